@@ -54,7 +54,7 @@ int CHdDbManager::Open(CHdUnitFiles* unit, CHdDataLink* link) {
     if (result < 0) return -1;
     isNew[a] = result == 1;
   }
-  if (unit == nullptr) return -1;
+  if (unit == nullptr || m_host.OpenDataChannel() != 0) return -1;
   m_link = link;
   m_copier = std::make_unique<CHdRecordFile>(*unit, m_host, tables);
 
@@ -94,6 +94,12 @@ int CHdDbManager::Rebuild() {
 int CHdDbManager::SyncAtStart() {
   if (!m_copier) return -1;
   AccessMode mode(m_host);
+  const int result = SyncCopy();
+  EndTransfer();
+  return result;
+}
+
+int CHdDbManager::SyncCopy() {
   int result = m_copier->ReadDirectory(false);
   if (result != 0) return result;
   const std::string serial = GetSerial();
@@ -110,9 +116,7 @@ int CHdDbManager::SyncAtStart() {
     if (result == 0) result = m_copier->ReadCds(0);
   }
   if (result != 0) return result;
-  result = IsCdTableFull() ? kCdTableFull : 0;
-  EndTransfer();
-  return result;
+  return IsCdTableFull() ? kCdTableFull : 0;
 }
 
 int CHdDbManager::CopyAlbumPages(int list, Done* done) {

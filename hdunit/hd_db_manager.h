@@ -29,6 +29,9 @@ class CHdDbHost : public CHdCopyHost {
   virtual int FirstPlayList() = 0;
   virtual int PlayListCount() = 0;
   virtual bool IsAlbumPresent(int album) = 0;
+  // Opens the data channel the copies travel on: 0, or -1 when the link is
+  // down or the channel does not open.
+  virtual int OpenDataChannel() = 0;
   // A search result chosen: play the item, or select the album on the unit.
   virtual void ShowResult(int /*album*/, int /*track*/, bool /*play*/) {}
 };
@@ -88,14 +91,16 @@ class CHdDbManager {
   CHdDbManager(const CHdDbManager&) = delete;
   CHdDbManager& operator=(const CHdDbManager&) = delete;
 
-  // Opens the five files and copies those that were new. `unit` is the data
-  // channel's files, nullptr when the channel did not open (-1). 0, -1
-  // (a file could not be opened or created), -10005 or a copy error.
+  // Opens the five files, checks the link and opens the data channel, and
+  // copies the files that were new. `unit` is the data channel's files. 0,
+  // -1 (a file could not be opened or created, no `unit`, the link is down
+  // or the channel does not open), -10005 or a copy error.
   int Open(CHdUnitFiles* unit, CHdDataLink* link = nullptr);
   // The start-up check: the directory page is copied and its serial number
   // compared with the one stored; another unit (or none stored) rebuilds
   // the copy, the same unit re-syncs every album. The serial is stored only
-  // once the rebuild is complete. 0, -105 (the CD table is full) or an error.
+  // once the rebuild is complete. The unit is told that the transfer ended
+  // whatever the result. 0, -105 (the CD table is full) or an error.
   int SyncAtStart();
 
   std::string GetSerial() const;
@@ -158,6 +163,7 @@ class CHdDbManager {
   struct Done {
     std::set<int> times, names, cds;
   };
+  int SyncCopy();
   int CopyAlbumPages(int list, Done* done);
   int ResyncLists();
   std::string ShownText(int kind, int n, hddb::NamePart part, int variant) const;

@@ -355,18 +355,23 @@ int CHdDeck::GetDiscState(int album) {
   return m_mgr->AlbumState(album);
 }
 
+// A time the program does not know is negative (shown as dashes), never 0.
 int CHdDeck::GetTrackTime(int album, int track) {
-  if (!Resolve(&album, &track)) return 0;
+  if (!Resolve(&album, &track)) return kNoTrack;
   if (Classify(album, track) == kJobEntry) return m_pJob->GetRegisteredTime(album, track);
+  // The unit's own record of the track it stands on gives that track's time.
   const HdTrackRecord& t = State().track;
-  if (t.album == album && t.track == track) return static_cast<int>(t.time.m_nWholeSeconds);
-  const std::int64_t s = m_mgr->Database()->PlayTimeSeconds(album, track);
-  return s > 0 ? static_cast<int>(s) : 0;
+  if (t.album == album && t.track == track && t.time.m_nCount > 0) return static_cast<int>(t.time.m_nWholeSeconds);
+  return m_mgr->TrackTime(album, track);
 }
 
 int CHdDeck::GetDiscTime(int album, int kind) {
   album = ResolveAlbum(album);
-  if (kind == 0 || album != State().position.album) return album >= 1 ? static_cast<int>(m_mgr->Album(album).time.m_nWholeSeconds) : 0;
+  if (kind == 0 || album != State().position.album) {
+    if (album < 1) return 0;
+    const HdAlbumEntry& e = m_mgr->Album(album);
+    return e.timeKnown ? static_cast<int>(e.time.m_nWholeSeconds) : hdmgr::kTimeUnknown;
+  }
   return GetElapsedSeconds();
 }
 
@@ -526,7 +531,7 @@ int CHdDeck::GetDisplaySeconds() { return GetElapsedSeconds(); }
 
 void CHdDeck::Reload() {
   const int album = State().position.album;
-  if (album > 0) m_mgr->OnMessage(hdmsg::kAlbumChanged, static_cast<std::uintptr_t>(album));
+  if (album > 0) m_mgr->ReReadAlbum(album);
 }
 
 int CHdDeck::ReadStatus() {
@@ -629,7 +634,7 @@ bool CHdDeck::SwitchFunction(int input) {
 int CHdDeck::SelectAlbum(int album) {
   if (State().IsAlbumPresent(album) != 1) return 0;
   const int current = State().position.album;
-  if (album == current || album < 1 || album > State().range.total + State().range.firstAlbum) return 0;
+  if (album == current || album < 1 || album > State().range.total) return 0;
   switch (State().state) {
     case kUnitPlaying: return m_mgr->StatusChannel()->PlayItem(album, 1, 0);
     case kUnitPaused:
@@ -778,13 +783,14 @@ int CHdDeck::RequestCdInfo(int album, int track) {
   SetTrackFlags(track, GetTrackFlags(track, album) | trackflag::kSelected, album);
   const int key = m_mgr->Database()->CdKey(album, track);
   if (key < 0) return -1;
-  int others = 0;
+  // The tracks of the album from the same CD, the chosen one among them.
+  int sameCd = 0;
   for (int t = 1; t <= m_mgr->Database()->TrackCount(album); ++t) {
     const int k = m_mgr->Database()->CdKey(album, t);
-    if (t != track && k >= 0 && (k >> 16) == (key >> 16)) ++others;
+    if (k >= 0 && (k >> 16) == (key >> 16)) ++sameCd;
   }
   const auto post = [&](unsigned m) { plat::PostMessage(m_wnd.GetSafeHwnd(), m, static_cast<plat::WPARAM>(album), track); };
-  if (others == 0) {
+  if (sameCd == 0) {
     post(kCdInfoTrack);
     return 0;
   }

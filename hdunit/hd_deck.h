@@ -157,7 +157,8 @@ class CHdDeck : public CDiscDeck, public CHdUnitApi, public CHdManagerHost, publ
   // still free, in hundredths of a per cent).
   int GetTimeMode() override;
   int SetPlayMode(int kind, int value) override;
-  // 1 while the album copy holds the album, else 0.
+  // 1 for an album the unit holds once the start is over (its texts can be
+  // written), else 0.
   int HasDiscText(int album) override;
   // The unit always dubs at high speed.
   int HasDubCapability() override { return 1; }

@@ -69,11 +69,10 @@ int CHdI2cManager::ReadState() {
   }
   HdRecordA2 range{};
   if (c.HdQueryA2(0, &range) == 0) StoreRange(range);
-  std::uint8_t left[5];
-  if (c.HdQuery54(0, 4, left) == 0) {
-    m_state->range.leftHours = left[2];
-    m_state->range.leftMinutes = left[3];
-    m_state->range.leftSeconds = left[4];
+  // The time left for recording, asked in both of its forms.
+  for (const int form : {kTimeLeftHms, kTimeLeftMinutes}) {
+    std::uint8_t left[5];
+    if (c.HdQuery54(0, form, left) == 0) StoreTimeLeft(left);
   }
   std::vector<HdTableRecord> table;
   // The command set counts the table in albums (80 to a reply of 10 bytes).
@@ -109,6 +108,22 @@ void CHdI2cManager::StorePresencePiece(int piece, const std::uint8_t bytes[10]) 
   const std::size_t at = static_cast<std::size_t>(piece - 1) * 10;
   if (piece < 1 || at >= sizeof m_state->presence) return;
   std::memcpy(m_state->presence + at, bytes, std::min<std::size_t>(10, sizeof m_state->presence - at));
+}
+
+// As the command set decodes it: [album, form, h, m, s], or for the
+// minutes form [album, 16, minutes high, low, 0].
+void CHdI2cManager::StoreTimeLeft(const std::uint8_t v[5]) {
+  HdAlbumRange& r = m_state->range;
+  if (v[1] == kTimeLeftMinutes) {
+    const int minutes = v[2] << 8 | v[3];
+    r.leftHours = static_cast<std::uint8_t>(std::min(minutes / 60, 255));
+    r.leftMinutes = static_cast<std::uint8_t>(minutes % 60);
+    r.leftSeconds = 0;
+  } else {
+    r.leftHours = v[2];
+    r.leftMinutes = v[3];
+    r.leftSeconds = v[4];
+  }
 }
 
 void CHdI2cManager::StoreRange(const HdRecordA2& r) {
@@ -241,16 +256,7 @@ bool CHdI2cManager::OnDeviceEvent(std::uint16_t code, std::uint32_t param) {
     case 0x6854: {
       std::uint8_t v[5];
       if (m_command->HdTakeEvent54(sequence, v) == 0) {
-        if (v[1] == 16) {  // minutes in one word
-          const int minutes = v[3] << 8 | v[4];
-          st.range.leftHours = static_cast<std::uint8_t>(std::min(minutes / 60, 255));
-          st.range.leftMinutes = static_cast<std::uint8_t>(minutes % 60);
-          st.range.leftSeconds = 0;
-        } else {
-          st.range.leftHours = v[2];
-          st.range.leftMinutes = v[3];
-          st.range.leftSeconds = v[4];
-        }
+        StoreTimeLeft(v);
         m_post(hdmsg::kTimeLeft, 0);
       }
       return true;

@@ -57,6 +57,10 @@ class CHdI2cManager {
   static constexpr int kAddress = 0x60;
   static constexpr int kAskWaits = 20;
   static constexpr std::uint32_t kAskPauseMs = 3000;
+  // The two forms of the time left for recording (0x54): hours, minutes and
+  // seconds, or minutes in one word.
+  static constexpr int kTimeLeftHms = 4;
+  static constexpr int kTimeLeftMinutes = 16;
 
   CHdI2cManager(Poster poster, int address, CCommDriver* driver);
   // Switches the unit's reports off first.
@@ -112,6 +116,7 @@ class CHdI2cManager {
   void StoreTrack(const HdItemRecord& item);
   void StoreCounter(const std::uint8_t values[4]);
   void StoreRange(const HdRecordA2& range);
+  void StoreTimeLeft(const std::uint8_t v[5]);
   void StoreRecLevel(const HdRecordCE& record);
   void StorePresencePiece(int piece, const std::uint8_t bytes[10]);
   std::uint32_t AlbumWord(int album) const;

@@ -29,9 +29,11 @@ CHdManager::CHdManager(CHdManagerHost& host, CCommDriver* driver, CFileSystem& f
       m_fs(fs),
       m_folder(std::move(folder)),
       m_unitFiles(unitFiles),
-      m_dataLink(dataLink),
+      m_driverLink(dataLink == nullptr && driver != nullptr ? std::make_unique<CHdDriverDataLink>(driver) : nullptr),
+      m_dataLink(dataLink != nullptr ? dataLink : m_driverLink.get()),
       m_albums(hddb::kAlbums),
-      m_flags(hddb::kAlbums, std::vector<std::uint16_t>{kFlagNoTrack}) {
+      m_flags(hddb::kAlbums, std::vector<std::uint16_t>{kFlagNoTrack}),
+      m_unitCounts(hddb::kAlbums, -1) {
   for (int a = 1; a <= hddb::kAlbums; ++a) m_albums[static_cast<std::size_t>(a - 1)].number = a;
   m_i2c = std::make_unique<CHdI2cManager>([this](unsigned m, std::uintptr_t w) { OnMessage(m, w); },
                                           CHdI2cManager::kAddress, driver);
@@ -124,14 +126,22 @@ void CHdManager::OnMessage(unsigned message, std::uintptr_t wParam) {
       return;
     case hdmsg::kStateChanged: {
       const std::uint8_t state = m_i2c->State().state;
-      if (m_jobNotice) {
-        if (state == 16) m_jobNotice(kJobStopped, 0);
-        if (state == 21) {
+      if (state == kStopped) {
+        if (m_jobNotice) m_jobNotice(kJobStopped, 0);
+        // The cursor of a recording ends with it; a play mark stays.
+        const int album = m_i2c->State().position.album;
+        if (m_nCursorTrack != 0 && (TrackFlags(m_nCursorTrack, album) & kFlagMarkBits) == kFlagCursor)
+          Cursor(m_nCursorTrack, false);
+      }
+      if (state == 21) {
+        if (m_jobNotice) {
           m_jobNotice(kJobRecording, 0);
           m_jobNotice(kJobTrackChanged, 0);
         }
-        if (state == 22) m_jobNotice(kJobRecordPause, 0);
+        // A recording drops the unit's last edit: nothing is left to undo.
+        m_i2c->SetSource(255);
       }
+      if (state == 22 && m_jobNotice) m_jobNotice(kJobRecordPause, 0);
       m_host.Hint(kCategoryUnit, hdhint::kState, state);
       return;
     }
@@ -193,8 +203,9 @@ void CHdManager::ToDatabase(int album, int how) {
 }
 
 void CHdManager::OnDatabaseRequest(int album, int how) {
-  // Without a copy taken from the unit there is nothing to re-read.
-  const unsigned answer = m_bDbReady ? m_db->OnResyncRequest(album, how) : hddb::kMsgFailed;
+  // Without a copy taken from the unit nothing is copied: the album table
+  // is filled again from the unit's own counts.
+  const unsigned answer = m_bDbReady ? m_db->OnResyncRequest(album, how) : hddb::kMsgDone;
   if (answer != 0) Post(answer, static_cast<std::uintptr_t>(album));
 }
 
@@ -249,24 +260,53 @@ void CHdManager::FillAlbumTable(int flagsOf) {
       e.state = kStateAbsent;
       continue;
     }
-    if (m_nStartState != 3 || !m_bDbReady) {
+    if (m_nStartState != 3) {
       e.state = kStatePresentNotLoaded;
       continue;
     }
-    e.list = m_db->Directory()->ListOfAlbum(a);
-    e.trackCount = m_db->TrackCount(a);
+    // Ready: a present album holds recordings. Without the copy its track
+    // count is the unit's and its texts and times are not known.
     e.firstTrack = 1;
     e.state = kStatePresentLoaded;
     e.loaded = 2;
-    std::int64_t units = 0;
-    for (int t = 1; t <= e.trackCount; ++t) {
-      const std::int64_t u = m_db->PlayTimeUnits(a, t);
-      if (u > 0) units += u;
+    if (m_bDbReady) {
+      e.list = m_db->Directory()->ListOfAlbum(a);
+      e.trackCount = m_db->TrackCount(a);
+      std::int64_t units = 0;
+      for (int t = 1; t <= e.trackCount; ++t) {
+        const std::int64_t u = m_db->PlayTimeUnits(a, t);
+        if (u > 0) units += u;
+      }
+      e.time = CPlayTime(static_cast<std::int32_t>(std::min<std::int64_t>(units, INT32_MAX)));
+      e.timeKnown = true;
+    } else {
+      e.trackCount = UnitTrackCount(a, flagsOf == 0 || flagsOf == a);
     }
-    e.time = CPlayTime(static_cast<std::int32_t>(std::min<std::int64_t>(units, INT32_MAX)));
     flags.resize(static_cast<std::size_t>(e.trackCount) + 1, 0);
   }
   if (m_nStartState == 3) ReloadTrackTable();
+}
+
+int CHdManager::UnitTrackCount(int album, bool ask) {
+  int& known = m_unitCounts[static_cast<std::size_t>(album - 1)];
+  if (ask || known < 0) {
+    HdItemRecord item{};
+    CDeviceCommand* c = m_i2c->Command();
+    if (c != nullptr && c->HdGetRecord(static_cast<std::uint32_t>(album), &item) == 0)
+      known = std::min<int>(item.w7, kMaxTracks);
+  }
+  return std::max(known, 0);
+}
+
+int CHdManager::TrackTime(int album, int track) const {
+  if (album < 1 || album > hddb::kAlbums || track < 1) return kNoTrack;
+  if (m_nStartState != 3 || !m_bDbReady) return kTimeUnknown;
+  if (album == m_snapshot.album && track <= kMaxTracks) {
+    const HdTrackRow& row = TrackRow(track);
+    return row.state == 1 ? static_cast<int>(row.time.m_nWholeSeconds) : kTimeUnknown;
+  }
+  const std::int64_t s = m_db->PlayTimeSeconds(album, track);
+  return s >= 0 ? static_cast<int>(std::min<std::int64_t>(s, INT32_MAX)) : kTimeUnknown;
 }
 
 void CHdManager::SetTrackFlags(int track, std::uint16_t value, int album) {

@@ -18,6 +18,7 @@
 #include "hdunit/hd_i2c_manager.h"
 #include "hdunit/play_time.h"
 #include "app/api/hd_unit.h"
+#include "link/comm_driver.h"
 #include "link/program_messages.h"
 #include "units/cddb_service.h"
 #include "units/update_hint.h"
@@ -101,6 +102,10 @@ inline constexpr int kStatePresentNotLoaded = 4;
 inline constexpr int kStateAbsent = 5;
 inline constexpr std::uint16_t kFlagNoTrack = 0x1000;
 inline constexpr int kUnknownTimeLeft = 900000;
+// A track time the program does not know (no copy holds it): shown as
+// dashes.
+inline constexpr int kTimeUnknown = -101;
+inline constexpr int kNoTrack = -110;
 inline constexpr const char* kNoResponse = "Equipment does not respond. Check connection.";
 inline constexpr const char* kCdTableFullQuestion = "Data full for access to CDDB in the equipment. Delete?";
 }  // namespace hdmgr
@@ -112,6 +117,8 @@ struct HdAlbumEntry {
   int trackCount = 0;
   int firstTrack = 0;
   CPlayTime time;
+  // Whether `time` is the album's: only the copy's play times give it.
+  bool timeKnown = false;
   std::uint8_t loaded = 0;
 };
 
@@ -127,8 +134,8 @@ struct HdTrackRow {
 
 class CHdManager {
  public:
-  // `unitFiles` and `dataLink` are the data channel's sides; `folder` holds
-  // the album database copy.
+  // `unitFiles` and `dataLink` are the data channel's sides (no `dataLink`:
+  // the driver's data channel); `folder` holds the album database copy.
   CHdManager(CHdManagerHost& host, CCommDriver* driver, CFileSystem& fs, std::string folder,
              CHdUnitFiles* unitFiles, CHdDataLink* dataLink);
   ~CHdManager();
@@ -167,6 +174,12 @@ class CHdManager {
   const HdTrackRow& TrackRow(int track) const { return m_trackTable.at(static_cast<std::size_t>(track - 1)); }
   // Remaining recordable time in seconds; 900,000 when the unit does not know.
   int RemainingSeconds() const;
+  // A track's play time in whole seconds once the start is over: the track
+  // table's for the current album, else the copy's; kTimeUnknown when the
+  // copy does not hold it, kNoTrack for album or track 0.
+  int TrackTime(int album, int track) const;
+  // Whether the copy of the unit's album database was taken at the start.
+  bool HasCopy() const { return m_bDbReady; }
 
   // Copies track b of album a to position d of play list c (0s: the current
   // album and track, the first play list, one past its last track).
@@ -236,6 +249,10 @@ class CHdManager {
     int FirstPlayList() override { return m_m.m_i2c->State().range.firstPlayList; }
     int PlayListCount() override { return m_m.m_i2c->State().range.playListCount; }
     bool IsAlbumPresent(int album) override { return m_m.m_i2c->State().IsAlbumPresent(album) == 1; }
+    int OpenDataChannel() override {
+      CCommDriver* d = m_m.m_driver;
+      return d != nullptr && d->IsConnected() && d->OpenDataChannel() == 0 ? 0 : -1;
+    }
     void ShowResult(int album, int track, bool play) override { m_m.m_i2c->PlayItem(album, track, play ? 0 : 2); }
 
    private:
@@ -273,6 +290,9 @@ class CHdManager {
   void EndBusyUnlessEditing();
   // The tracks an album holds now.
   int HeldTracks(int album) const;
+  // An album's track count as the unit gives it; asked again when `ask`,
+  // else the count it gave last (asked once).
+  int UnitTrackCount(int album, bool ask);
   void OnOptionChanged(unsigned message);
   void Busy(bool on);
   void SendTexts(int album, int track, const std::string& title, const std::string& artist);
@@ -291,6 +311,7 @@ class CHdManager {
   CFileSystem& m_fs;
   std::string m_folder;
   CHdUnitFiles* m_unitFiles;
+  std::unique_ptr<CHdDataLink> m_driverLink;
   CHdDataLink* m_dataLink;
   DbHost m_dbHost{*this};
   Search m_search{*this};
@@ -311,6 +332,7 @@ class CHdManager {
   std::function<void(unsigned, std::uintptr_t)> m_jobNotice;
   std::vector<HdAlbumEntry> m_albums;
   std::vector<std::vector<std::uint16_t>> m_flags;  // per album, index 0 holds 0x1000
+  std::vector<int> m_unitCounts;                     // per album, -1 not asked
   int m_nCursorTrack = 0;
   HdTrackRecord m_snapshot;
   std::array<HdTrackRow, hdmgr::kMaxTracks> m_trackTable{};

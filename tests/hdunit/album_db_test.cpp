@@ -329,9 +329,18 @@ TEST_F(AlbumDb, RealDataChannelFailsHonestly) {
   EXPECT_EQ(db.GetSerial(), "");
   EXPECT_EQ(db.OnResyncRequest(0, 0), kMsgFailed);
   EXPECT_EQ(db.ClearCdTable(0x0102), -10000);
-  ASSERT_EQ(link.sent.size(), 1U);
-  EXPECT_EQ(link.sent[0], (std::vector<std::uint8_t>{0x06, 0x60, 0x02, 0x02, 0x01, 0x02}));
+  // The failed synchronisation still ends the transfer.
+  ASSERT_EQ(link.sent.size(), 2U);
+  EXPECT_EQ(link.sent[0], (std::vector<std::uint8_t>{0x05, 0x60, 0x04, 0x02, 0x00}));
+  EXPECT_EQ(link.sent[1], (std::vector<std::uint8_t>{0x06, 0x60, 0x02, 0x02, 0x01, 0x02}));
   EXPECT_EQ(CHdDbManager(host, CFileSystem::Native(), folder).Open(nullptr), -1);
+  // A link that is down, or a data channel that does not open: -1, nothing
+  // copied.
+  host.linkUp = false;
+  const int pumps = host.pumps;
+  EXPECT_EQ(CHdDbManager(host, CFileSystem::Native(), folder).Open(&channel, &link), -1);
+  EXPECT_EQ(host.pumps, pumps);
+  host.linkUp = true;
 
   // Over the driver: sent on the data channel, no answer waited for.
   CCommDriver driver;

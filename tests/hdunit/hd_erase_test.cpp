@@ -2,13 +2,17 @@
 // stereo: one selected track without a question, and a whole album from
 // the source lists' item list whose "cannot be undone" question, declined,
 // leaves the unit alone and, accepted, erases the album; the tracks of a
-// panel's track list are tracks of the album, never album numbers.
+// panel's track list are tracks of the album, never album numbers. An album
+// chosen from the bar's menu is edited and the edit undone, though the
+// unit's album texts and times never reach the program.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
+#include "mainbar/main_bar_view.h"
 #include "mdedit/erase_dlg.h"
+#include "mdedit/undo_dlg.h"
 #include "platform/ui/resources.h"
 #include "tests/hdunit/hd_program_rig.h"
 
@@ -75,6 +79,65 @@ TEST_F(HdProgram, EraseDialogErasesTheUnitsTracksAndAlbums) {
     EXPECT_TRUE(PumpUntilMs([&] { return titles(cs.album) == cs.left; }, tavtest::kPatienceMs))
         << titles(cs.album).size();
   }
+}
+
+// The unit's album database cannot be copied: the albums the unit holds are
+// still usable with the unit's track counts, their times unknown.
+TEST_F(HdProgram, AnAlbumChosenFromTheBarIsEditedAndTheEditUndone) {
+  ASSERT_TRUE(Start("hard-disk"));
+  ASSERT_TRUE(PumpUntil([&] { return deck->GetManager()->StartState() == 3; }));
+  ASSERT_FALSE(deck->GetManager()->HasCopy());
+  doc->GetMainUnit()->SelectFunction(slot::kHd);
+  CQuendayView* view = app.GetFrame()->GetView();
+  ASSERT_NE(view, nullptr);
+  ASSERT_TRUE(PumpUntil([&] { return view->GetFunctionText() == "HD"; }));
+  const auto titles = [&] {
+    stereo->Sync();
+    std::vector<std::string> out;
+    const auto hd = stereo->Hd();
+    if (const auto* a = hd.Album(5))
+      for (const auto& t : a->tracks) out.push_back(t.title);
+    return out;
+  };
+
+  // The bar's album menu offers the unit's albums; album 5 is chosen.
+  int menus = 0;
+  plat::test::SetMenuHook([&](const plat::test::MenuTrack& t) -> plat::UINT_PTR {
+    ++menus;
+    EXPECT_NE(plat::test::FindMenuCommand(t.menu, "001 - Album001"), 0u);
+    EXPECT_EQ(plat::test::FindMenuCommand(t.menu, "003 - Album003"), 0u) << "an album the unit lacks";
+    return plat::test::FindMenuCommand(t.menu, "005 - Album005");
+  });
+  view->ShowDiscMenu(plat::POINT{0, 0});
+  plat::test::SetMenuHook(nullptr);
+  ASSERT_EQ(menus, 1);
+  ASSERT_TRUE(AdvanceUntil([&] { return deck->GetCurrentDisc() == 5; }, 100, 50));
+  EXPECT_EQ(deck->GetDiscState(5), 2);
+  EXPECT_EQ(deck->GetTrackCount(5), 2);
+  EXPECT_LT(deck->GetTrackTime(5, 2), 0) << "a time the program does not know";
+  EXPECT_LT(deck->GetDiscTime(5, 0), 0);
+
+  // The first track erased, then the erase undone.
+  deck->SetTrackFlags(1, deck->GetTrackFlags(1, 5) | trackflag::kSelected, 5);
+  ASSERT_EQ(deck->GetTrackFlags(1, 5) & trackflag::kSelected, trackflag::kSelected);
+  CEraseDlg erase(&app, editcode::kHdUnit, nullptr, nullptr, true, 5);
+  int shown = 0;
+  plat::test::SetDialogHook([&](plat::Dialog& d) {
+    ++shown;
+    plat::SendMessage(d.GetSafeHwnd(), plat::WM_COMMAND, plat::MAKEWPARAM(plat::IDOK, plat::BN_CLICKED), 0);
+  });
+  EXPECT_EQ(erase.DoModal(), plat::IDOK);
+  EXPECT_TRUE(PumpUntilMs([&] { return titles() == std::vector<std::string>{"Gulls"}; }, tavtest::kPatienceMs));
+  EXPECT_TRUE(PumpUntil([&] { return deck->GetTrackCount(5) == 1 && deck->GetLastEdit() == 1; }))
+      << deck->GetTrackCount(5) << " tracks, last edit " << deck->GetLastEdit();
+  CEditFuncDlg undo(&app, editcode::kHdUnit, nullptr);
+  EXPECT_EQ(undo.DoModal(), plat::IDOK);
+  plat::test::SetDialogHook(nullptr);
+  EXPECT_EQ(shown, 2);
+  EXPECT_TRUE(PumpUntilMs([&] { return titles() == std::vector<std::string>{"Rain on Tin", "Gulls"}; },
+                          tavtest::kPatienceMs));
+  EXPECT_TRUE(PumpUntil([&] { return deck->GetTrackCount(5) == 2 && deck->GetLastEdit() == -1; }))
+      << deck->GetTrackCount(5) << " tracks, last edit " << deck->GetLastEdit();
 }
 
 }  // namespace

@@ -116,9 +116,14 @@ TEST_F(HdManagerTest, StartSignalsInEitherOrderStartOnce) {
     EXPECT_EQ(manager.Starts(), 1);
     EXPECT_EQ(manager.StartState(), 3);
     // The unit's files cannot be taken over the data channel: the start goes
-    // on, the present albums stay "not loaded", the stored serial stays.
+    // on, the present albums hold the unit's track counts with their times
+    // unknown, the stored serial stays.
     EXPECT_TRUE(host.toMain.empty());
-    EXPECT_EQ(manager.AlbumState(1), hdmgr::kStatePresentNotLoaded);
+    EXPECT_EQ(manager.AlbumState(1), hdmgr::kStatePresentLoaded);
+    EXPECT_EQ(manager.Album(1).trackCount, 2);
+    EXPECT_EQ(manager.Album(2).trackCount, 1);
+    EXPECT_FALSE(manager.Album(1).timeKnown);
+    EXPECT_EQ(manager.TrackTime(1, 2), hdmgr::kTimeUnknown);
     EXPECT_EQ(manager.AlbumState(3), hdmgr::kStateAbsent);
     EXPECT_EQ(plat::GetProfileString(hddb::kSerialSection, hddb::kSerialEntry, ""), "HD-7");
     EXPECT_EQ(manager.AccessMode(), 0);
@@ -472,6 +477,21 @@ TEST_F(LoadedManager, ChangedAlbumIsReReadUnlessTheProgramChangedIt) {
   EXPECT_EQ(title, "Asked For");
 }
 
+// The copy needs the link: one that went down before the start asks the
+// program to end with the unit's message.
+TEST_F(HdManagerTest, ALinkDownAtTheStartEndsTheProgram) {
+  hdtest::Rig rig(hdtest::kHdProfile);
+  ASSERT_TRUE(rig.ok);
+  CHdDataChannelFiles channel;
+  CHdManager manager(host, &rig.driver, CFileSystem::Native(), folder, &channel, nullptr);
+  ASSERT_EQ(manager.CreateChildren(), 0);
+  rig.driver.Disconnect();
+  manager.OnMessage(hdmgr::kStartApp, 0);
+  EXPECT_EQ(host.asked, (std::vector<std::string>{hdmgr::kNoResponse}));
+  EXPECT_EQ(host.toMain, (std::vector<unsigned>{hdmgr::kEndProgram}));
+  EXPECT_NE(manager.AlbumState(1), hdmgr::kStatePresentLoaded);
+}
+
 TEST_F(HdManagerTest, ReReadBeforeTheStartOrWithoutACopy) {
   hdtest::Rig rig(hdtest::kHdProfile);
   ASSERT_TRUE(rig.ok);
@@ -482,11 +502,34 @@ TEST_F(HdManagerTest, ReReadBeforeTheStartOrWithoutACopy) {
   ASSERT_EQ(manager.CreateChildren(), 0);
   manager.OnMessage(hdmgr::kStartApp, 0);
   ASSERT_EQ(manager.StartState(), 3);
-  // No copy could be taken: the database window answers that it failed.
+  // No copy could be taken: the re-read takes the album's track count from
+  // the unit again and tells the views.
+  EXPECT_EQ(manager.Album(1).trackCount, 2);
+  rig.stereo->Do([](sim::System& s) { s.hd()->mutable_state().albums[1].tracks.push_back({90000, "Late", ""}); });
   host.hints.clear();
   EXPECT_EQ(manager.ReReadAlbum(1), 0);
-  EXPECT_EQ(host.hints, (std::vector<HostHint>{{hint::kCategoryAll, hdhint::kLongOperation, 1}, {hint::kCategoryAll, hdhint::kPressEnded, 0}, {hint::kCategoryAll, hdhint::kLongOperation, 0}}));
+  EXPECT_EQ(manager.Album(1).trackCount, 3);
+  EXPECT_EQ(host.hints, (std::vector<HostHint>{{hint::kCategoryAll, hdhint::kLongOperation, 1},
+                                               {hint::kCategoryHdUnit, hdhint::kTexts, 0},
+                                               {hint::kCategoryAll, hdhint::kPressEnded, 0},
+                                               {hint::kCategoryAll, hdhint::kLongOperation, 0}}));
   EXPECT_FALSE(host.reading.back());
+}
+
+// A recording drops the unit's last edit: once the unit records, the
+// source byte says there is nothing to undo and no undo is sent.
+TEST_F(LoadedManager, RecordingLeavesNothingToUndo) {
+  CHdI2cManager& channel = *manager->StatusChannel();
+  ASSERT_EQ(channel.Command()->Record(), 0);  // record pause, then recording
+  ASSERT_TRUE(rig.RouteUntil(channel, [&] { return channel.State().state == 22; }));
+  ASSERT_EQ(channel.Command()->Play(), 0);
+  ASSERT_TRUE(rig.RouteUntil(channel, [&] { return channel.State().state == 21; }));
+  channel.SetSource(1);  // an erase the unit could undo before
+  host.hints.clear();
+  manager->OnMessage(hdmsg::kStateChanged, 0);
+  EXPECT_EQ(channel.State().source, 255);
+  EXPECT_TRUE(host.HasHint({hint::kCategoryHdUnit, hdhint::kState, 21}));
+  EXPECT_EQ(manager->Cancel(), -1);
 }
 
 TEST_F(LoadedManager, CurrentTrackRequests) {

@@ -54,6 +54,14 @@ TEST(HdStatusChannel, StartAsksUntilTheUnitAnswers) {
     // The rig's clock runs ten times as fast as the real one: a second of it
     // still leaves a loaded machine's simulated unit time to answer.
     i2c.Command()->SetTimeout(1000);
+    std::mutex lock;
+    std::vector<std::string> asked54;  // the parameters of each 0x54 request
+    rig.stereo->SetTrace([&](const std::string& line) {
+      const auto at = line.find(" rx ");
+      if (at == std::string::npos || line.compare(at + 4 + 6, 4, "6054") != 0) return;
+      std::lock_guard<std::mutex> g(lock);
+      asked54.push_back(line.substr(at + 4 + 10, 4));
+    });
     int pauses = 0;
     std::uint64_t paused = 0;
     i2c.SetWaiter([&](std::uint32_t ms) {
@@ -71,7 +79,18 @@ TEST(HdStatusChannel, StartAsksUntilTheUnitAnswers) {
       EXPECT_EQ(i2c.State().IsAlbumPresent(2), 1);
       EXPECT_EQ(i2c.State().IsAlbumPresent(3), 0);
       EXPECT_NE(std::find(posted.begin(), posted.end(), Posted{hdmsg::kPresenceRead, 0}), posted.end());
+      // The time left for recording in both of its forms (a resend repeats
+      // its ask).
+      rig.stereo->Sync();
+      std::lock_guard<std::mutex> g(lock);
+      asked54.erase(std::unique(asked54.begin(), asked54.end()), asked54.end());
+      EXPECT_EQ(asked54, (std::vector<std::string>{"0004", "0010"}));
+      // 100 hours less 9'20" recorded: 5990 whole minutes in the last form.
+      EXPECT_EQ((std::vector<int>{i2c.State().range.leftHours, i2c.State().range.leftMinutes,
+                                  i2c.State().range.leftSeconds}),
+                (std::vector<int>{99, 50, 0}));
     }
+    rig.stereo->SetTrace(nullptr);
   }
 }
 

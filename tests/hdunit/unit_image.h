@@ -51,12 +51,14 @@ class Host : public CHdDbHost {
   int FirstPlayList() override { return firstPlayList; }
   int PlayListCount() override { return playLists; }
   bool IsAlbumPresent(int album) override { return present.count(album) != 0; }
+  int OpenDataChannel() override { return linkUp ? 0 : -1; }
   void ShowResult(int album, int track, bool play) override {
     shown = {album, track, play ? 1 : 0};
   }
 
   int pumps = 0;
   int cancelAfterPumps = 0;
+  bool linkUp = true;
   bool cancelled = false;
   std::vector<int> accessModes;
   int total = 510;
