@@ -88,7 +88,9 @@ TEST_F(HdProgram, FaderTimesStayWithinOneToFifteenSeconds) {
   ASSERT_TRUE(Start("k704vt", true, false));
   CMdDeck* md = doc->GetMdA();
   ASSERT_NE(md, nullptr);
+  int shown = 0;
   answers.onDialog = [&](plat::Dialog& d) {
+    ++shown;
     auto& dlg = dynamic_cast<CRecFaderDlg&>(d);
     const auto centre = [](plat::RECT r) { return plat::POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2}; };
     for (int i = 0; i < 160; ++i) Click(dlg, centre(CRecFaderDlg::ArrowRect(0)));
@@ -114,7 +116,8 @@ TEST_F(HdProgram, FaderTimesStayWithinOneToFifteenSeconds) {
     return plat::IDCANCEL;
   };
   CRecFaderDlg dlg(&app, &app, app.GetFrame(), md);
-  dlg.DoModal();
+  EXPECT_EQ(dlg.DoModal(), plat::IDCANCEL);
+  EXPECT_EQ(shown, 1) << "the dialog showed and was driven";
 }
 
 // The manager window as the scope dialog sees it: what was posted to it.
