@@ -1,16 +1,25 @@
 #!/usr/bin/env python3
-"""The hard-disk unit's source window, as a user opens it.
+"""The hard-disk unit's source window, as a user opens it and edits an album
+there.
 
 The stereo has a hard-disk unit beside its CD changer. The tool bar's HD
 window button opens the source window on the unit's current album: its
 name box shows the album's number whole ("HD001", not cut at both ends),
-and the album's tracks are listed. Its track menu offers no Erase that
-would do nothing."""
+and the album's tracks are listed; a time the program does not know shows
+as dashes, never as an empty track. The user erases the second track from
+the track menu (the unit's album shows one track) and undoes the erase with
+the Undo button (both tracks are back on the unit and in the list)."""
 import os
 
 from journey import SOURCE, Journey, check, run
 
 HARD_DISK = os.path.join(SOURCE, "sim", "profiles", "hard-disk.txt")
+UNKNOWN = "--'--\""
+
+
+def row_of(j, window, number):
+    """The texts of the list row whose number cell reads `number`."""
+    return next((r for r in j.rows(window) if number in [t.strip() for t in r]), None)
 
 
 def main():
@@ -22,17 +31,31 @@ def main():
         j.shot("hard-disk source window")
         name = j.find_text("HD001", window)
         check(not name["clip"], f"the name box shows {name['t']!r} whole")
-        # The unit's album is not read here (its titles are not shown), so
-        # its ERASE button is grey, and the track menu's Erase with it: an
-        # Erase the user can choose opens the erase dialog.
+        second = j.wait(lambda: row_of(j, window, "002"), "the second track's row")
+        check(UNKNOWN in [t.strip() for t in second], f"the second track's unknown time shows as dashes: {second}")
+
+        # Erase the second track from its menu; the question opens on
+        # Cancel, so Tab to OK and Enter erases it.
         row = j.find_text("002", window)
         j.click(*j.centre(row))
         j.right_click(*j.centre(row))
-        item = j.wait_menu_item("Erase")
+        j.wait_menu_item("Erase")
         j.shot("track menu")
-        check(not item["enabled"], f"Erase is grey while the ERASE button is: {item}")
-        j.key("Escape")
-        j.wait(lambda: j.menu_item("Erase") is None, "the track menu to close")
+        j.click_menu("Erase")
+        j.wait_window(cls="CEraseDlg")
+        j.key("Tab", "Return")
+        j.wait_no_window(cls="CEraseDlg")
+        j.wait_no_text("002", window)
+        j.wait_text("001", window)
+        j.shot("second track erased")
+
+        # The Undo button brings it back; the question takes Enter at once.
+        j.click_tip("Undo button", window)
+        j.wait_window(cls="CEditFuncDlg")
+        j.key("Return")
+        j.wait_no_window(cls="CEditFuncDlg")
+        j.wait_text("002", window)
+        j.shot("erase undone")
         j.quit_program()
 
 
