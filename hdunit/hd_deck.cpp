@@ -162,6 +162,10 @@ bool CHdDeck::Ask(const std::string& text, bool withCancel) {
 }
 
 void CHdDeck::PostToMain(unsigned message) { plat::PostMessage(m_hMain, message, 0, 0); }
+bool CHdDeck::IsRecordingWindowShown() {
+  const CDiscWinApi* window = m_pHost != nullptr ? m_pHost->GetRecordingWindow() : nullptr;
+  return window != nullptr && window->IsHidden() == 0;
+}
 bool CHdDeck::IsJobBusy() { return m_pJob != nullptr && m_pJob->GetState() != 0; }
 int CHdDeck::JobState() { return m_pJob != nullptr ? m_pJob->GetState() : 0; }
 int CHdDeck::JobAlbum() {

@@ -307,6 +307,7 @@ class CHdDeck : public CDiscDeck, public CHdUnitApi, public CHdManagerHost, publ
   void SendToMain(unsigned message) override;
   void Prepare() override { StopForModeReset(); }
   void ToLevelWindow() override;
+  bool IsRecordingWindowShown() override;
   bool IsJobBusy() override;
   int JobState() override;
   int JobAlbum() override;

@@ -464,6 +464,7 @@ int CHdManager::SetAccessMode(int mode) {
     m_nAccessMode = 0;
     return 0;
   }
+  if (m_host.IsRecordingWindowShown()) return 0;
   const int r = c->HdCmd3E(0);
   if (r == 0) m_nAccessMode = 0;
   return r;

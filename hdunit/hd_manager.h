@@ -55,6 +55,9 @@ class CHdManagerHost {
   // Tells the registered level window that the unit's level switch or
   // level changed.
   virtual void ToLevelWindow() {}
+  // Whether the recording window is there and shown (the unit then stays
+  // in its access mode).
+  virtual bool IsRecordingWindowShown() { return false; }
   // Whether the recording job is busy (its state is not idle).
   virtual bool IsJobBusy() { return false; }
   // The recording job's state (0 idle, -2/-1 registering, 1..5 running)
@@ -155,7 +158,8 @@ class CHdManager {
 
   int StartState() const { return m_nStartState; }
   int Starts() const { return m_nStarts; }
-  // 0 none, 1 normal access, 2 the second form.
+  // 0 none, 1 normal access, 2 the second form. Mode 0 is not sent while
+  // the recording window shows: the mode in force stays.
   int SetAccessMode(int mode);
   int AccessMode() const { return m_nAccessMode; }
 

@@ -56,6 +56,7 @@ class Host : public CHdManagerHost {
   void Prepare() override { ++prepared; }
   void ToLevelWindow() override { ++levelWindow; }
   bool IsJobBusy() override { return jobBusy; }
+  bool IsRecordingWindowShown() override { return recWindowShown; }
   int JobState() override { return jobState; }
   int JobAlbum() override { return jobAlbum; }
 
@@ -68,6 +69,7 @@ class Host : public CHdManagerHost {
   std::vector<unsigned> toMain;
   int prepared = 0, levelWindow = 0;
   bool jobBusy = false;
+  bool recWindowShown = false;
   int jobState = 0, jobAlbum = 0;
 };
 
@@ -514,6 +516,23 @@ TEST_F(HdManagerTest, ReReadBeforeTheStartOrWithoutACopy) {
                                                {hint::kCategoryAll, hdhint::kPressEnded, 0},
                                                {hint::kCategoryAll, hdhint::kLongOperation, 0}}));
   EXPECT_FALSE(host.reading.back());
+}
+
+// While the recording window shows, the unit stays in its access mode.
+TEST_F(LoadedManager, AccessModeStaysWhileTheRecordingWindowShows) {
+  const auto unitMode = [&] {
+    rig.stereo->Sync();
+    return static_cast<int>(rig.stereo->Hd().access_mode);
+  };
+  host.recWindowShown = true;
+  ASSERT_EQ(manager->SetAccessMode(1), 0);
+  EXPECT_EQ(manager->SetAccessMode(0), 0);
+  EXPECT_EQ(manager->AccessMode(), 1);
+  EXPECT_EQ(unitMode(), 1);
+  host.recWindowShown = false;
+  EXPECT_EQ(manager->SetAccessMode(0), 0);
+  EXPECT_EQ(manager->AccessMode(), 0);
+  EXPECT_EQ(unitMode(), 0);
 }
 
 // A recording drops the unit's last edit: once the unit records, the
