@@ -10,6 +10,7 @@ as dashes, never as an empty track. The user erases the second track from
 the track menu (the unit's album shows one track) and undoes the erase with
 the Undo button (both tracks are back on the unit and in the list)."""
 import os
+import time
 
 from journey import SOURCE, Journey, check, run
 
@@ -20,6 +21,37 @@ UNKNOWN = "--'--\""
 def row_of(j, window, number):
     """The texts of the list row whose number cell reads `number`."""
     return next((r for r in j.rows(window) if number in [t.strip() for t in r]), None)
+
+
+def erase_from_menu(j, window, number, tries=10):
+    """Chooses Erase on the track menu of the row `number`. While the
+    program still reads the unit at its start the album cannot be edited
+    yet and Erase is grey: the user closes the menu and tries again."""
+    for _ in range(tries):
+        row = j.wait(lambda: j.find_text(number, window), f"the row {number}")
+        j.click(*j.centre(row))
+        j.right_click(*j.centre(row))
+        item = j.wait_menu_item("Erase")
+        if item["enabled"]:
+            j.shot("track menu")
+            j.click(*j.centre(item))
+            return
+        j.key("Escape")
+        j.wait(lambda: j.menu_item("Erase") is None, "the track menu to close")
+        time.sleep(1)
+    raise AssertionError("Erase stayed grey on the track menu")
+
+
+def open_by_button(j, window, tip, cls, tries=10):
+    """Clicks a button until its dialog opens: the button takes a click only
+    once the unit has told what it can do."""
+    for _ in range(tries):
+        j.click_tip(tip, window)
+        try:
+            return j.wait_window(cls=cls, deadline=3)
+        except AssertionError:
+            continue
+    raise AssertionError(f"the {tip} never opened {cls}")
 
 
 def main():
@@ -36,12 +68,7 @@ def main():
 
         # Erase the second track from its menu; the question opens on
         # Cancel, so Tab to OK and Enter erases it.
-        row = j.find_text("002", window)
-        j.click(*j.centre(row))
-        j.right_click(*j.centre(row))
-        j.wait_menu_item("Erase")
-        j.shot("track menu")
-        j.click_menu("Erase")
+        erase_from_menu(j, window, "002")
         j.wait_window(cls="CEraseDlg")
         j.key("Tab", "Return")
         j.wait_no_window(cls="CEraseDlg")
@@ -50,8 +77,7 @@ def main():
         j.shot("second track erased")
 
         # The Undo button brings it back; the question takes Enter at once.
-        j.click_tip("Undo button", window)
-        j.wait_window(cls="CEditFuncDlg")
+        open_by_button(j, window, "Undo button", "CEditFuncDlg")
         j.key("Return")
         j.wait_no_window(cls="CEditFuncDlg")
         j.wait_text("002", window)
