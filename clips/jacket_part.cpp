@@ -186,9 +186,11 @@ void CJacketPart::Paint(plat::Dc& dc) {
   if (!picture.IsNull() && picture.Width() > 0 && picture.Height() > 0) {
     drawn = DrawFitted(dc, picture);
     if (!drawn) {
-      // The file stays registered: the box falls back to the default.
+      // A picture that cannot be drawn into the box (a thin strip fits to
+      // nothing) is told once and taken off: the box shows the default.
       dc.FillSolidRect(m_rc, kFillColour);
       ErrorMessage(kStringCannotDisplay);
+      ResetJacket();
     }
   }
   if (!drawn && !m_atlas.IsNull()) {

@@ -157,6 +157,26 @@ TEST(JacketPart, JpegOnACdStoresBothNamesAndABoxSizedPicture) {
   EXPECT_TRUE(boxes.texts.empty());
 }
 
+TEST(JacketPart, APictureThatFitsToNothingIsToldOnceAndTakenOff) {
+  JacketRig j(slot::kCd);
+  CJacketPart* part = j.Part();
+  ASSERT_NE(part, nullptr);
+  CDiscDeck* deck = part->GetDevice();
+  ASSERT_TRUE(j.rig->bar.PumpUntil([&] { return deck->GetTrackCount(part->m_nCurrentItem) > 0; }));
+  Boxes boxes;
+  // 2000 x 30: fitted into the box it is less than a pixel high.
+  const std::string strip = OutPath("strip.bmp");
+  ASSERT_EQ(CClipImage::WriteDibFile(strip, CreateDibFromBitmap(Bitmap::Create(2000, 30), 0)), 1);
+  part->SetJacketPicture(strip);  // registered, then drawn
+  j.rig->view.Repaint();
+  j.rig->view.Repaint();
+  std::string first;
+  EXPECT_EQ(boxes.texts, (std::vector<std::string>{"This image file cannot be displayed."}));
+  deck->GetJacketPath(&first, part->m_nCurrentItem);
+  EXPECT_TRUE(first.empty());
+  EXPECT_TRUE(fs::exists(strip)) << "the user's file is left alone";
+}
+
 TEST(JacketPart, APictureThatCannotBeTakenIsNotRegisteredAndLeavesNothing) {
   // A JPEG whose header claims 20000 x 20000 pixels, and a PNG named as a
   // JPEG: each says why, then that it could not be decoded, and neither
