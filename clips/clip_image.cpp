@@ -11,11 +11,14 @@
 #include "clips/jpeg_to_bmp.h"
 #include "platform/core/paths.h"
 #include "platform/core/whole_file.h"
+#include "platform/ui/resources.h"
 #include "platform/ui/window.h"
 
 namespace {
 
 constexpr const char* kCouldNotOpen = "Could not open the file.";
+// "Decoding of compressed file failed. ..."
+constexpr int kStringDecodingFailed = 63168;
 
 bool EndsWithNoCase(const std::string& s, const std::string& suffix) {
   return s.size() >= suffix.size() &&
@@ -61,9 +64,9 @@ CClipImage::~CClipImage() = default;
 int CClipImage::ConvertJpeg(const std::string& jpegPath, std::string* bmpPath) {
   const std::string target = m_folder + ClipBaseName(jpegPath) + ".bmp";
   const int result = ConvertJpegToBmp(jpegPath, target);
-  // A file that could not be decoded was told about, with the reason, by
-  // the converter.
+  // After the converter's box with the library's message, the program's own.
   if (result < 0) ShowJpegError(kCouldNotOpen);
+  if (result == 0) ShowJpegError(plat::LoadString(kStringDecodingFailed));
   if (result == 1) *bmpPath = target;
   return result;
 }

@@ -48,6 +48,7 @@ constexpr const char* kSetFailed = "Image setting has failed!";
 constexpr const char* kResetFailed = "The image initialization has failed.";
 constexpr int kStringCannotDisplay = 63162;
 constexpr int kStringNotOpened = 63167;
+constexpr int kStringDecodingFailed = 63168;
 constexpr int kStringWrongFormat = 63180;
 constexpr int kStringNoDvdJacket = 63467;
 
@@ -420,9 +421,9 @@ int CJacketPart::ConvertJacketJpeg(const std::string& jpegPath, std::string* bmp
   if (fd < 0) return -3;
   ::close(fd);
   const int rc = ConvertJpegToBmp(jpegPath, name);
-  // A file that could not be read gets the program's message; one that
-  // could not be decoded was told about, with the reason, by the converter.
+  // After the converter's box with the library's message, the program's own.
   if (rc < 0) ShowJpegError(plat::LoadString(kStringNotOpened));
+  if (rc == 0) ShowJpegError(plat::LoadString(kStringDecodingFailed));
   if (rc != 1) {
     RemoveIfExists(name);
     return rc;

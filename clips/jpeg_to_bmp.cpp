@@ -1,7 +1,7 @@
 #include "clips/jpeg_to_bmp.h"
 
+#include <algorithm>
 #include <csetjmp>
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -16,7 +16,6 @@ extern "C" {
 #include "clips/bmp_format.h"
 #include "platform/core/whole_file.h"
 #include "platform/ui/msgbox.h"
-#include "platform/ui/resources.h"
 
 namespace {
 
@@ -41,11 +40,14 @@ const char* const* AddonMessages() {
 }
 
 // The library's standard error manager whose error exit formats the message
-// and jumps back to the conversion.
+// and jumps back to the conversion. A warning that the data ended before the
+// picture did is kept, with its text, for the user.
 struct ProgramErrorMgr {
   jpeg_error_mgr pub;
   std::jmp_buf jump;
   char message[JMSG_LENGTH_MAX];  // 200 bytes
+  bool cutShort = false;
+  char warning[JMSG_LENGTH_MAX];
 };
 
 void ProgramErrorExit(j_common_ptr cinfo) {
@@ -54,14 +56,28 @@ void ProgramErrorExit(j_common_ptr cinfo) {
   std::longjmp(err->jump, 1);
 }
 
-// The BMP writer's state for one conversion; its buffers live in the
-// decompressor's image pool.
+void ProgramEmitMessage(j_common_ptr cinfo, int level) {
+  auto* err = reinterpret_cast<ProgramErrorMgr*>(cinfo->err);
+  if (level < 0) {
+    if (cinfo->err->msg_code == JWRN_JPEG_EOF && !err->cutShort) {
+      err->cutShort = true;
+      (*cinfo->err->format_message)(cinfo, err->warning);
+    }
+    cinfo->err->num_warnings++;
+  }
+}
+
+// The BMP writer's state for one conversion: the file is made in one
+// buffer of its final size, each decoded row going straight to its place
+// (the bottom row first in the file); the decoder's one-line buffer lives in
+// the decompressor's image pool.
 struct BmpOutput {
-  std::FILE* file = nullptr;
-  JSAMPARRAY image = nullptr;  // one row of dataWidth bytes per output line
-  JSAMPARRAY line = nullptr;   // the decoder's one-line buffer
-  JDIMENSION rowWidth = 0;     // output width x components
-  JDIMENSION dataWidth = 0;    // rowWidth rounded up to 4
+  char* file = nullptr;       // the whole BMP file, `size` bytes
+  std::size_t size = 0;
+  std::size_t pixels = 0;     // offset of the pixels in the file
+  JSAMPARRAY line = nullptr;  // the decoder's one-line buffer
+  JDIMENSION rowWidth = 0;    // output width x components
+  JDIMENSION dataWidth = 0;   // rowWidth rounded up to 4
   JDIMENSION pad = 0;
   JDIMENSION nextRow = 0;
   bool eightBit = false;
@@ -71,35 +87,29 @@ struct Conversion {
   jpeg_decompress_struct cinfo;
   ProgramErrorMgr err;
   BmpOutput out;
-  std::FILE* jpeg;
-  bool tooLarge;  // refused by its size before decoding
+  std::unique_ptr<char[]> bmp;  // out.file
+  std::FILE* jpeg = nullptr;
+  bool tooLarge = false;  // refused by its size before decoding
 };
 
-// "Decoding of compressed file failed. ..."
-constexpr int kStringDecodingFailed = 63168;
+std::string BaseName(const std::string& path) {
+  const auto slash = path.rfind('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
 
-// What the user reads about a failed conversion, in one box: the program's
-// own words for a picture above the limits and for a file that is no JPEG,
-// else that the decoding failed, with the library's message on the file.
+// What the user reads about a failed conversion: the library's message, or
+// the program's own words for a picture above the limits, which the
+// library knows nothing of.
 std::string FailureText(const Conversion& job, const std::string& jpegPath) {
-  const auto slash = jpegPath.rfind('/');
-  const std::string name = slash == std::string::npos ? jpegPath : jpegPath.substr(slash + 1);
+  if (!job.tooLarge) return job.err.message;
   char text[320];
-  if (job.tooLarge) {
-    std::snprintf(text, sizeof text,
-                  "The picture \"%s\" is too large (%u x %u pixels). Pictures of up to %u x %u pixels and %lu "
-                  "million pixels in all can be taken.",
-                  name.c_str(), static_cast<unsigned>(job.cinfo.image_width),
-                  static_cast<unsigned>(job.cinfo.image_height), kMaxPictureSide, kMaxPictureSide,
-                  kMaxPicturePixels / 1000000);
-    return text;
-  }
-  if (job.err.pub.msg_code == JERR_NO_SOI) {
-    std::snprintf(text, sizeof text, "The file \"%s\" is not a JPEG picture, so it cannot be taken.",
-                  name.c_str());
-    return text;
-  }
-  return plat::LoadString(kStringDecodingFailed) + "\n\"" + name + "\": " + job.err.message;
+  std::snprintf(text, sizeof text,
+                "The picture \"%s\" is too large (%u x %u pixels). Pictures of up to %u x %u pixels and %lu "
+                "million pixels in all can be taken.",
+                BaseName(jpegPath).c_str(), static_cast<unsigned>(job.cinfo.image_width),
+                static_cast<unsigned>(job.cinfo.image_height), kMaxPictureSide, kMaxPictureSide,
+                kMaxPicturePixels / 1000000);
+  return text;
 }
 
 // One byte of the source through its buffer; a refill that cannot deliver
@@ -121,8 +131,8 @@ boolean SkipMarker(j_decompress_ptr cinfo) {
   return TRUE;
 }
 
-void StartBmpOutput(j_decompress_ptr cinfo, BmpOutput* out, std::FILE* file) {
-  out->file = file;
+void StartBmpOutput(j_decompress_ptr cinfo, Conversion* job) {
+  BmpOutput* out = &job->out;
   if (cinfo->out_color_space == JCS_GRAYSCALE) {
     out->eightBit = true;
   } else if (cinfo->out_color_space == JCS_RGB) {
@@ -134,17 +144,22 @@ void StartBmpOutput(j_decompress_ptr cinfo, BmpOutput* out, std::FILE* file) {
   out->rowWidth = cinfo->output_width * cinfo->output_components;
   out->dataWidth = (out->rowWidth + 3) & ~JDIMENSION{3};
   out->pad = out->dataWidth - out->rowWidth;
-  out->image = (*cinfo->mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(cinfo), JPOOL_IMAGE,
-                                          out->dataWidth, cinfo->output_height);
-  out->line = (*cinfo->mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(cinfo), JPOOL_IMAGE,
-                                         out->rowWidth, 1);
+  const std::size_t colours = out->eightBit ? 256 : 0;
+  out->pixels = clips::kBmpFileHeaderSize + clips::kBmpInfoHeaderSize + 4 * colours;
+  out->size = out->pixels + std::size_t{out->dataWidth} * cinfo->output_height;
+  job->bmp.reset(new (std::nothrow) char[out->size]);
+  if (!job->bmp) ERREXIT1(cinfo, JERR_OUT_OF_MEMORY, 0);
+  out->file = job->bmp.get();
+  out->line = (*cinfo->mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(cinfo), JPOOL_IMAGE, out->rowWidth, 1);
   out->nextRow = 0;
 }
 
 void PutBmpRow(j_decompress_ptr cinfo, BmpOutput* out) {
   if (out->nextRow >= cinfo->output_height) return;
   JSAMPROW in = out->line[0];
-  JSAMPROW row = out->image[out->nextRow++];
+  const std::size_t fromBottom = cinfo->output_height - 1 - out->nextRow++;
+  char* const start = out->file + out->pixels + fromBottom * out->dataWidth;
+  auto* row = reinterpret_cast<JSAMPLE*>(start);
   if (out->eightBit) {
     std::memcpy(row, in, out->rowWidth);
   } else {
@@ -154,17 +169,12 @@ void PutBmpRow(j_decompress_ptr cinfo, BmpOutput* out) {
       *row++ = in[0];
     }
   }
-  std::memset(out->image[out->nextRow - 1] + out->rowWidth, 0, out->pad);
-}
-
-void WriteOrFail(j_decompress_ptr cinfo, const void* data, std::size_t size, std::FILE* f) {
-  if (size != 0 && std::fwrite(data, 1, size, f) != size) ERREXIT(cinfo, JERR_FILE_WRITE);
+  std::memset(start + out->rowWidth, 0, out->pad);
 }
 
 void FinishBmpOutput(j_decompress_ptr cinfo, BmpOutput* out) {
   const bool rgb24 = !out->eightBit;
   const std::uint32_t colours = rgb24 ? 0 : 256;
-  const std::uint32_t offset = clips::kBmpFileHeaderSize + clips::kBmpInfoHeaderSize + 4 * colours;
   clips::BmpInfo info;
   info.width = static_cast<std::int32_t>(cinfo->output_width);
   info.height = static_cast<std::int32_t>(cinfo->output_height);
@@ -175,42 +185,40 @@ void FinishBmpOutput(j_decompress_ptr cinfo, BmpOutput* out) {
   }
   info.coloursUsed = colours;
   const auto fileHeader =
-      clips::MakeBmpFileHeader(offset + out->dataWidth * cinfo->output_height, offset);
+      clips::MakeBmpFileHeader(static_cast<std::uint32_t>(out->size), static_cast<std::uint32_t>(out->pixels));
   const auto infoHeader = clips::MakeBmpInfoHeader(info);
-  WriteOrFail(cinfo, fileHeader.data(), fileHeader.size(), out->file);
-  WriteOrFail(cinfo, infoHeader.data(), infoHeader.size(), out->file);
-  if (!rgb24) {
-    unsigned char table[256 * 4] = {};
-    if (cinfo->quantize_colors && cinfo->colormap != nullptr) {
-      if (cinfo->actual_number_of_colors > 256)
-        ERREXIT1(cinfo, kErrTooManyColors, cinfo->actual_number_of_colors);
-      for (int i = 0; i < cinfo->actual_number_of_colors; ++i) {
-        if (cinfo->out_color_components == 3) {
-          table[4 * i] = cinfo->colormap[2][i];
-          table[4 * i + 1] = cinfo->colormap[1][i];
-          table[4 * i + 2] = cinfo->colormap[0][i];
-        } else {
-          table[4 * i] = table[4 * i + 1] = table[4 * i + 2] = cinfo->colormap[0][i];
-        }
+  char* at = out->file;
+  std::memcpy(at, fileHeader.data(), fileHeader.size());
+  at += fileHeader.size();
+  std::memcpy(at, infoHeader.data(), infoHeader.size());
+  at += infoHeader.size();
+  if (rgb24) return;
+  unsigned char table[256 * 4] = {};
+  if (cinfo->quantize_colors && cinfo->colormap != nullptr) {
+    if (cinfo->actual_number_of_colors > 256) ERREXIT1(cinfo, kErrTooManyColors, cinfo->actual_number_of_colors);
+    for (int i = 0; i < cinfo->actual_number_of_colors; ++i) {
+      if (cinfo->out_color_components == 3) {
+        table[4 * i] = cinfo->colormap[2][i];
+        table[4 * i + 1] = cinfo->colormap[1][i];
+        table[4 * i + 2] = cinfo->colormap[0][i];
+      } else {
+        table[4 * i] = table[4 * i + 1] = table[4 * i + 2] = cinfo->colormap[0][i];
       }
-    } else {
-      for (int i = 0; i < 256; ++i)
-        table[4 * i] = table[4 * i + 1] = table[4 * i + 2] = static_cast<unsigned char>(i);
     }
-    WriteOrFail(cinfo, table, sizeof table, out->file);
+  } else {
+    for (int i = 0; i < 256; ++i) table[4 * i] = table[4 * i + 1] = table[4 * i + 2] = static_cast<unsigned char>(i);
   }
-  for (JDIMENSION r = cinfo->output_height; r-- > 0;)
-    WriteOrFail(cinfo, out->image[r], out->dataWidth, out->file);
-  if (std::fflush(out->file) != 0 || std::ferror(out->file)) ERREXIT(cinfo, JERR_FILE_WRITE);
+  std::memcpy(at, table, sizeof table);
 }
 
 // The decoding itself. The library's error exit jumps back here, so this
 // function holds no object with a destructor: everything it touches lives
 // in *job and is cleaned up by the caller.
-int Decode(Conversion* job, std::FILE* bmp) {
+int Decode(Conversion* job) {
   j_decompress_ptr cinfo = &job->cinfo;
   cinfo->err = jpeg_std_error(&job->err.pub);
   job->err.pub.error_exit = ProgramErrorExit;
+  job->err.pub.emit_message = ProgramEmitMessage;
   job->err.pub.addon_message_table = AddonMessages();
   job->err.pub.first_addon_message = kFirstAddonCode;
   job->err.pub.last_addon_message = kLastAddonCode;
@@ -224,7 +232,15 @@ int Decode(Conversion* job, std::FILE* bmp) {
     job->tooLarge = true;
     return 0;
   }
-  StartBmpOutput(cinfo, &job->out, bmp);
+  // A picture larger than any box or screen it is shown on is decoded at a
+  // half, a quarter or an eighth of its size: the work and the file stay
+  // small whatever size the file declares.
+  cinfo->scale_num = 1;
+  cinfo->scale_denom = 1;
+  while (cinfo->scale_denom < kMaxDownscale &&
+         std::max(cinfo->image_width, cinfo->image_height) > kMaxStoredSide * cinfo->scale_denom)
+    cinfo->scale_denom *= 2;
+  StartBmpOutput(cinfo, job);
   jpeg_start_decompress(cinfo);
   while (cinfo->output_scanline < cinfo->output_height) {
     if (jpeg_read_scanlines(cinfo, job->out.line, 1) == 1) PutBmpRow(cinfo, &job->out);
@@ -237,8 +253,7 @@ int Decode(Conversion* job, std::FILE* bmp) {
 }  // namespace
 
 int ShowJpegError(const std::string& text) {
-  return plat::MessageBox(plat::GetActiveWindow(), text, "JPEG Library Error",
-                          plat::MB_OK | plat::MB_ICONERROR);
+  return plat::MessageBox(plat::GetActiveWindow(), text, "JPEG Library Error", plat::MB_OK | plat::MB_ICONERROR);
 }
 
 int ConvertJpegToBmp(const std::string& jpegPath, const std::string& bmpPath) {
@@ -246,37 +261,31 @@ int ConvertJpegToBmp(const std::string& jpegPath, const std::string& bmpPath) {
   if (jpeg == nullptr) return -1;
   // The picture is made in memory and written whole: a failed conversion, a
   // kill or a full disk never leaves a picture cut short.
-  char* bytes = nullptr;
-  std::size_t size = 0;
-  std::FILE* bmp = ::open_memstream(&bytes, &size);
-  if (bmp == nullptr) {
-    std::fclose(jpeg);
-    return -2;
-  }
   auto job = std::make_unique<Conversion>();
   std::memset(&job->cinfo, 0, sizeof job->cinfo);
-  std::memset(&job->err, 0, sizeof job->err);
   job->jpeg = jpeg;
-  const int result = Decode(job.get(), bmp);
+  const int result = Decode(job.get());
   jpeg_destroy_decompress(&job->cinfo);
   std::fclose(jpeg);
-  const bool closed = std::fclose(bmp) == 0;
-  plat::SaveResult saved;
-  saved.error = EIO;
-  if (result == 1 && closed) {
-    plat::SaveOptions options;
-    options.tell = false;  // said below, in the converter's own box
-    saved = plat::SaveWholeFile(bmpPath, std::string_view(bytes, size), options);
+  if (result != 1) {
+    ShowJpegError(FailureText(*job, jpegPath));
+    return 0;
   }
-  std::free(bytes);
-  if (saved) return 1;
-  if (result == 1 && saved.step == plat::SaveStep::kOpen) return -2;  // the BMP cannot be made there
-  if (result == 1) {
-    // Decoded, but not written: which file, and why.
+  plat::SaveOptions options;
+  options.tell = false;  // said below, in the converter's own box
+  const plat::SaveResult saved =
+      plat::SaveWholeFile(bmpPath, std::string_view(job->out.file, job->out.size), options);
+  if (!saved) {
+    if (saved.step == plat::SaveStep::kOpen) return -2;  // the BMP cannot be made there
+    // Decoded, but not written: the library's words for it, which file, and why.
     ShowJpegError(std::string(job->err.pub.jpeg_message_table[JERR_FILE_WRITE]) + "\n" + bmpPath + ": " +
                   saved.Reason());
-  } else {
-    ShowJpegError(FailureText(*job, jpegPath));
+    return 0;
   }
-  return 0;
+  // A file that ends before its picture does is taken with what it holds,
+  // and the user is told.
+  if (job->err.cutShort)
+    ShowJpegError(std::string(job->err.warning) + "\n\"" + BaseName(jpegPath) +
+                  "\" ends before its picture does: only the part it holds is shown.");
+  return 1;
 }

@@ -13,12 +13,20 @@
 using plat::kMaxPictureSide;
 using plat::kMaxPicturePixels;
 
-// 1 when the BMP was written; 0 after a decoding error, already shown with
-// ShowJpegError in the one box the file gets (no BMP file is left behind):
-// the program's words for a picture above the limits and for a file that is
-// no JPEG at all, else that the decoding failed, with the library's
-// message; -1 when the JPEG cannot be opened for reading; -2 when the BMP
-// cannot be created. An existing BMP of that name is replaced.
+// A picture with a side above kMaxStoredSide is decoded at a half, a quarter
+// or at most an eighth of its size, the first that brings its sides to
+// kMaxStoredSide or below: it is only ever shown in a box or on the screen,
+// and a small file that declares a huge picture costs little time.
+inline constexpr unsigned kMaxStoredSide = 2048;
+inline constexpr unsigned kMaxDownscale = 8;
+
+// 1 when the BMP was written; a file whose data ends before its picture
+// does is taken with what it holds, and the library's warning is shown with
+// ShowJpegError. 0 after a decoding error, already shown with ShowJpegError
+// (the library's message; the program's words for a picture above the
+// limits); no BMP file is left behind; the callers add their own message.
+// -1 when the JPEG cannot be opened for reading; -2 when the BMP cannot be
+// created. An existing BMP of that name is replaced.
 int ConvertJpegToBmp(const std::string& jpegPath, const std::string& bmpPath);
 
 // The error box of the picture conversions: the text, the caption

@@ -1,5 +1,6 @@
 // The main picture register at its sizes: loading a full register file and
-// adding a picture to a register of 100,000 entries.
+// adding a picture to a register of 100,000 entries; converting a small JPEG
+// that declares a picture of 6200 x 6200 pixels.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
@@ -8,6 +9,9 @@
 #include <string>
 
 #include "clips/clip_bmp_db.h"
+#include "clips/jpeg_to_bmp.h"
+#include "platform/ui/testing.h"
+#include "tests/clips/jpeg_fixture.h"
 
 namespace {
 
@@ -36,6 +40,31 @@ void BM_LoadFullMainRegister(benchmark::State& state) {
   std::filesystem::remove_all(folder);
 }
 BENCHMARK(BM_LoadFullMainRegister)->Unit(benchmark::kMillisecond);
+
+// The headers of a grey JPEG and a few bytes of data, 336 bytes in all,
+// declaring 6200 x 6200 pixels: the windows wait for this conversion.
+void BM_ConvertJpegDeclaringAHugePicture(benchmark::State& state) {
+  const std::string folder = MakeFolder();
+  cliptest::JpegSpec spec;
+  spec.width = spec.height = 8;
+  spec.components = 1;
+  auto bytes = cliptest::MakeJpeg(spec);
+  for (size_t i = 0; i + 8 < bytes.size(); ++i) {
+    if (bytes[i] != 0xFF || bytes[i + 1] != 0xC0) continue;
+    bytes[i + 5] = bytes[i + 7] = 6200 >> 8;
+    bytes[i + 6] = bytes[i + 8] = 6200 & 0xFF;
+    break;
+  }
+  bytes.resize(std::min<size_t>(bytes.size(), 336));
+  cliptest::WriteBytes(folder + "huge.jpg", bytes);
+  plat::test::SetMessageBoxHook([](const std::string&, const std::string&, plat::UINT) { return plat::IDOK; });
+  for (auto _ : state) {
+    if (ConvertJpegToBmp(folder + "huge.jpg", folder + "huge.bmp") != 1) state.SkipWithError("not converted");
+  }
+  plat::test::SetMessageBoxHook(nullptr);
+  std::filesystem::remove_all(folder);
+}
+BENCHMARK(BM_ConvertJpegDeclaringAHugePicture)->Unit(benchmark::kMillisecond);
 
 void BM_AddPictureTo100kRegister(benchmark::State& state) {
   const std::string folder = MakeFolder();

@@ -145,7 +145,7 @@ TEST_F(ClipEditingTest, PicturesThatCannotBeTakenLeaveTheStockAndTheClipFolderAs
   struct Case {
     const char* file;
     const char* says;
-  } cases[] = {{"huge.jpg", "is too large (20000 x 20000 pixels)"}, {"drawing.jpg", "is not a JPEG picture"}};
+  } cases[] = {{"huge.jpg", "is too large (20000 x 20000 pixels)"}, {"drawing.jpg", "Not a JPEG file: starts with 0x89 0x50"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file);
     boxes.clear();
@@ -153,8 +153,9 @@ TEST_F(ClipEditingTest, PicturesThatCannotBeTakenLeaveTheStockAndTheClipFolderAs
     EXPECT_EQ(view.StockCount(), 0);
     EXPECT_EQ(view.BmpDb()->GetCount(clipbmp::kStockOriginal), 0);
     EXPECT_EQ(folderNames(), before);
-    ASSERT_FALSE(boxes.empty());
+    ASSERT_EQ(boxes.size(), 2u);
     EXPECT_NE(boxes[0].find(c.says), std::string::npos) << boxes[0];
+    EXPECT_EQ(boxes[1], "Decoding of compressed file failed. The file is an image file that cannot be displayed.");
   }
 }
 

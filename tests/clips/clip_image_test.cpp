@@ -75,8 +75,8 @@ TEST_F(ClipImageTest, JpegThatCannotBeConvertedShowsWhy) {
   m_boxes.clear();
   cliptest::WriteBytes(m_source + "fake.jpg", {'B', 'M', 0, 0});
   EXPECT_EQ(image.ImportPicture(m_source + "fake.jpg"), 0);
-  // One box, which says why.
-  EXPECT_EQ(m_boxes, (std::vector<std::string>{"The file \"fake.jpg\" is not a JPEG picture, so it cannot be taken."}));
+  // The library's words, then the program's.
+  EXPECT_EQ(m_boxes, (std::vector<std::string>{"Not a JPEG file: starts with 0x42 0x4d", "Decoding of compressed file failed. The file is an image file that cannot be displayed."}));
   EXPECT_FALSE(std::filesystem::exists(m_folder + "fake.jpg.bmp"));
 }
 

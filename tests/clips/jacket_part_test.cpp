@@ -209,14 +209,15 @@ TEST(JacketPart, APictureThatCannotBeTakenIsNotRegisteredAndLeavesNothing) {
   struct Case {
     const std::string& path;
     const char* says;
-  } cases[] = {{hugePath, "is too large (20000 x 20000 pixels)"}, {pngPath, "is not a JPEG picture"}};
+  } cases[] = {{hugePath, "is too large (20000 x 20000 pixels)"}, {pngPath, "Not a JPEG file: starts with 0x89 0x50"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.path);
     Boxes boxes;
     part->SetJacketPicture(c.path);
-    // One box, which says why.
-    ASSERT_EQ(boxes.texts.size(), 1u);
+    // The converter's box, which says why, then the program's.
+    ASSERT_EQ(boxes.texts.size(), 2u);
     EXPECT_NE(boxes.texts[0].find(c.says), std::string::npos) << boxes.texts[0];
+    EXPECT_EQ(boxes.texts[1], "Decoding of compressed file failed. The file is an image file that cannot be displayed.");
     std::string first, second;
     deck->GetJacketPath(&first, part->m_nCurrentItem);
     deck->GetJacketPath2(&second, part->m_nCurrentItem);

@@ -145,15 +145,15 @@ TEST_F(JpegToBmpTest, CommentAndApp12MarkersAreSkipped) {
   EXPECT_TRUE(m_boxes.empty());
 }
 
-TEST_F(JpegToBmpTest, AFileThatIsNoJpegIsNamedAsSuchAndLeavesNoBmp) {
-  // Other pictures under a JPEG's name: said in the user's terms.
+TEST_F(JpegToBmpTest, AFileThatIsNoJpegGetsTheLibrarysWordsAndLeavesNoBmp) {
   const std::vector<std::uint8_t> kinds[] = {{'G', 'I', 'F', '8', '9', 'a'},
                                              {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'}};
-  for (const auto& bytes : kinds) {
+  const char* const said[] = {"Not a JPEG file: starts with 0x47 0x49", "Not a JPEG file: starts with 0x89 0x50"};
+  for (int i = 0; i < 2; ++i) {
     m_boxes.clear();
-    ASSERT_EQ(ConvertJpegToBmp(Jpeg(bytes, "holiday.jpg"), Bmp()), 0);
+    ASSERT_EQ(ConvertJpegToBmp(Jpeg(kinds[i], "holiday.jpg"), Bmp()), 0);
     ASSERT_EQ(m_boxes.size(), 1u);
-    EXPECT_EQ(m_boxes[0].text, "The file \"holiday.jpg\" is not a JPEG picture, so it cannot be taken.");
+    EXPECT_EQ(m_boxes[0].text, said[i]);
     EXPECT_EQ(m_boxes[0].caption, "JPEG Library Error");
     EXPECT_EQ(m_boxes[0].type & plat::MB_ICONMASK, plat::MB_ICONERROR);
     EXPECT_FALSE(std::filesystem::exists(Bmp()));
@@ -229,17 +229,55 @@ TEST_F(JpegToBmpTest, DamagedStreams) {
     std::filesystem::remove(Bmp());
     EXPECT_EQ(ConvertJpegToBmp(Jpeg(c.bytes), Bmp()), c.result);
     EXPECT_EQ(std::filesystem::exists(Bmp()), c.bmpLeft);
-    ASSERT_EQ(m_boxes.size(), c.result == 1 ? 0u : 1u);
-    // One box says that the decoding failed and what the library found.
+    // One box: the library's message; a picture cut short is taken and
+    // the library's warning told.
+    ASSERT_EQ(m_boxes.size(), 1u);
     if (c.result == 0) {
-      EXPECT_EQ(m_boxes[0].text.rfind("Decoding of compressed file failed. The file is an image file that cannot be "
-                                      "displayed.\n\"in.jpg\": ", 0), 0u)
-          << m_boxes[0].text;
-      EXPECT_GT(m_boxes[0].text.size(), m_boxes[0].text.find(": ") + 2) << "the library's message follows";
+      EXPECT_FALSE(m_boxes[0].text.empty());
+      EXPECT_EQ(m_boxes[0].text.find("Decoding of compressed file failed"), std::string::npos)
+          << "the callers add their own words";
+    } else {
+      EXPECT_EQ(m_boxes[0].text, "Premature end of JPEG file\n\"in.jpg\" ends before its picture does: only the part "
+                                 "it holds is shown.");
     }
     if (c.bmpLeft) {
       EXPECT_EQ(cliptest::ReadBytes(Bmp()).size(), 54u + 64 * 3 * 48);
     }
+  }
+}
+
+TEST_F(JpegToBmpTest, APictureLargerThanAnyBoxIsDecodedSmall) {
+  // A grey picture's headers followed by a few bytes of data, declaring a
+  // picture of 6200 x 6200 pixels: decoded at a quarter, with the warning
+  // that the data ended. Honest pictures shrink by the same rule.
+  auto grey = cliptest::MakeJpeg(Spec(8, 8, 1));
+  size_t sof = 0;
+  for (size_t i = 0; i + 1 < grey.size(); ++i)
+    if (grey[i] == 0xFF && grey[i + 1] == 0xC0) { sof = i; break; }
+  ASSERT_GT(sof, 0u);
+  grey[sof + 5] = grey[sof + 7] = 6200 >> 8;
+  grey[sof + 6] = grey[sof + 8] = 6200 & 0xFF;
+  grey.resize(std::min<size_t>(grey.size(), 336));
+  struct Case {
+    const char* name;
+    std::vector<std::uint8_t> bytes;
+    std::int32_t width, height;
+    size_t boxes;
+  } cases[] = {
+      {"6200 x 6200 declared in 336 bytes", grey, 1550, 1550, 1},
+      {"4100 x 16 in colour", cliptest::MakeJpeg(Spec(4100, 16, 3)), 1025, 4, 0},
+      {"2049 x 8", cliptest::MakeJpeg(Spec(2049, 8, 3)), 1025, 4, 0},
+      {"2048 x 8 stays whole", cliptest::MakeJpeg(Spec(2048, 8, 3)), 2048, 8, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    m_boxes.clear();
+    ASSERT_EQ(ConvertJpegToBmp(Jpeg(c.bytes), Bmp()), 1);
+    const auto bmp = cliptest::ReadBytes(Bmp());
+    ASSERT_GE(bmp.size(), 26u);
+    EXPECT_EQ(static_cast<std::int32_t>(Le32(bmp, 18)), c.width);
+    EXPECT_EQ(static_cast<std::int32_t>(Le32(bmp, 22)), c.height);
+    EXPECT_EQ(m_boxes.size(), c.boxes);
   }
 }
 

@@ -28,8 +28,8 @@ PICTURES = {"red": ("160x120", RED, 0), "blue": ("200x100", BLUE, 40)}
 
 # What a user reads, box after box, about a JPEG cut off inside its header:
 # the picture library's words, then the program's.
-TORN_MESSAGE = ("Decoding of compressed file failed. The file is an image file that cannot be displayed.\n"
-                '"torn.jpg": JPEG datastream contains no image')
+TORN_MESSAGES = ("JPEG datastream contains no image",
+                 "Decoding of compressed file failed. The file is an image file that cannot be displayed.")
 
 
 def make_pictures(folder):
@@ -263,11 +263,12 @@ def main():
         # not taken, and the good one joins the stock.
         bring_to_front(j, editor)
         add_pictures(j, pictures, ["torn.jpg", "green.jpg"])
-        text = j.wait(lambda: picture_error(j), "the message about the damaged picture")
-        check(text == TORN_MESSAGE, f"the message about the damaged picture: {text!r}, expected {TORN_MESSAGE!r}")
-        j.shot("damaged picture message")
-        j.answer_message("OK")
-        check(no_second_box(j), f"a second box about the damaged picture: {picture_error(j)!r}")
+        for expected in TORN_MESSAGES:
+            text = j.wait(lambda: picture_error(j), "the message about the damaged picture")
+            check(text == expected, f"the message about the damaged picture: {text!r}, expected {expected!r}")
+            j.shot("damaged picture message")
+            j.answer_message("OK", text=text)
+        check(no_second_box(j), f"a third box about the damaged picture: {picture_error(j)!r}")
         # (The file dialog hands the first two over in the order it listed
         # them by then, typed or sorted.)
         j.wait(lambda: sorted(stock(j, editor)[:2]) == ["blue.jpg", "red.jpg"]

@@ -18,12 +18,14 @@ RED = (220, 30, 30)
 FRAME = (0x43, 0x10, 0x7B)
 BOX_SIZE = (66, 45)
 
-# What a user reads about each picture that cannot be taken: one box, which
-# says why in the program's words.
+# What a user reads about each picture that cannot be taken, box after box:
+# why (the picture library's words, or the program's for a picture above its
+# limits), then that it cannot be displayed.
+DECODING_FAILED = "Decoding of compressed file failed. The file is an image file that cannot be displayed."
 REFUSED = {
-    "drawing.jpg": 'The file "drawing.jpg" is not a JPEG picture, so it cannot be taken.',
-    "huge.jpg": 'The picture "huge.jpg" is too large (20000 x 20000 pixels). Pictures of up to 10000 x 10000 '
-                "pixels and 40 million pixels in all can be taken.",
+    "drawing.jpg": ("Not a JPEG file: starts with 0x89 0x50", DECODING_FAILED),
+    "huge.jpg": ('The picture "huge.jpg" is too large (20000 x 20000 pixels). Pictures of up to 10000 x 10000 '
+                 "pixels and 40 million pixels in all can be taken.", DECODING_FAILED),
 }
 
 
@@ -126,16 +128,17 @@ def main():
         with open(os.path.join(pictures, "red.jpg"), "rb") as a, open(os.path.join(jackets, "red.jpg"), "rb") as b:
             check(a.read() == b.read(), "the jacket folder holds the chosen file as it was")
 
-        # Pictures that cannot be taken: one box each, which says why; the
-        # red jacket stays and nothing is left behind.
-        for name, expected in REFUSED.items():
+        # Pictures that cannot be taken: two boxes each, why and that it
+        # cannot be displayed; the red jacket stays and nothing is left behind.
+        for name, messages in REFUSED.items():
             jacket_menu(j, box, "Register image")
             choose_file(j, pictures, name)
-            text = j.wait(lambda: picture_error(j), f"the message about {name}")
-            check(text == expected, f"the message about {name}: {text!r}, expected {expected!r}")
-            j.shot(f"{name} message")
-            j.answer_message("OK")
-            check(no_second_box(j), f"a second box about {name}: {picture_error(j)!r}")
+            for expected in messages:
+                text = j.wait(lambda: picture_error(j), f"the message about {name}")
+                check(text == expected, f"the message about {name}: {text!r}, expected {expected!r}")
+                j.shot(f"{name} message")
+                j.answer_message("OK", text=text)
+            check(no_second_box(j), f"a third box about {name}: {picture_error(j)!r}")
             check(folder_files(jackets) == stored, f"after {name} the jacket folder is {folder_files(jackets)}")
             check(shows_red(box_inside(j, box, f"after {name}")), f"after {name} the box still shows the red jacket")
 
