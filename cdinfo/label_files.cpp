@@ -316,9 +316,13 @@ std::string CsvFile(const LabelDisc& disc, int mode, int codePage) {
   int minutes = 0, seconds = 0;
   DiscMinSec(disc, &minutes, &seconds);
   // A text is cut before its quotes are doubled: a cut between the two
-  // quotes of a pair would leave one alone and end the field early.
+  // quotes of a pair would leave one alone and end the field early. A text
+  // a spreadsheet would take for a formula (=, +, - or @ first) gets an
+  // apostrophe in front, inside the quotes, and shows as the text it is.
   auto field = [&](const std::string& text, bool cut) {
-    return DoubleQuotes(OneLine(cut ? Cut40(text, mode, codePage) : text));
+    std::string t = OneLine(cut ? Cut40(text, mode, codePage) : text);
+    if (!t.empty() && (t[0] == '=' || t[0] == '+' || t[0] == '-' || t[0] == '@')) t.insert(0, 1, '\'');
+    return DoubleQuotes(t);
   };
   const std::string discText = field(DiscText(disc, mode), disc.hardDisk);
   out += Format("\"%s\",\"\",%03d'%02d\",\n", discText.c_str(), minutes, seconds);

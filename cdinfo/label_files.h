@@ -70,7 +70,8 @@ std::string Cut40(const std::string& text, int mode, int codePage);
 // The CSV file, and report 1 (list) or 2 (table); `now` is the local time
 // of writing (year, month, day, hour, minute). Each text stays on its line
 // (its control bytes become spaces), and a CSV text is cut before its
-// quotes are doubled.
+// quotes are doubled; a CSV text that begins with =, +, - or @ gets an
+// apostrophe in front, inside its quotes, so that no spreadsheet runs it.
 struct Stamp {
   int year, month, day, hour, minute;
 };

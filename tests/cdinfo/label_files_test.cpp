@@ -390,4 +390,37 @@ TEST(Exports, NastyTitlesParseBackFromTheCsvAndKeepTheReportsLines) {
   }
 }
 
+TEST(Exports, CsvTextsASpreadsheetWouldRunGetAnApostrophe) {
+  struct Case {
+    std::string title, field;  // as written between the field's quotes
+  } const cases[] = {
+      {"=HYPERLINK(\"http://x\",\"y\")", "'=HYPERLINK(\"\"http://x\"\",\"\"y\"\")"},
+      {"+1", "'+1"},
+      {"-2+3", "'-2+3"},
+      {"@SUM(A1)", "'@SUM(A1)"},
+      {"a=b", "a=b"},
+      {" =x", " =x"},
+      {"", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.title);
+    LabelDisc d;
+    d.titleB = c.title;
+    d.tocHours = d.tocMinutes = d.tocSeconds = 0;
+    d.tracks = {{"", c.title, "", "", 61}};
+    EXPECT_EQ(CsvFile(d, kMode40000, kWestern),
+              "\"" + c.field + "\",\"\",000'00\",\n  1,\"" + c.field + "\",001'01\",\n");
+    // The hard disk's cut texts and artist lines too.
+    LabelDisc hd = d;
+    hd.hardDisk = true;
+    hd.albumArtist0 = c.title;
+    hd.tracks[0].artist0 = c.title;
+    const auto rows = ParsedCsv(CsvFile(hd, kMode200000, kWestern));
+    ASSERT_TRUE(rows.has_value());
+    const std::string shown = c.field.empty() || c.field[0] != '\'' ? c.title : "'" + c.title;
+    EXPECT_EQ((*rows)[1][0], shown);
+    EXPECT_EQ((*rows)[3][1], shown);
+  }
+}
+
 }  // namespace
