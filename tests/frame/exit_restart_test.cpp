@@ -2,7 +2,7 @@
 // command of the window manager (Alt+F4), the idle-time close of an exit
 // request, the bar chosen at start ("EasyMode"), the changer's special play
 // mode at start, and taking the stereo back from the tray after the discs
-// or the MD's group function changed meanwhile.
+// or the MD's group function changed meanwhile, or with the equipment gone.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -313,6 +313,25 @@ TEST_F(Program, RestartWithTheMdGroupFunctionSwitchedOnStaysInTheTray) {
   Frame()->OnTrayCommand(CMainFrame::kCmdRestart);
   EXPECT_FALSE(app.IsTrayIconInPlace());
   EXPECT_TRUE(plat::IsWindowVisible(Hwnd()));
+}
+
+TEST_F(Program, ARestartThatEndsWithoutEquipmentOpensTheSourceWindowInsteadOfTheBar) {
+  ASSERT_EQ(app.InitInstance(), 1);
+  plat::SendMessage(Hwnd(), appmsg::kPcConnectionMode, 0, 0);
+  ASSERT_TRUE(app.IsTrayIconInPlace());
+  answers.boxes.clear();
+  // The main unit gives no model name now; the user runs on without it.
+  stereo->InjectFault(sim::Fault::Error(0xC0, 0x6A, 0x0E, -1));
+  answers.QueueBoxAnswers({plat::IDIGNORE, plat::IDOK});
+
+  Frame()->OnTrayCommand(CMainFrame::kCmdRestart);
+  ASSERT_EQ(answers.boxes.size(), 2u);
+  EXPECT_EQ(answers.boxes[0].text, "Equipment does not respond. Check connection.");
+  EXPECT_TRUE(app.IsNoConnectedMode());
+  EXPECT_FALSE(plat::IsWindowVisible(Hwnd()));
+  auto* source = dynamic_cast<apptest::FakeDiscWin*>(app.GetSourceWindow());
+  ASSERT_NE(source, nullptr);
+  EXPECT_EQ(source->kindWord, 0x102);
 }
 
 TEST_F(Program, TheBarTakesTheKeysTheFrameHeld) {
