@@ -245,6 +245,7 @@ void CCddbHostDlg::OnQueryAnswer(const plat::HttpResponse& response) {
   } else if (choice == kNewDisc) {
     m_strCategory = kNewDiscCategory;
     m_texts = {};
+    plat::Trace("cddb: the disc's own titles are to be registered");
     Answer(cddbmsg::kRegister, 0);
   } else {
     StartRead(choice);
@@ -335,11 +336,14 @@ void CCddbHostDlg::OnReadAnswer(const plat::HttpResponse& response) {
 
 void CCddbHostDlg::OnSubmitAnswer(const plat::HttpResponse& response) {
   if (!response.ok()) {
+    plat::Trace("cddb: registering the disc in %s failed: no answer", m_strCategory.c_str());
     ShowFailure(response, cddbproto::AnswerFault::kNone);
     Answer(cddbmsg::kSubmitDone, cddb::kNotAccepted);
     return;
   }
-  Answer(cddbmsg::kSubmitDone, cddbproto::SubmissionAccepted(response.body) ? 0 : cddb::kNotAccepted);
+  const bool accepted = cddbproto::SubmissionAccepted(response.body);
+  plat::Trace("cddb: registering the disc in %s: %s", m_strCategory.c_str(), accepted ? "accepted" : "refused");
+  Answer(cddbmsg::kSubmitDone, accepted ? 0 : cddb::kNotAccepted);
 }
 
 void CCddbHostDlg::Answer(plat::UINT msg, int code) {

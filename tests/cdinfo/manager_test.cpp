@@ -229,6 +229,8 @@ TEST_F(CddbManagerTest, FirstTrackThreeLeavesTheEarlierEntriesEmpty) {
 }
 
 TEST_F(CddbManagerTest, NoMatchRegistersAndSubmitsTheDiscsOwnTitles) {
+  std::vector<std::string> traced;
+  plat::SetTraceSink([&](std::string_view line) { traced.emplace_back(line); });
   AnswerSelection(0, true);
   ASSERT_EQ(Lookup(), 0);
   ASSERT_TRUE(WaitAnswer());
@@ -251,6 +253,10 @@ TEST_F(CddbManagerTest, NoMatchRegistersAndSubmitsTheDiscsOwnTitles) {
   EXPECT_EQ(sent.tracks, (std::vector<std::string>{"Song 1", "Song 2", "Song 3"}));
   EXPECT_EQ(manager->GetResult().title, "Own Album");
   manager->DetachClient();
+  plat::SetTraceSink(nullptr);
+  // The trace tells the registration and its answer.
+  EXPECT_EQ(traced, (std::vector<std::string>{"cddb: the disc's own titles are to be registered",
+                                              "cddb: registering the disc in misc: accepted"}));
 }
 
 TEST_F(CddbManagerTest, RefusedSubmissionEndsWith1007) {
