@@ -68,7 +68,7 @@ plat::LRESULT CHdManagerWnd::WindowProc(plat::UINT msg, plat::WPARAM wParam, pla
       mgr.OnMessage(msg, wParam);
       return 0;
     case kCddbAnswer:
-      if (lParam == 2) mgr.OnCddbAnswer(wParam != 0);
+      if (lParam == cddb::kClientHdUnit) mgr.OnCddbAnswer(wParam != 0);
       return 0;
     case kCdInfoTrack:
     case kCdInfoSameCd:
@@ -354,8 +354,11 @@ int CHdDeck::KnownTrackCount(int album) const {
   return it != m_counts.end() ? it->second : 0;
 }
 
+// An album a recording is being registered into, which holds no track yet,
+// is ready as the albums with tracks are.
 int CHdDeck::GetDiscState(int album) {
   album = ResolveAlbum(album);
+  if (album >= 1 && Classify(album, 0) == kRegisteringNewAlbum) return hdmgr::kStatePresentLoaded;
   return m_mgr->AlbumState(album);
 }
 
@@ -775,8 +778,12 @@ void CHdDeck::MarkScope(int album, int track, bool sameCd) {
 // request as a failure, so that the lookup manager is let go.
 void CHdDeck::OnCddbAnswer(int message, int code, int client) {
   if (client != cddb::kClientHdUnit) return;
-  if (message == static_cast<int>(kCddbAnswer)) m_mgr->OnCddbAnswer(code != 0);
-  else if (message == static_cast<int>(appmsg::kCddbNeedDiscInfo)) m_mgr->OnCddbAnswer(true);
+  bool failed = false;
+  if (message == static_cast<int>(kCddbAnswer)) failed = code != 0;
+  else if (message == static_cast<int>(appmsg::kCddbNeedDiscInfo)) failed = true;
+  else return;
+  // The manager takes it in message order, after the lookup manager's turn.
+  plat::PostMessage(m_wnd.GetSafeHwnd(), kCddbAnswer, failed ? 1 : 0, cddb::kClientHdUnit);
 }
 
 int CHdDeck::RequestCdInfo(int album, int track) {

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "link/comm_driver.h"
+#include "units/disc_deck.h"
 
 using namespace hdmgr;
 
@@ -605,8 +606,10 @@ int CHdManager::Cancel() {
   return result;
 }
 
-int CHdManager::WriteText(const std::string& text, int album, int track, int kind, int charset, bool direct) {
+int CHdManager::WriteText(const std::string& raw, int album, int track, int kind, int charset, bool direct) {
   if ((kind != 0 && kind != 2) || charset != 1) return -1;
+  std::string text;
+  CDiscDeck::FilterTitleText(raw, &text);
   const int result = m_i2c->WriteText(text, album, track, kind, charset);
   if (result != 0) return result;
   const std::uint8_t state = m_i2c->State().state;
@@ -646,8 +649,11 @@ bool CHdManager::RequestCdInfo(int album, int track, int scope) {
 }
 
 void CHdManager::SendTexts(int album, int track, const std::string& title, const std::string& artist) {
-  m_i2c->WriteText(title, album, track, 0, 1);
-  m_i2c->WriteText(artist, album, track, 2, 1);
+  std::string text;
+  CDiscDeck::FilterTitleText(title, &text);
+  m_i2c->WriteText(text, album, track, 0, 1);
+  CDiscDeck::FilterTitleText(artist, &text);
+  m_i2c->WriteText(text, album, track, 2, 1);
 }
 
 void CHdManager::OnCddbAnswer(bool failed) {

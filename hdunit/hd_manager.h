@@ -222,7 +222,8 @@ class CHdManager {
   // The track flag word of a loaded album (0x1000 slots stay as they are).
   void SetTrackFlags(int track, std::uint16_t value, int album);
   bool OwnEditRunning() const { return m_bOwnEdit; }
-  // Titles (kind 0) and artists (kind 2) in character set 1 only.
+  // Titles (kind 0) and artists (kind 2) in character set 1 only, cleaned
+  // as every unit's titles are (CDiscDeck::FilterTitleText).
   int WriteText(const std::string& text, int album, int track, int kind, int charset, bool direct);
 
   // --- CD information (client 2) ----------------------------------------------

@@ -295,6 +295,20 @@ TEST_F(HdRecording, ARecordingTheUnitStartsIsRegisteredAndTakesTheTypedTitles) {
   ASSERT_TRUE(AdvanceUntil([&] { return job->GetState() == 0; }));
 }
 
+// A new album the unit starts to record into is ready before the unit's
+// tables hold it.
+TEST_F(HdRecording, ANewAlbumBeingRegisteredIsReady) {
+  ASSERT_TRUE(Start(hdtest::kNoMdProfile));
+  ASSERT_TRUE(PumpUntil([&] { return deck->GetManager()->StartState() == 3; }));
+  EXPECT_EQ(deck->GetDiscState(7), hdmgr::kStateAbsent);
+  ASSERT_EQ(deck->RecordIntoAlbum(7), 0);
+  ASSERT_TRUE(AdvanceUntil([&] { return job->GetState() == -2; }));
+  EXPECT_EQ(deck->Classify(7, 0), hddeck::kRegisteringNewAlbum);
+  EXPECT_EQ(deck->GetDiscState(7), hdmgr::kStatePresentLoaded);
+  deck->Stop();
+  ASSERT_TRUE(AdvanceUntil([&] { return job->GetState() == 0; }));
+}
+
 TEST_F(HdRecording, ATypedTitleTheUnitRefusesIsNamedWhenItsRecordingEnds) {
   ASSERT_TRUE(Start(hdtest::kNoMdProfile));
   ASSERT_EQ(deck->RecordIntoAlbum(2), 0);

@@ -207,6 +207,12 @@ TEST_F(LoadedManager, TitleReachesTheUnitAndTheCopy) {
   std::string text;
   EXPECT_EQ(manager->Database()->ReadText(1, 0, kTitle, 1, &text), 0);
   EXPECT_EQ(text, "Harbour Evening");
+  // Bytes a unit's title cannot carry go as spaces, to the unit and the copy.
+  EXPECT_EQ(manager->WriteText("Tide [Live]\x01", 1, 0, 0, 1, true), 0);
+  rig.stereo->Sync();
+  EXPECT_EQ(rig.stereo->Hd().Album(1)->title, "Tide  Live  ");
+  EXPECT_EQ(manager->Database()->ReadText(1, 0, kTitle, 1, &text), 0);
+  EXPECT_EQ(text, "Tide  Live  ");
   EXPECT_EQ(manager->WriteText("x", 1, 0, 1, 1, true), -1);
   EXPECT_EQ(manager->WriteText("x", 1, 0, 0, 2, true), -1);
 }
