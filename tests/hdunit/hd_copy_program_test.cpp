@@ -16,6 +16,7 @@
 #include "cdinfo/db_result_dlg.h"
 #include "cdinfo/label_export.h"
 #include "cdinfo/search_dlg.h"
+#include "hdunit/hd_dialogs.h"
 #include "panes/source_label.h"
 #include "platform/core/codepage.h"
 #include "platform/core/paths.h"
@@ -333,6 +334,25 @@ TEST_F(HdCdInfoProgram, LookupsWriteTheAnswersTitlesToTheUnit) {
     // The lookup manager is free again.
     EXPECT_EQ(document->GetCddbManager()->AttachClient(9), 0);
     document->GetCddbManager()->DetachClient();
+  }
+}
+
+// The scope question counts the chosen track among the tracks of its CD: it
+// comes for a track that alone came from its CD too; Cancel starts nothing.
+TEST_F(HdCdInfoProgram, TheScopeQuestionComesForEveryTrackFromACd) {
+  ASSERT_TRUE(StartLoaded());
+  for (const int album : {1, 2}) {
+    SCOPED_TRACE(album);
+    int asked = 0;
+    plat::test::SetDialogHook([&](plat::Dialog& d) {
+      if (dynamic_cast<CHdCddbDlg*>(&d) != nullptr) ++asked;
+      d.EndDialog(plat::IDCANCEL);
+    });
+    EXPECT_EQ(deck->RequestCdInfo(album, 1), -1);
+    plat::test::SetDialogHook(nullptr);
+    EXPECT_EQ(asked, 1);
+    plat::test::Flush();
+    EXPECT_FALSE(deck->GetManager()->CdInfoPending());
   }
 }
 
