@@ -180,6 +180,8 @@ TEST_F(HdProgram, AlbumAndTrackDefaultsAndTextVariants) {
     if (c.resolves) {
       EXPECT_EQ(album, c.wantAlbum);
       EXPECT_EQ(track, c.wantTrack);
+    } else {
+      EXPECT_EQ(deck->GetTrackTime(c.album, c.track), hddeck::kNoTrack) << "a track that cannot be resolved";
     }
   }
   // The unit keeps the single-byte texts only.
