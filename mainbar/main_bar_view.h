@@ -383,6 +383,7 @@ class CQuendayView : public plat::Window, public plat::CView, public CMainBarApi
   void PreviousInGroup();
   // The looped key sound follows the source's state.
   void UpdateLoopSound() override;
+  void StartLoopMode() override { m_bLoopSound = true; }
   int GetFocusSpotCount() const { return m_nSpots; }
   int GetFocusIndex() const { return m_nFocus; }
   const KeyHotSpot& GetFocusSpot(int index) const { return m_spots[static_cast<std::size_t>(index)]; }

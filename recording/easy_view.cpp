@@ -512,6 +512,9 @@ void CEasyView::EndRepeats() {
   if (m_nHeldKey == plat::VK_LEFT || m_nHeldKey == plat::VK_RIGHT) {
     Hint(hint::kCategoryAll, HintCode::kHoldEnds, plat::VK_RIGHT);
     Hint(hint::kCategoryAll, HintCode::kHoldEnds, plat::VK_LEFT);
+    // A changer searches in its play state and reports no change when the
+    // search ends: the search's looped sound ends here.
+    if (CMainBarApi* bar = MainBarView(this)) bar->UpdateLoopSound();
   }
   m_nHeldKey = 0;
 }
@@ -671,6 +674,7 @@ void CEasyView::PlayCtrlKeySound(int vk, bool repeated, CDiscDeck* deck) {
       if (!CtrlKeyEnabled(vk) || deck == nullptr || !LoopsAt(deck->GetPlayState())) return;
       app->PlayEffectSound(kSoundBand, 0, 0);
       app->SetLoopSound(kSoundLoop, 0);
+      if (CMainBarApi* bar = MainBarView(this)) bar->StartLoopMode();
       return;
     case 'P':
       if (!CtrlKeyEnabled(vk)) return;
@@ -679,7 +683,10 @@ void CEasyView::PlayCtrlKeySound(int vk, bool repeated, CDiscDeck* deck) {
         return;
       }
       app->PlayEffectSound(kSoundStop, 0, 0);
-      if (deck != nullptr && deck->GetPlayState() != 18) app->SetLoopSound(kSoundLoop, 0);
+      if (deck != nullptr && deck->GetPlayState() != playstate::kPause) {
+        app->SetLoopSound(kSoundLoop, 0);
+        if (CMainBarApi* bar = MainBarView(this)) bar->StartLoopMode();
+      }
       return;
     case 'B':
       if (!shift) app->PlayEffectSound(kSoundBand, 0, 0);
@@ -796,13 +803,14 @@ enum class EasyStep : std::uint8_t {
   kDeviceFree,  // the device is free
   kHotSpots,    // rebuild the keyboard hot spots
   kEndWizard,   // close the recording wizard
+  kLoopSound,   // the main bar's looped key sound follows the source
 };
 
 using EasyRoute = hintroute::Route<EasyStep, 5>;
 
 using E = EasyStep;
 constexpr EasyRoute kEasyRoutes[] = {
-    {HintCode::kUnitState, 0, {E::kPanel, E::kRedraw}},
+    {HintCode::kUnitState, 0, {E::kLoopSound, E::kPanel, E::kRedraw}},
     {HintCode::kCurrentTrack, 0, {E::kPanel, E::kRedraw, E::kWizard}},
     {HintCode::kDiscContents, 0, {E::kPanel, E::kRedraw, E::kWizard}},
     {HintCode::kDiscGone, 0, {E::kPanel, E::kRedraw, E::kWizard}},
@@ -864,6 +872,9 @@ void CEasyView::OnUpdate(plat::CView*, std::intptr_t hintNumber, const plat::COb
         case E::kDeviceFree: m_bDeviceBusy = false; break;
         case E::kHotSpots: BuildHotSpots(true); break;
         case E::kEndWizard: m_pWizard.reset(); break;
+        case E::kLoopSound:
+          if (CMainBarApi* bar = MainBarView(this)) bar->UpdateLoopSound();
+          break;
       }
     });
   };
@@ -881,6 +892,11 @@ void CEasyView::OnUpdate(plat::CView*, std::intptr_t hintNumber, const plat::COb
         if (m_pVolume) m_pVolume->SetLevel(value, true);
         break;
       case HintCode::kBusy:
+        // The looped sound a key started for the operation ends with it.
+        if (CAppHost* app = m_pHost; value == 0 && app != nullptr && app->GetLoopSound(0) >= 0) {
+          app->SetLoopSound(-1, 0);
+          app->PlayEffectSound(kSoundStop, 0, 0);
+        }
         m_bUnitBusy = value != 0;
         tellWizard();
         break;
@@ -897,6 +913,11 @@ void CEasyView::OnUpdate(plat::CView*, std::intptr_t hintNumber, const plat::COb
         if (CSystemUnit* unit = CEasyWizard::MainUnit(m_pHost);
             unit != nullptr && unit->GetVolume(&level) == 0 && m_pVolume)
           m_pVolume->SetLevel(level, true);
+        // The tuner's windows read their station again.
+        if (m_nSourceType == slot::kTuner) {
+          if (CQuendayDoc* doc = CEasyWizard::Doc(m_pHost))
+            doc->Broadcast(CUpdateHint(hint::kCategoryTuner, HintCode::kTunerStation, 1));
+        }
         break;
       }
       default:

@@ -17,6 +17,9 @@ class CMainBarApi {
   virtual void CycleEffectSoundPattern() = 0;
   // The looped key sound follows the source's state.
   virtual void UpdateLoopSound() = 0;
+  // A looped key sound was started for the source's search or pause: from
+  // now on UpdateLoopSound ends it once the source leaves that state.
+  virtual void StartLoopMode() = 0;
 };
 
 // The main bar behind a window, or null when it is not one.

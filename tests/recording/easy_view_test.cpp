@@ -14,6 +14,9 @@
 #include "program/main_frame.h"
 #include "recording/easy_parts.h"
 #include "skin/skin_context.h"
+#include "platform/ui/sound.h"
+#include "sourcewin/easy_panel_maker.h"
+#include "sourcewin/transport_panel.h"
 #include "tests/common/text_fit.h"
 #include "tests/recording/easy_rig.h"
 #include "units/cd_deck.h"
@@ -456,6 +459,89 @@ TEST_F(EasyViewProgram, ActivityLampFollowsTheActivation) {
     for (const plat::POINT p : {plat::POINT{3, 7}, plat::POINT{1, 2}, plat::POINT{4, 12}})
       EXPECT_EQ(shot.GetPixel(15 + p.x, p.y), sheet.GetPixel(from + p.x, 1 + p.y)) << active << " " << p.x << "," << p.y;
   }
+}
+
+
+// The easy bar with the function panel the source windows make.
+class EasyBarWithPanel : public EasyViewProgram {
+ protected:
+  void ProvideParts() override {
+    app.Parts().Provide<CEasyPanelMakerApi>(
+        [&](const PartContext&) -> std::unique_ptr<CEasyPanelMakerApi> { return std::make_unique<CEasyPanelMaker>(&app); });
+  }
+  bool Enabled(int button) const {
+    return View()->Panel() != nullptr &&
+           (View()->Panel()->GetButtonState(button) & (CSkinButton::kDisabled | CSkinButton::kHidden)) == 0;
+  }
+  void CtrlKey(int key, bool shift = false) {
+    CEasyView* view = View();
+    plat::test::KeyDown(plat::VK_CONTROL, view);
+    if (shift) plat::test::KeyDown(plat::VK_SHIFT, view);
+    plat::SendMessage(view, plat::WM_KEYDOWN, static_cast<plat::WPARAM>(key), 0);
+    plat::SendMessage(view, plat::WM_KEYUP, static_cast<plat::WPARAM>(key), static_cast<plat::LPARAM>(0xC0000000u));
+    if (shift) plat::test::KeyUp(plat::VK_SHIFT, view);
+    plat::test::KeyUp(plat::VK_CONTROL, view);
+    plat::test::Flush();
+  }
+};
+
+// The looped sound a key starts for a pause, a search or a reload ends when
+// the source leaves that state or the operation ends.
+TEST_F(EasyBarWithPanel, LoopedKeySoundsEndWithTheirState) {
+  StartWith(easytest::K704vt("  capacity 60\n"));
+  EasyOn();
+  app.m_bEffectOn = 1;
+  app.m_nEffectPattern = 1;
+  app.StartEffectTimer();
+  CDiscDeck* cd = doc->GetCdChanger();
+  ASSERT_TRUE(PumpUntil([&] { return Enabled(CDiscTransportPanel::kPlay); }));
+  CtrlKey('P');
+  ASSERT_TRUE(PumpUntil([&] { return cd->GetPlayState() == playstate::kPlay && Enabled(CDiscTransportPanel::kPause); }));
+
+  // Ctrl+Shift+P: the pause loops its sound until play goes on.
+  CtrlKey('P', true);
+  EXPECT_EQ(app.GetLoopSound(0), 2);
+  ASSERT_TRUE(PumpUntil([&] { return cd->GetPlayState() == playstate::kPause; }));
+  EXPECT_EQ(app.GetLoopSound(0), 2) << "the pause keeps its sound";
+  CtrlKey('P');
+  EXPECT_TRUE(PumpUntil([&] { return cd->GetPlayState() == playstate::kPlay && app.GetLoopSound(0) == -1; }))
+      << "loop " << app.GetLoopSound(0);
+
+  // Ctrl+Right: the search loops its sound until it ends with the key.
+  ASSERT_TRUE(PumpUntil([&] { return Enabled(CDiscTransportPanel::kFastForward); }));
+  plat::test::KeyDown(plat::VK_CONTROL, View());
+  plat::SendMessage(View(), plat::WM_KEYDOWN, plat::VK_RIGHT, 0);
+  plat::test::Flush();
+  EXPECT_EQ(app.GetLoopSound(0), 2);
+  plat::SendMessage(View(), plat::WM_KEYUP, plat::VK_RIGHT, static_cast<plat::LPARAM>(0xC0000000u));
+  plat::test::KeyUp(plat::VK_CONTROL, View());
+  EXPECT_TRUE(PumpUntil([&] { return cd->GetPlayState() == playstate::kPlay && app.GetLoopSound(0) == -1; }))
+      << "loop " << app.GetLoopSound(0) << " state " << cd->GetPlayState();
+
+  // The end of a long operation ends a looped sound with the stop sound.
+  app.SetLoopSound(2, 0);
+  plat::test::ClearPlayedSounds();
+  doc->Broadcast(CUpdateHint(hint::kCategoryAll, HintCode::kBusy, 0));
+  EXPECT_EQ(app.GetLoopSound(0), -1);
+  std::vector<int> ids;
+  for (const auto& played : plat::test::PlayedSounds()) ids.push_back(played.id);
+  EXPECT_EQ(ids, std::vector<int>{CQuendayApp::EffectSoundResource(1, 1)});
+  plat::StopSound();
+}
+
+// Hint 156 on the tuner: the volume is read again and the tuner's windows
+// are told to read their station.
+TEST_F(EasyViewProgram, VolumeAskedOnTheTunerTellsTheTunersWindows) {
+  StartWith(easytest::K704vt("  capacity 60\n"));
+  EasyOn();
+  doc->Broadcast(CUpdateHint(hint::kCategoryAll, HintCode::kFunctionChanged, slot::kTuner));
+  ASSERT_TRUE(PumpUntil([&] { return View()->SourceType() == slot::kTuner; }));
+  hints.hints.clear();
+  doc->Broadcast(CUpdateHint(hint::kCategoryAll, HintCode::kAskVolume, 0));
+  bool told = false;
+  for (const CUpdateHint& h : hints.hints)
+    told = told || (h.m_nCategory == hint::kCategoryTuner && h.m_nCode == HintCode::kTunerStation && h.m_nValue1 == 1);
+  EXPECT_TRUE(told);
 }
 
 }  // namespace
