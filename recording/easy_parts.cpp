@@ -8,6 +8,7 @@
 #include "app/api/pc_sources.h"
 #include "app/api/radio.h"
 #include "app/error_message.h"
+#include "platform/core/codepage.h"
 #include "app/api/app_host.h"
 #include "app/quenday_doc.h"
 #include "platform/ui/app.h"
@@ -67,6 +68,12 @@ std::string Printf(const char* format, int a, int b = 0) {
   char buf[64];
   std::snprintf(buf, sizeof buf, format, a, b);
   return buf;
+}
+
+// A text form in English, or in Japanese (in the Japanese code page, as the
+// double-byte titles are) while those titles are shown.
+std::string Form(bool japanese, const char* english, const char* japaneseUtf8) {
+  return japanese ? plat::FromUtf8(japaneseUtf8, plat::kCodePageJapanese) : std::string(english);
 }
 
 // Menu texts keep to the limit and show ampersands as they are.
@@ -357,12 +364,16 @@ plat::RECT CEasySourcePart::LowerHit() const {
   return plat::RECT{r.right - 20 - 3, r.bottom - 15 - 3, r.right - 8 + 3, r.bottom - 5 + 3};
 }
 
+int CEasySourcePart::TitleKind() const {
+  return m_pSettings != nullptr ? m_pSettings->TextVariant() : kTextFirst;
+}
+
 std::string CEasySourcePart::UpperText() const {
   const int type = m_nSourceType;
   std::string text;
   CSystemUnit* unit = CEasyWizard::MainUnit(Objects());
   if (type == 0 || type == 1 || type == 9 || type == 13 || type == 14 || type == 10) {
-    if (m_pDevice != nullptr) m_pDevice->GetShownDiscTitle(type == 10 ? kTextSecond : kTextFirst, &text,
+    if (m_pDevice != nullptr) m_pDevice->GetShownDiscTitle(type == slot::kAudioFile ? kTextSecond : TitleKind(), &text,
                                                       type == 14 ? m_nCurrentItem % 1000 : m_nCurrentItem);
   } else if (type == slot::kTuner) {
     CTuner* tuner = CEasyWizard::Tuner(Objects());
@@ -401,17 +412,19 @@ void CEasySourcePart::LowerTexts(std::string* number, std::string* title) const 
     if (kind == 3) {
       *number = " ";
       const int chapter = dvd->GetCurrentChapter();
-      *title = chapter == 0 ? Printf("Title%d", track) : Printf("Title%d - Chapter%d", track, chapter);
+      const bool japanese = TitleKind() == kTextSecond;
+      if (chapter == 0) *title = Printf(Form(japanese, "Title%d", "タイトル%d").c_str(), track);
+      else *title = Printf(Form(japanese, "Title%d - Chapter%d", "タイトル%d - チャプター%d").c_str(), track, chapter);
       return;
     }
     *number = Printf("%03d", track);
-    m_pDevice->GetTrackTitle(kTextFirst, track, title, disc);
+    m_pDevice->GetTrackTitle(TitleKind(), track, title, disc);
     return;
   }
   if (!IsDiscSource(type) || track < 1) return;
   if (type != slot::kAudioFile && m_pDevice->GetCurrentDisc() != m_nCurrentItem) return;
   *number = Printf("%03d", track);
-  m_pDevice->GetTrackTitle(type == slot::kAudioFile ? kTextSecond : kTextFirst, track, title, m_nCurrentItem);
+  m_pDevice->GetTrackTitle(type == slot::kAudioFile ? kTextSecond : TitleKind(), track, title, m_nCurrentItem);
 }
 
 void CEasySourcePart::Draw(plat::Dc& dc) {
@@ -450,7 +463,7 @@ void CEasySourcePart::Draw(plat::Dc& dc) {
   }
   std::string number, title;
   LowerTexts(&number, &title);
-  TextIn(dc, number, plat::RECT{x, r.bottom - 20, x + 30, r.bottom}, plat::ColorRef(0x9AD5FF));
+  TextIn(dc, number, plat::RECT{x, r.bottom - 20, x + 30, r.bottom}, plat::ColorRef(0xFFD59A));
   if (!title.empty()) TextIn(dc, title, plat::RECT{x + 30, r.bottom - 16, r.right - 20, r.bottom - 4}, white);
   // The two menu buttons.
   plat::Dc atlas;
@@ -478,7 +491,7 @@ plat::Menu CEasySourcePart::UpperMenu() const {
     menu = plat::Menu::CreatePopupMenu();
     for (int i = 1; i <= deck->GetDiscSlotCount(); ++i) {
       std::string title;
-      deck->GetShownDiscTitle(kTextFirst, &title, i);
+      deck->GetShownDiscTitle(TitleKind(), &title, i);
       char head[16];
       std::snprintf(head, sizeof head, "%02d - ", i);
       menu.AppendMenu(plat::MF_STRING, kCmdDisc + i, MenuText(head + title));
@@ -566,10 +579,15 @@ plat::Menu CEasySourcePart::TrackMenu() const {
   menu = plat::Menu::CreatePopupMenu();
   if (m_nTrackPage > 1) menu.AppendMenu(plat::MF_STRING, kCmdTrackPrev, "--- Previous ---");
   const int last = std::min(count, m_nTrackPage + kPageSize - 1);
+  // The music files: their titles of kind 0, a track whose file is gone
+  // greyed.
+  auto* files = m_nSourceType == slot::kAudioFile ? dynamic_cast<CFileMediaApi*>(m_pDevice) : nullptr;
   for (int t = m_nTrackPage; t <= last; ++t) {
     std::string title;
-    m_pDevice->GetTrackTitle(kTextFirst, t, &title, disc);
-    menu.AppendMenu(plat::MF_STRING, kCmdTrack + t, MenuText(Printf("%03d - ", t) + title));
+    m_pDevice->GetTrackTitle(files != nullptr ? kTextSecond : TitleKind(), t, &title, disc);
+    const std::string text = MenuText(Printf(files != nullptr ? "%02d - " : "%03d - ", t) + title);
+    const bool missing = files != nullptr && files->IsTrackFileMissing(t - 1, disc) != 0;
+    menu.AppendMenu(plat::MF_STRING | (missing ? plat::MF_GRAYED : 0u), kCmdTrack + t, text);
   }
   if (count >= m_nTrackPage + kPageSize) menu.AppendMenu(plat::MF_STRING, kCmdTrackNext, "----- Next -----");
   return menu;
@@ -594,17 +612,24 @@ plat::Menu CEasySourcePart::DvdMenu(int disc) const {
     }
     (void)itemForm;
   };
-  fill(menu, titles, "Title%02d", "Title%02d-%02d", [&](plat::Menu& into, int title) {
+  // The Japanese forms while the titles are shown in their double-byte kind.
+  const bool japanese = TitleKind() == kTextSecond;
+  const std::string titleForm = Form(japanese, "Title%02d", "タイトル%02d");
+  const std::string chapterForm = Form(japanese, "Chapter%02d", "チャプター%02d");
+  const std::string titleGroups = Form(japanese, "Title%02d-%02d", "タイトル%02d-%02d");
+  const std::string chapterGroups = Form(japanese, "Chapter%02d-%02d", "チャプター%02d-%02d");
+  fill(menu, titles, titleForm.c_str(), titleGroups.c_str(), [&](plat::Menu& into, int title) {
     const int chapters = dvd != nullptr ? dvd->GetTitleChapterCount(disc, title) : 0;
     if (chapters <= 0) {
-      into.AppendMenu(plat::MF_STRING, kCmdTitle + (title - 1) * 100, Printf("Title%02d", title));
+      into.AppendMenu(plat::MF_STRING, kCmdTitle + (title - 1) * 100, Printf(titleForm.c_str(), title));
       return;
     }
     plat::Menu sub = plat::Menu::CreatePopupMenu();
-    fill(sub, chapters, "Chapter%02d", "Chapter%02d-%02d", [&](plat::Menu& in, int chapter) {
-      in.AppendMenu(plat::MF_STRING, kCmdTitle + 1 + (title - 1) * 100 + (chapter - 1), Printf("Chapter%02d", chapter));
+    fill(sub, chapters, chapterForm.c_str(), chapterGroups.c_str(), [&](plat::Menu& in, int chapter) {
+      in.AppendMenu(plat::MF_STRING, kCmdTitle + 1 + (title - 1) * 100 + (chapter - 1),
+                    Printf(chapterForm.c_str(), chapter));
     });
-    into.AppendMenu(plat::MF_POPUP, sub, Printf("Title%02d", title));
+    into.AppendMenu(plat::MF_POPUP, sub, Printf(titleForm.c_str(), title));
   });
   return menu;
 }
@@ -729,14 +754,18 @@ CEasyPlayTimeBar::CEasyPlayTimeBar(int sourceType, plat::Window* view, CAppObjec
 }
 
 void CEasyPlayTimeBar::Texts(std::string* elapsed, std::string* total, int* permille) const {
-  *elapsed = "---'--\"";
-  *total = "/  ---'--\"";
+  *elapsed = "--'--\"";
+  *total = "/  --'--\"";
   *permille = 0;
   if (m_pDevice == nullptr || !IsDiscSource(m_nSourceType) || m_nSourceType == slot::kMusicLibrary) return;
   const int track = m_pDevice->GetCurrentDisc() == m_nCurrentItem ? m_pDevice->GetCurrentTrack() : 0;
   if (track < 1) return;
   const int length = m_pDevice->GetTrackTime(m_nCurrentItem, track);
-  const int done = std::max(m_pDevice->GetElapsedSeconds(), 0);
+  // The music files tell the time played of their album's track; the
+  // units their elapsed time.
+  const int played = m_nSourceType == slot::kAudioFile ? m_pDevice->GetDiscTime(m_nCurrentItem, kElapsedTimeKind)
+                                                       : m_pDevice->GetElapsedSeconds();
+  const int done = std::max(played, 0);
   *elapsed = Printf("%03d'%02d", done / 60, done % 60) + "\"";
   if (length < 1) return;
   *total = Printf("/  %03d'%02d", length / 60, length % 60) + "\"";
@@ -745,18 +774,25 @@ void CEasyPlayTimeBar::Texts(std::string* elapsed, std::string* total, int* perm
 
 void CEasyPlayTimeBar::Draw(plat::Dc& dc) {
   const plat::RECT r = kRect;
-  dc.FillSolidRect(plat::RECT{r.left, r.top, r.right, r.top + 25}, plat::ColorRef(0xCCCCCC));
+  dc.FillSolidRect(plat::RECT{r.left, r.top, r.right, r.top + 25}, kBackColour);
   std::string elapsed, total;
   int permille = 0;
   Texts(&elapsed, &total, &permille);
-  dc.FillSolidRect(plat::RECT{r.left, r.top, r.right, r.top + 7}, plat::ColorRef(0x985C48));
-  dc.FillSolidRect(plat::RECT{r.left, r.top, r.left + (r.right - r.left) * permille / 1000, r.top + 7},
-                   plat::RGB(0x5F, 0xD8, 0xF2));
+  const int done = r.left + (r.right - r.left) * permille / 1000;
+  dc.FillSolidRect(plat::RECT{r.left, r.top, done, r.top + kBarHeight}, kPlayedColour);
+  dc.FillSolidRect(plat::RECT{done, r.top, r.right, r.top + kBarHeight}, kRestColour);
   const plat::Font previous = dc.SelectFont(m_font);
   dc.SetBkMode(plat::TRANSPARENT);
-  TextIn(dc, elapsed + " " + total, plat::RECT{r.right - 160, r.top + 12, r.right, r.top + 25},
-         plat::ColorRef(0x954332));
+  const plat::RECT text = TextRect();
+  TextIn(dc, elapsed, text, kElapsedColour);
+  TextIn(dc, total, plat::RECT{text.left + kTotalOffset, text.top, text.right, text.bottom}, plat::RGB(0, 0, 0));
   dc.SelectFont(previous);
+}
+
+plat::RECT CEasyPlayTimeBar::TextRect() {
+  const plat::RECT r = kRect;
+  // (right - 100, top + 7, right, top + 20), 5 pixels down.
+  return plat::RECT{r.right - 100, r.top + kBarHeight + 5, r.right, r.top + 20 + 5};
 }
 
 void CEasyPlayTimeBar::OnUpdate(const CUpdateHint& hint) { FollowSource(*this, hint); }

@@ -123,14 +123,17 @@ class CEasySourcePart : public CSourcePart {
   int FolderMenuRecord(int id) const;
   // The text of a preset's frequency in a tuner area.
   static std::string FrequencyText(int bandCode, int frequency, int area);
+  // The upper row's text; the lower row's number and title.
+  std::string UpperText() const;
+  void LowerTexts(std::string* number, std::string* title) const;
 
  private:
   plat::Menu TrackMenu() const;
   plat::Menu DvdMenu(int disc) const;
   plat::Menu FolderMenu() const;
   void RunMenu(bool upper);
-  std::string UpperText() const;
-  void LowerTexts(std::string* number, std::string* title) const;
+  // The title kind the application's title-language flag chooses.
+  int TitleKind() const;
   int m_nTrackPage = 1;
   // Index of the first top-level entry the folder menu shows (-1: the
   // first page), and the album records of the menu last made.
@@ -144,11 +147,23 @@ class CEasySourcePart : public CSourcePart {
 class CEasyPlayTimeBar : public CSourcePart {
  public:
   static constexpr plat::RECT kRect{20, 177, 625, 199};
+  // The bar above the texts, the part played and the rest.
+  static constexpr int kBarHeight = 7;
+  static constexpr plat::COLORREF kBackColour = plat::ColorRef(0xCCCCCC);
+  static constexpr plat::COLORREF kPlayedColour = plat::ColorRef(0x8CCD3C);
+  static constexpr plat::COLORREF kRestColour = plat::ColorRef(0x777777);
+  // The elapsed text; the total stands this far right of it, in black.
+  static constexpr plat::COLORREF kElapsedColour = plat::ColorRef(0xD65B39);
+  static constexpr int kTotalOffset = 43;
+  // The time kind of the music files that gives their time played.
+  static constexpr int kElapsedTimeKind = 3;
   CEasyPlayTimeBar(int sourceType, plat::Window* view, CAppObjects* objects, CAppFrames* frames);
   void Draw(plat::Dc& dc);
   void OnUpdate(const CUpdateHint& hint);
-  // The texts as drawn: elapsed and total.
+  // The texts as drawn: elapsed and total; the share played in thousandths.
   void Texts(std::string* elapsed, std::string* total, int* permille) const;
+  // Where the elapsed text starts (the total 43 pixels further right).
+  static plat::RECT TextRect();
 
  private:
   plat::Font m_font;

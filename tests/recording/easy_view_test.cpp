@@ -5,11 +5,13 @@
 #include <cstdio>
 #include <mutex>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "app/error_message.h"
 #include "discdb/disc_database.h"
 #include "skin/volume_bar.h"
+#include "platform/core/codepage.h"
 #include "platform/core/profile.h"
 #include "program/main_frame.h"
 #include "recording/easy_parts.h"
@@ -258,16 +260,71 @@ TEST_F(EasyViewProgram, RecordingErrorsOfTheDiscEndShowInTheNotice) {
   EXPECT_TRUE(answers.boxes.empty());
 }
 
-// The title-language commands set the application's flag.
-TEST_F(EasyViewProgram, TitleLanguageCommandsSetTheFlag) {
-  StartWith(easytest::K704vt("  capacity 60\n"));
+// The title-language commands set the application's flag, and the source
+// part shows the disc's and the track's titles of that kind.
+TEST_F(EasyViewProgram, TitleLanguageCommandsChooseTheTitlesShown) {
+  std::string profile = easytest::K704vt("  title Blank\n  track 0:30 Alpha\n");
+  profile.replace(profile.find("function cd"), 11, "function md");
+  StartWith(profile);
   EasyOn();
-  for (const auto& [command, variant] : {std::pair{CEasyView::kCmdTextDouble, kTextSecond},
-                                         std::pair{CEasyView::kCmdTextSingle, kTextFirst},
-                                         std::pair{CEasyView::kCmdTextDouble, kTextSecond}}) {
+  ASSERT_EQ(View()->SourceType(), slot::kMd);
+  CMdDeck* md = doc->GetMdA();
+  md->Play();
+  ASSERT_TRUE(PumpUntil([&] { return md->GetCurrentTrack() == 1; }, true));
+  // The track's double-byte title, in the program's code page.
+  const std::string second = plat::FromUtf8("アルファ", plat::kCodePageJapanese);
+  ASSERT_EQ(md->SetTrackTitle(kTextSecond, 1, second, 0), 0);
+  CEasySourcePart* part = View()->SourcePart();
+  for (const auto& [command, variant, track] :
+       {std::tuple{CEasyView::kCmdTextDouble, kTextSecond, second},
+        std::tuple{CEasyView::kCmdTextSingle, kTextFirst, std::string("Alpha")},
+        std::tuple{CEasyView::kCmdTextDouble, kTextSecond, second}}) {
     plat::SendMessage(View(), plat::WM_COMMAND, command, 0);
     EXPECT_EQ(app.m_nTextVariant, variant) << command;
+    std::string number, title;
+    part->LowerTexts(&number, &title);
+    EXPECT_EQ(number, "001");
+    EXPECT_EQ(title, track) << command;
   }
+  md->Stop();
+}
+
+// The play-time bar: the time played and the track's length, the played
+// share of the bar in green, the rest grey; dashes without a track.
+TEST_F(EasyViewProgram, PlayTimeBarShowsThePlayedShare) {
+  StartWith(easytest::K704vt("  capacity 60\n"));
+  EasyOn();
+  CEasyPlayTimeBar* bar = View()->TimeBar();
+  ASSERT_NE(bar, nullptr);
+  const plat::RECT r = CEasyPlayTimeBar::kRect;
+  auto colourAt = [&](int x) {
+    plat::InvalidateRect(View(), nullptr, false);
+    plat::test::Flush();
+    return plat::test::Grab(View()).GetPixel(x, r.top + 3);
+  };
+  std::string elapsed, total;
+  int permille = -1;
+  bar->Texts(&elapsed, &total, &permille);
+  EXPECT_EQ(elapsed, "--'--\"");
+  EXPECT_EQ(total, "/  --'--\"");
+  EXPECT_EQ(permille, 0);
+  EXPECT_EQ(colourAt(r.left + 1), CEasyPlayTimeBar::kRestColour);
+
+  CDiscDeck* cd = doc->GetCdChanger();
+  cd->Play();
+  ASSERT_TRUE(PumpUntil([&] {
+    bar->Texts(&elapsed, &total, &permille);
+    return cd->GetCurrentTrack() == 1 && cd->GetElapsedSeconds() >= 3;
+  }, true));
+  bar->Texts(&elapsed, &total, &permille);
+  EXPECT_EQ(total, "/  000'06\"");
+  char played[16];
+  std::snprintf(played, sizeof played, "000'%02d\"", cd->GetElapsedSeconds());
+  EXPECT_EQ(elapsed, played);
+  EXPECT_GT(permille, 0);
+  EXPECT_EQ(colourAt(r.left + 1), CEasyPlayTimeBar::kPlayedColour);
+  EXPECT_EQ(colourAt(r.right - 2), CEasyPlayTimeBar::kRestColour);
+  cd->Stop();
 }
 
 TEST_F(EasyViewProgram, DvdSystemShowsItsChangerAndTheChaptersOfATitle) {
@@ -291,6 +348,13 @@ TEST_F(EasyViewProgram, DvdSystemShowsItsChangerAndTheChaptersOfATitle) {
   const auto twenty = Items(menu.GetSubMenu(1));
   ASSERT_EQ(twenty.size(), 20u);
   EXPECT_EQ(twenty.front(), "Chapter01");
+  // With the double-byte titles chosen the titles and chapters are named
+  // in Japanese.
+  plat::SendMessage(View(), plat::WM_COMMAND, CEasyView::kCmdTextDouble, 0);
+  auto japanese = [](const char* utf8) { return plat::FromUtf8(utf8, plat::kCodePageJapanese); };
+  const plat::Menu named = View()->SourcePart()->LowerMenu();
+  EXPECT_EQ(Items(named), (std::vector<std::string>{japanese("タイトル01"), japanese("タイトル02")}));
+  EXPECT_EQ(Items(named.GetSubMenu(0)).front(), japanese("チャプター01-10"));
 }
 
 // While the stereo's remote drives the PC the notice stands over the bar
