@@ -359,6 +359,10 @@ void CDubbingView::FollowFunction(int newSlot) {
   // 1. A registration belongs to its source: the window closes.
   if ((state == recstate::kRegistered || state == recstate::kDeckArmed) && newSlot != m_nSourceType &&
       m_bHidden == 0) {
+    // The unit tells of one change more than once: the window says so and
+    // closes once.
+    if (m_bClosePosted) return;
+    m_bClosePosted = true;
     CStackMarker().ShowErrorMessage(kIdsFunctionChanged, MB_OK | MB_ICONINFORMATION);
     PostMessage(this, WM_COMMAND, kCmdClose, 0);
     return;

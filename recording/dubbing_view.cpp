@@ -733,6 +733,7 @@ void CDubbingView::OnFrameActivate(int state, HWND /*other*/, int /*minimised*/)
 }
 
 void CDubbingView::CloseSubWindow() {
+  m_bClosePosted = false;
   CAppRecJob* job = Job();
   if (IsJobBusy()) {
     if (CStackMarker().ShowErrorMessage(kIdsCloseStopsRecording, MB_OKCANCEL | MB_ICONQUESTION) != IDOK) return;

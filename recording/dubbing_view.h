@@ -298,6 +298,8 @@ class CDubbingView : public CSubWindowView, public CDubbingSidesApi {
   std::vector<KeyHotSpot> m_spots;
   int m_nSpot = 0;
   bool m_bSetUp = false;
+  // A function change posted the window's close, which has not come yet.
+  bool m_bClosePosted = false;
 };
 
 // Registers the dubbing view with the source window frames; the views made

@@ -208,8 +208,11 @@ TEST_F(DubbingWindow, FunctionChangeFollowsOrClosesWhileRegistered) {
   boxes.clear();
   answers = {IDOK, IDOK};
   rig->Unit()->SelectFunction(slot::kTuner);
-  ASSERT_TRUE(PumpUntil([&] { return frame->IsHidden() == 1; }));
-  EXPECT_TRUE(Shown("The function was changed on the equipment side."));
+  ASSERT_TRUE(PumpUntil([&] { return frame->IsHidden() == 1; })) << ::testing::PrintToString(boxes);
+  // Once each, however often the unit tells of the change.
+  EXPECT_EQ(std::count_if(boxes.begin(), boxes.end(),
+                          [](const std::string& b) { return b.find("The function was changed") != std::string::npos; }),
+            1);
   EXPECT_TRUE(Shown("Closing the window will stop recording."));
   EXPECT_FALSE(IsWindowVisible(frame));
   EXPECT_EQ(JobState(), recstate::kIdle);
