@@ -187,13 +187,17 @@ void CEasyWizard::StartDiscRecording() {
   if (m_nSourceType != CurrentFunction(m_pHost)) SelectFunction(m_pHost, m_nSourceType);
   CDiscDeck* source = GetSourceDevice(m_pHost, m_nSourceType);
   CMdDeck* md = MdDeck(m_pHost);
+  // The destination (the MD, or the hard-disk unit of a system without
+  // one) tells the job's refusals: an MD that is not there has no text.
+  CDiscDeck* dest = GetSourceDevice(m_pHost, m_nDestType);
   if (source != nullptr) m_nSourceDisc = source->GetCurrentDisc();
-  if (md != nullptr) m_nDestDisc = md->GetCurrentDisc();
-  CRecJob* job = Job(m_pHost);
+  if (dest != nullptr) m_nDestDisc = dest->GetCurrentDisc();
+  CQuendayDoc* document = Doc(m_pHost);
+  CAppRecJob* job = document != nullptr ? document->GetRecJob() : nullptr;
   const int registered = job != nullptr ? job->Register(source, true, m_nSourceDisc, m_nDestDisc) : deckres::kInitFailed;
   if (registered != 0) {
     Go(kBack);
-    ShowDeckError(md, registered);
+    ShowDeckError(dest, registered);
     return;
   }
   const int state = job->GetState();
@@ -205,10 +209,10 @@ void CEasyWizard::StartDiscRecording() {
   m_bTimeoutDone = false;
   SetViewTimer(kTimerTimeout, kStartLockMs);
   PostCursor();
-  const int started = job->RecordFromFunction(m_nSourceType, true);
+  const int started = job->RecordInto(m_nSourceType, true, m_nDestDisc);
   if (started != 0) {
     Go(kBack);
-    ShowDeckError(md, started);
+    ShowDeckError(dest, started);
     m_bTimeoutDone = true;
     KillViewTimer(kTimerTimeout);
     PostCursor();

@@ -7,6 +7,7 @@
 
 #include "app/part_registry.h"
 #include "hdunit/hd_deck.h"
+#include "recording/easy_wizard.h"
 #include "sourcewin/disc_pane_variants.h"
 #include "sourcewin/rec_panel.h"
 #include "tests/common/text_fit.h"
@@ -166,4 +167,46 @@ TEST_F(DubbingWindow, TheSpeedPairOfTheHardDiskTurnsTheSpeedItRecordsAt) {
   EXPECT_EQ(rig->CountReceived("60D101FF"), 0);
   job->Abort();
   EXPECT_TRUE(PumpUntil([&] { return JobState() == recstate::kIdle; }, true, 60000));
+}
+
+namespace {
+
+// A system of a CD changer and the hard-disk unit alone (a model of no
+// table, without a tuner), whose current album is a play list, which nothing
+// can be recorded into.
+std::string CdAndHdOnAPlayList() {
+  return "model CDHD-SYSTEM\nunits main cd hd\nfunction cd\n"
+         "cd 1\n  title Short One\n  track 0:06 Alpha\n  track 0:07 Beta\n"
+         "hd\n  album 1 Mornings\n  track 0:30 Kettle\n  album 501 Favourites\n  current 501\n";
+}
+
+}  // namespace
+
+// The easy mode's recording on this stereo goes to the hard-disk unit, and
+// its refusal is told in the unit's words.
+TEST_F(DubbingWindow, EasyRecordingRefusedByTheHardDiskSaysWhy) {
+  moreParts = [](CPartRegistry& r) { RegisterHdUnitParts(r); };
+  Start(CdAndHdOnAPlayList());
+  ASSERT_EQ(rig->Unit()->GetLinkClass(), linkclass::kCdHd);
+  auto* deck = dynamic_cast<CHdDeck*>(rig->doc->GetHdUnit());
+  ASSERT_NE(deck, nullptr);
+  ASSERT_TRUE(PumpUntil([&] { return deck->GetManager()->StartState() == 3 && deck->GetCurrentDisc() == 501; }));
+  test::Flush();
+  // What the unit says of a recording into the play list.
+  const int refusal = rig->doc->GetRecJob()->Register(rig->doc->GetCdChanger(), true, 1, 501);
+  ASSERT_NE(refusal, 0);
+  const std::string why = deck->GetErrorTextUtf8(refusal);
+  ASSERT_FALSE(why.empty());
+  Window view;
+  ASSERT_TRUE(view.CreateEx(0, "EasyHost", WS_POPUP, 0, 0, 10, 10, nullptr));
+  {
+    CEasyWizard wizard(&view, &rig->app);
+    ASSERT_EQ(wizard.GetDestType(), slot::kHd);
+    wizard.Start();
+    boxes.clear();
+    wizard.Go(CEasyWizard::kRecord);
+    EXPECT_EQ(boxes, (std::vector<std::string>{why}));
+    EXPECT_EQ(JobState(), 0);
+  }
+  view.DestroyWindow();
 }
