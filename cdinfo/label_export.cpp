@@ -180,7 +180,8 @@ labels::LabelDisc CLabelExport::ReadAlbum(CDiscDeck* deck, int album) {
   deck->GetDiscTitle(0, &disc.titleB, album);
   deck->GetDiscArtist(0, &disc.albumArtist0, album);
   deck->GetDiscArtist(1, &disc.albumArtist1, album);
-  disc.albumSeconds = std::max(deck->GetDiscTime(album, 0), 0);
+  const int albumSeconds = deck->GetDiscTime(album, 0);
+  disc.albumSeconds = albumSeconds < 0 ? labels::kNoTime : albumSeconds;
   const int count = deck->GetTrackCount(album);
   for (int b = 1; b <= count; ++b) {
     labels::LabelTrack track;

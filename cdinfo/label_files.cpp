@@ -175,6 +175,14 @@ std::string ExtraTrack(const LabelTrack& track, int mode) {
 }
 bool HasExtraLines(int mode) { return TextsOf(mode).extraArtist >= 0; }
 
+// The disc's time is unknown: a TOC key whose hours, minutes and seconds
+// are all 255, or an album whose time the unit has not given. The exports
+// print dashes for it, as for a track without a time.
+bool DiscTimeUnknown(const LabelDisc& disc) {
+  if (disc.hardDisk) return disc.albumSeconds < 0 || disc.albumSeconds == kNoTime;
+  return disc.tocHours == 255 && disc.tocMinutes == 255 && disc.tocSeconds == 255;
+}
+
 // Whole minutes and seconds of the disc: from the TOC key, or the album's seconds.
 void DiscMinSec(const LabelDisc& disc, int* minutes, int* seconds) {
   if (disc.hardDisk) {
@@ -325,7 +333,8 @@ std::string CsvFile(const LabelDisc& disc, int mode, int codePage) {
     return DoubleQuotes(t);
   };
   const std::string discText = field(DiscText(disc, mode), disc.hardDisk);
-  out += Format("\"%s\",\"\",%03d'%02d\",\n", discText.c_str(), minutes, seconds);
+  if (DiscTimeUnknown(disc)) out += Format("\"%s\",\"\",--'--\",\n", discText.c_str());
+  else out += Format("\"%s\",\"\",%03d'%02d\",\n", discText.c_str(), minutes, seconds);
   if (disc.hardDisk && HasExtraLines(mode)) out += Format("\"%s\",\n", field(ExtraAlbum(disc, mode), true).c_str());
   int n = 0;
   for (const LabelTrack& track : disc.tracks) {
@@ -351,6 +360,9 @@ std::string TextReport(const LabelDisc& disc, int mode, int kind, const Stamp& n
   int minutes = 0, seconds = 0;
   DiscMinSec(disc, &minutes, &seconds);
   const int h = disc.albumSeconds / 3600, m = disc.albumSeconds % 3600 / 60, s = disc.albumSeconds % 60;
+  const bool noTime = DiscTimeUnknown(disc);
+  const std::string minSec = noTime ? "---'--" : Format("%03d'%02d", minutes, seconds);
+  const std::string hms = noTime ? "--:--:--" : Format("%02d:%02d:%02d", h, m, s);
   auto trackText = [&](const LabelTrack& t) {
     return cut(disc.hardDisk || TextsOf(mode).trackArtist < 0 ? TrackText(t, mode) : std::string());
   };
@@ -360,11 +372,10 @@ std::string TextReport(const LabelDisc& disc, int mode, int kind, const Stamp& n
   if (kind == 1) {
     out += Format("MEDIA: %s\r\n", media != nullptr ? media : "UNKNOWN");
     if (!disc.hardDisk) {
-      out += Format("Disc Name: %-40s Disc Time : %03d'%02d\"\r\n", discText.c_str(), minutes, seconds);
+      out += Format("Disc Name: %-40s Disc Time : %s\"\r\n", discText.c_str(), minSec.c_str());
     } else {
-      out += Format(artists ? "Album Artist: %-40s Album Time : %02d:%02d:%02d\r\n"
-                            : "Album Name  : %-40s Album Time : %02d:%02d:%02d\r\n",
-                    discText.c_str(), h, m, s);
+      out += Format(artists ? "Album Artist: %-40s Album Time : %s\r\n" : "Album Name  : %-40s Album Time : %s\r\n",
+                    discText.c_str(), hms.c_str());
       if (extra) out += Format("Album Artist: %-40s \r\n", cut(ExtraAlbum(disc, mode)).c_str());
     }
     int n = 0;
@@ -387,9 +398,9 @@ std::string TextReport(const LabelDisc& disc, int mode, int kind, const Stamp& n
   out += separator;
   const std::string cell = media != nullptr ? media : "";
   if (!disc.hardDisk) {
-    out += Format("|    %-3s    | %-40s |   %03d'%02d\"  |\r\n", cell.c_str(), discText.c_str(), minutes, seconds);
+    out += Format("|    %-3s    | %-40s |   %s\"  |\r\n", cell.c_str(), discText.c_str(), minSec.c_str());
   } else {
-    out += Format("|    %-3s    | %-40s |  %02d:%02d:%02d  |\r\n", cell.c_str(), discText.c_str(), h, m, s);
+    out += Format("|    %-3s    | %-40s |  %s  |\r\n", cell.c_str(), discText.c_str(), hms.c_str());
     if (extra) out += Format("|           | %-40s |            |\r\n", cut(ExtraAlbum(disc, mode)).c_str());
   }
   out += std::string(rule) + "\r\n";

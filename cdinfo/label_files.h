@@ -36,7 +36,8 @@ struct LabelDisc {
   std::string titleA, titleB;
   std::string albumArtist0, albumArtist1;  // hard disk only
   // The disc's time: hours, minutes, seconds from the TOC key (database;
-  // 255, 255, 255: unknown), or the album's seconds (hard disk).
+  // 255, 255, 255: unknown), or the album's seconds (hard disk; kNoTime:
+  // unknown). An unknown time is written as dashes.
   int tocHours = 255, tocMinutes = 255, tocSeconds = 255;
   int albumSeconds = 0;
   std::vector<LabelTrack> tracks;

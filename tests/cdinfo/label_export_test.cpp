@@ -313,8 +313,9 @@ class AlbumDeck : public CDiscDeck {
     *out = variant == 1 ? "Singer " + std::to_string(track) : "";
   }
   int GetTrackCount(int album) override { return album == 7 ? 2 : 0; }
-  int GetDiscTime(int, int kind) override { return kind == 0 ? 70 * 60 + 5 : -1; }
-  int GetTrackTime(int, int track) override { return track == 1 ? 185 : 0; }
+  int GetDiscTime(int, int kind) override { return kind == 0 ? albumSeconds : -1; }
+  int GetTrackTime(int, int track) override { return track == 1 ? 185 : -110; }
+  int albumSeconds = 70 * 60 + 5;
 };
 
 TEST_F(LabelExportTest, HardDiskAlbumExportsReadTheDeck) {
@@ -356,6 +357,14 @@ TEST_F(LabelExportTest, HardDiskAlbumExportsReadTheDeck) {
     for (const std::string& line : c.lines) EXPECT_NE(text.find(line), std::string::npos) << c.name << ": " << line;
   }
   EXPECT_EQ(names, (std::vector<std::string>{"temp.csv", "HDD_data1", "HDD_data2"}));
+
+  // Times the unit has not given are unknown, not empty: dashes, never 000'00.
+  EXPECT_EQ(disc.tracks[1].seconds, labels::kNoTime);
+  deck.albumSeconds = -101;
+  EXPECT_EQ(CLabelExport::ReadAlbum(&deck, 7).albumSeconds, labels::kNoTime);
+  path = m_root + "unknown.csv";
+  EXPECT_EQ(exporter.ExportHdCsv(&deck, 0x40000, 7), 1);
+  EXPECT_EQ(ReadFile(path), "\"\",\"\",--'--\",\n  1,\"\",003'05\",\n  2,\"\",--'--\",\n");
 }
 
 }  // namespace

@@ -245,6 +245,40 @@ TEST(Exports, HardDiskAlbum) {
   EXPECT_EQ(ReportFileName(d, 2), "HDD_data2");
 }
 
+TEST(Exports, UnknownDiscTimesAreDashes) {
+  LabelDisc db;
+  db.mediaKind = 1;
+  db.titleB = "Disc";
+  db.tocHours = db.tocMinutes = db.tocSeconds = 255;
+  db.tracks = {{"", "t", "", "", 61}};
+  LabelDisc hd;
+  hd.hardDisk = true;
+  hd.titleB = "Album";
+  hd.albumSeconds = kNoTime;
+  hd.tracks = db.tracks;
+  const Stamp at{2026, 1, 2, 3, 4};
+  struct Case {
+    const char* name;
+    const LabelDisc& disc;
+    int kind;  // 0: CSV
+    std::string line;
+  } const cases[] = {
+      {"database CSV", db, 0, "\"Disc\",\"\",--'--\",\n"},
+      {"database list", db, 1, " Disc Time : ---'--\"\r\n"},
+      {"database table", db, 2, "|   ---'--\"  |\r\n"},
+      {"hard-disk CSV", hd, 0, "\"Album\",\"\",--'--\",\n"},
+      {"hard-disk list", hd, 1, " Album Time : --:--:--\r\n"},
+      {"hard-disk table", hd, 2, "|  --:--:--  |\r\n"},
+  };
+  for (const Case& c : cases) {
+    const std::string text =
+        c.kind == 0 ? CsvFile(c.disc, kMode40000, kWestern) : TextReport(c.disc, kMode40000, c.kind, at, kWestern);
+    EXPECT_NE(text.find(c.line), std::string::npos) << c.name << ":\n" << text;
+    EXPECT_EQ(text.find("000'00"), std::string::npos) << c.name;
+    EXPECT_EQ(text.find("255"), std::string::npos) << c.name;
+  }
+}
+
 TEST(Exports, CutsAndNames) {
   std::string doubleBytes = "a";
   for (int i = 0; i < 20; ++i) doubleBytes += "\x82\xA0";
