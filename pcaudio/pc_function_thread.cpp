@@ -19,23 +19,19 @@ CPcFunctionThread::CPcFunctionThread() = default;
 CPcFunctionThread::~CPcFunctionThread() { Stop(); }
 
 bool CPcFunctionThread::Start(CDeviceCommand* command) {
-  if (m_thread.joinable()) return false;
+  if (m_thread.Joinable()) return false;
   m_pCommand = command;
   m_bStop = false;
   m_stop.Reset();
-  try {
-    m_thread = std::thread([this] { Run(); });
-  } catch (...) {
-    return false;
-  }
-  return true;
+  // The display's timing depends on the worker being served at once.
+  return m_thread.Start([this](plat::Thread&) { Run(); }, plat::ThreadPriority::TimeCritical);
 }
 
 void CPcFunctionThread::Stop() {
-  if (!m_thread.joinable()) return;
+  if (!m_thread.Joinable()) return;
   m_bStop = true;
   m_stop.Set();
-  m_thread.join();
+  m_thread.Join();
 }
 
 // ---------------------------------------------------------------------------

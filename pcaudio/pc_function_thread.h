@@ -18,6 +18,7 @@
 #include <thread>
 
 #include "platform/core/sync.h"
+#include "platform/core/thread.h"
 
 class CDeviceCommand;
 
@@ -80,7 +81,7 @@ class CPcFunctionThread {
   // or cannot start.
   bool Start(CDeviceCommand* command);
   void Stop();
-  bool IsRunning() const { return m_thread.joinable(); }
+  bool IsRunning() const { return m_thread.Joinable(); }
 
   void SetBlock1(const pcdisplay::DisplayBlock& b) { StoreBlock(1, b); }
   void SetBlock2(const pcdisplay::DisplayBlock& b) { StoreBlock(2, b); }
@@ -143,5 +144,5 @@ class CPcFunctionThread {
   std::mutex m_sendLock;
   plat::Event m_wake{true, false}, m_preempt{true, false}, m_cancel{true, false}, m_stop{true, false};
   std::atomic<bool> m_bStop{false};
-  std::thread m_thread;
+  plat::Thread m_thread;  // time-critical where the system allows it
 };

@@ -201,7 +201,9 @@ void CPcmTrackPane::SetTitleColumnMode(int a, int b, int c, int twoLine, int not
   else m_pTrackList->SetNameMode(a != 0, b != 0, c != 0);
   EditOff();
   if (notify != 1) return;
-  if (m_table.notifyAllViews) SendToAllViews(Objects(), CUpdateHint(hint::kCategoryAll, HintCode::kTextsChanged, 0));
+  // The library's lists hear of the new columns; the play-list pane
+  // redraws its own.
+  if (m_table.notifyAllViews) SendToAllViews(Objects(), CUpdateHint(hint::kCategoryMusicLibrary, HintCode::kTextsChanged, 0));
   else OnUpdateHint(nullptr, 1, CUpdateHint(hint::kCategoryAll, HintCode::kTextsChanged, 0));
 }
 

@@ -345,6 +345,11 @@ TEST(MusicFiles, Mp3TagsAndEmphasis) {
     DiscRecord rec;
     ASSERT_GE(r.db.ReadRecord(record, rec), 0);
     EXPECT_EQ(rec.trackType, c.emphasis);
+    // Reading the album again follows the same rules.
+    r.deck->Reload();
+    EXPECT_EQ(r.TrackTitle(0, 1), c.title) << "after a reload";
+    EXPECT_EQ(r.db.GetTrackArtist(0, 1, 1), c.artist) << "after a reload";
+    EXPECT_EQ(r.db.GetGenre(record), c.genre) << "after a reload";
   }
 }
 

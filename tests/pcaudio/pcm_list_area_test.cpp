@@ -364,7 +364,9 @@ TEST(PcmListArea, ZonesHintsAndColumnModes) {
   }
   area.SetTitleColumnMode(0, 1, 0, 1);
   EXPECT_EQ(area.Pane()->GetTrackList()->GetModeWord(), 0x80000u);
-  EXPECT_EQ(rig.view.CountHints(hint::kCategoryAll, HintCode::kTextsChanged), 1) << "the change announced to every view";
+  EXPECT_EQ(rig.view.CountHints(hint::kCategoryMusicLibrary, HintCode::kTextsChanged), 1)
+      << "the change announced to the library's views";
+  EXPECT_EQ(rig.view.CountHints(hint::kCategoryAll, HintCode::kTextsChanged), 0);
 }
 
 // The picture: the strip's register button left of the library's area.
