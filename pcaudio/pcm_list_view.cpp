@@ -33,8 +33,8 @@
 using namespace plat;
 
 namespace splitview {
-const SplitViewTable kMusicList{false, true, true, true};
-const SplitViewTable kPlayList{true, false, false, false};
+const SplitViewTable kMusicList{false, true, true, true, true};
+const SplitViewTable kPlayList{true, false, false, false, false};
 
 namespace {
 constexpr int Zone(int code) { return code & 0xF00; }
@@ -712,9 +712,16 @@ bool CPcmSplitView::OnCommand(unsigned command) {
 
 // ===================================================================== mouse
 
+bool CPcmSplitView::HeldByPcRemote() {
+  const CAppHost* app = Host();
+  if (!m_table.heldByPcRemote || app == nullptr || app->PcRemoteNotice() == 0) return false;
+  SetCursor(GetCursorOf(kCurWait));
+  return true;
+}
+
 void CPcmSplitView::OnLButtonDown(UINT flags, POINT pt) {
   CAppHost* app = Host();
-  if ((app != nullptr && app->IsWaitCursorShown()) || IsInputBlocked()) return;
+  if ((app != nullptr && app->IsWaitCursorShown()) || IsInputBlocked() || HeldByPcRemote()) return;
   ActivateAreaAt(pt);
   const bool onCaption = [&] {
     for (int i = 0; i < kCaptionCount; ++i)
@@ -780,6 +787,7 @@ void CPcmSplitView::UpdateDragCursor(int last, POINT pt) {
 }
 
 void CPcmSplitView::OnMouseMove(UINT flags, POINT pt) {
+  if (HeldByPcRemote()) return;
   if (m_bSplit != 0 && m_pArea && m_nDragState == 0) m_pArea->OnMouseMove(flags, pt.x, pt.y);
   const int last = m_nCursor;
   const bool running = m_nDragState == 2;
@@ -805,6 +813,9 @@ bool CPcmSplitView::PreTranslateMessage(MSG* msg) {
 
 LRESULT CPcmSplitView::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
   switch (msg) {
+    case WM_SETCURSOR:
+      if (HeldByPcRemote()) return 1;
+      return CDiscView::WindowProc(msg, wParam, lParam);
     case WM_DROPFILES: {
       auto drop = reinterpret_cast<HDROP>(wParam);
       POINT pt{};
@@ -837,6 +848,7 @@ LRESULT CPcmSplitView::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
       return CDiscView::WindowProc(msg, wParam, lParam);
     }
     case WM_LBUTTONDBLCLK: {
+      if (HeldByPcRemote()) return 0;
       const POINT pt = PointFromLParam(lParam);
       if (InList(pt) && m_pArea && !IsInputBlocked()) {
         m_pArea->OnLButtonDblClk(static_cast<UINT>(wParam), pt.x, pt.y);
@@ -855,6 +867,7 @@ LRESULT CPcmSplitView::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
       return CDiscView::WindowProc(msg, wParam, lParam);
     }
     case WM_CONTEXTMENU: {
+      if (HeldByPcRemote()) return 0;
       POINT pt = PointFromLParam(lParam);
       if (pt.x != -1 || pt.y != -1) {
         ScreenToClient(GetSafeHwnd(), &pt);

@@ -28,6 +28,7 @@ struct SplitViewTable {
   bool paneKind2;            // the main pane offers the PC media tree (kind 2)
   bool refusesShellDrops;    // files dropped outside the main pane are answered with a message
   bool ignoresLibrarySource; // a change to the music library while split changes nothing
+  bool heldByPcRemote;       // the mouse waits while the PC-remote notice is open
 };
 
 namespace splitview {
@@ -139,6 +140,8 @@ class CPcmSplitView : public CDiscView {
   // The drag cursor for the pointer at pt; `last` is the index before the
   // main pane's own rule ran.
   void UpdateDragCursor(int last, plat::POINT pt);
+  // The PC-remote notice holds this view's mouse: the wait cursor shows.
+  bool HeldByPcRemote();
   // The hints of a split view that the main pane alone does not answer;
   // true when handled.
   bool OnSplitHint(plat::CView* sender, std::intptr_t lHint, const CUpdateHint& h, bool mine);

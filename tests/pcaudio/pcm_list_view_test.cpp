@@ -88,6 +88,18 @@ struct ViewRig {
     }
     return album;
   }
+  // A point on the file panel's MUSIC LIBRARY button; x -1 when none shows.
+  static POINT LibraryButton(CPCMListView& view) {
+    POINT at{-1, -1};
+    CPaneButtons* files = view.GetPane()->GetSourcePanel()->GetFileEditPanel();
+    if (files == nullptr) return at;
+    RECT client;
+    GetClientRect(view.GetSafeHwnd(), &client);
+    for (int y = client.bottom - 1; y >= 0 && at.x < 0; y -= 2)
+      for (int x = 0; x < client.right && at.x < 0; x += 2)
+        if (files->IsOnButton(POINT{x, y}, CFileEditPanel::kLibraryFirst)) at = POINT{x + 4, y - 4};
+    return at;
+  }
   std::vector<std::string> LibraryTitles() {
     std::vector<std::string> titles;
     const int album = n.library->GetCurrentDisc();
@@ -116,14 +128,7 @@ TEST(PcmListView, OpensSplitsToDoubleWidthAndBack) {
   EXPECT_TRUE(Snapshot(r.w, "pcm_list_view_single.png"));
 
   // The file panel's MUSIC LIBRARY button splits the window.
-  CPaneButtons* files = view->GetPane()->GetSourcePanel()->GetFileEditPanel();
-  ASSERT_NE(files, nullptr);
-  POINT at{-1, -1};
-  RECT client0;
-  GetClientRect(view->GetSafeHwnd(), &client0);
-  for (int y = client0.bottom - 1; y >= 0 && at.x < 0; y -= 2)
-    for (int x = 0; x < client0.right && at.x < 0; x += 2)
-      if (files->IsOnButton(POINT{x, y}, CFileEditPanel::kLibraryFirst)) at = POINT{x + 4, y - 4};
+  const POINT at = r.LibraryButton(*view);
   ASSERT_GE(at.x, 0) << "the MUSIC LIBRARY button shows";
   test::Click(view->GetSafeHwnd(), at.x, at.y);
   r.rig->Settle();
@@ -174,6 +179,25 @@ std::vector<int> CaptionAndStripKeys(const CPCMListView& view, int area) {
     if (key == '<' || key == '>' || key == VK_F4 || key == toolbar::kFocusKey) keys.push_back(key);
   }
   return keys;
+}
+
+// While the PC-remote notice is open the stereo is played from the remote:
+// the view's mouse waits, and acts again once the notice has gone.
+TEST(PcmListView, ThePcRemoteNoticeHoldsTheMouse) {
+  ViewRig r;
+  ASSERT_TRUE(r.ok);
+  CPCMListView* view = r.Open();
+  ASSERT_NE(view, nullptr);
+  const POINT at = r.LibraryButton(*view);
+  ASSERT_GE(at.x, 0) << "the MUSIC LIBRARY button shows";
+  r.rig->app.SetPcRemoteNotice(1);
+  test::Click(view->GetSafeHwnd(), at.x, at.y);
+  r.rig->Settle();
+  EXPECT_FALSE(view->IsSplit()) << "a press while the notice is open";
+  r.rig->app.SetPcRemoteNotice(0);
+  test::Click(view->GetSafeHwnd(), at.x, at.y);
+  r.rig->Settle();
+  EXPECT_TRUE(view->IsSplit()) << "a press once the notice has gone";
 }
 
 TEST(PcmListView, EachAreaHasItsFocusStopsAndCtrlTabEntersTheLibrary) {
