@@ -693,6 +693,10 @@ void CDubbingView::OnFrameShow(int show, int /*status*/) {
     } else if (auto* hd = dynamic_cast<CHdUnitApi*>(target)) {
       hd->EnterEditMode();
       hd->SetRemoteMode(2);
+      // Nothing records into the unit's second range (its play lists): the
+      // windows show its first album instead.
+      if (const int second = hd->GetSecondRangeStart(); second > 0 && target->GetCurrentDisc() >= second)
+        Broadcast(hint::kCategoryAll, HintCode::kItemSelected, 1);
     }
     if (const int lost = LostAssociation(m_nSourceType, MainUnit()); lost != 0)
       CStackMarker().ShowErrorMessage(lost, MB_OK | MB_ICONEXCLAMATION);

@@ -210,3 +210,20 @@ TEST_F(DubbingWindow, EasyRecordingRefusedByTheHardDiskSaysWhy) {
   }
   view.DestroyWindow();
 }
+
+// Opened while the unit stands on a play list, the window shows the unit's
+// first album, which it can record into.
+TEST_F(DubbingWindow, OpenedOnAPlayListTheWindowShowsTheFirstAlbum) {
+  moreParts = [](CPartRegistry& r) { RegisterHdUnitParts(r); };
+  Start(CdAndHdOnAPlayList());
+  auto* deck = dynamic_cast<CHdDeck*>(rig->doc->GetHdUnit());
+  ASSERT_NE(deck, nullptr);
+  ASSERT_TRUE(PumpUntil([&] { return deck->GetManager()->StartState() == 3 && deck->GetCurrentDisc() == 501; }));
+  test::Flush();
+  ASSERT_GT(deck->GetSecondRangeStart(), 0);
+  CDubbingView* view = OpenWindow();
+  ASSERT_NE(view, nullptr);
+  ASSERT_EQ(view->GetTargetType(), slot::kHd);
+  EXPECT_TRUE(PumpUntil([&] { return view->GetTargetPane()->m_nCurrentItem == 1; }))
+      << view->GetTargetPane()->m_nCurrentItem;
+}
