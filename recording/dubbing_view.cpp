@@ -16,6 +16,7 @@
 #include "platform/ui/app.h"
 #include "platform/ui/menu.h"
 #include "platform/ui/msgbox.h"
+#include "panes/source_panel.h"
 #include "platform/ui/shell.h"
 #include "recording/rec_job.h"
 #include "skin/anime_bitmap.h"
@@ -592,6 +593,17 @@ bool CDubbingView::OnCommand(unsigned command) {
     case kCmdSaveText1: if (focused) focused->SaveAsText1(); return true;
     case kCmdSaveText2: if (focused) focused->SaveAsText2(); return true;
     case kCmdPasteTitles: if (focused) focused->OnPasteAllText(); return true;
+    case kCmdCopyTitles:
+      if (CSourcePanel* panel = focused != nullptr ? focused->GetSourcePanel() : nullptr) panel->CopyTitles();
+      return true;
+    case kCmdErase:
+      // The edit boxes close unwritten, then the pane erases as its ERASE
+      // button does.
+      if (focused) {
+        focused->CloseEditBoxes();
+        focused->OnErase();
+      }
+      return true;
     case kCmdNewFolder: case kCmdNewAlbum: case kCmdRegisterFile:
       if (m_nFocusArea == kAreaSource)
         ClickForKey(command == kCmdNewFolder ? 'F' : command == kCmdNewAlbum ? 'N' : 'O', 0);
@@ -637,6 +649,8 @@ bool CDubbingView::OnCommand(unsigned command) {
     case kCmdTimeTrackRemain: if (focused) focused->OnTimeModeTrackRemain(); return true;
     case kCmdTimeDiscRemain: if (focused) focused->OnTimeModeDiscRemain(); return true;
     case kCmdTimeDiscElapsed: if (focused) focused->OnTimeModeDiscElapsed(); return true;
+    case kCmdTimeSceneElapsed: if (focused) focused->OnTimeModeSceneElapsed(); return true;
+    case kCmdTimeChapterElapsed: if (focused) focused->OnTimeModeChapterElapsed(); return true;
     case kCmdTimeChapterRemain: if (focused) focused->OnTimeModeChapterRemain(); return true;
     default:
       break;

@@ -81,7 +81,8 @@ class CDubbingView : public CSubWindowView, public CDubbingSidesApi {
     kCmdSeamlessOn = 32911, kCmdSeamlessOff = 32912,
     kCmdRepeatChapter = 32831, kCmdRepeatOff = 32832, kCmdRepeat = 32833, kCmdRepeatOne = 32834,
     kCmdTimeTotal = 32842, kCmdTimeRecRemain = 32788, kCmdTimeElapsed = 32843, kCmdTimeTrackRemain = 32844,
-    kCmdTimeDiscRemain = 32845, kCmdTimeDiscElapsed = 32851, kCmdTimeChapterRemain = 32854,
+    kCmdTimeDiscRemain = 32845, kCmdTimeDiscElapsed = 32851, kCmdTimeSceneElapsed = 32852,
+    kCmdTimeChapterElapsed = 32853, kCmdTimeChapterRemain = 32854,
   };
   // Messages of the view's own checks.
   static constexpr int kIdsSynchroSwitched = 63163;

@@ -546,3 +546,18 @@ TEST_F(DubbingWindow, EscapeInATitleBoxWritesNothingAndEnterWrites) {
   if (tracks->GetEditBox() != nullptr) test::PressKey(VK_ESCAPE, tracks->GetEditBox()->GetSafeHwnd());
   test::Flush();
 }
+
+namespace {
+
+// The pane menu's "Copy all text information" copies the focused pane's
+// titles, as in the source window.
+TEST_F(DubbingWindow, CopyAllTextInformationCopiesTheFocusedPanesTitles) {
+  CDubbingView* view = OpenAndLoad();
+  ASSERT_NE(view, nullptr);
+  ASSERT_EQ(view->GetFocusArea(), CDubbingView::kAreaSource);
+  ASSERT_FALSE(HaveCopiedTitles());
+  SendMessage(view, WM_COMMAND, CDubbingView::kCmdCopyTitles, 0);
+  EXPECT_TRUE(HaveCopiedTitles());
+}
+
+}  // namespace
