@@ -170,9 +170,7 @@ void CClipView::OnLButtonDown(POINT p) {
   }
   if (on(kViewer)) {
     clipframe::HoldPress(m_pHost, GetSafeHwnd(), m_buttons[kViewer]);
-    if (CAppHost* app = m_pHost) app->OpenClipViewer();
-    WindowOrScratchDc dc(GetSafeHwnd());
-    m_buttons[kViewer].Disable(dc.dc());
+    OpenViewer();
     return;
   }
   for (int tool = kPlay; tool <= kForward; ++tool) {

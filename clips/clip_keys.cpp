@@ -2,6 +2,7 @@
 // filter, the view's keys, the Ctrl shortcuts with the main bar's key
 // sounds, and searches that run while their keys are held.
 #include "app/api/app_host.h"
+#include "app/api/main_bar.h"
 #include "clips/clip_viewer.h"
 #include "clips/clip_win.h"
 #include "units/disc_deck.h"
@@ -18,6 +19,13 @@ constexpr int kSoundPlay = 3;
 
 bool IsSearchState(int state) { return state >= 32 && state <= 35; }
 bool IsEnterOrSpace(int key) { return key == VK_RETURN || key == VK_SPACE; }
+
+// The looped key sound of a search or pause; the main bar ends it once the
+// source leaves that state.
+void StartLoopSound(CAppHost* app) {
+  app->SetLoopSound(kSoundPauseLoop, 0);
+  if (CMainBarApi* bar = MainBarOf(app->MainBarWindow())) bar->StartLoopMode();
+}
 
 }  // namespace
 
@@ -69,14 +77,14 @@ void CClipView::PlayKeySound(int key, std::uint32_t flags) {
         app->PlayEffectSound(kSoundPlay, 0, 0);
       } else {
         app->PlayEffectSound(kSoundStop, 0, 0);
-        if (state != playstate::kPause) app->SetLoopSound(kSoundPauseLoop, 0);
+        if (state != playstate::kPause) StartLoopSound(app);
       }
       break;
     case VK_LEFT:
     case VK_RIGHT:
       if (state == playstate::kPlay || state == playstate::kPause || IsSearchState(state)) {
         app->PlayEffectSound(kSoundSearch, 0, 0);
-        app->SetLoopSound(kSoundPauseLoop, 0);
+        StartLoopSound(app);
       }
       break;
     default: break;
@@ -162,7 +170,7 @@ void CClipWin::ActivateButtonItem(int item) {
   if (item == kItemImageFile) {
     m_pView->AddPicturesFromDialog();
   } else if (item == kItemViewer) {
-    if (CAppHost* app = m_pHost) app->OpenClipViewer();
+    m_pView->OpenViewer();
   } else if (item == kItemErase) {
     m_pView->DeleteSelection(m_pView->SelKind(), m_pView->SelIndex());
   }

@@ -472,6 +472,12 @@ int CClipView::OpenFullScreen() {
   return 1;
 }
 
+void CClipView::OpenViewer() {
+  if (CAppHost* app = m_pHost) app->OpenClipViewer();
+  WindowOrScratchDc dc(GetSafeHwnd());
+  m_buttons[kViewer].Disable(dc.dc());
+}
+
 void CClipView::OnViewerClosed() {
   WindowOrScratchDc dc(GetSafeHwnd());
   m_buttons[kViewer].Enable(dc.dc());

@@ -98,6 +98,8 @@ class CClipView : public plat::Window, public CClipListHost {
   // adjust dialog of a pin.
   void SelectAt(plat::POINT p);
   void AddPicturesFromDialog();
+  // The Viewer button: opens the clip viewer and greys the button.
+  void OpenViewer();
   void AddPicture(const std::string& path);
   void OnDropFiles(plat::HDROP drop);
   void AddMarkAtPosition();

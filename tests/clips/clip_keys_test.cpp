@@ -4,6 +4,7 @@
 // Ctrl+Tab ends a search before it leaves the editor.
 #include <gtest/gtest.h>
 
+#include "app/api/main_bar.h"
 #include "clips/clip_key_gate.h"
 #include "platform/core/clock.h"
 #include "tests/clips/clip_editor_fixture.h"
@@ -159,6 +160,42 @@ TEST_F(ClipKeysTest, HeldCtrlPPlaysOnceAndCtrlTabEndsASearchFirst) {
   SendMessage(win, WM_ACTIVATE, WA_INACTIVE, 0);
   EXPECT_TRUE(r.rig->ReceivedFrame(kEnd));
   Up(VK_RETURN);
+}
+
+// The main bar as far as the editor's keys reach it: its loop mode.
+class LoopBar : public Window, public CMainBarApi {
+ public:
+  void OnExit() override {}
+  void OnHelpKey() override {}
+  void CycleEffectSoundPattern() override {}
+  void UpdateLoopSound() override {}
+  void StartLoopMode() override { ++loopModes; }
+  int loopModes = 0;
+};
+
+TEST_F(ClipKeysTest, SearchAndPauseShortcutsHandTheirLoopSoundToTheMainBar) {
+  LoopBar bar;
+  app.SetMainBarWindow(&bar);
+  Play();
+  Key(VK_CONTROL);
+  Key(VK_RIGHT);
+  Up(VK_RIGHT);
+  EXPECT_EQ(bar.loopModes, 1);  // the bar ends the looped sound when the search is over
+  test::KeyDown(VK_SHIFT, hwnd);
+  Key('P');
+  Up('P');
+  Up(VK_SHIFT);
+  Up(VK_CONTROL);
+  EXPECT_EQ(bar.loopModes, 2);
+  app.SetMainBarWindow(nullptr);
+}
+
+TEST_F(ClipKeysTest, EnterOnTheViewerItemGreysTheViewerButton) {
+  ASSERT_TRUE(view->IsViewerButtonEnabled());
+  win->SetCurrent(CClipWin::kItemViewer);
+  Key(VK_RETURN);
+  Up(VK_RETURN);
+  EXPECT_FALSE(view->IsViewerButtonEnabled());
 }
 
 // Held keys of the clip windows: a fresh press always passes, a repeat
