@@ -14,6 +14,8 @@ constexpr int kSourceTapeA = 6;
 constexpr int kSourceCsBs = 7;
 constexpr int kNoValue = 0xFF;
 constexpr int kDiscAll = 15;
+constexpr int kDiscMask = 0x0F;      // the disc in the record disc-and-mode byte
+constexpr int kRecModeMask = 0xC0;   // the recording mode in it
 constexpr int kDaily = 1;
 
 // The preset items' band order and the label of a preset without a name.
@@ -111,7 +113,7 @@ std::string StoredRecordText(const StoredTimerProgram& p, const SourceOffer& o) 
   const int deck = p.RecordDeck();
   if (deck == kDeckTape) return o.singleTapeDeck ? "TAPE" : "TAPE B";
   if (deck != kDeckMd) return {};
-  const int disc = p.recordDiscMode & 0x3F;
+  const int disc = p.recordDiscMode & kDiscMask;
   const std::string md = OfferMdName(o);
   if (disc == kDiscAll) return md + " ALL";
   if (o.mdDiscSlots >= 2) return FormatNumbered("%s %d", md, disc);
@@ -187,6 +189,15 @@ BuiltProgram BuildProgram(const ProgramForm& f, const CTimerProgram& starting, c
   } else if (f.sourceText == "TUNER") {
     v[8] = kSourceTuner;
     v[9] = f.tunerBand * 32 + kPresetBandOnly;
+  } else {
+    // A disc source the stereo no longer offers still shows its name: it
+    // goes as that source with no disc given, as the offered items do.
+    static constexpr struct {
+      const char* prefix;
+      int code;
+    } kDiscSources[] = {{"CD", kSourceCd}, {"DVD", kSourceDvd}, {"MD", kSourceMd}};
+    for (const auto& d : kDiscSources)
+      if (f.sourceText.rfind(d.prefix, 0) == 0) v[8] = d.code, v[9] = 0;
   }
   v[3] = f.startHour;
   v[4] = f.startMinute;
@@ -200,7 +211,12 @@ BuiltProgram BuildProgram(const ProgramForm& f, const CTimerProgram& starting, c
     v[5] = f.endWeekday;
   }
   v[10] = record.deck;
-  v[11] = record.deck == kDeckTape ? kNoValue : (record.disc | RecModeBits(f.recModeText)) & 0xFF;
+  // The stored disc stays while the record choice is the one the dialog
+  // opened with; only the recording mode comes from its list then.
+  const bool keptDisc = record.deck == kDeckMd && starting.v[10] == kDeckMd && !f.openRecordText.empty() &&
+                        f.recordText == f.openRecordText;
+  const int disc = keptDisc ? starting.v[11] & ~kRecModeMask & 0xFF : record.disc;
+  v[11] = record.deck == kDeckTape ? kNoValue : (disc | RecModeBits(f.recModeText)) & 0xFF;
   return out;
 }
 

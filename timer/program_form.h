@@ -87,6 +87,9 @@ struct ProgramForm {
   std::string sourceText;
   int sourceChoice = -1;
   std::string recordText;
+  // The record text the dialog opened with: a record choice left as it
+  // opened keeps the stored disc (a one-slot deck shows "MD" for any disc).
+  std::string openRecordText;
   std::string recModeText;
   int tunerBand = 0;  // the tuner's current band
 };

@@ -52,10 +52,6 @@ DialogTemplate SkinnedTemplate(int cx, int cy, std::vector<DialogControl> contro
   return t;
 }
 
-DialogControl PushButton(UINT id, const std::string& text) {
-  return {ControlKind::Button, id, text, 0, 0, 10, 10, BS_PUSHBUTTON | WS_TABSTOP};
-}
-
 // A button drawn from its pictures (ButtonPictures).
 DialogControl PictureButton(UINT id, const std::string& text) {
   return {ControlKind::Button, id, text, 0, 0, 10, 10, BS_OWNERDRAW | WS_TABSTOP};
@@ -468,7 +464,8 @@ void CTimerRecDlg::CreateExtraControls() {
     m_startDay.SetWeekday(m_stored.startWeekday);
     m_endDay.SetWeekday(m_stored.endWeekday);
     m_mode.SetText(timer::RepeatText(m_stored.repeat));
-    m_record.SetText(timer::StoredRecordText(m_stored, m_offer));
+    m_openRecordText = timer::StoredRecordText(m_stored, m_offer);
+    m_record.SetText(m_openRecordText);
     const bool tape = m_stored.RecordDeck() == timer::kDeckTape;
     if (!tape) {
       m_recMode.SetModeIndex(m_stored.recordDiscMode >> 6);
@@ -520,6 +517,7 @@ void CTimerRecDlg::FillForm(timer::ProgramForm& form) {
   form.startWeekday = m_startDay.GetWeekday();
   form.endWeekday = m_endDay.GetWeekday();
   form.recordText = m_record.GetText();
+  form.openRecordText = m_openRecordText;
   form.recModeText = m_recMode.GetText();
 }
 

@@ -132,6 +132,7 @@ class CTimerRecDlg : public CTimerProgramDlg {
   CRecModeDropList m_recMode;
   CWeekdaySpin m_startDay{CTimeEdit::kStartGroup};
   CWeekdaySpin m_endDay{CTimeEdit::kEndGroup};
+  std::string m_openRecordText;  // the stored program's record text
 };
 
 // What the two clock dialogs share: the clock record from the timer

@@ -174,6 +174,44 @@ TEST(TimerDialogs, RecordProgramsStoredInTheUnit) {
   }
 }
 
+// Stored programs edited in one field: the stereo then holds the same
+// program with that field changed, whatever the dialog does not show (a
+// one-slot deck's disc number, the weekdays, the mode). A disc source the
+// stereo no longer offers goes with no disc given.
+TEST(TimerDialogs, EditingOneFieldChangesNothingElseOnTheStereo) {
+  TimerRig rig("timer\n  clock 2024-05-08 09:30\n  programs weekday 3 5\n  mode 24\n"
+               "  program 1 daily 07:00 07:45 tuner fm3 on\n"
+               "  program 2 daily 07:00 08:00 cd 3\n"
+               "  program 4 weekly sat 21:00 22:00 tuner fm5 record md 1 sp off\n"
+               "  program 5 once wed 10:00 11:00 tuner fm2 record md 1 lp2\n",
+               "units main md-a tuner timer\n"
+               "tuner\n  fm 87.50 89.10 90.00 91.00 92.00\n");
+  ASSERT_NE(rig.Show(), nullptr);
+  struct Case {
+    const char* name;
+    int program;
+    int detail;  // the source detail the stereo then holds (-1: as it was)
+  } cases[] = {
+      {"play program on a preset", 1, -1},
+      {"CD no longer offered", 2, 0},
+      {"record on a one-slot deck's disc 1", 4, -1},
+      {"record in LP2", 5, -1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::array<int, 12> expected = StoredBytes(rig, c.program);
+    expected[6] = (expected[6] + 1) % 24;
+    if (c.detail >= 0) expected[9] = c.detail;
+    auto edit = [](CTimerProgramDlg& dlg) {
+      Step(dlg.TimeField(CTimerProgramDlg::kEndHour), 1);
+      EXPECT_EQ(dlg.Store(), 0);
+    };
+    if (c.program <= timer::kPlaySlots) RunProgramDialog<CTimerPlayDlg>(rig, c.program, edit);
+    else RunProgramDialog<CTimerRecDlg>(rig, c.program, edit);
+    EXPECT_EQ(StoredBytes(rig, c.program), expected);
+  }
+}
+
 TEST(TimerDialogs, MwAndLwPresetProgramsPlayOnTheirBandWhenTheClockReachesTheStart) {
   TimerRig rig(TimerBlock("24"), kUnits);
   ASSERT_NE(rig.Show(), nullptr);

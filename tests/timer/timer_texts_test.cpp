@@ -10,6 +10,7 @@
 #include "app/api/radio.h"
 #include "link/device_command_records.h"
 #include "sim/profile.h"
+#include "timer/program_form.h"
 #include "timer/timer_records.h"
 #include "timer/timer_texts.h"
 
@@ -151,6 +152,35 @@ TEST(TimerTexts, RecordListCells) {
   EXPECT_STREQ(RepeatText(3), "");
   EXPECT_STREQ(WeekdayText(0), "SUN");
   EXPECT_STREQ(WeekdayText(0xFF), "");
+}
+
+// The record text a stored program opens with in its dialog: the disc is
+// the low four bits of the disc-and-mode byte.
+TEST(TimerTexts, RecordTextOfAStoredProgramInItsDialog) {
+  struct Case {
+    const char* name;
+    int deck, discMode, slots;
+    bool singleTape;
+    const char* text;
+  };
+  const Case cases[] = {
+      {"disc 3 in LP2", 4, 0x43, 5, false, "MD 3"},
+      {"disc 3 with bits 4-5 set", 4, 0x33, 5, false, "MD 3"},
+      {"all discs with bit 4 set", 4, 0x1F, 5, false, "MD ALL"},
+      {"one slot", 4, 0x81, 1, false, "MD"},
+      {"tape of a two-deck unit", 5, 0xFF, 1, false, "TAPE B"},
+      {"tape of a one-deck unit", 5, 0xFF, 1, true, "TAPE"},
+  };
+  for (const Case& c : cases) {
+    StoredTimerProgram p;
+    p.recordWord = c.deck << 8 | c.discMode;
+    p.recordDiscMode = static_cast<std::uint8_t>(c.discMode);
+    SourceOffer offer;
+    offer.md = true;
+    offer.mdDiscSlots = c.slots;
+    offer.singleTapeDeck = c.singleTape;
+    EXPECT_EQ(StoredRecordText(p, offer), c.text) << c.name;
+  }
 }
 
 TEST(TimerRecords, ProgramsFromReportsAndReplies) {
