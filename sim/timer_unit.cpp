@@ -88,11 +88,15 @@ Bytes TimerUnit::ClockBytes() const {
 
 void TimerUnit::Tick(int step_ms) {
   st_.second_ms += step_ms;
+  bool newMinute = false;
   while (st_.second_ms >= 60000) {
     st_.second_ms -= 60000;
     NextMinute();
     CheckPrograms();
+    newMinute = true;
   }
+  // The clock tells its new time (once for a step over several minutes).
+  if (newMinute) Report(0x63, ClockBytes());
 }
 
 void TimerUnit::NextMinute() {

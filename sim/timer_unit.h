@@ -3,7 +3,9 @@
 // eight timer programs (1-3 timer play, 4-8 timer record) with their
 // on/off switches.
 //
-// The clock runs also while the system is off. A program that is on runs
+// The clock runs also while the system is off; at each new minute it
+// reports its time (0x63, as its reply to 0x24), at a new day its date
+// first (0xD0). A program that is on runs
 // when the clock reaches its start (daily; or on its start weekday, any
 // day when that is 0xFF): the system switches on, the running byte of the
 // timer state becomes the program's number and the state is reported

@@ -539,6 +539,7 @@ TEST(SimSystem, TimerClockAndPrograms) {
   // 2024-05-04 was a Saturday.
   EXPECT_EQ(Send(*s, 0xC2, 0x24), std::vector<Bytes>{Frame(0xCA, 0x63, {1, 0x07, 0xE8, 5, 4, 9, 30, 0, 6})});
   s->Advance(60000 * 31);
+  s->TakeBytes();  // the clock's reports of each minute
   EXPECT_EQ(Params(Send(*s, 0xC2, 0x24)[0])[5], 10);
   EXPECT_EQ(Send(*s, 0xC2, 0xD2), std::vector<Bytes>{Frame(0xCA, 0xD2, {0x01, 0x09, 0, 0})});
   Bytes prog = Params(Send(*s, 0xC2, 0xD3, {1}).at(0));
@@ -556,9 +557,14 @@ TEST(SimSystem, TimerClockAndPrograms) {
   r = Send(*s, 0xC2, 0x63, {0x07, 0xE9, 1, 1, 23, 59, 0, 255});
   EXPECT_EQ(r, std::vector<Bytes>{Frame(0xCA, 0x63, {1, 0x07, 0xE9, 1, 1, 23, 59, 0, 3})});
   s->TakeBytes();
-  s->Advance(60000);  // midnight: the date report
-  EXPECT_EQ(Only(simtest::Cut(s->TakeBytes()), 0xCA, 0xD0),
-            std::vector<Bytes>{Frame(0xCA, 0xD0, {1, 0x07, 0xE9, 1, 2})});
+  s->Advance(60000);  // midnight: the date report, then the time
+  const std::vector<Bytes> midnight = simtest::Cut(s->TakeBytes());
+  EXPECT_EQ(Only(midnight, 0xCA, 0xD0), std::vector<Bytes>{Frame(0xCA, 0xD0, {1, 0x07, 0xE9, 1, 2})});
+  EXPECT_EQ(Only(midnight, 0xCA, 0x63), std::vector<Bytes>{Frame(0xCA, 0x63, {1, 0x07, 0xE9, 1, 2, 0, 0, 0, 4})});
+  s->Advance(60000 * 5);  // one report a minute
+  const std::vector<Bytes> times = Only(simtest::Cut(s->TakeBytes()), 0xCA, 0x63);
+  ASSERT_EQ(times.size(), 5u);
+  EXPECT_EQ(times.back(), Frame(0xCA, 0x63, {1, 0x07, 0xE9, 1, 2, 0, 5, 0, 4}));
 }
 
 TEST(SimSystem, DvdTitlesAndChapters) {

@@ -417,7 +417,7 @@ TEST(TimerDialogs, DateDialogStartsFromTheUnitsClockWhenItOpens) {
   TimerRig rig(TimerBlock("24", "date"), kUnits);
   ASSERT_NE(rig.Open(), nullptr);
   ASSERT_EQ(rig.Win()->GetClock().minute, 30);
-  // Eleven minutes on, as the unit's clock runs: it reports nothing.
+  // Eleven minutes on, of which the window heard nothing.
   rig.bar->stereo.Do([](sim::System& s) { s.timer()->mutable_state().minute = 41; });
   std::string shown;
   plat::test::SetDialogHook([&](plat::Dialog& d) {

@@ -17,6 +17,7 @@
 #include "program/main_frame.h"
 #include "tests/mainbar/mainbar_rig.h"
 #include "timer/timer_set_dlgs.h"
+#include "timer/timer_texts.h"
 #include "timer/timer_views.h"
 #include "timer/timer_win.h"
 #include "tests/common/text_fit.h"
@@ -98,15 +99,20 @@ TEST(TimerWindow, ReportsUpdateTheWindowAndOnlyShownClockFieldsRedraw) {
   EXPECT_EQ(win->GetClock().spare, 0x77);
   EXPECT_EQ(win->GetClockDrawCount(), draws) << "the spare byte is not shown";
 
-  // 0xD0 at midnight: the date changes, the rest is kept.
-  rig.Panel(0x63, {0x07, 0xE8, 5, 4, 23, 59, 0x77, 6});
-  ASSERT_TRUE(rig.bar->PumpUntil([&] { return win->GetClock().hour == 23; }));
+  // The line follows the stereo's clock as it runs: each new minute is
+  // reported, and at midnight the date (0xD0) comes before the time.
+  rig.Panel(0x63, {0x07, 0xE8, 5, 4, 23, 58, 0x77, 6});
+  ASSERT_TRUE(rig.bar->PumpUntil([&] { return win->GetClock().minute == 58; }));
   draws = win->GetClockDrawCount();
   rig.bar->stereo.Advance(60000);
-  rig.bar->Settle();
-  ASSERT_TRUE(rig.bar->PumpUntil([&] { return rig.router->Count(0xCAD0) >= 1; }));
+  ASSERT_TRUE(rig.bar->PumpUntil([&] { return win->GetClock().minute == 59; })) << "the next minute shows";
+  EXPECT_EQ(timer::ClockLineText(win->GetClock()), "2024/5/4 23:59 NOW   ");
+  EXPECT_GT(win->GetClockDrawCount(), draws);
+  draws = win->GetClockDrawCount();
+  rig.bar->stereo.Advance(60000);
+  ASSERT_TRUE(rig.bar->PumpUntil([&] { return rig.router->Count(0xCAD0) >= 1 && win->GetClock().hour == 0; }));
   EXPECT_EQ(win->GetClock().day, 5);
-  EXPECT_EQ(win->GetClock().hour, 23) << "0xD0 carries no time";
+  EXPECT_EQ(timer::ClockLineText(win->GetClock()), "2024/5/5  0:00 NOW   ");
   EXPECT_GT(win->GetClockDrawCount(), draws);
 
   // 0xD3 and 0xD2: a program set on the stereo shows in its row.
