@@ -363,6 +363,127 @@ TEST(TimerDialogs, ClockCommandOpensTheDialogOfTheUnitsClockKindAndSetsTheClock)
   timer::SetPcTimeSource(nullptr);
 }
 
+// The weekday dialog sends the time its fields show: in the 12-hour modes
+// the hour stepped from 11 to 12 is noon (and from 23 on, midnight); in the
+// 24-hour mode the hour as it stands.
+TEST(TimerDialogs, WeekdayClockDialogSendsTheTimeItShowsInEveryHourMode) {
+  struct Case {
+    const char* mode;
+    int fromHour;
+    const char* hourShown;
+    const char* markShown;  // nullptr: no AM/PM field
+    int sentHour;
+  } cases[] = {
+      {"12", 11, " 0", "PM", 12},
+      {"12am", 11, "12", "PM", 12},
+      {"12am", 23, "12", "AM", 0},
+      {"24", 11, "12", nullptr, 12},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.mode) + " from " + std::to_string(c.fromHour));
+    TimerRig rig(TimerBlock(c.mode), kUnits);
+    ASSERT_NE(rig.Open(), nullptr);
+    bool ran = false;
+    plat::test::SetDialogHook([&](plat::Dialog& d) {
+      auto* dlg = dynamic_cast<CClockSetDlg*>(&d);
+      ASSERT_NE(dlg, nullptr);
+      ran = true;
+      ASSERT_EQ(dlg->AmPm() != nullptr, c.markShown != nullptr);
+      StepTo(dlg->Hour(), c.fromHour);
+      Step(dlg->Hour(), 1);
+      Step(dlg->Minute(), 5);
+      Step(dlg->Weekday(), 1);
+      EXPECT_EQ(dlg->Hour().Shown(), c.hourShown);
+      if (c.markShown != nullptr) EXPECT_EQ(dlg->AmPm()->Shown(), c.markShown);
+      EXPECT_TRUE(dlg->Store());
+    });
+    EXPECT_EQ(rig.bar->view->OpenClockSetting(), plat::IDOK);
+    plat::test::SetDialogHook(nullptr);
+    EXPECT_TRUE(ran);
+    rig.bar->Settle();
+    rig.bar->stereo.Do([&](sim::System& s) {
+      const auto& st = s.timer()->state();
+      EXPECT_EQ(st.hour, c.sentHour);
+      EXPECT_EQ(st.minute, 35);
+      EXPECT_EQ(st.weekday, 4) << "Wednesday stepped to Thursday";
+    });
+  }
+}
+
+// Cancel, Escape and (date dialog) a change of the main unit's function end
+// the clock dialogs without sending anything.
+TEST(TimerDialogs, ClockDialogsEndedWithoutOkSendNothing) {
+  struct Case {
+    const char* name;
+    const char* kind;
+    std::function<void(plat::Dialog&)> end;
+  } cases[] = {
+      {"weekday dialog, Cancel", "weekday",
+       [](plat::Dialog& d) { plat::SendMessage(&d, plat::WM_COMMAND, CClockDialog::kCancelId, 0); }},
+      {"weekday dialog, Escape", "weekday", [](plat::Dialog& d) { plat::test::PressKey(plat::VK_ESCAPE, d.GetSafeHwnd()); }},
+      {"date dialog, Cancel", "date",
+       [](plat::Dialog& d) { plat::SendMessage(&d, plat::WM_COMMAND, CClockDialog::kCancelId, 0); }},
+      {"date dialog, Escape", "date", [](plat::Dialog& d) { plat::test::PressKey(plat::VK_ESCAPE, d.GetSafeHwnd()); }},
+      {"date dialog, function change", "date",
+       [](plat::Dialog& d) { plat::SendMessage(&d, appmsg::kDialogReport, 0xC870, 0); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TimerRig rig(TimerBlock("24", c.kind), kUnits);
+    ASSERT_NE(rig.Open(), nullptr);
+    bool ran = false;
+    plat::test::SetDialogHook([&](plat::Dialog& d) {
+      ran = true;
+      EXPECT_EQ(rig.bar->app.m_pModalDlg, &d) << "the modal-dialog slot";
+      if (auto* clock = dynamic_cast<CClockSetDlg*>(&d)) Step(clock->Hour(), 3);
+      if (auto* date = dynamic_cast<CDateTimeSetDlg*>(&d)) Step(date->Time(), 3), Step(date->Day(), 1);
+      c.end(d);
+      EXPECT_TRUE(d.IsEnded());
+    });
+    EXPECT_EQ(rig.bar->view->OpenClockSetting(), plat::IDCANCEL);
+    plat::test::SetDialogHook(nullptr);
+    EXPECT_TRUE(ran);
+    EXPECT_EQ(rig.bar->app.m_pModalDlg, nullptr);
+    rig.bar->Settle();
+    rig.bar->stereo.Do([](sim::System& s) {
+      const auto& st = s.timer()->state();
+      EXPECT_EQ(st.hour, 9);
+      EXPECT_EQ(st.minute, 30);
+      EXPECT_EQ(st.day, 8);
+    });
+  }
+}
+
+// The date dialog's time field shows hours and minutes; its arrows step the
+// minute and carry into the hour both ways, and OK sends what it shows.
+TEST(TimerDialogs, DateDialogTimeArrowsCarryIntoTheHour) {
+  TimerRig rig(TimerBlock("24", "date"), kUnits);
+  ASSERT_NE(rig.Open(), nullptr);
+  bool ran = false;
+  plat::test::SetDialogHook([&](plat::Dialog& d) {
+    auto* dlg = dynamic_cast<CDateTimeSetDlg*>(&d);
+    ASSERT_NE(dlg, nullptr);
+    ran = true;
+    EXPECT_EQ(dlg->Time().Shown(), " 9:30");
+    Step(dlg->Time(), 30);
+    EXPECT_EQ(dlg->Time().Shown(), "10:00");
+    dlg->Time().StepDown();
+    plat::PumpPending();
+    EXPECT_EQ(dlg->Time().Shown(), " 9:59");
+    EXPECT_TRUE(dlg->Store());
+  });
+  EXPECT_EQ(rig.bar->view->OpenClockSetting(), plat::IDOK);
+  plat::test::SetDialogHook(nullptr);
+  EXPECT_TRUE(ran);
+  rig.bar->Settle();
+  rig.bar->stereo.Do([](sim::System& s) {
+    const auto& st = s.timer()->state();
+    EXPECT_EQ(st.hour, 9);
+    EXPECT_EQ(st.minute, 59);
+    EXPECT_EQ(st.day, 8);
+  });
+}
+
 TEST(TimerDialogs, DateDialogCorrectsTheDayAndSendsTheDateClock) {
   TimerRig rig(TimerBlock("24", "date"), kUnits);
   ASSERT_NE(rig.Open(), nullptr);
