@@ -14,9 +14,12 @@ on the set button, made the moment the pointer arrives from a main-bar button
 that lights while the pointer rests on it, opens the set dialog and leaves
 the timer window where it was. Every text of the timer window shows whole and
 apart from its neighbours, and its CLOCK caption, as every place without a
-button, moves the window. The date dialog opened minutes after the timer
-window read the clock starts from the stereo's time then: a change of the
-day alone does not set the clock back."""
+button, moves the window. A timer record set on the stereo's panel and
+edited in one field keeps everything else on the stereo. The timer window's
+NOW line follows the stereo's clock while it runs, and the date dialog
+opened minutes after the timer window read the clock starts from the
+stereo's time then: a change of the day alone does not set the clock
+back."""
 import datetime
 import os
 import subprocess
@@ -127,6 +130,12 @@ def minutes(clock):
     return int(hour) * 60 + int(minute)
 
 
+def now_line(text):
+    """The minutes of the day of a 24-hour NOW line ("2024/5/4 10:03 NOW")."""
+    hour, minute = text.split("NOW")[0].split()[-1].split(":")
+    return int(hour) * 60 + int(minute)
+
+
 def drag_by_clock_caption(j, timer):
     """The CLOCK caption, like every place of the window without a button,
     moves the window when dragged."""
@@ -214,6 +223,29 @@ def program_timer_record(j, timer):
     j.shot("timer record switched on and off")
 
 
+def edit_record_end_time(j, timer):
+    """Timer record 1, set on the stereo's own panel, edited in one field:
+    its end an hour later. The stereo then holds the whole program as it
+    was but for that hour (its disc, mode, days and source are untouched)."""
+    before = next(p for p in j.timer()["programs"] if p["n"] == 4)
+    records = j.window(cls="CTimerRecView")
+    j.click_in(records, 60, 9)  # row 1, right of its mark
+    j.click_tip("TIMER SET button", timer)
+    dialog = j.wait_window(cls="CTimerRecDlg")
+    check(j.find_text("- Bank 1", dialog), "the set dialog is for timer record 1")
+    end_hour = inside(j, dialog, "CTimeEdit")[2]
+    j.wait(lambda: shown(j, end_hour) == before["end"].split(":")[0].lstrip("0"), "the stored end hour shown")
+    step(j, end_hour, "Up", 1)
+    j.shot("timer record 1 with a later end")
+    j.click_button("Memory")
+    j.wait_no_window(cls="CTimerRecDlg")
+    hour = (int(before["end"].split(":")[0]) + 1) % 24
+    expected = dict(before, end="%02d:%s" % (hour, before["end"].split(":")[1]))
+    after = j.wait(lambda: next((p for p in j.timer()["programs"] if p["n"] == 4 and p["end"] != before["end"]),
+                                None), "timer record 1 stored again")
+    check(after == expected, f"only the end changed on the stereo: {before} became {after}")
+
+
 def date_clock_and_programs():
     with Journey("timer") as j:
         j.start()
@@ -227,6 +259,7 @@ def date_clock_and_programs():
         timer = drag_by_clock_caption(j, timer)
         program_timer_play(j, timer)
         program_timer_record(j, timer)
+        edit_record_end_time(j, timer)
         check_timer_texts(j, timer)
         j.click_tip("Close button", timer)
         j.wait(lambda: j.current(timer) is None, "the timer window to close")
@@ -271,8 +304,17 @@ def date_alone_keeps_the_time():
         j.click_button("OK")
         j.wait_no_window(cls="CDateTimeSetDlg")
         read = minutes(j.timer()["clock"])
+        j.show_tool_bar()
+        j.click_tip("TIMER window")
+        timer = j.wait_window(cls="CTimerWin")
         j.wait(lambda: minutes(j.timer()["clock"]) >= read + 3, "the stereo's clock to run on three minutes")
         now = minutes(j.timer()["clock"])
+        # The window's NOW line follows the stereo's clock as it runs.
+        j.wait(lambda: any(now <= now_line(t["t"]) <= now + 2 for t in j.texts(timer) if "NOW" in t["t"]),
+               f"the NOW line at the stereo's {now // 60}:{now % 60:02d}")
+        j.shot("the NOW line follows the stereo's clock")
+        j.click_tip("Close button", timer)
+        j.wait(lambda: j.current(timer) is None, "the timer window to close")
         dialog = open_clock_dialog(j, "CDateTimeSetDlg")
         (time_field,) = inside(j, dialog, "CTimeEdit")
         day = inside(j, dialog, "CDateSpinField")[2]
