@@ -90,17 +90,31 @@ std::vector<std::string> RecModeItems(const SourceOffer& o, bool tape) {
   return {"STEREO", "MONO"};
 }
 
+std::string StoredPresetText(int detail, const SourceOffer& o) {
+  // The band names by band code, the tuner's own five and two more.
+  static constexpr const char* kBandNames[] = {"FM", "AM", "LW", "MW", "SW", "TV", "UKV"};
+  const int band = (detail >> 5) & 0x07, number = detail & 0x1F;
+  if (band <= kBandSw && o.presetName) {
+    std::string name = o.presetName(number, band);
+    if (!name.empty()) return name;
+  }
+  if (band >= static_cast<int>(std::size(kBandNames))) return TunerText(detail, nullptr);
+  return FormatNumbered("%s %d", kBandNames[band], number);
+}
+
 SourceChoice StoredSourceChoice(const StoredTimerProgram& p, bool stored, const std::vector<SourceItem>& items,
                                 const SourceOffer& o) {
   const int code = p.SourceCode();
   if (!stored || code > kSourceDvd) return {std::string(10, ' '), -1};
   if (code == kSourceTuner) {
     const bool bandOnly = (p.sourceDetail & 0x1F) == kPresetBandOnly;
-    // The item of the program's own band and preset.
-    for (std::size_t i = 0; i < items.size(); ++i)
+    // The list opens on the item of the program's own band and preset.
+    int index = -1;
+    for (std::size_t i = 0; i < items.size() && index < 0; ++i)
       if (items[i].code == kSourceTuner && items[i].preset != bandOnly && (bandOnly || items[i].detail == p.sourceDetail))
-        return {items[i].text, static_cast<int>(i)};
-    return {TunerText(p.sourceDetail, nullptr), -1};
+        index = static_cast<int>(i);
+    if (bandOnly) return {"TUNER", index};
+    return {StoredPresetText(p.sourceDetail, o), index};
   }
   for (std::size_t i = 0; i < items.size(); ++i)
     if (items[i].code == code) return {items[i].text, static_cast<int>(i)};

@@ -73,6 +73,9 @@ struct SourceChoice {
   std::string text;
   int index = -1;
 };
+// The text a stored tuner preset opens with: its station name, else its
+// band and number ("FM 5", "MW 2").
+std::string StoredPresetText(int detail, const SourceOffer& offer);
 SourceChoice StoredSourceChoice(const StoredTimerProgram& p, bool stored, const std::vector<SourceItem>& items,
                                 const SourceOffer& offer);
 std::string StoredRecordText(const StoredTimerProgram& p, const SourceOffer& offer);

@@ -6,6 +6,7 @@
 #include <array>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "app/api/radio.h"
 #include "link/device_command_records.h"
@@ -180,6 +181,46 @@ TEST(TimerTexts, RecordTextOfAStoredProgramInItsDialog) {
     offer.mdDiscSlots = c.slots;
     offer.singleTapeDeck = c.singleTape;
     EXPECT_EQ(StoredRecordText(p, offer), c.text) << c.name;
+  }
+}
+
+// The source a stored tuner program opens with in its dialog: the station
+// name, else the band and number, with the list on the preset's item.
+TEST(TimerTexts, SourceTextOfAStoredTunerProgramInItsDialog) {
+  SourceOffer offer;
+  offer.tuner = true;
+  offer.presetCount[kBandFm] = 5;
+  offer.presetCount[kBandAm] = 2;
+  offer.presetCount[kBandMw] = 2;
+  offer.presetName = [](int n, int band) { return n == 1 && band == kBandFm ? std::string("Radio One") : std::string(); };
+  const std::vector<SourceItem> items = SourceItems(offer, false);
+  struct Case {
+    const char* name;
+    int detail;
+    const char* text;
+    const char* item;  // the item the list opens on (nullptr: none)
+  };
+  const Case cases[] = {
+      {"named FM preset", 0x01, "Radio One", "Radio One"},
+      {"FM preset without a name", 0x05, "FM 5", "FM  5"},
+      {"MW preset", 3 * 32 + 2, "MW 2", "AM  2"},
+      {"the band alone", 1 * 32 + 31, "TUNER", "TUNER"},
+      {"a TV band preset", 5 * 32 + 3, "TV 3", nullptr},
+  };
+  for (const Case& c : cases) {
+    StoredTimerProgram p;
+    p.sourceWord = c.detail;
+    p.sourceDetail = static_cast<std::uint8_t>(c.detail);
+    const SourceChoice choice = StoredSourceChoice(p, true, items, offer);
+    EXPECT_EQ(choice.text, c.text) << c.name;
+    if (c.item == nullptr) {
+      EXPECT_EQ(choice.index, -1) << c.name;
+    } else {
+      ASSERT_GE(choice.index, 0) << c.name;
+      EXPECT_EQ(items[static_cast<std::size_t>(choice.index)].text, c.item) << c.name;
+      EXPECT_EQ(items[static_cast<std::size_t>(choice.index)].detail, c.item == std::string("TUNER") ? -1 : c.detail)
+          << c.name;
+    }
   }
 }
 
