@@ -80,6 +80,10 @@ void CEasyWizard::BuildSteps() {
   m_tuner = steps.tuner;
   m_nSourceType = steps.sourceType;
   m_nDestType = steps.destType;
+  // A system that reports no MD deck but the hard-disk unit records into
+  // the unit, as the recording window does.
+  if (m_nDestType == slot::kMd && doc != nullptr && doc->GetMdA() == nullptr && doc->GetHdUnit() != nullptr)
+    m_nDestType = slot::kHd;
 }
 
 int CEasyWizard::CurrentStep() const {

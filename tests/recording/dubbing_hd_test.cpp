@@ -182,12 +182,18 @@ std::string CdAndHdOnAPlayList() {
 
 }  // namespace
 
-// The easy mode's recording on this stereo goes to the hard-disk unit, and
-// its refusal is told in the unit's words.
-TEST_F(DubbingWindow, EasyRecordingRefusedByTheHardDiskSaysWhy) {
+// The easy mode's recording on a stereo of a CD changer and the hard-disk
+// unit goes to the unit, and its refusal is told in the unit's words: on a
+// system of those two alone, and on one whose main unit reports no MD deck.
+class EasyOnTheHardDisk : public DubbingWindow, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(EasyOnTheHardDisk, ARefusedRecordingSaysWhy) {
   moreParts = [](CPartRegistry& r) { RegisterHdUnitParts(r); };
-  Start(CdAndHdOnAPlayList());
-  ASSERT_EQ(rig->Unit()->GetLinkClass(), linkclass::kCdHd);
+  const bool alone = GetParam();
+  std::string profile = HdRecorder();
+  profile.replace(profile.find("  current 1\n"), 12, "  current 501\n");
+  Start(alone ? CdAndHdOnAPlayList() : profile);
+  ASSERT_EQ(rig->Unit()->GetLinkClass() == linkclass::kCdHd, alone);
   auto* deck = dynamic_cast<CHdDeck*>(rig->doc->GetHdUnit());
   ASSERT_NE(deck, nullptr);
   ASSERT_TRUE(PumpUntil([&] { return deck->GetManager()->StartState() == 3 && deck->GetCurrentDisc() == 501; }));
@@ -210,6 +216,8 @@ TEST_F(DubbingWindow, EasyRecordingRefusedByTheHardDiskSaysWhy) {
   }
   view.DestroyWindow();
 }
+
+INSTANTIATE_TEST_SUITE_P(Systems, EasyOnTheHardDisk, ::testing::Bool());
 
 // Opened while the unit stands on a play list, the window shows the unit's
 // first album, which it can record into.
