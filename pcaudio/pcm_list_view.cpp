@@ -476,6 +476,7 @@ void CPcmSplitView::SetFocusArea(int area, bool force) {
 
 void CPcmSplitView::OnFrameActivate(int state, HWND other, int minimised) {
   if (state == WA_INACTIVE) {
+    HeldByPcRemote();
     m_nSavedFocusArea = m_nFocusArea;
     CDiscView::OnFrameActivate(state, other, minimised);
     if (m_pArea && m_bSplit != 0) m_pArea->SetHeaderFlag(0);
@@ -483,6 +484,7 @@ void CPcmSplitView::OnFrameActivate(int state, HWND other, int minimised) {
   }
   CDiscView::OnFrameActivate(state, other, minimised);
   SetFocusArea(m_nSavedFocusArea != 0 && m_bSplit != 0 ? 1 : 0, true);
+  HeldByPcRemote();
 }
 
 void CPcmSplitView::OnCtrlTab() {

@@ -191,6 +191,13 @@ TEST(PcmListView, ThePcRemoteNoticeHoldsTheMouse) {
   const POINT at = r.LibraryButton(*view);
   ASSERT_GE(at.x, 0) << "the MUSIC LIBRARY button shows";
   r.rig->app.SetPcRemoteNotice(1);
+  const Cursor wait = view->GetCursorOf(CSubWindowView::kCurWait);
+  SetCursor(view->GetCursorOf(CSubWindowView::kCurArrow));
+  view->OnFrameActivate(WA_ACTIVE, nullptr, 0);
+  EXPECT_EQ(GetCursor(), wait) << "on activation";
+  SetCursor(view->GetCursorOf(CSubWindowView::kCurArrow));
+  SendMessage(view, WM_MOUSEMOVE, 0, MAKELPARAM(at.x, at.y));
+  EXPECT_EQ(GetCursor(), wait) << "over the view";
   test::Click(view->GetSafeHwnd(), at.x, at.y);
   r.rig->Settle();
   EXPECT_FALSE(view->IsSplit()) << "a press while the notice is open";
