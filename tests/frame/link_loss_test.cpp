@@ -143,9 +143,10 @@ TEST_F(Program, AStereoSilentWhileTheMdPlaysIsToldAndCancelEndsTheProgram) {
 // The line drops during a combine for longer than a request waits: the
 // combine dialog goes with the link (one box: the lost link's), and while
 // the user is asked about it the program tries the stereo again; once it
-// answers the MD disc is read again at once (the deck combined the tracks,
-// and the list shows it), and the question goes, whatever the user does
-// with it afterwards.
+// answers the MD disc is read again at once (the list shows what the deck
+// holds: the tracks combined when the request reached the deck before the
+// loss was noticed, else as they were), and the question goes, whatever the
+// user does with it afterwards.
 TEST_F(Program, TheDiscIsReadAgainOnceTheStereoAnswersAfterADropDuringACombine) {
   ASSERT_EQ(app.InitInstance(), 1);
   CMdDeck* md = app.m_pDoc->GetMdA();
@@ -156,6 +157,9 @@ TEST_F(Program, TheDiscIsReadAgainOnceTheStereoAnswersAfterADropDuringACombine) 
   stereo->FollowClock([this, offset] { return offset + static_cast<std::int64_t>(fast.Clock().NowMs()); });
   const int before = md->GetTrackCount(0);
   ASSERT_GT(before, 2);
+  // Whether the combine reaches the deck before the program notices the
+  // silence depends on the machine's pace; the list must show the deck.
+  auto OnTheDeck = [this] { return static_cast<int>(stereo->Md(0).disc->tracks.size()); };
   for (int t : {1, 2}) md->SetTrackFlags(t, md->GetTrackFlags(t, 0) | trackflag::kSelected, 0);
 
   const std::string lost = plat::LoadString(kIdsNoResponse);
@@ -164,7 +168,7 @@ TEST_F(Program, TheDiscIsReadAgainOnceTheStereoAnswersAfterADropDuringACombine) 
     if (box.text != lost) return;
     asked = true;
     // The user leaves the question open; the line comes back meanwhile.
-    readWhileAsked = PumpWithin([&] { return md->GetTrackCount(0) == before - 1; }, 60);
+    readWhileAsked = PumpWithin([&] { return !md->IsTrackListUnsure() && md->GetTrackCount(0) == OnTheDeck(); }, 60);
   };
   CCombineDlg dlg(&app, 3, nullptr);
   plat::test::SetDialogHook([&](plat::Dialog& d) {
@@ -184,7 +188,8 @@ TEST_F(Program, TheDiscIsReadAgainOnceTheStereoAnswersAfterADropDuringACombine) 
   // The dialog went with the link, without a message of its own.
   ASSERT_EQ(answers.boxes.size(), 1u);
   EXPECT_EQ(answers.boxes[0].text, lost);
-  EXPECT_EQ(md->GetTrackCount(0), before - 1);
+  EXPECT_EQ(md->GetTrackCount(0), OnTheDeck());
+  EXPECT_GE(md->GetTrackCount(0), before - 1);
   EXPECT_FALSE(md->IsTrackListUnsure());
   EXPECT_TRUE(app.GetLink()->IsConnected());
   EXPECT_EQ(app.m_nExitRequested, 0);
