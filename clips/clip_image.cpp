@@ -16,7 +16,8 @@
 
 namespace {
 
-constexpr const char* kCouldNotOpen = "Could not open the file.";
+// "Could not open the file."
+constexpr int kStringCouldNotOpen = 63167;
 // "Decoding of compressed file failed. ..."
 constexpr int kStringDecodingFailed = 63168;
 
@@ -65,7 +66,7 @@ int CClipImage::ConvertJpeg(const std::string& jpegPath, std::string* bmpPath) {
   const std::string target = m_folder + ClipBaseName(jpegPath) + ".bmp";
   const int result = ConvertJpegToBmp(jpegPath, target);
   // After the converter's box with the library's message, the program's own.
-  if (result < 0) ShowJpegError(kCouldNotOpen);
+  if (result < 0) ShowJpegError(plat::LoadString(kStringCouldNotOpen));
   if (result == 0) ShowJpegError(plat::LoadString(kStringDecodingFailed));
   if (result == 1) *bmpPath = target;
   return result;
