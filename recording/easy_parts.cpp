@@ -251,7 +251,9 @@ int CEasyFunctionBar::IconAt(plat::POINT pt) const {
 }
 
 bool CEasyFunctionBar::MayChangeFunction() const {
-  CRecJob* job = CEasyWizard::Job(Objects());
+  // The document's job, of the MD or of the hard-disk unit.
+  CQuendayDoc* doc = CEasyWizard::Doc(Objects());
+  CAppRecJob* job = doc != nullptr ? doc->GetRecJob() : nullptr;
   if (job == nullptr || job->GetState() <= 0) return true;
   CStackMarker marker;
   if (marker.ShowErrorMessage(plat::LoadString(kStrChangeAborts), plat::MB_OKCANCEL | plat::MB_ICONWARNING) !=

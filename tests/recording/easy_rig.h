@@ -4,6 +4,8 @@
 // takes the wizard's commands and timers as the easy view does, and a view
 // that passes the document's hints to the wizard.
 #include <gtest/gtest.h>
+
+#include <functional>
 #include <stdlib.h>
 
 #include <chrono>
@@ -78,8 +80,11 @@ class Factory : public apptest::FakeFactory {
     return deck;
   }
   std::unique_ptr<CAppRecJob> NewRecJob(CSystemUnit* unit, int kind) override {
-    return kind == CAppRecJob::kKindMd ? std::make_unique<CRecJob>(unit, kind) : nullptr;
+    if (kind != CAppRecJob::kKindMd) return otherJob ? otherJob() : nullptr;
+    return std::make_unique<CRecJob>(unit, kind);
   }
+  // The job of a system without the MD deck (none when unset).
+  std::function<std::unique_ptr<CAppRecJob>()> otherJob;
   std::unique_ptr<CStationDatabaseApi> NewStationDatabase(CTuner*) override { return std::make_unique<Stations>(); }
 };
 

@@ -608,4 +608,51 @@ TEST_F(EasyViewProgram, VolumeAskedOnTheTunerTellsTheTunersWindows) {
   EXPECT_TRUE(told);
 }
 
+
+// A recording of the hard-disk unit's job (a system without the MD deck)
+// guards the function bar as the MD's does: a function change asks first.
+TEST_F(EasyViewProgram, FunctionBarAsksBeforeEndingTheHardDisksRecording) {
+  struct BusyJob : CAppRecJob {
+    int GetState() const override { return state; }
+    int Stop() override {
+      ++stops;
+      state = 0;
+      return 0;
+    }
+    int state = 0;
+    int stops = 0;
+  };
+  BusyJob* job = nullptr;
+  factory.otherJob = [&] {
+    auto made = std::make_unique<BusyJob>();
+    job = made.get();
+    return made;
+  };
+  StartWith("model HXR-K704VT\nunits main cd tuner timer hd\ninfo main 15 05 00 00 00 00 09 00 00 00\n"
+            "function cd\ncd 1\n  title Short One\n  track 0:06 Alpha\ntuner\n  band fm\n  fm 87.50\n"
+            "hd\n  album 1 Mornings\n  track 0:30 Kettle\n  current 1\n");
+  ASSERT_NE(job, nullptr);
+  EasyOn();
+  const Icons& icons = View()->FunctionBar()->Icons();
+  // Another input's icon.
+  int other = -1;
+  for (size_t i = 0; i < icons.size() && other < 0; ++i)
+    if (icons[i].type != slot::kCd && icons[i].type != slot::kHd) other = static_cast<int>(i);
+  ASSERT_GE(other, 0);
+  const plat::RECT fm = View()->FunctionBar()->IconRect(other);
+  job->state = 3;
+  answers.QueueBoxAnswers({plat::IDCANCEL});
+  plat::SendMessage(View(), plat::WM_LBUTTONDOWN, plat::MK_LBUTTON, plat::MAKELPARAM(fm.left + 5, fm.top + 5));
+  plat::test::Flush();
+  ASSERT_EQ(answers.boxes.size(), 1u);
+  EXPECT_EQ(answers.boxes[0].text, "Changing the function will abort recording. Continue anyway?");
+  EXPECT_EQ(job->stops, 0);
+  EXPECT_EQ(View()->SourceType(), slot::kCd);
+  answers.QueueBoxAnswers({plat::IDOK});
+  plat::SendMessage(View(), plat::WM_LBUTTONDOWN, plat::MK_LBUTTON, plat::MAKELPARAM(fm.left + 5, fm.top + 5));
+  plat::test::Flush();
+  EXPECT_EQ(answers.boxes.size(), 2u);
+  EXPECT_EQ(job->stops, 1);
+}
+
 }  // namespace
