@@ -213,6 +213,12 @@ BuiltProgram BuildProgram(const ProgramForm& f, const CTimerProgram& starting, c
     for (const auto& d : kDiscSources)
       if (f.sourceText.rfind(d.prefix, 0) == 0) v[8] = d.code, v[9] = 0;
   }
+  // An offered source left as the dialog opened it keeps the detail the
+  // stereo holds for it: the items give no disc and "TUNER" the tuner's
+  // band of now, which the user did not choose.
+  const bool sourceKept = !f.openSourceText.empty() && f.sourceText == f.openSourceText &&
+                          f.sourceChoice == f.openSourceChoice && starting.v[8] == v[8];
+  if (sourceKept && (chosen || f.sourceText == "TUNER")) v[9] = starting.v[9];
   v[3] = f.startHour;
   v[4] = f.startMinute;
   v[6] = f.endHour;

@@ -93,6 +93,11 @@ struct ProgramForm {
   // The record text the dialog opened with: a record choice left as it
   // opened keeps the stored disc (a one-slot deck shows "MD" for any disc).
   std::string openRecordText;
+  // The source the dialog opened with (its text and item): a source left as
+  // it opened keeps the stored detail (a CD program's disc, a band-only
+  // tuner program's band).
+  std::string openSourceText;
+  int openSourceChoice = -1;
   std::string recModeText;
   int tunerBand = 0;  // the tuner's current band
 };

@@ -245,6 +245,10 @@ bool CTimerProgramDlg::OnInitDialog() {
   const timer::SourceChoice open = timer::StoredSourceChoice(m_stored, m_bStored, m_items, m_offer);
   m_source.SetText(open.text);
   if (open.index >= 0) m_source.SetChoice(open.index);
+  if (m_bStored) {
+    m_openSourceText = SourceTextForBuild();
+    m_nOpenSourceChoice = m_source.GetChoice();
+  }
   CreateExtraControls();
 
   const int w = m_bRecord ? 594 : 414, h = m_bRecord ? 220 : 210;
@@ -349,6 +353,8 @@ int CTimerProgramDlg::Store() {
   timeOf(kEndHour, &form.endHour, &form.endMinute);
   form.sourceText = SourceTextForBuild();
   form.sourceChoice = m_source.GetChoice();
+  form.openSourceText = m_openSourceText;
+  form.openSourceChoice = m_nOpenSourceChoice;
   form.tunerBand = m_nTunerBand;
   FillForm(form);
   const timer::BuiltProgram built = timer::BuildProgram(form, m_starting, m_items, m_offer);

@@ -85,6 +85,8 @@ class CTimerProgramDlg : public CSkinnedDialog, public CFocusNavigator {
   CMenuButton m_source;
   timer::SourceOffer m_offer;
   std::vector<timer::SourceItem> m_items;
+  std::string m_openSourceText;  // the stored program's source as the dialog opened it
+  int m_nOpenSourceChoice = -1;
   plat::Bitmap m_bmColon;
   plat::Font m_font;
   int m_nLastMessage = 0;

@@ -212,6 +212,28 @@ TEST(TimerDialogs, EditingOneFieldChangesNothingElseOnTheStereo) {
   }
 }
 
+// An offered source left as the dialog opened it keeps what the stereo holds
+// for it: a CD program's disc, a band-only tuner program's band (the tuner
+// stands on another band now).
+TEST(TimerDialogs, AnOfferedSourceLeftAsItOpenedKeepsItsDiscAndBand) {
+  TimerRig rig("timer\n  clock 2024-05-08 09:30\n  programs weekday 3 5\n  mode 24\n"
+               "  program 1 daily 07:00 07:45 cd 3\n"
+               "  program 2 daily 08:00 08:45 tuner 63\n",  // AM, band only
+               "units main cd md-a tuner timer\n"
+               "tuner\n  fm 87.50 89.10 90.00\n");
+  ASSERT_NE(rig.Show(), nullptr);
+  for (int program : {1, 2}) {
+    SCOPED_TRACE(program);
+    std::array<int, 12> expected = StoredBytes(rig, program);
+    expected[6] = (expected[6] + 1) % 24;
+    RunProgramDialog<CTimerPlayDlg>(rig, program, [](CTimerProgramDlg& dlg) {
+      Step(dlg.TimeField(CTimerProgramDlg::kEndHour), 1);
+      EXPECT_EQ(dlg.Store(), 0);
+    });
+    EXPECT_EQ(StoredBytes(rig, program), expected);
+  }
+}
+
 TEST(TimerDialogs, MwAndLwPresetProgramsPlayOnTheirBandWhenTheClockReachesTheStart) {
   TimerRig rig(TimerBlock("24"), kUnits);
   ASSERT_NE(rig.Show(), nullptr);
