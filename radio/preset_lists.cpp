@@ -236,6 +236,11 @@ int CTunerPresetList::OnRowClicked(int row) {
 
 int CTunerPresetList::ActivatePreset(int n) {
   if (m_pTuner == nullptr || n < 1 || n > m_nRowCount) return -1;
+  // While the recording job sets up a recording onto the MD deck this
+  // window dubs to, the tuner stays where it is.
+  if ((m_dwFlags & dispflag::kModeDevice) != 0 && GetDubbingDestType() == slot::kMd &&
+      GetRecordingState() == kJobSettingUp)
+    return -1;
   const int band = m_pTuner->GetBand();
   CAppObjects* app = Objects();
   CSystemUnit* unit = app != nullptr && app->Document() != nullptr ? app->Document()->GetMainUnit() : nullptr;

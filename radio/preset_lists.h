@@ -38,6 +38,8 @@ class CTunerPresetList : public CSourceListEx {
  public:
   static constexpr int kListKind = 8;
   static constexpr int kMarkBits = 0x300;
+  // The recording job's state while it sets a recording up.
+  static constexpr int kJobSettingUp = -1;
   static constexpr int kRegionUnread = 7;
   // The glyph cell's marks on the shared atlas: a free row, a chosen one.
   static constexpr int kGlyphFree = 45;
@@ -54,7 +56,8 @@ class CTunerPresetList : public CSourceListEx {
   void RedrawList();
   // Selects preset n on the unit (switching to the tuner first when
   // another function is current) and moves the mark to its row; -1 when
-  // nothing was done.
+  // nothing was done (also while the recording job sets up a recording onto
+  // the MD deck the window dubs to).
   virtual int ActivatePreset(int n);
   std::string FrequencyText(int row) const;
 

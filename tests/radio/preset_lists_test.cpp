@@ -7,6 +7,8 @@
 
 #include <string>
 
+#include "app/api/recording.h"
+#include "panes/source_part.h"
 #include "tests/mainbar/mainbar_rig.h"
 #include "units/tuner.h"
 
@@ -101,4 +103,68 @@ TEST(PresetLists, PresetClickSwitchesToTheTunerAndRepeatsNothing) {
   EXPECT_EQ(list.GetRowState(2) & CTunerPresetList::kMarkBits, 0);
   EXPECT_NE(list.GetRowState(1) & CTunerPresetList::kMarkBits, 0);
   EXPECT_EQ(list.FrequencyText(1).empty(), false);
+}
+
+namespace {
+
+// The recording job as the list asks it: its state alone.
+class StateJob : public CAppRecJob {
+ public:
+  explicit StateJob(const int* state) : state_(state) {}
+  int GetState() const override { return *state_; }
+
+ private:
+  const int* state_;
+};
+
+// A dubbing window's view: the sides it dubs from and to.
+class DubbingView : public plat::Window, public CDubbingSidesApi {
+ public:
+  int GetSourceSideType() const override { return slot::kTuner; }
+  int GetTargetSideType() const override { return target; }
+  int target = slot::kMd;
+};
+
+}  // namespace
+
+// On the dubbing window's tuner side, while the recording job sets up a
+// recording onto the MD deck, a preset click sends nothing; onto another
+// target, or in another job state, it tunes.
+TEST(PresetLists, APresetClickWhileARecordingOntoTheMdIsSetUpSendsNothing) {
+  mbtest::BarRig rig(sim::Profile::Named("k704vt"), TAVREL_TEST_OUT_DIR);
+  ASSERT_TRUE(rig.ok);
+  int state = 0;
+  rig.app.Parts().Provide<CAppRecJob>([&](const PartContext&) { return std::make_unique<StateJob>(&state); });
+  ASSERT_EQ(rig.doc->CreateComponents(), 0);
+  ASSERT_NE(rig.doc->GetRecJob(), nullptr);
+  CTuner* tuner = rig.doc->GetTuner();
+  ASSERT_TRUE(rig.PumpUntil([&] { return tuner->GetPresetCount(tuner->GetBand()) >= 3; }));
+  DubbingView view;
+  CTunerPresetList list(&rig.app, &rig.app, &rig.app, slot::kTuner, &view,
+                        dispflag::kDubbingWindow | dispflag::kDubbingSource | dispflag::kModeDevice, 0, nullptr);
+  list.CountRows();
+  const struct {
+    const char* name;
+    int target, state, preset;
+    bool sends;
+  } cases[] = {
+      {"onto the MD, set up", slot::kMd, -1, 2, false},
+      {"onto the MD, tracks registered", slot::kMd, 1, 2, true},
+      {"onto the hard-disk unit, set up", slot::kHd, -1, 3, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    view.target = c.target;
+    state = c.state;
+    rig.Settle();
+    rig.ClearReceived();
+    EXPECT_EQ(list.ActivatePreset(c.preset), c.sends ? 0 : -1);
+    rig.Settle();
+    EXPECT_EQ(rig.Received().empty(), !c.sends);
+    if (c.sends) {
+      EXPECT_TRUE(rig.PumpUntil([&] { return tuner->GetPresetNo() == c.preset; }));
+    } else {
+      EXPECT_EQ(list.GetRowState(c.preset) & CTunerPresetList::kMarkBits, 0);
+    }
+  }
 }
