@@ -1,6 +1,7 @@
 #include "radio/preset_memory_dlg.h"
 
 #include "app/api/app_host.h"
+#include "app/error_message.h"
 #include "link/program_messages.h"
 #include "radio/tuner_fields.h"
 #include "units/unit_document.h"
@@ -26,10 +27,15 @@ plat::DialogTemplate PresetTemplate() {
 CPresetMemoryDlg::CPresetMemoryDlg(CAppModal* modal, CAppFrames* frames, plat::HWND parent)
     : CSkinnedDialog(frames, PresetTemplate(), parent), m_pModal(modal) {}
 
-void CPresetMemoryDlg::AnnounceOpen() {
+void CPresetMemoryDlg::NotifyMdOpen() {
   if (CUnitDocument* doc = Document()) doc->NotifyMdDialog(1);
+}
+
+void CPresetMemoryDlg::BecomeModal() {
   if (CAppModal* app = m_pModal) app->SetModalDialog(this);
 }
+
+bool CPresetMemoryDlg::QuestionCanShow() { return !plat::InstanceLock::IsHeld(kErrorShowingName); }
 
 void CPresetMemoryDlg::DrawLabel(plat::Dc& dc, plat::RECT box, const std::string& text) {
   dc.DrawText(text, &box, plat::DT_LEFT | plat::DT_TOP | plat::DT_SINGLELINE | plat::DT_NOPREFIX);

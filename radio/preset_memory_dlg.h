@@ -50,9 +50,13 @@ class CPresetMemoryDlg : public CSkinnedDialog {
   virtual void OnClosing() {}
   // The document whose MD-A hears of the dialog; null for none.
   virtual CUnitDocument* Document() const = 0;
-  // Opening: MD-A is told, then this becomes the application's modal
-  // dialog.
-  void AnnounceOpen();
+  // Opening: MD-A is told first, and once the dialog is built it becomes
+  // the application's modal dialog.
+  void NotifyMdOpen();
+  void BecomeModal();
+  // Whether a question can be shown now: not while another box is open.
+  // A question that cannot be shown counts as not cancelled.
+  static bool QuestionCanShow();
   // A label at the top-left of its box, the room up to the next control
   // or the page's edge (the window layer tells when the box cuts it).
   static void DrawLabel(plat::Dc& dc, plat::RECT box, const std::string& text);

@@ -99,8 +99,12 @@ int CStationDatabase::ComparePresets() {
       const std::uint32_t pc = GetPresetFrequency(n, b.band);
       const int unit = tuner->GetPresetFrequency(b.band, n);
       if (!Differs(pc, unit)) continue;
-      if (answer != 0 && answer != 3)
-        answer = ask(Question(b, n, GetPresetName(n, b.band), pc, static_cast<std::uint32_t>(unit)));
+      if (answer != 0 && answer != 3) {
+        // Closed without a button: the answer stays as it was (none before
+        // the first button leaves the preset unchanged).
+        const int given = ask(Question(b, n, GetPresetName(n, b.band), pc, static_cast<std::uint32_t>(unit)));
+        if (given >= 0 && given <= 3) answer = given;
+      }
       if (answer == 0 || answer == 1) {
         tuner->WritePreset(b.band, static_cast<int>(pc));
         tuner->MemorizePreset(b.band, n);

@@ -95,6 +95,7 @@ bool CTunerPresetDlg::HasBand(int band) const { return m_pTuner != nullptr && m_
 
 bool CTunerPresetDlg::OnInitDialog() {
   plat::Dialog::OnInitDialog();
+  NotifyMdOpen();
   if (m_pTuner != nullptr) {
     m_pTuner->SetValue(GetSafeHwnd());
     m_pTuner->GetCurrentStation(&m_station);
@@ -146,7 +147,7 @@ bool CTunerPresetDlg::OnInitDialog() {
   m_url.CreateWithMode(kUrlRect, this, presetdlg::kFieldText, presetdlg::kFieldBack, 0, 1);
   m_spin.Announce(m_spin.GetValue());
 
-  AnnounceOpen();
+  BecomeModal();
   m_nav.SetOwner(this);
   m_nav.Init(15);
   ShowTab();
@@ -384,10 +385,10 @@ void CTunerPresetDlg::OnMemory() {
   const int n = std::atoi(text.c_str());
   const int band = Band();
   if (n < 1 || n > PresetCount() || band < 0 || band > CTuner::kBandSw) return;
-  if (m_pStations->GetPresetFrequency(n, band) != 0) {
-    CStackMarker box;
-    if (box.ShowErrorMessage(kOverwriteString, plat::MB_OKCANCEL) != plat::IDOK) return;
-  }
+  // Only Cancel stops: a question that cannot be shown stores.
+  if (m_pStations->GetPresetFrequency(n, band) != 0 && QuestionCanShow() &&
+      CStackMarker().ShowErrorMessage(kOverwriteString, plat::MB_OKCANCEL) == plat::IDCANCEL)
+    return;
   {
     CStationDatabase::SaveHold hold(*m_pStations);
     m_pStations->SetPresetName(n, band, m_nameBox.GetText());
@@ -437,7 +438,8 @@ void CTunerPresetDlg::OnAreaCall() {
     m_bBusy = false;
     return;
   }
-  if (box.ShowErrorMessage(kAreaCallQuestion, plat::MB_OKCANCEL) != plat::IDOK) {
+  // Only Cancel stops: a question that cannot be shown goes on.
+  if (QuestionCanShow() && box.ShowErrorMessage(kAreaCallQuestion, plat::MB_OKCANCEL) == plat::IDCANCEL) {
     m_bBusy = false;
     return;
   }

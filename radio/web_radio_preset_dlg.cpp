@@ -48,6 +48,7 @@ bool CWebRadioPresetDlg::OnInitDialog() {
   plat::SetWindowPos(this, nullptr, 0, 0, kClientWidth + win.Width() - client.Width(),
                      kClientHeight + win.Height() - client.Height(),
                      plat::SWP_NOMOVE | plat::SWP_NOZORDER | plat::SWP_NOACTIVATE);
+  NotifyMdOpen();
   plat::SetWindowPos(GetDlgItem(kMemoryId), nullptr, 150, kResetRect.top, 0, 0,
                      plat::SWP_NOSIZE | plat::SWP_NOZORDER | plat::SWP_NOACTIVATE);
   plat::SetWindowPos(GetDlgItem(kMemoryCancelId), nullptr, 216, kResetRect.top, 0, 0,
@@ -75,7 +76,7 @@ bool CWebRadioPresetDlg::OnInitDialog() {
   }
   m_spin.Announce(m_spin.GetValue());
 
-  AnnounceOpen();
+  BecomeModal();
   m_nav.SetOwner(this);
   m_nav.Init(6);
   return true;
@@ -170,11 +171,12 @@ void CWebRadioPresetDlg::OnMemory() {
 
 void CWebRadioPresetDlg::OnMemoryCancel() { EndDialog(plat::IDCANCEL); }
 
-// Only an OK counts: a question that could not be shown answers Cancel.
+// Only Cancel stops the reset: a question that cannot be shown, because
+// another box is open, resets.
 void CWebRadioPresetDlg::OnReset() {
   if (m_pDeck == nullptr) return;
-  CStackMarker box;
-  if (box.ShowErrorMessage(kOverwriteString, plat::MB_OKCANCEL) != plat::IDOK) return;
+  if (QuestionCanShow() && CStackMarker().ShowErrorMessage(kOverwriteString, plat::MB_OKCANCEL) == plat::IDCANCEL)
+    return;
   m_pDeck->ResetToDefaults();
   if (CUnitDocument* doc = Document()) doc->Broadcast(CUpdateHint(hint::kCategoryWebRadio, kResetHintCode, 0));
   ShowPreset();

@@ -132,28 +132,34 @@ TEST_F(ShortWaveSyncTest, AsksInMegahertzWithThousandths) {
   EXPECT_EQ(SimPresets(kSw)[1], 6020);
 }
 
-TEST_F(PresetSyncTest, ClosingTheBoxLeavesThePresetAndAsksAgain) {
+// One box for the run: closed without a button, its answer stays as it was:
+// before any button nothing changes, after "Yes" the PC's frequency is
+// written again. Each difference asks.
+TEST_F(PresetSyncTest, ClosingTheBoxKeepsTheAnswerItHad) {
   Differ(kMw, 1, 1500, "A");
   Differ(kMw, 2, 1600, "B");
+  Differ(kMw, 3, 1700, "C");
   db->SetMismatchQuestion(nullptr);  // the real dialog
   int shown = 0;
   plat::test::SetDialogHook([&](plat::Dialog& d) {
     auto* box = dynamic_cast<CFreqMismatchDlg*>(&d);
     ASSERT_NE(box, nullptr);
-    EXPECT_NE(box->GetDlgItemText(CFreqMismatchDlg::kMessageId).find(shown == 0 ? "MW 1 A 1500kHz" : "MW 2 B 1600kHz"),
-              std::string::npos);
-    if (shown++ == 0)
-      d.EndDialog(2);  // closed without a button
-    else
+    const char* const asked[] = {"MW 1 A 1500kHz", "MW 2 B 1600kHz", "MW 3 C 1700kHz"};
+    EXPECT_NE(box->GetDlgItemText(CFreqMismatchDlg::kMessageId).find(asked[shown]), std::string::npos);
+    if (shown++ == 1)
       plat::PostMessage(&d, plat::WM_COMMAND, CFreqMismatchDlg::kYesId, 0);
+    else
+      d.EndDialog(2);  // closed without a button
   });
   Sync();
   plat::test::SetDialogHook(nullptr);
-  EXPECT_EQ(shown, 2);
+  EXPECT_EQ(shown, 3);
   EXPECT_EQ(db->GetPresetFrequency(1, kMw), 1500u);
   EXPECT_EQ(db->GetPresetName(1, kMw), "A");
   EXPECT_EQ(SimPresets(kMw)[0], 999);
   EXPECT_EQ(SimPresets(kMw)[1], 1600);
+  EXPECT_EQ(SimPresets(kMw)[2], 1700) << "closed after Yes: written as on Yes";
+  EXPECT_EQ(db->GetPresetName(3, kMw), "C");
   EXPECT_EQ(rig->stereo.Main().function, 0x02);
 }
 

@@ -50,8 +50,13 @@ class RadioDocument : public unittest::TestDocument {
     TestDocument::SendWindowMessage(h, m, w, l);
     return h != nullptr && h == forwardTo ? plat::SendMessage(h, m, w, l) : 0;
   }
+  void NotifyMdDialog(int open) override {
+    TestDocument::NotifyMdDialog(open);
+    if (onMdDialog) onMdDialog(open);
+  }
   std::vector<std::string> progressLog;
   plat::HWND forwardTo = nullptr;
+  std::function<void(int)> onMdDialog;
 };
 
 // The presets of a simulated tuner: FM, AM, LW, MW, SW.

@@ -6,6 +6,7 @@
 
 #include <functional>
 
+#include "app/error_message.h"
 #include "link/program_messages.h"
 #include "platform/ui/testing.h"
 #include "radio/tuner_preset_dlg.h"
@@ -107,6 +108,9 @@ INSTANTIATE_TEST_SUITE_P(Regions, PresetDialogRegion,
 TEST_F(PresetDialogTest, MemoryStoresInTheTunerAndInThePresetFileAtOnce) {
   ASSERT_NO_FATAL_FAILURE(Open());
   const int current = tuner->GetFrequency();
+  // MD-A hears of the dialog first, before it follows the tuner.
+  std::vector<bool> followedAtNotice;
+  doc.onMdDialog = [&](int) { followedAtNotice.push_back(tuner->GetTunerWindow() != nullptr); };
   Run([&](CTunerPresetDlg& dlg) {
     // Only on the Memory tab.
     dlg.OnMemory();
@@ -152,6 +156,7 @@ TEST_F(PresetDialogTest, MemoryStoresInTheTunerAndInThePresetFileAtOnce) {
     EXPECT_EQ(dlg.PresetSpin().GetText(), "1");
   });
   EXPECT_EQ(doc.mdDialog, (std::vector<int>{1, 0}));
+  EXPECT_EQ(followedAtNotice, (std::vector<bool>{false, false}));
   EXPECT_NE(File("FM_Preset.INF").find("URL\t=\thttp://harbour-fm.example/\r\n"), std::string::npos);
   EXPECT_NE(File("FM_Preset.INF").find(",   Harbour FM\r\n\r\n"), std::string::npos);
 }
@@ -314,6 +319,33 @@ TEST_F(PresetDialogTest, BothTabsOnScreen) {
     EXPECT_EQ(dlg.NameBox().GetText(), "Harbour FM");
     EXPECT_TRUE(plat::test::Snapshot(dlg.GetSafeHwnd(), OutPath("tuner_preset_memory.png")));
   });
+}
+
+// A question that cannot be shown, because another box is open, counts as
+// not cancelled: Memory overwrites the occupied preset and Area Call writes
+// its area; the notices that cannot be shown are left out.
+TEST_F(PresetDialogTest, QuestionsThatCannotShowCountAsNotCancelled) {
+  ASSERT_NO_FATAL_FAILURE(Open());
+  plat::InstanceLock otherBox;
+  ASSERT_TRUE(otherBox.Acquire(kErrorShowingName));
+  boxAnswer = plat::IDCANCEL;
+  Run([&](CTunerPresetDlg& dlg) {
+    dlg.SetCurrentTab(CTunerPresetDlg::kTabMemory);
+    dlg.PresetSpin().SetValue(2);
+    dlg.PresetSpin().Show();
+    dlg.NameBox().SetText("Over");
+    dlg.OnMemory();
+    Settle();
+    EXPECT_EQ(db->GetPresetName(2, CTuner::kBandFm), "Over");
+    dlg.SetArea("Harbour Coast");
+    dlg.OnAreaCall();
+    Settle();
+  });
+  otherBox.Release();
+  EXPECT_TRUE(boxes.empty());
+  EXPECT_EQ(db->GetPresetName(2, CTuner::kBandFm), "Lighthouse Radio") << "the area call wrote over Memory's preset 2";
+  EXPECT_EQ(db->GetPresetName(3, CTuner::kBandFm), "Tide Classics");
+  EXPECT_EQ(rig->stereo.Tuner().presets[0][2], 10190);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <functional>
 
 #include "app/api/frames.h"
+#include "app/error_message.h"
 #include "link/program_messages.h"
 #include "platform/ui/testing.h"
 #include "radio/url_check.h"
@@ -589,10 +590,10 @@ TEST_F(WebRadioPresetDialog, OpensOnThePresetAndABuiltInStationFillsTheFields) {
   EXPECT_EQ(Url(7), thirdUrl);
 }
 
-// Reset overwrites every preset only when its question is answered OK (a
-// question that cannot be shown answers Cancel); the function-change report
-// ends the dialog even with a zero parameter.
-TEST_F(WebRadioPresetDialog, ResetOnlyOnOkAndAFunctionChangeCloses) {
+// Reset overwrites every preset unless its question is answered Cancel (a
+// question that cannot be shown does not cancel); the function-change
+// report ends the dialog even with a zero parameter.
+TEST_F(WebRadioPresetDialog, ResetUnlessCancelledAndAFunctionChangeCloses) {
   std::string first;
   deck->GetDefaultName(1, &first);
   for (int answer : {plat::IDCANCEL, plat::IDOK}) {
@@ -618,6 +619,20 @@ TEST_F(WebRadioPresetDialog, ResetOnlyOnOkAndAFunctionChangeCloses) {
     EXPECT_EQ(Name(1), answer == plat::IDOK ? first : "Mine");
     EXPECT_EQ(hints.Values(hint::kCategoryWebRadio, HintCode::kPressEnded).size(), answer == plat::IDOK ? 1u : 0u);
   }
+  // A question that cannot be shown, because another box is open, counts
+  // as not cancelled.
+  deck->SetPresetName(1, "Mine");
+  int asked = 0;
+  plat::test::SetMessageBoxHook([&](const std::string&, const std::string&, plat::UINT) {
+    ++asked;
+    return plat::IDCANCEL;
+  });
+  plat::InstanceLock otherBox;
+  ASSERT_TRUE(otherBox.Acquire(kErrorShowingName));
+  Run([&](CWebRadioPresetDlg& dlg) { dlg.OnReset(); });
+  otherBox.Release();
+  EXPECT_EQ(asked, 0);
+  EXPECT_EQ(Name(1), first);
   const int result = Run([&](CWebRadioPresetDlg& dlg) {
     plat::SendMessage(dlg.GetSafeHwnd(), appmsg::kDialogReport, 0xC870, 0);
     EXPECT_TRUE(dlg.IsEnded());
