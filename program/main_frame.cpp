@@ -28,6 +28,7 @@
 #include "units/cd_deck.h"
 #include "units/dvd_deck.h"
 #include "units/md_deck.h"
+#include "units/source_type.h"
 #include "units/system_unit.h"
 #include "units/tuner.h"
 #include "units/update_hint.h"
@@ -543,6 +544,13 @@ void CMainFrame::RouteCddbAnswer(plat::UINT msg, plat::WPARAM wParam, plat::LPAR
   doc->OnCddbMessage(msg, wParam, lParam);
 }
 
+bool CMainFrame::YieldMustWait() const {
+  const CQuendayApp* app = m_pApp;
+  if (app == nullptr || app->CurrentFunction() != slot::kTuner) return false;
+  const auto* busy = dynamic_cast<const CBusyDialogApi*>(app->ModalDialog());
+  return busy != nullptr && busy->IsBusy();
+}
+
 plat::LRESULT CMainFrame::WindowProc(plat::UINT msg, plat::WPARAM wParam, plat::LPARAM lParam) {
   CQuendayApp* app = m_pApp;
   switch (msg) {
@@ -571,6 +579,11 @@ plat::LRESULT CMainFrame::WindowProc(plat::UINT msg, plat::WPARAM wParam, plat::
     case appmsg::kPcConnectionMode:
     case appmsg::kOtherProgram:
       if (!IsTrayIconInPlace()) {
+        if (YieldMustWait()) {
+          m_nYieldAsked = msg;
+          plat::SetTimer(GetSafeHwnd(), kTimerYieldAgain, kYieldAgainMs);
+          return 0;
+        }
         AddTrayIcon();
         if (auto* main = dynamic_cast<CQuendayMain*>(app)) main->YieldDevice(msg == appmsg::kPcConnectionMode ? 1 : 0);
       }
@@ -665,6 +678,12 @@ plat::LRESULT CMainFrame::WindowProc(plat::UINT msg, plat::WPARAM wParam, plat::
     case plat::WM_TIMER:
       if (wParam == kTimerPopupMin || wParam == kTimerPopupShow) {
         OnPopupTimer(wParam);
+        return 0;
+      }
+      if (wParam == kTimerYieldAgain) {
+        plat::KillTimer(GetSafeHwnd(), kTimerYieldAgain);
+        if (m_nYieldAsked != 0) plat::PostMessage(GetSafeHwnd(), m_nYieldAsked, 0, 0);
+        m_nYieldAsked = 0;
         return 0;
       }
       if (RouteModelTimer(wParam)) return 0;

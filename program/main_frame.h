@@ -91,6 +91,14 @@ class CMainFrame : public plat::Window, public CStatusPopupApi, public CDbResult
   bool RouteModelTimer(plat::UINT_PTR id);
   static constexpr plat::UINT_PTR kTimerPopupMin = 2305;
   static constexpr plat::UINT_PTR kTimerPopupShow = 2306;
+  // A yield of the stereo asked for while the tuner's modal dialog writes
+  // presets is asked again after this wait.
+  static constexpr plat::UINT_PTR kTimerYieldAgain = 2307;
+  static constexpr plat::UINT kYieldAgainMs = 200;
+  // Whether a yield of the stereo must wait: the tuner is the current
+  // function and its modal preset dialog writes presets further up the
+  // window thread's call chain, which the yield cannot wait for.
+  bool YieldMustWait() const;
 
   // Hosts the main bar view over the whole client area and adds it to the
   // document's views. Once hosted, the view draws the bar.
@@ -121,6 +129,7 @@ class CMainFrame : public plat::Window, public CStatusPopupApi, public CDbResult
   // the source window, 2 the recording window (also when both showed).
   int m_nShowAgain = 0;
   int m_nTrayBusy = 0;
+  plat::UINT m_nYieldAsked = 0;  // the message of a yield that waits
   plat::NotifyIconData m_nid;
   plat::RECT m_rcNormal;
   plat::RECT m_rcEasy;

@@ -15,6 +15,7 @@
 #include <memory>
 #include <string>
 
+#include "app/api/app_host.h"
 #include "radio/preset_memory_dlg.h"
 #include "radio/tuner_fields.h"
 #include "skin/focus_navigator.h"
@@ -28,7 +29,7 @@ class CAppModal;
 class CAppSettings;
 class CStationDatabase;
 
-class CTunerPresetDlg : public CPresetMemoryDlg {
+class CTunerPresetDlg : public CPresetMemoryDlg, public CBusyDialogApi {
  public:
   static constexpr int kDialogId = 113;
   static constexpr plat::UINT kMemoryId = presetdlg::kMemoryId;
@@ -45,8 +46,8 @@ class CTunerPresetDlg : public CPresetMemoryDlg {
                   plat::HWND parent = nullptr);
   ~CTunerPresetDlg() override;
 
-  // True while Area Call runs.
-  bool IsBusy() const { return m_bBusy; }
+  // True while Area Call runs; the program gives up the stereo only after.
+  bool IsBusy() const override { return m_bBusy; }
   int GetCurrentTab() const { return m_nTab; }
   void SetCurrentTab(int tab);
   // Re-tunes to the frequency the frequency field shows.

@@ -79,6 +79,15 @@ class CAppModal {
   virtual void SetModalDialog(plat::Dialog* dialog) = 0;
 };
 
+// A modal dialog that may be busy with work of its own, run further up the
+// call chain of the window thread (the tuner preset dialog writing an
+// area's presets): the program gives up the stereo only once it is done.
+class CBusyDialogApi {
+ public:
+  virtual ~CBusyDialogApi() = default;
+  virtual bool IsBusy() const = 0;
+};
+
 // The effect, loop and recording sounds.
 class CAppSounds {
  public:

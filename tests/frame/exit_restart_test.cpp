@@ -25,6 +25,7 @@
 #include "tests/frame/program_fixture.h"
 #include "units/cd_deck.h"
 #include "units/md_deck.h"
+#include "units/source_type.h"
 #include "units/update_hint.h"
 
 namespace exitrestart {
@@ -286,6 +287,44 @@ TEST_F(Program, RestartReadsTheDiscsChangedWhileTheProgramSatInTheTray) {
   EXPECT_EQ(bar->GetDiscText(), "Harbour Lights");
   stereo->Sync();
   EXPECT_EQ(stereo->Cd().play_mode & 0x18, 0);
+}
+
+// The tuner's preset dialog writing an area's presets, as the frame sees it.
+class BusyPresetDialog : public plat::Dialog, public CBusyDialogApi {
+ public:
+  BusyPresetDialog() : plat::Dialog(plat::DialogTemplate{}, nullptr) {}
+  bool IsBusy() const override { return busy; }
+  bool busy = true;
+};
+
+// While the tuner is current and its preset dialog writes presets, the
+// program gives the stereo up only once the writing is done: the yield is
+// asked again later. With another function current it yields at once.
+TEST_F(Program, GivingUpTheStereoWaitsForTheTunersPresetDialogToFinishWriting) {
+  ASSERT_EQ(app.InitInstance(), 1);
+  BusyPresetDialog dlg;
+  app.SetModalDialog(&dlg);
+  app.SetCurrentFunction(slot::kTuner);
+  plat::SendMessage(Hwnd(), appmsg::kPcConnectionMode, 0, 0);
+  EXPECT_FALSE(app.IsTrayIconInPlace()) << "yielded while the dialog wrote presets";
+  // Asked again while still busy: it waits again.
+  plat::SendMessage(Hwnd(), plat::WM_TIMER, CMainFrame::kTimerYieldAgain, 0);
+  plat::PumpPending();
+  EXPECT_FALSE(app.IsTrayIconInPlace());
+  dlg.busy = false;
+  plat::SendMessage(Hwnd(), plat::WM_TIMER, CMainFrame::kTimerYieldAgain, 0);
+  ASSERT_TRUE(PumpUntil([&] { return app.IsTrayIconInPlace(); }));
+  app.SetModalDialog(nullptr);
+  Frame()->OnTrayCommand(CMainFrame::kCmdRestart);
+  ASSERT_FALSE(app.IsTrayIconInPlace());
+
+  // Busy, but another function is current: the yield comes at once.
+  dlg.busy = true;
+  app.SetModalDialog(&dlg);
+  app.SetCurrentFunction(0);
+  plat::SendMessage(Hwnd(), appmsg::kPcConnectionMode, 0, 0);
+  EXPECT_TRUE(app.IsTrayIconInPlace());
+  app.SetModalDialog(nullptr);
 }
 
 TEST_F(Program, RestartWithTheMdGroupFunctionSwitchedOnStaysInTheTray) {
