@@ -5,6 +5,7 @@
 #include "link/program_messages.h"
 #include "radio/tuner_fields.h"
 #include "units/unit_document.h"
+#include "units/update_hint.h"
 
 namespace {
 constexpr plat::WPARAM kFunctionChangeReport = 0xC870;
@@ -29,6 +30,10 @@ CPresetMemoryDlg::CPresetMemoryDlg(CAppModal* modal, CAppFrames* frames, plat::H
 
 void CPresetMemoryDlg::NotifyMdOpen() {
   if (CUnitDocument* doc = Document()) doc->NotifyMdDialog(1);
+}
+
+void CPresetMemoryDlg::CommitTitleEdits() {
+  if (CUnitDocument* doc = Document()) doc->Broadcast(CUpdateHint(hint::kCategoryAll, HintCode::kEndEdits));
 }
 
 void CPresetMemoryDlg::BecomeModal() {

@@ -54,6 +54,10 @@ class CPresetMemoryDlg : public CSkinnedDialog {
   // the application's modal dialog.
   void NotifyMdOpen();
   void BecomeModal();
+  // Asks the panes to write the preset titles being edited in place now,
+  // before the dialog reads the names: an editor left open would show the
+  // old name over the list, and later write it over the dialog's.
+  void CommitTitleEdits();
   // Whether a question can be shown now: not while another box is open.
   // A question that cannot be shown counts as not cancelled.
   static bool QuestionCanShow();

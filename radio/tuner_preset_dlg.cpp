@@ -96,6 +96,7 @@ bool CTunerPresetDlg::HasBand(int band) const { return m_pTuner != nullptr && m_
 bool CTunerPresetDlg::OnInitDialog() {
   plat::Dialog::OnInitDialog();
   NotifyMdOpen();
+  CommitTitleEdits();
   if (m_pTuner != nullptr) {
     m_pTuner->SetValue(GetSafeHwnd());
     m_pTuner->GetCurrentStation(&m_station);

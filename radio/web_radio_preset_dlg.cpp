@@ -49,6 +49,7 @@ bool CWebRadioPresetDlg::OnInitDialog() {
                      kClientHeight + win.Height() - client.Height(),
                      plat::SWP_NOMOVE | plat::SWP_NOZORDER | plat::SWP_NOACTIVATE);
   NotifyMdOpen();
+  CommitTitleEdits();
   plat::SetWindowPos(GetDlgItem(kMemoryId), nullptr, 150, kResetRect.top, 0, 0,
                      plat::SWP_NOSIZE | plat::SWP_NOZORDER | plat::SWP_NOACTIVATE);
   plat::SetWindowPos(GetDlgItem(kMemoryCancelId), nullptr, 216, kResetRect.top, 0, 0,

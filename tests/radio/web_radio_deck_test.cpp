@@ -556,6 +556,37 @@ TEST_F(WebRadioPresetDialog, MemoryRefusesAnAddressThatCanNeverPlay) {
   }
 }
 
+// A pane that edits a preset's title in place as the dialog opens: the
+// panes are asked to write it first, and the dialog shows the written name.
+class EditingPane : public plat::CView {
+ public:
+  explicit EditingPane(CWebRadioDeck* deck) : m_deck(deck) {}
+  void OnUpdate(plat::CView*, std::intptr_t lHint, const plat::CObject* pHint) override {
+    const auto* h = dynamic_cast<const CUpdateHint*>(pHint);
+    if (h != nullptr && lHint == hint::kHintNumber && h->m_nCode == HintCode::kEndEdits && editing) {
+      editing = false;
+      m_deck->SetPresetName(7, "Typed in the list");
+    }
+  }
+  bool editing = true;
+
+ private:
+  CWebRadioDeck* m_deck;
+};
+
+TEST_F(WebRadioPresetDialog, OpeningWritesTheTitleBeingEditedInTheListFirst) {
+  deck->SetPresetName(7, "Seven");
+  deck->SetTrackFlags(7, trackflag::kSelected, 1);
+  EditingPane pane(deck.get());
+  doc.AddView(&pane);
+  Run([&](CWebRadioPresetDlg& dlg) {
+    EXPECT_FALSE(pane.editing);
+    EXPECT_EQ(dlg.NameBox().GetText(), "Typed in the list");
+  });
+  doc.RemoveView(&pane);
+  EXPECT_EQ(Name(7), "Typed in the list");
+}
+
 // It opens on the selected preset, else the current one, else preset 1;
 // a built-in station chosen in the name box fills both fields and stores
 // nothing until Memory.
