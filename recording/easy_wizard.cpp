@@ -262,7 +262,9 @@ void CEasyWizard::Abort() {
   m_bAborted = true;
   CTuner* tuner = Tuner(m_pHost);
   if (tuner != nullptr && tuner->GetSavedBand() != 0) tuner->ClearSavedStation();
-  CRecJob* job = Job(m_pHost);
+  // The document's job, into the MD or the hard-disk unit.
+  CQuendayDoc* doc = Doc(m_pHost);
+  CAppRecJob* job = doc != nullptr ? doc->GetRecJob() : nullptr;
   if (m_nSourceType == slot::kTuner || (job != nullptr && job->GetState() != recstate::kIdle)) {
     if (CDiscDeck* dest = GetSourceDevice(m_pHost, m_nDestType)) dest->Stop();
   }

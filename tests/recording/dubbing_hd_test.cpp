@@ -235,3 +235,34 @@ TEST_F(DubbingWindow, OpenedOnAPlayListTheWindowShowsTheFirstAlbum) {
   EXPECT_TRUE(PumpUntil([&] { return view->GetTargetPane()->m_nCurrentItem == 1; }))
       << view->GetTargetPane()->m_nCurrentItem;
 }
+
+// The easy mode's Stop during a recording into the hard-disk unit stops it.
+TEST_F(DubbingWindow, EasyStopEndsTheHardDisksRecording) {
+  moreParts = [](CPartRegistry& r) { RegisterHdUnitParts(r); };
+  std::string profile = CdAndHdOnAPlayList();
+  profile.replace(profile.find("  current 501\n"), 14, "  current 1\n");
+  Start(profile);
+  auto* deck = dynamic_cast<CHdDeck*>(rig->doc->GetHdUnit());
+  ASSERT_NE(deck, nullptr);
+  ASSERT_TRUE(PumpUntil([&] { return deck->GetManager()->StartState() == 3 && deck->GetCurrentDisc() == 1; }));
+  test::Flush();
+  Window view;
+  ASSERT_TRUE(view.CreateEx(0, "EasyHost", WS_POPUP, 0, 0, 10, 10, nullptr));
+  {
+    CEasyWizard wizard(&view, &rig->app);
+    ASSERT_EQ(wizard.GetDestType(), slot::kHd);
+    wizard.Start();
+    wizard.Go(CEasyWizard::kRecord);
+    ASSERT_TRUE(boxes.empty()) << boxes.front();
+    ASSERT_TRUE(PumpUntil([&] { return JobState() == recstate::kRecording; }, true)) << JobState();
+    wizard.Go(CEasyWizard::kStop);
+    EXPECT_TRUE(PumpUntil([&] { return JobState() == recstate::kIdle; }, true)) << JobState();
+  }
+  // The album holds its own track and at most the one the stop cut short,
+  // not the CD's two.
+  rig->stereo.Sync();
+  const sim::HdUnit::State hdState = rig->stereo.Hd();
+  ASSERT_NE(hdState.Album(1), nullptr);
+  EXPECT_LT(hdState.Album(1)->tracks.size(), 3u);
+  view.DestroyWindow();
+}
