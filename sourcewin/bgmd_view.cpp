@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "app/api/main_bar.h"
 #include "app/part_registry.h"
 #include "app/api/app_host.h"
 #include "app/api/frames.h"
@@ -345,10 +346,26 @@ std::uint32_t CBGMDView::GetKeyButtonState(int key) const {
   return bgmd::KeyStateOfButton(state);
 }
 
+// The transport keys follow the active pane's buttons, for every source:
+// this window keeps no key table of the tuner's own.
 bool CBGMDView::IsKeyEnabled(int key) const {
-  if (m_nActivePane == kPaneSecond && m_bShown && bgmd::TransportButtonOfKey(key) >= 0)
-    return (GetKeyButtonState(key) & 0xFF) == 1;
+  if (bgmd::TransportButtonOfKey(key) >= 0) return (GetKeyButtonState(key) & 0xFF) == 1;
   return CDiscView::IsKeyEnabled(key);
+}
+
+// Ctrl+P on a source without tracks lets the bar's looped key sound go on;
+// the source is the active pane's (MD-A in the second pane).
+void CBGMDView::AfterCtrlKey(int key, int repeat, int flags) {
+  if (!(m_nActivePane == kPaneSecond && m_bShown)) {
+    CDiscView::AfterCtrlKey(key, repeat, flags);
+    return;
+  }
+  if (key != 'P') return;
+  CQuendayDoc* doc = PaneDocument(Host());
+  CMdDeck* md = doc != nullptr ? doc->GetMdA() : nullptr;
+  CMainBarApi* bar = Host() != nullptr ? MainBarOf(Host()->MainBarWindow()) : nullptr;
+  if (bar == nullptr) return;
+  if (md == nullptr || md->GetTrackCount(md->GetCurrentDisc()) <= 0) bar->UpdateLoopSound();
 }
 
 void CBGMDView::OnCaptionButton(int index) {

@@ -60,6 +60,7 @@ class CBGMDView : public CDiscView {
   void DrawContent(plat::Dc& dc) override;
   void OnCaptionButton(int index) override;
   void OnCtrlTab() override;
+  void AfterCtrlKey(int key, int repeat, int flags) override;
   bool IsKeyEnabled(int key) const override;
   void OnUpdate(plat::CView* sender, std::intptr_t lHint, const plat::CObject* pHint) override;
   plat::LRESULT WindowProc(plat::UINT msg, plat::WPARAM wParam, plat::LPARAM lParam) override;
