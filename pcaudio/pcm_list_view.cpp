@@ -730,7 +730,9 @@ void CPcmSplitView::OnLButtonDown(UINT flags, POINT pt) {
       if (PtInRect(GetCaptionButton(i).GetRect(), pt)) return true;
     return false;
   }();
-  if ((InList(pt) || InStrip(pt)) && !onCaption && HitTestBorder(pt.x, pt.y) == static_cast<int>(HTCLIENT)) {
+  // The size grip, the border zone and the caption buttons come first.
+  if ((InList(pt) || InStrip(pt)) && !onCaption && !IsOnSizeGrip(pt) &&
+      HitTestBorder(pt.x, pt.y) == static_cast<int>(HTCLIENT)) {
     if (m_pArea && m_pArea->OnLButtonDown(flags, pt.x, pt.y) != 0) return;
     if (m_pBar && m_pBar->OnLButtonDown(flags, pt.x, pt.y) != 0) return;
     return;

@@ -281,6 +281,14 @@ void CDiscView::OnEscapeKey() {
 }
 void CDiscView::SyncHiddenState() {}
 
+bool CDiscView::IsOnSizeGrip(POINT pt) const {
+  if (m_bMaximised != 0 || !IsWindow()) return false;
+  RECT body;
+  GetClientRect(GetSafeHwnd(), &body);
+  if (IsStatusStripShown()) body.bottom -= kStripHeight;
+  return PtInRect(RECT{body.right - kGripSize, body.bottom - kGripSize, body.right, body.bottom}, pt);
+}
+
 bool CDiscView::IsInputBlocked() const {
   return CSubWindowView::IsInputBlocked() || (m_pDiscPane && !m_pDiscPane->CanAcceptInput());
 }

@@ -88,6 +88,9 @@ class CDiscView : public CSubWindowView {
   void OnFrameShow(int show, int status) override;
   void OnFrameActivate(int state, plat::HWND other, int minimised) override;
   bool IsStatusStripShown() const override;
+  // The point lies on the size grip in the body's bottom-right corner (none
+  // while maximised).
+  bool IsOnSizeGrip(plat::POINT pt) const;
   bool IsPasting() const override;
   void OnEscapeKey() override;
   bool IsBusy() const override;

@@ -207,6 +207,27 @@ TEST(PcmListView, ThePcRemoteNoticeHoldsTheMouse) {
   EXPECT_TRUE(view->IsSplit()) << "a press once the notice has gone";
 }
 
+// Split, the window's corner grip still sizes it: the press there goes to
+// the frame before the library's area.
+TEST(PcmListView, TheCornerGripSizesTheSplitWindow) {
+  ViewRig r;
+  ASSERT_TRUE(r.ok);
+  CPCMListView* view = r.Open();
+  ASSERT_NE(view, nullptr);
+  r.Split(*view);
+  ASSERT_TRUE(view->IsSplit());
+  RECT client;
+  GetClientRect(view->GetSafeHwnd(), &client);
+  if (view->IsStatusStripShown()) client.bottom -= CSubWindowView::kStripHeight;
+  const POINT grip{client.right - 10, client.bottom - 10};
+  ASSERT_TRUE(PtInRect(view->GetListRect(), grip)) << "the grip lies over the library's area";
+  SetCursor(view->GetCursorOf(CSubWindowView::kCurArrow));
+  SendMessage(view, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(grip.x, grip.y));
+  EXPECT_EQ(GetCursor().StandardId(), IDC_SIZENWSE);
+  SendMessage(view, WM_LBUTTONUP, 0, MAKELPARAM(grip.x, grip.y));
+  r.rig->Settle();
+}
+
 TEST(PcmListView, EachAreaHasItsFocusStopsAndCtrlTabEntersTheLibrary) {
   ViewRig r;
   ASSERT_TRUE(r.ok);
