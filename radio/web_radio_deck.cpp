@@ -314,12 +314,14 @@ void CWebRadioDeck::ShowCurrentPreset() {
 void CWebRadioDeck::Connect(int n) {
   if (n < 1) return;
   if (m_pPlayer && !m_pPlayer->HasSoundOutput()) {
-    // Nothing would be heard and the clock would stand still: say so.
+    // Nothing would be heard and the clock would stand still: say so. As
+    // after a failed check, no row stays marked as the station playing.
     if (m_nPlayState != kStopped) StopPlayerQuietly(true);
     SelectPreset(n);
     PlayCueSound(kCueFailed);
     SendDisplay(kCannotFound);
     ShowMessageWhenPcOff(0, kNoSoundOutput);
+    StopPlayerQuietly(true);
     return;
   }
   m_bError = false;

@@ -359,7 +359,9 @@ TEST_F(WebRadioDeckTest, AFailedPlaySaysWhy) {
   player->soundOutput = false;
   deck->PlayDisc(1, 3);
   EXPECT_EQ(deck->GetPlayState(), kStopped);
-  EXPECT_EQ(deck->GetCurrentTrack(), 3);
+  // No row stays marked as playing.
+  EXPECT_EQ(deck->GetCurrentTrack(), 0);
+  for (int n = 1; n <= kPresets; ++n) EXPECT_EQ(deck->GetTrackFlags(n, 1) & trackflag::kMark, 0) << n;
   for (const auto& l : playerLog) EXPECT_FALSE(l.starts_with("check") || l.starts_with("open")) << l;
   EXPECT_TRUE(logged(std::string("box 0: ") + kNoSoundOutput));
   // With the PC function on, the stereo's display tells it instead.
