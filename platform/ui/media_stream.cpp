@@ -424,7 +424,12 @@ MediaStream::Impl& MediaStream::Player() {
   });
   QObject::connect(&d->player, &QMediaPlayer::errorOccurred, [d](QMediaPlayer::Error e, const QString& text) {
     d->error = static_cast<int>(e);
-    d->errorText = text.toStdString();
+    // What the player says of data it cannot play names its own workings
+    // ("Could not open file" for a web page): the user reads what the
+    // address sent instead.
+    d->errorText = e == QMediaPlayer::FormatError || e == QMediaPlayer::ResourceError
+                       ? std::string(MediaStream::kNotSoundText)
+                       : text.toStdString();
     // A network stream lost while it played is a disconnect.
     if (e == QMediaPlayer::NetworkError && d->player.position() > 0) {
       d->Raise(3);

@@ -36,6 +36,10 @@ class MediaStream {
   // Play states and ready states as the events and reads give them.
   static constexpr int kStopped = 0, kPaused = 1, kPlaying = 2;
   static constexpr int kNotReady = 0, kLoading = 1, kInteractive = 3, kComplete = 4;
+  // ErrorText when what came is no sound the player can play.
+  static constexpr const char* kNotSoundText =
+      "What the address sends is no sound that can be played: it may be a web page rather than the station's "
+      "stream.";
 
   MediaStream();
   ~MediaStream();

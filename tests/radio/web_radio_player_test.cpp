@@ -31,6 +31,10 @@ class PollingHost : public CWebRadioHost {
   CPcFunctionApi* PcFunction() override { return nullptr; }
   CStatusPopupApi* StatusPopup() override { return nullptr; }
   void ShowMessage(int id) override { boxes.push_back(id); }
+  void ShowFailure(int id, const std::string& reason) override {
+    boxes.push_back(id);
+    reasons.push_back(reason);
+  }
   bool EffectSoundOn() override { return false; }
   bool FrenchLanguage() override { return false; }
   void PlayCue(int, bool) override {}
@@ -40,6 +44,7 @@ class PollingHost : public CWebRadioHost {
   void PumpOneMessage() override { plat::PumpPending(); }
   bool position = false, buffering = false;
   std::vector<int> boxes;
+  std::vector<std::string> reasons;
 };
 
 // The build's MP3 tone (64 kbit/s), empty when it was not made.
@@ -175,6 +180,7 @@ TEST(WebRadioPlayerTest, AStationThatSendsNoAudioIsToldOnceAndThePlayerPlaysOn) 
   for (int n = 1; n <= static_cast<int>(silent.size()); ++n) {
     const std::string& path = silent[static_cast<std::size_t>(n - 1)].first;
     rig.host->boxes.clear();
+    rig.host->reasons.clear();
     deck.PlayDisc(1, n);
     EXPECT_TRUE(plat::PumpWaitUntil(
         [&] {
@@ -186,6 +192,11 @@ TEST(WebRadioPlayerTest, AStationThatSendsNoAudioIsToldOnceAndThePlayerPlaysOn) 
     plat::PumpPending();
     EXPECT_EQ(rig.host->boxes, std::vector<int>{kMsgCannotConnect}) << path;
     EXPECT_EQ(deck.GetPlayState(), kStopped) << path;
+    // The reason in the user's words, never the player's own.
+    if (path == "/home.html") {
+      EXPECT_EQ(rig.host->reasons, std::vector<std::string>{plat::MediaStream::kNotSoundText});
+    }
+    for (const std::string& reason : rig.host->reasons) EXPECT_EQ(reason.find("Could not open"), std::string::npos) << path;
   }
   rig.host->boxes.clear();
   deck.PlayDisc(1, preset);
