@@ -60,12 +60,19 @@ bool EndsWait(const ActiveWait& w, const std::uint8_t* packet) {
   return op == w.opcode || IsErrorReply(w, packet) || (w.abortOpcode != 0 && op == w.abortOpcode);
 }
 
-// Keeps `packet` for the innermost outer transaction that waits for it.
+// Whether a nested transaction already kept a packet that ends `w`.
+bool HoldsItsEnd(const ActiveWait& w) {
+  return std::any_of(w.kept.begin(), w.kept.end(), [&](const Packet& p) { return EndsWait(w, p.data()); });
+}
+
+// Keeps `packet` for the innermost outer transaction that waits for it and
+// holds nothing yet that ends it: two outer transactions waiting for the
+// same reply get one each.
 bool KeepForOuterWait(const ActiveWait& self, const std::uint8_t* packet) {
   for (auto it = t_waits.rbegin(); it != t_waits.rend(); ++it) {
     ActiveWait* w = *it;
     if (w == &self || w->driver != self.driver) continue;
-    if (EndsWait(*w, packet)) {
+    if (EndsWait(*w, packet) && !HoldsItsEnd(*w)) {
       Packet p{};
       std::memcpy(p.data(), packet, static_cast<std::size_t>(packet[0]) + 1);
       w->kept.push_back(p);
@@ -228,6 +235,10 @@ int CDeviceCommand::Transact(const std::uint8_t* request, int size, std::uint8_t
     }
   }
 
+  // Packets kept for this wait that it no longer needs go on to a wait
+  // further out that they end (a reply that came twice goes with it).
+  for (const Packet& p : self.kept) KeepForOuterWait(self, p.data());
+  self.kept.clear();
   std::uint8_t held[kPacketBytes];
   while (deferred.Take(held) > 0) driver.DispatchReport(held);
   if (suspendRouting) driver.SuspendRouting(1);

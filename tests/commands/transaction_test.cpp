@@ -358,6 +358,47 @@ TEST(TransactionSim, NestedTransactionLeavesTheOuterReplyToIt) {
   }
 }
 
+// Two transactions wait for the same reply, one inside the other, and a
+// third runs inside both while both replies arrive: each of the two takes
+// one, and neither times out or sends its request again.
+TEST(TransactionSim, TwoNestedWaitsForTheSameReplyTakeOneEach) {
+  TestPump pump;
+  SimRig rig(sim::Profile::Named("k704vt"));
+  ASSERT_TRUE(rig.connected);
+  rig.stereo.InjectFault(sim::Fault::Late(0xB0, 0x0F, 1000, 2));
+  rig.stereo.InjectFault(sim::Fault::Late(0x90, 0x0F, 1000));
+  const std::size_t handled = rig.stereo.FramesHandled();
+  pump.SetTurnScript([&] {
+    // All three requests are in: their replies come together.
+    if (rig.stereo.FramesHandled() >= handled + 3) rig.stereo.Advance(1000);
+  });
+  int middleRc = 1;
+  int innerRc = 1;
+  pump.Post([&] {
+    pump.Post([&] {
+      CDeviceCommand inner(0x90, &rig.driver);
+      ChangerStatus st;
+      innerRc = inner.GetChangerStatus(&st);
+    });
+    CDeviceCommand middle(0xB0, &rig.driver);
+    middle.SetTimeout(5000);
+    MdStatus st;
+    middleRc = middle.GetMdStatus(&st);
+  });
+
+  CDeviceCommand md(0xB0, &rig.driver);
+  md.SetTimeout(5000);  // bounds a failing run
+  MdStatus st;
+  EXPECT_EQ(md.GetMdStatus(&st), 0);
+  EXPECT_EQ(middleRc, 0);
+  EXPECT_EQ(innerRc, 0);
+  EXPECT_EQ(st.disc, 1);
+  const std::string log = LogText(rig.driver);
+  EXPECT_EQ(CountOf(log, kMdStatusFrame), 2) << log;  // one each, never resent
+  EXPECT_EQ(CountOf(log, "## Retry"), 0) << log;
+  EXPECT_EQ(rig.driver.GetRoutingCounter(), 1);
+}
+
 TEST(TransactionSim, WaitDispatchesWindowMessagesOnePerTurn) {
   TestPump pump;
   SimRig rig(sim::Profile::Named("k704vt"));
