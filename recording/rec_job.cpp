@@ -134,6 +134,8 @@ int CRecJob::CheckCanRegister(int sourceDisc, int mdDisc) {
   if (sourceState == discstate::kNoDisc) return deckres::kDiscNotFound;
   if (sourceState == discstate::kOpenedWhileLoading) return deckres::kNoToc;
   if (m_pMd->IsContentsChanged()) return 0;
+  // A play state in the deck's busy range: it moves its discs.
+  if (m_pMd->IsDeckBusy()) return deckres::kChangingDiscs;
   if (m_pMd->IsBusy() || !m_pMd->IsReady()) return deckres::kReadingToc;
   if (play == playstate::kTrayOpen) return deckres::kDiscNotFound;
   const int mdState = m_pMd->GetDiscState(mdDisc);
@@ -538,10 +540,8 @@ int CRecJob::RecordFromFunction(int functionSlot, bool startJob) {
   }
   m_pMd->Record();
   if (m_pMd->IsDiscFlagSet(m_pMd->GetCurrentDisc())) return deckres::kNoRecordingTime;
-  // The new tracks join the one group the chosen MD tracks lie in, as a
-  // registration's do; tracks chosen in several groups refuse it.
-  std::vector<int> groups;
-  m_pMd->GetSelectedGroupTracks(&groups, 0);
-  m_pMd->PrepareRecordToGroup(groups.size() == 1 ? groups.front() : 0);
+  // A plain recording joins no group: tracks chosen in a group refuse it
+  // (the deck stops and tells the windows).
+  m_pMd->PrepareRecordToGroup(0);
   return 0;
 }

@@ -115,6 +115,9 @@ class CRecJob : public CAppRecJob {
   int MoveRegistered(int from, int to, int disc) override;
   int EraseRegistered(int track, int disc) override { return DeleteRegistered(track, disc); }
   void OnDeckStandby() override;
+  // The registered tracks no longer fit a disc (the recording mode
+  // changed): the registration goes, as Stop drops it.
+  void OnRecordingTimeShort(int /*disc*/) override { Stop(); }
   // The tracks the last run recorded whose titles never reached the deck;
   // the run's end announced them with deckres::kTitlesNotWritten.
   std::vector<UntitledTrack> GetUntitledTracks() const override { return m_untitled; }
@@ -177,6 +180,13 @@ class CRecJob : public CAppRecJob {
   void FinishRun();
   void FinishDeckRecording();
   void ContinueOnDisc(int previousDisc);
+  // A start the deck refused keeps the registration: the option bits, the
+  // changer's program and play mode go back to what they were, and the
+  // entries follow a track the deck began meanwhile.
+  void KeepRegistrationAfterStart();
+  // While registered, the entries follow the last track of their disc: a
+  // track the deck recorded meanwhile stands before them.
+  void FollowDiscEnds();
   bool OnChangerEvent(DeviceEventCode code, std::uint32_t param, bool dvd);
   bool OnMdEvent(DeviceEventCode code, std::uint32_t param);
   bool OnPcEvent(DeviceEventCode code, std::uint32_t param, bool files);

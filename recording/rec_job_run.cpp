@@ -489,6 +489,24 @@ void CRecJob::OnLinkAnswered() {
   }
 }
 
+void CRecJob::KeepRegistrationAfterStart() {
+  RestoreOptionBits();
+  if (IsSynchro()) {
+    ClearChangerProgram();
+    RestorePlayMode();
+    if (CDiscDeck* source = GetSourceDevice()) source->SetJobControl(0);
+  }
+  m_bSynchroRunning = false;
+  FollowDiscEnds();
+}
+
+void CRecJob::FollowDiscEnds() {
+  if (m_pMd == nullptr || m_nState != recstate::kRegistered) return;
+  for (int d = 1; d <= kDiscs; ++d)
+    if (CDubDiscTable* table = TableOf(d); table != nullptr && m_pMd->GetTocTrackCount(d) > table->GetFirstTrack())
+      table->SetFirstTrack(m_pMd->GetTocTrackCount(d));
+}
+
 void CRecJob::ContinueOnDisc(int previousDisc) {
   if (IsSynchro()) {
     if (ProgramChanger(previousDisc)) PrepareMdSynchro();
@@ -734,9 +752,19 @@ void CRecJob::OnMdStatus(const MdStatus& status) {
     // whichever state the run was in.
     StopSourceExpected();
     EndPcDubbing();
-    if (m_nState == recstate::kRegistered) m_pMd->Stop();
-    m_pMd->OnStatusReport(passed);
-    Stop();
+    if (m_nState == recstate::kRegistered) {
+      // The registration stays, with the titles typed for it: the user may
+      // mend the input and record again. What the start changed goes back;
+      // the deck's stop report, which would drop a registration, is the
+      // job's own.
+      m_bMdStopExpected = true;
+      m_pMd->Stop();
+      KeepRegistrationAfterStart();
+      m_pMd->OnStatusReport(passed);
+    } else {
+      m_pMd->OnStatusReport(passed);
+      Stop();
+    }
     HintAll(mdhint20::kError, deckres::kCopyProtected);
     return;
   }
@@ -776,6 +804,7 @@ void CRecJob::OnDiscSummary(const std::uint8_t* bytes) {
       if (t.disc == disc && t.track > last) t.owed = false;
   }
   m_pMd->OnSummaryReport(entry);
+  FollowDiscEnds();
   if (m_nState == recstate::kRecording && last != stored && last > 0) {
     if (m_pMd->GetTrackCount(disc) < last) {
       m_pMd->AddRecordedTrack(last);

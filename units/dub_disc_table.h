@@ -36,6 +36,8 @@ class CDubDiscTable {
   // to another; the flag words stay by position.
   void MoveEntry(int from, int to);
   int GetFirstTrack() const { return m_first; }
+  // The entries follow another last track of the disc (one it gained).
+  void SetFirstTrack(int track) { m_first = track; }
   int GetCount() const { return m_count; }
 
   // Titles: variant 0 or 1; track 0 the disc title, else the entry's MD

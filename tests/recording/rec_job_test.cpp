@@ -27,6 +27,10 @@ constexpr char kDiscs[] =
     "  track 5:03 Rope and Canvas\n"
     "cd 2\n  title Paper Satellites\n  track 3:28 Static Bloom\n  track 4:02 Window Seat\n";
 
+constexpr char kShortDiscs[] =
+    "cd 1\n  title Short One\n  track 0:10 Alpha\n  track 0:12 Beta\n  track 0:09 Gamma\n"
+    "cd 2\n  title Short Two\n  track 0:08 Delta\n  track 0:11 Epsilon\n";
+
 std::string Profile(const std::string& md, const std::string& discs = kDiscs) {
   return "model HXR-K704VT\nunits main cd md-a tuner timer\ninfo main 15 05 00 00 00 00 08 00 00 00\nfunction cd\n" +
          discs + "md-a\n" + md;
@@ -200,12 +204,36 @@ TEST_F(RecJobTest, TitlesOfEntries) {
   EXPECT_EQ(Job().GetEntryFlags(3, 1), CRecJob::kFlagRegistered);
 }
 
+// The MD deck moving its discs (a play state of its busy range) refuses a
+// registration with its own code.
+TEST_F(RecJobTest, RegistrationWhileTheMdChangesDiscsIsRefused) {
+  Start(Profile(Tracks(2)));
+  MdStatus status = r.md->GetStatus();
+  status.s[1] = mdstate::kBusyFirst;
+  r.md->OnStatusReport(status);
+  r.Select(1, {1});
+  EXPECT_EQ(Job().Register(r.cd.get(), false, 1, 1), deckres::kChangingDiscs);
+  EXPECT_EQ(Job().GetState(), recstate::kIdle);
+}
+
+// A recording mode that leaves the registered tracks too little room drops
+// the registration: the deck told the windows, and the MD lists no entry.
+TEST_F(RecJobTest, ARecordingModeThatLeavesTooLittleRoomDropsTheRegistration) {
+  Start(Profile(Tracks(1, "0:20") + "  capacity 1\n", kShortDiscs));
+  r.LoadCd(2);
+  ASSERT_EQ(r.md->SetRecMode(2), 0);  // LP2: 80 s free
+  r.Settle();
+  ASSERT_EQ(Job().Register(r.cd.get(), true, 1, 1), 0);
+  ASSERT_EQ(Job().Register(r.cd.get(), true, 2, 1), 0);  // 50 s in all
+  ASSERT_EQ(r.md->SetRecMode(0), 0);  // stereo: 40 s free
+  r.Settle();
+  EXPECT_EQ(Job().GetState(), recstate::kIdle);
+  EXPECT_EQ(r.md->GetTrackCount(1), 1);
+  EXPECT_TRUE(r.log.Has(hint::kCategoryMdA, mdhint::kError, deckres::kNoRecordingTime));
+}
+
 // ---------------------------------------------------------------------------
 // Runs.
-
-constexpr char kShortDiscs[] =
-    "cd 1\n  title Short One\n  track 0:10 Alpha\n  track 0:12 Beta\n  track 0:09 Gamma\n"
-    "cd 2\n  title Short Two\n  track 0:08 Delta\n  track 0:11 Epsilon\n";
 
 struct Recorded {
   int seconds;
@@ -673,9 +701,6 @@ struct RunErrorCase {
 const RunErrorCase kRunErrors[] = {
     {"NoLockAtTheFirstTrack", 0x10, false, deckres::kNoDigitalInput, 1, false},
     {"NoLockAtALaterTrack", 0x10, true, deckres::kNoDigitalInput, 2, true},
-    // The deck starts the track before it tells the data may not be
-    // recorded: the track stays, empty.
-    {"NotRecordable", 0x20, false, deckres::kCopyProtected, 2, false},
     // The disc holds more than the deck had told: it fills up in the
     // first track, which keeps its title.
     {"DiscFillsUp", 0, false, deckres::kNoRecordingTime, 2, true, 4},
@@ -724,6 +749,52 @@ TEST(RecJobRunErrors, EndTheRunWithTheErrorAndIdle) {
     EXPECT_EQ(pc.log.back(), "dubbing off");
     EXPECT_EQ(pc.state, playstate::kStop);
   }
+}
+
+// The deck refuses the input as the run starts (the data may not be
+// recorded): the run ends before its first track, and the registration
+// stays with the title the user typed, so that REC records it once the
+// input is mended. The deck's option bits and the source are as before.
+TEST_F(RecJobTest, InputNotRecordableAtTheStartKeepsTheRegistration) {
+  Start(Profile(Tracks(1, "0:20")));
+  ScriptedPcSource pc(deckkind::kPcFiles, {{6, "First File"}, {5, "Second File"}});
+  r.AttachPc(&pc);
+  pc.selected = {1, 2};
+  r.md->SetOptionBit(1, 1);
+  r.Settle();
+  const int bits = r.md->GetOptionBits();
+  ASSERT_NE(bits & 0x02, 0);
+  ASSERT_EQ(Job().Register(&pc, false, ScriptedPcSource::kAlbum, 1), 0);
+  ASSERT_EQ(Job().SetEntryTitle(kTextFirst, 2, "Typed Title", 1), 0);
+  r.rig->stereo.SetMdInputFlags(0, 0x20);
+  Job().Start();
+  r.Settle();
+  r.Play(3);
+  EXPECT_EQ(Job().GetState(), recstate::kRegistered);
+  EXPECT_TRUE(r.log.Has(FullHint{hint::kCategoryAll, HintCode::kResultCode, deckres::kCopyProtected, 0, 0, 0}));
+  EXPECT_EQ(r.Sim().play_state, sim::MdDeck::kStop);
+  EXPECT_EQ(r.md->GetOptionBits(), bits);
+  EXPECT_EQ(pc.log.back(), "dubbing off");
+  EXPECT_EQ(pc.state, playstate::kStop);
+  // Both entries still follow the disc's last track, the first with its
+  // typed title.
+  const int first = r.md->GetTocTrackCount(1) + 1;
+  EXPECT_EQ(r.md->GetTrackCount(1), first + 1);
+  std::string title;
+  r.md->GetTrackTitle(kTextFirst, first, &title, 1);
+  EXPECT_EQ(title, "Typed Title");
+
+  r.rig->stereo.SetMdInputFlags(0, 0);
+  Job().Start();
+  r.Settle();
+  RunTrackByTrack(r, pc, 60);
+  r.Settle();
+  EXPECT_EQ(Job().GetState(), recstate::kIdle);
+  const auto md = r.Sim();
+  ASSERT_EQ(static_cast<int>(md.Tracks().size()), first + 1);
+  EXPECT_EQ(md.Tracks()[static_cast<std::size_t>(first - 1)].title, "Typed Title");
+  EXPECT_EQ(md.Tracks()[static_cast<std::size_t>(first)].title, "Second File");
+  EXPECT_EQ(r.md->GetOptionBits(), bits);
 }
 
 TEST_F(RecJobTest, TrayOpenedWhileRegisteredDropsTheRegistration) {
@@ -813,13 +884,13 @@ TEST_F(RecJobTest, RecordingStartedOnTheDeckIsFollowed) {
 }
 
 // A recording started from the recording window without a registration
-// goes into the one group the chosen MD tracks lie in, as a registration's
-// tracks do; tracks chosen in two groups refuse it.
-TEST_F(RecJobTest, APlainRecordingJoinsTheGroupOfTheChosenTracks) {
+// joins no group: with a track of a group chosen it is refused (-8060) and
+// the deck stops; with none, or only tracks outside the groups, it records.
+TEST_F(RecJobTest, APlainRecordingJoinsNoGroup) {
   const struct {
     std::vector<int> chosen;
-    int group;  // the group the new tracks join, -1: refused
-  } cases[] = {{{}, 0}, {{2}, 1}, {{1, 2}, 1}, {{2, 3}, -1}};
+    bool refused;
+  } cases[] = {{{}, false}, {{4}, false}, {{2}, true}, {{2, 3}, true}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.chosen.size());
     RecRig rig;
@@ -828,11 +899,9 @@ TEST_F(RecJobTest, APlainRecordingJoinsTheGroupOfTheChosenTracks) {
     rig.log.hints.clear();
     EXPECT_EQ(rig.job->RecordFromFunction(slot::kCd, false), 0);
     rig.Settle();
-    const bool refused = rig.log.Has(hint::kCategoryAll, mdhint20::kError, deckres::kMultipleGroups);
-    EXPECT_EQ(refused, c.group < 0);
-    if (c.group >= 0) {
-      EXPECT_EQ(rig.md->GetPendingGroup(), c.group);
-    }
+    EXPECT_EQ(rig.log.Has(hint::kCategoryAll, mdhint20::kError, deckres::kMultipleGroups), c.refused);
+    EXPECT_EQ(rig.md->GetPendingGroup(), 0);
+    EXPECT_EQ(rig.Sim().play_state, c.refused ? sim::MdDeck::kStop : sim::MdDeck::kRecordPause);
     rig.md->Stop();
     rig.Settle();
   }
