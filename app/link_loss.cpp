@@ -72,13 +72,15 @@ void CLinkLoss::OnLinkLost(bool hungUp) {
     link->Disconnect();
   }
   if (m_app.m_pModalDlg != nullptr && m_app.m_pModalDlg->IsWindow()) m_app.m_pModalDlg->EndDialog(plat::IDCANCEL);
-  m_bRecordingStopped = false;
+  m_bRecording = false;
   m_bHungUp = hungUp;
   if (CQuendayDoc* doc = m_app.Document()) {
     for (CMdDeck* md : {doc->GetMdA(), doc->GetMdB()})
-      if (md != nullptr && mdstate::IsRecording(md->GetPlayState())) m_bRecordingStopped = true;
+      if (md != nullptr && mdstate::IsRecording(md->GetPlayState())) m_bRecording = true;
     CAppRecJob* job = doc->GetRecJob();
-    if (job != nullptr && job->RecordsElsewhere()) m_bRecordingStopped = true;
+    // A run under way (not a registration alone) records, or is about to.
+    const int state = job != nullptr ? job->GetState() : 0;
+    if (job != nullptr && (job->RecordsElsewhere() || state > 1 || state < 0)) m_bRecording = true;
     if (job != nullptr && job->GetState() != 0) job->OnLinkLost();
     for (CMdDeck* md : {doc->GetMdA(), doc->GetMdB()})
       if (md != nullptr) md->OnLinkLost();
@@ -100,7 +102,7 @@ bool CLinkLoss::AskUser() {
   m_bAsking = true;
   m_bUpAgain = false;
   m_strAsked = plat::LoadString(kIdsNoResponse);
-  if (m_bRecordingStopped) m_strAsked += "\n" + plat::LoadString(kIdsRecordingStopped);
+  if (m_bRecording) m_strAsked += "\n" + plat::LoadString(kIdsRecordingUnknown);
   StopTryingAgain();
   if (CQuendayDoc* doc = m_app.Document(); !m_bHungUp && doc != nullptr && doc->GetTimers() != nullptr)
     m_tryTimer = doc->GetTimers()->StartOneShot(kTryAgainMs, [this] { TryAgain(); });
@@ -180,11 +182,16 @@ bool CLinkLoss::Reconnect() {
 void CLinkLoss::ReadDecksAgain() {
   CQuendayDoc* doc = m_app.Document();
   if (doc == nullptr) return;
+  // The recording job follows a run or a recording on MD-A through the
+  // loss: that deck records on. Another recording deck nothing follows
+  // any more stops.
+  const CAppRecJob* job = doc->GetRecJob();
+  const bool followed = job != nullptr && job->GetState() != 0 && !job->RecordsElsewhere();
   for (CMdDeck* md : {doc->GetMdA(), doc->GetMdB()}) {
     if (md == nullptr) continue;
-    // The run ended with the loss: a deck that still records stops.
     MdStatus status{};
-    if (md->GetCommand() != nullptr && md->GetCommand()->GetMdStatus(&status) == 0 && mdstate::IsRecording(status.s[1]))
+    if (!(followed && md == doc->GetMdA()) && md->GetCommand() != nullptr &&
+        md->GetCommand()->GetMdStatus(&status) == 0 && mdstate::IsRecording(status.s[1]))
       md->GetCommand()->Stop();
     md->ResetDiscs();
     md->Load();

@@ -5,14 +5,17 @@
 // Lost (the line hung up, or the stereo stayed silent through a request's
 // time-outs): the link is taken down, so that nothing waits for the
 // stereo's time-outs any more; the open modal dialog is cancelled; the
-// recording job ends its run (its end report names the titles it owed);
+// recording job keeps following a run on the MD (the hard-disk unit's job
+// ends its run, and its end report names the titles it owed);
 // the MD decks show stopped and keep their track lists unsure. Then the
 // main frame is asked to tell the user with the connection's text
 // ("Equipment does not respond. Check connection.", with a line when a
-// recording was stopped): Retry connects again on the same port (a serial
-// device or the adapter that came back is opened afresh, the units answer
-// the attention exchange, their reports are let through as before), stops a
-// deck that still records and reads the decks' discs again; Cancel ends the
+// recording was under way: whether the stereo records on is not known):
+// Retry connects again on the same port (a serial device or the adapter
+// that came back is opened afresh, the units answer the attention exchange,
+// their reports are let through as before), stops a deck that still records
+// unless the recording job follows it, and reads the decks' discs again
+// (the job then compares the MD with its run's titles); Cancel ends the
 // program, as a removed device does. When the stereo fell silent (its line
 // stayed up), it is tried again every kTryAgainMs while the question shows:
 // once it answers, the program does what Retry does at once (what the
@@ -35,8 +38,9 @@ class CQuendayApp;
 
 class CLinkLoss : public CLinkWatchHost {
  public:
-  // The program's own line under the connection's text.
-  static constexpr int kIdsRecordingStopped = 63975;
+  // The program's own line under the connection's text while a recording
+  // was under way.
+  static constexpr int kIdsRecordingUnknown = 63975;
   // How often the stereo is tried again while the user is asked.
   static constexpr std::uint32_t kTryAgainMs = 3000;
 
@@ -64,15 +68,15 @@ class CLinkLoss : public CLinkWatchHost {
   // One try while the user is asked, and the next one scheduled.
   void TryAgain();
   void StopTryingAgain();
-  // After a reconnect: a deck that still records is stopped, the decks'
-  // discs are read again.
+  // After a reconnect: a deck that still records is stopped unless the
+  // recording job follows it, the decks' discs are read again.
   void ReadDecksAgain();
 
   CQuendayApp& m_app;
   std::unique_ptr<CLinkWatch> m_pWatch;
   std::shared_ptr<bool> m_pWakeToken;  // alive while the link's wake hook may reach the watch
   int m_nEventMask = 0;           // the link's before it was lost
-  bool m_bRecordingStopped = false;
+  bool m_bRecording = false;       // a recording was under way when the link went
   bool m_bHungUp = false;          // the loss was the line's, not the stereo's silence
   bool m_bAsking = false;
   bool m_bConnecting = false;      // a connect is under way (it pumps messages)

@@ -86,10 +86,15 @@ class CRecJob : public CAppRecJob {
   virtual int SetTitle(int variant, std::string_view text, int disc);
   virtual int SetEntryTitle(int variant, int track, std::string_view text, int disc);
   bool OnDeviceEvent(DeviceEventCode code, std::uint32_t param) override;
-  // The run ends as when the stereo leaves PC control.
-  void OnLinkLost() override { OnStereoLeft(); }
+  // Whether the stereo records on is not known: a run or a recording on
+  // the deck is still followed, with the titles it owes, until the stereo
+  // answers again; a registration alone goes, as when the stereo leaves PC
+  // control.
+  void OnLinkLost() override;
   // The deck's status is read and followed as a report; a deck that
-  // stopped while the stereo was silent ended the run then.
+  // stopped while the stereo was silent or lost ended the run then: the
+  // disc is compared with the run's entries, every track it holds gets
+  // its titles, and those that could not are named in the end report.
   void OnLinkAnswered() override;
   virtual int Start();
   virtual int DeleteRegistered(int track, int disc);
@@ -184,6 +189,10 @@ class CRecJob : public CAppRecJob {
   // changer's program and play mode go back to what they were, and the
   // entries follow a track the deck began meanwhile.
   void KeepRegistrationAfterStart();
+  // A recording on the deck that ended while the link was lost: the deck
+  // is asked what its disc holds, and the first track the recording made
+  // owes the titles still pending.
+  void OwePendingTitlesAfterLoss();
   // While registered, the entries follow the last track of their disc: a
   // track the deck recorded meanwhile stands before them.
   void FollowDiscEnds();
@@ -273,4 +282,7 @@ class CRecJob : public CAppRecJob {
   // the user's clicks through, and a registration or recording started
   // then would be cut off by what the finish does after them.
   bool m_bFinishing = false;
+  // The link went while a recording was followed; cleared once the stereo
+  // answers again.
+  bool m_bLinkLost = false;
 };

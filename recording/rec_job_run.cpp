@@ -474,18 +474,62 @@ void CRecJob::OnStereoLeft() {
   SettleOwedTitles();
 }
 
+void CRecJob::OnLinkLost() {
+  if (m_nState == recstate::kIdle) return;
+  if (m_nState == recstate::kRegistered) {
+    OnStereoLeft();
+    return;
+  }
+  // The stereo may well record on: what the run recorded meanwhile is
+  // learnt from the deck once it answers again.
+  m_bLinkLost = true;
+}
+
 void CRecJob::OnLinkAnswered() {
-  if (m_pMd == nullptr || m_nState == recstate::kIdle || m_nState == recstate::kRegistered) return;
+  if (m_pMd == nullptr || m_nState == recstate::kIdle || m_nState == recstate::kRegistered) {
+    m_bLinkLost = false;
+    return;
+  }
   CDeviceCommand* md = m_pMd->GetCommand();
   MdStatus status{};
   if (md == nullptr || md->GetMdStatus(&status) != 0) return;
+  const bool lost = std::exchange(m_bLinkLost, false);
   OnMdStatus(status);
-  const bool ended = m_nState == recstate::kRecording || m_nState == recstate::kTrackDone || m_nState == recstate::kStopping;
-  if (ended && status.s[1] == playstate::kStop) {
+  if (status.s[1] != playstate::kStop) return;  // it records on, and is followed
+  if (m_nState < 0) {
+    // A recording on the deck that ended unheard: its first new track gets
+    // the titles still pending.
+    if (lost) OwePendingTitlesAfterLoss();
+    if (m_nState < 0) {
+      m_pMd->StoreTocKey(0);
+      FinishDeckRecording();
+    }
+    return;
+  }
+  const bool ended = m_nState == recstate::kRecording || m_nState == recstate::kTrackDone ||
+                     m_nState == recstate::kStopping || (lost && m_nState == recstate::kStarting);
+  if (ended) {
     // The run's end reports were lost: it ends now, with what the deck holds.
     m_bSynchroRunning = false;
     m_pMd->StoreTocKey(0);
     FinishRun();
+  }
+}
+
+void CRecJob::OwePendingTitlesAfterLoss() {
+  CDeviceCommand* command = m_pMd->GetCommand();
+  const int disc = m_pMd->GetCurrentDisc();
+  MdTocEntry entry{};
+  if (command == nullptr || command->GetMdTocEntry(disc, &entry) != 0) return;
+  if (entry.disc == 0) entry.disc = static_cast<std::uint16_t>(disc);
+  const int before = m_pMd->GetTocTrackCount(disc);
+  m_pMd->OnSummaryReport(entry);
+  if (m_pMd->GetTocTrackCount(disc) != before) AddMissingRows(disc, m_pMd->GetTocTrackCount(disc));
+  const int first = m_nDeckFirst > 0 ? m_nDeckFirst : before + 1;
+  if (entry.lastTrack < first) return;  // nothing was recorded
+  for (const int variant : {kTextSecond, kTextFirst}) {
+    OweTitle(disc, first, variant, m_pending[variant]);
+    m_pending[variant].clear();
   }
 }
 

@@ -425,8 +425,8 @@ constexpr StringRow kRows[] = {
     {63937, "Disc %d: the disc's title"},
     {63938, "Disc %d: track %d"},
     // The program's own: the line under "Equipment does not respond" when
-    // the loss of the link stopped a recording.
-    {63975, "The recording was stopped."},
+    // the link was lost during a recording.
+    {63975, "Tavrel lost the stereo during a recording: whether the stereo is still recording is not known."},
     // The program's own: folders of the settings that belong to another home.
     {63935, "A folder stored in the settings lies outside this program's home and was not used; the home's own folder is used in its place:"},
     // The program's own: a web address that no browser of the desktop opened.

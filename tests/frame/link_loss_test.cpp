@@ -4,7 +4,7 @@
 // again), and the stereo falls silent while the MD plays (the deck shows
 // stopped, the user is told, Cancel ends the program); the line hangs up
 // while the hard-disk unit of a stereo without the MD deck records (the run
-// ends, the user is told that the recording stopped).
+// ends, the user is told that the recording may go on).
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -211,7 +211,7 @@ TEST_F(HdLinkLoss, ALineHungUpWhileTheHardDiskUnitRecordsEndsTheRunAndIsTold) {
 
   stereo->InjectFault(sim::Fault::HangUp(kLineDownMs));
   const std::string told = plat::LoadString(kIdsNoResponse) + "\n" +
-                           plat::LoadString(CLinkLoss::kIdsRecordingStopped);
+                           plat::LoadString(CLinkLoss::kIdsRecordingUnknown);
   auto toldBox = [&] {
     return std::any_of(answers.boxes.begin(), answers.boxes.end(),
                        [&](const apptest::Answers::Box& b) { return b.text == told; });

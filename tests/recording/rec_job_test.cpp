@@ -439,43 +439,43 @@ TEST(RecJobStall, StallAcrossATrackChangeLeavesNoTrackUntitled) {
   }
 }
 
-// The stereo is lost 15 s into a run (its line hung up): the run ends in a
-// known state (the job idle, its registration gone, the windows told the
-// run and the deck stopped) and the end report names exactly the recorded
-// tracks left without their titles.
-TEST(RecJobStall, LostLinkEndsTheRunAndNamesTheTitlesItOwed) {
+// The stereo is lost 15 s into a run (its line hung up): whether it records
+// on is not known, so the job keeps the run, its entries and the titles it
+// owes, and tells no end; a registration alone goes with the link.
+TEST(RecJobStall, LostLinkKeepsTheRunButNotARegistrationAlone) {
   unittest::FastClock fast;
-  RecRig r;
-  ASSERT_TRUE(r.Start(ParseProfile(Profile(Tracks(1, "0:20"), kShortDiscs))));
-  ASSERT_EQ(r.job->Register(r.cd.get(), true, 1, 1), 0);
-  r.job->Start();
-  r.Settle();
-  r.Play(15);
-  ASSERT_EQ(r.job->GetState(), recstate::kRecording);
-  r.log.hints.clear();
-  // What the application does when its link watch finds the line gone.
-  r.rig->stereo.InjectFault(sim::Fault::HangUp());
-  ASSERT_TRUE(unittest::WaitUntil([&] { return r.rig->driver.IsTransportLost(); }));
-  r.rig->driver.Disconnect();
-  r.md->OnLinkLost();
-  r.job->OnLinkLost();
-  EXPECT_EQ(r.job->GetState(), recstate::kIdle);
-  EXPECT_EQ(r.job->GetRegisteredCount(1), 0);
-  EXPECT_EQ(r.md->GetPlayState(), playstate::kStop);
-  EXPECT_TRUE(r.md->IsTrackListUnsure());
-  EXPECT_TRUE(r.log.Has(FullHint{hint::kCategoryAll, HintCode::kTracksRebuilt, 1, 0, 0, 0}));
-  EXPECT_TRUE(r.log.Has(FullHint{hint::kCategoryAll, HintCode::kUnitState, 16, 0, 0, 0}));
-  EXPECT_TRUE(r.log.Has(FullHint{hint::kCategoryMdA, mdhint::kTime, 0, 0, 0, 0}));
-  // Every recorded track without its title on the disc is named.
-  const auto untitled = r.job->GetUntitledTracks();
-  const auto md = r.Sim();
-  ASSERT_GE(md.Tracks().size(), 2u);
-  std::vector<CRecJobApi::UntitledTrack> bare;
-  for (std::size_t i = 1; i < md.Tracks().size(); ++i)
-    if (md.Tracks()[i].title.empty()) bare.push_back({1, static_cast<int>(i) + 1});
-  EXPECT_EQ(untitled, bare);
-  EXPECT_EQ(r.log.Has(FullHint{hint::kCategoryAll, HintCode::kResultCode, deckres::kTitlesNotWritten, 0, 0, 0}),
-            !bare.empty());
+  for (const bool running : {true, false}) {
+    SCOPED_TRACE(running);
+    RecRig r;
+    ASSERT_TRUE(r.Start(ParseProfile(Profile(Tracks(1, "0:20"), kShortDiscs))));
+    ASSERT_EQ(r.job->Register(r.cd.get(), true, 1, 1), 0);
+    if (running) {
+      r.job->Start();
+      r.Settle();
+      r.Play(15);
+      ASSERT_EQ(r.job->GetState(), recstate::kRecording);
+    }
+    r.log.hints.clear();
+    // What the application does when its link watch finds the line gone.
+    r.rig->stereo.InjectFault(sim::Fault::HangUp());
+    ASSERT_TRUE(unittest::WaitUntil([&] { return r.rig->driver.IsTransportLost(); }));
+    r.rig->driver.Disconnect();
+    r.md->OnLinkLost();
+    r.job->OnLinkLost();
+    EXPECT_TRUE(r.md->IsTrackListUnsure());
+    if (running) {
+      EXPECT_EQ(r.job->GetState(), recstate::kRecording);
+      ASSERT_NE(r.job->Table(1), nullptr);
+      EXPECT_EQ(r.job->Table(1)->GetCount(), 3);
+      EXPECT_TRUE(r.job->GetUntitledTracks().empty());
+      EXPECT_FALSE(r.log.Has(hint::kCategoryAll, HintCode::kResultCode, deckres::kTitlesNotWritten));
+      EXPECT_FALSE(r.log.Has(FullHint{hint::kCategoryAll, HintCode::kTracksRebuilt, 1, 0, 0, 0}));
+    } else {
+      EXPECT_EQ(r.job->GetState(), recstate::kIdle);
+      EXPECT_EQ(r.job->GetRegisteredCount(1), 0);
+      EXPECT_TRUE(r.log.Has(FullHint{hint::kCategoryAll, HintCode::kTracksRebuilt, 1, 0, 0, 0}));
+    }
+  }
 }
 
 // The last track's disc summary is still being handled when the run's end
