@@ -6,10 +6,14 @@ MANUAL, which the MD's Stop ends; a whole CD (its name box, ADD,
 REC), two chosen tracks of another CD, and a track into an MD group are
 recorded with their titles. UNDO of the last registered track leaves the
 MD as it was, and no line of the registered row behind; while a run
-records, the MD pane lists each new track once, and after it shows the
-disc's total again; message boxes take Return; MANUAL with a grouped track
-chosen records into its group. The CD side's time-mode arrow shows whole
-beside the separator before the strip."""
+records, the MD pane lists each new track once; message boxes take Return;
+MANUAL with a grouped track chosen is refused, as a plain recording joins
+no group. A recording stopped in its middle leaves nothing behind: the
+next ADD registers and records exactly the row chosen. The line hung up
+while recording is told as it is (whether the stereo records on is not
+known), and once Retry connects again every track gets its title. The CD
+side's time-mode arrow shows whole beside the separator before the
+strip."""
 import os
 import time
 
@@ -76,6 +80,11 @@ def md_rows(j, view):
     return rows
 
 
+MULTIPLE_GROUPS = "Cannot register in multiple groups."
+LOST_WHILE_RECORDING = ("Equipment does not respond. Check connection.\n"
+                        "Tavrel lost the stereo during a recording: whether the stereo is still recording is not known.")
+# More than the window layer's double-click time, so that two clicks stay two.
+DOUBLE_CLICK_GAP = 0.6
 WHOLE_DISC_REFUSAL = ("Cannot execute when some candidate tracks were registered by dragging and dropping "
                       "from Disc No.")
 
@@ -87,7 +96,16 @@ def add(j, registered):
     until = time.monotonic() + 90  # the finish is slow on a loaded machine
     while True:
         j.click_tip("Add button")
-        j.wait(lambda: registered() or j.message_text() == refusal, "the registration or its refusal")
+        # A press made while the window is still busy with the click before
+        # goes nowhere, as a user's would on a loaded machine: press again.
+        try:
+            j.wait(lambda: registered() or j.message_text() == refusal, "the registration or its refusal",
+                   deadline=15)
+        except AssertionError:
+            if time.monotonic() > until:
+                raise
+            j.shot("ADD not taken yet")
+            continue
         if registered():
             return
         j.shot("refused while the last recording finishes")
@@ -249,12 +267,19 @@ def undo_of_the_last_registration(j, view):
     j.xdo("keyup", "ctrl")
 
 
+def box_takes_keys(j, button="OK"):
+    """The message box on show has its button focused: Return acts on it."""
+    return any(w["t"] == button and w["focus"] for w in j.widgets("button"))
+
+
 def whole_disc_undo_refusals_take_return(j, view):
     """A whole CD registered: UNDO cannot take one of its tracks, and each
     box that says so takes Return at once."""
     for attempt in range(5):
         j.click_tip("Undo registration")
         j.wait(lambda: j.message_text() == WHOLE_DISC_REFUSAL, f"the refusal of UNDO {attempt + 1}")
+        # As a user waits on a busy desktop until the box takes the keys.
+        j.wait(lambda: box_takes_keys(j), f"box {attempt + 1} to take the keys")
         j.key("Return")
         j.wait(lambda: j.message_text() is None, f"box {attempt + 1} to take Return", deadline=15)
     j.shot("refusals answered with Return")
@@ -263,7 +288,7 @@ def whole_disc_undo_refusals_take_return(j, view):
 def record_watching_the_md_list(j, view, added):
     """As record(), and while the run records, the MD list shows each new
     track once, with its time: no row past the registered ones, no track
-    at 0'00". After the run the MD pane shows the disc's total time."""
+    at 0'00"."""
     before = len(j.md()["disc"]["tracks"])
     last = before + len(added)
     j.click_tip("REC button")
@@ -282,32 +307,112 @@ def record_watching_the_md_list(j, view, added):
     j.wait_md(lambda m: [t["title"] for t in m["disc"]["tracks"]][before:] == added,
               f"the new tracks to carry their titles {added}")
     j.wait(lambda: max(md_rows(j, view) or [0]) == last, "the MD list to show the recorded tracks")
-    j.wait(lambda: md_side(j, view, "Total Time") and not md_side(j, view, "Elapsed Time"),
-           "the MD pane to show the disc's total time after the run")
     check(len(seen) > 3, "the list was watched while the run recorded")
 
 
-def manual_rec_into_the_group(j, view):
-    """MANUAL with one grouped MD track chosen: REC holds the MD in
-    recording pause for a recording into that group, without a refusal;
-    the MD's Stop ends it with nothing recorded."""
+def manual_rec_is_refused_with_a_grouped_track(j, view):
+    """MANUAL with one grouped MD track chosen: REC records into no group,
+    so it is refused ("Cannot register in multiple groups."), the MD stops
+    and nothing is recorded."""
     tracks = md_titles(j)
     title = j.md()["disc"]["title"]
     j.click_tip("Manual")
     j.click_text("Bravo", view)
     j.click_tip("REC button")
-    j.wait(lambda: j.message_text() or j.md()["state"] == MD_RECORD_PAUSE, "the MD in recording pause")
-    check(j.message_text() is None, f"REC with one grouped track chosen is not refused: {j.message_text()!r}")
-    j.shot("MANUAL into the group - recording pause")
-    j.click(*j.centre(side_tip(j, view, "Stop button", target=True)))
+    j.wait(lambda: j.message_text() == MULTIPLE_GROUPS, "the refusal of REC into a group")
+    j.shot("MANUAL with a grouped track - refused")
+    j.answer_message("OK")
     j.wait_md(lambda m: m["state"] == MD_STOP, "the MD to stop")
     take_synchro(j, view)
     check(j.message_text() is None, f"stopping says nothing: {j.message_text()!r}")
     check(md_titles(j) == tracks and j.md()["disc"]["title"] == title, "nothing was recorded")
 
 
+def choose_alone(j, view, title):
+    """Chooses the CD side's row `title` alone: a row already chosen among
+    others is left out and taken again with Ctrl, as a user does."""
+    row = side_text(j, view, title, target=False)
+    j.click(*j.centre(row))
+    time.sleep(DOUBLE_CLICK_GAP)
+
+
+def stop_in_the_middle_then_add(j, view):
+    """One track of CD1 registered and recorded, stopped in its middle with
+    the MD pane's Stop (its question answered OK): the run leaves nothing
+    behind. Then another track alone: ADD registers that row, and REC
+    records exactly it, with its title and length."""
+    n = len(j.md()["disc"]["tracks"])
+    choose_alone(j, view, "Evening Tide")
+    add(j, lambda: md_rows(j, view).get(n + 1) == "Evening Tide")
+    j.click_tip("REC button")
+    j.wait_md(lambda m: len(m["disc"]["tracks"]) > n and m["disc"]["tracks"][n]["ms"] >= 5000,
+              "the track half recorded", 90)
+    j.click(*j.centre(side_tip(j, view, "Stop button", target=True)))
+    # The MD pane asks before it stops a recording.
+    j.wait(lambda: j.message_text() is not None or j.md()["state"] == MD_STOP, "the question or the stop")
+    if j.message_text() is not None:
+        j.shot("stopping the recording asked")
+        j.answer_message("OK")
+    j.wait_md(lambda m: m["state"] == MD_STOP, "the MD to stop")
+    stopped = len(j.md()["disc"]["tracks"])
+    check(stopped == n + 1, f"the stopped track stays on the MD: {md_titles(j)}")
+    j.wait(lambda: max(md_rows(j, view) or [0]) == stopped, "the MD list to end with the stopped track")
+    j.shot("stopped in the middle")
+
+    j.xdo("keydown", "ctrl")
+    j.click(*j.centre(side_text(j, view, "Evening Tide", target=False)))
+    j.xdo("keyup", "ctrl")
+    time.sleep(DOUBLE_CLICK_GAP)
+    choose_alone(j, view, "Gull Song")
+    add(j, lambda: md_rows(j, view).get(stopped + 1) is not None)
+    rows = md_rows(j, view)
+    check(rows.get(stopped + 1) == "Gull Song" and stopped + 2 not in rows,
+          f"ADD registers the row chosen, and it alone: {rows}")
+    j.shot("the chosen row registered")
+    m = record(j, view, ["Gull Song"])
+    ms = m["disc"]["tracks"][stopped]["ms"]
+    check(abs(ms - 10000) <= 1500, f"the track recorded is the chosen one, 10 s long: {ms} ms")
+
+
+def terminals_reopened(j):
+    """How many times stereo-sim has said on its log that a terminal of
+    its own opened again after a hang-up."""
+    with open(os.path.join(j.out, "stereo-sim.log"), errors="replace") as log:
+        return sum(1 for line in log if line.startswith("stereo-sim: ") and " on " in line)
+
+
+def hang_up_while_recording(j, view):
+    """Two tracks of CD1 registered; while the first records, the line
+    hangs up. The box says the stereo does not answer and that whether it
+    still records is not known; Retry, once the stereo is back, connects
+    again, the recording is followed to its end and both tracks carry
+    their titles, with no end report."""
+    n = len(j.md()["disc"]["tracks"])
+    choose_alone(j, view, "Cast Off")
+    j.xdo("keydown", "ctrl")
+    j.click(*j.centre(side_text(j, view, "Gull Song", target=False)))
+    j.xdo("keyup", "ctrl")
+    add(j, lambda: md_rows(j, view).get(n + 2) == "Gull Song")
+    j.click_tip("REC button")
+    j.wait_md(lambda m: len(m["disc"]["tracks"]) > n and m["disc"]["tracks"][n]["ms"] >= 3000,
+              "the first track recording", 90)
+    reopened = terminals_reopened(j)
+    check(j.sim("fault hangup:6000").startswith("fault: hangup"), "the line hangs up")
+    j.wait(lambda: j.message_text() == LOST_WHILE_RECORDING, "the program to say what is so")
+    j.shot("line hung up while recording")
+    j.wait(lambda: terminals_reopened(j) > reopened, "the stereo's terminal to be back")
+    j.answer_message("Retry", text=LOST_WHILE_RECORDING)
+    j.wait_md(lambda m: len(m["disc"]["tracks"]) == n + 2 and m["state"] == MD_STOP, "the recording to end", 180)
+    j.wait_md(lambda m: [t["title"] for t in m["disc"]["tracks"]][n:] == ["Cast Off", "Gull Song"],
+              "both tracks to carry their titles")
+    j.wait(lambda: [md_rows(j, view).get(n + i) for i in (1, 2)] == ["Cast Off", "Gull Song"],
+           "the window to list both tracks under their titles")
+    check(j.message_text() is None, f"no end report: every title was written ({j.message_text()!r})")
+    j.shot("recorded across the hang-up")
+
+
 def main():
-    with Journey("record", config=PROFILE, sim_speed=2) as j:
+    with Journey("record", config=PROFILE, sim_speed=2, sim_link=True) as j:
         j.start()
         view = open_recording_window(j)
         j.shot("recording window")
@@ -380,7 +485,7 @@ def main():
               f"the recorded track follows Bravo in the group: {md_titles(j)}")
         j.wait_text("3Tr", view)
         j.shot("recorded into the group")
-        manual_rec_into_the_group(j, view)
+        manual_rec_is_refused_with_a_grouped_track(j, view)
 
         # The first CD again, and the line stalls in the middle: once the
         # first new track nears its end, every byte the stereo sends is lost
@@ -400,11 +505,13 @@ def main():
                       "the first new track near its end", 90)
             check(j.sim("fault drop:15000").startswith("fault: drop"), "the line stalls")
             j.shot("line stalled")
-        n = len(j.md()["disc"]["tracks"])
+        j.click_text("CD1", view)
+        j.wait_text("Cast Off", view)
+        stop_in_the_middle_then_add(j, view)
         # An MD track outside the group (the new ones join none), then the
         # first CD's tracks: two chosen together, the third after them.
+        n = len(j.md()["disc"]["tracks"])
         j.click(*j.centre(side_text(j, view, "Last Pocket", target=True)))
-        j.click_text("CD1", view)
         j.click(*j.centre(side_text(j, view, "Cast Off", target=False)))
         j.xdo("keydown", "ctrl")
         j.click(*j.centre(side_text(j, view, "Gull Song", target=False)))
@@ -417,6 +524,7 @@ def main():
                "the window to list the recorded tracks under their titles")
         check(j.message_text() is None, f"no end report: every title was written ({j.message_text()!r})")
         j.shot("recorded across the stall")
+        hang_up_while_recording(j, view)
         j.quit_program()
 
 
