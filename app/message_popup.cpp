@@ -2,6 +2,7 @@
 
 #include "app/api/app_host.h"
 #include "app/quenday_doc.h"
+#include "platform/ui/resources.h"
 #include "skin/anime_bitmap.h"
 #include "units/disc_deck.h"
 
@@ -54,6 +55,8 @@ bool CMessagePopupDlg::OnInitDialog() {
     m_nAnimSlot = m_pAnimator->AddSlot(m_rcAnimation);
     m_pAnimator->Start();
   }
+  m_icon = plat::LoadIcon(kIconId);
+  plat::SetWindowIcon(this, m_icon);
   if (m_nWithButton == 1) {
     m_button.Place(kButtonRect, kButtonSource, CSkinButton::kSharedAtlas, CSkinButton::kNoMask);
     m_ptAnimation.y = kButtonAnimationY;  // in place at the first size change

@@ -20,6 +20,7 @@ class CMessagePopupDlg : public CSkinnedDialog {
  public:
   static constexpr int kDialogId = 2299;
   static constexpr int kAnimationBitmap = 2309;
+  static constexpr int kIconId = 425;
   static constexpr int kFrameSize = 61;
   static constexpr plat::UINT kFrameIntervalMs = 120;
   static constexpr plat::POINT kDefaultAnimationOffset{40, 31};
@@ -72,6 +73,7 @@ class CMessagePopupDlg : public CSkinnedDialog {
   int m_nAnimSlot = -1;
   plat::UINT_PTR m_nAnimTimer = 0;
   plat::Font m_font;
+  plat::Icon m_icon;
   std::string m_strText;
   plat::POINT m_ptAnimation = kDefaultAnimationOffset;
   plat::POINT m_ptText = kDefaultTextOffset;

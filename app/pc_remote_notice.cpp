@@ -63,6 +63,7 @@ bool CPcRemoteDlg::OnInitDialog() {
     m_nAnimSlot = m_pAnimator->AddSlot(m_rcAnimation);
     m_pAnimator->Start();
   }
+  plat::SetWindowIcon(this, m_icon);
   plat::SetWindowText(this, kTitle);
   return false;
 }

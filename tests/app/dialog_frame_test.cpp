@@ -116,6 +116,7 @@ TEST_F(MessagePopup, ConnectingLookWithThreeLinesAndAnimationScreenshot) {
   tavtest::TextFitWatch fit;
   Open("Switching functions temporarily\nin order to acquire\ninformation.", 0, {10, 10}, {80, 35}, 450, 120);
   ASSERT_NE(popup->GetAnimator(), nullptr);
+  EXPECT_FALSE(plat::GetWindowIcon(popup.get()).IsNull());  // the program's icon
   EXPECT_EQ(popup->GetAnimationRect(), (plat::RECT{10, 10, 71, 71}));
   // The animation steps on its own timer, one frame every 120 ms.
   EXPECT_EQ(plat::test::TimerInterval(popup.get(), popup->GetAnimatorTimerId()), 120u);

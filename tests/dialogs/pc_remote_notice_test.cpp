@@ -79,6 +79,7 @@ TEST_F(PcRemoteNotice, OpensCentredWithItsPartsInPlace) {
   EXPECT_EQ(wr, (plat::RECT{screen.cx / 2 - 150, screen.cy / 2 - 95, screen.cx / 2 + 150, screen.cy / 2 + 95}));
   EXPECT_TRUE(plat::GetWindowStyle(notice.get()) & plat::WS_SYSMENU);
   EXPECT_FALSE(notice->GetIcon().IsNull());
+  EXPECT_FALSE(plat::GetWindowIcon(notice.get()).IsNull());  // its task-bar button shows the program's icon
   EXPECT_EQ(notice->GetButton().GetRect(), (plat::RECT{120, 150, 185, 175}));
   // One focus item: the button widened by one pixel, an area in grey.
   const CFocusNavigator& nav = notice->GetNavigator();
