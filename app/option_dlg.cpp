@@ -318,29 +318,14 @@ void COptionDlg::PressAt(POINT pt) {
   }
   if (!handled) {
     ClientDc dc(this);
+    // Only the choice's part takes a press; its text is for the focus frame.
     handled = PressPage(dc, pt);
-    // A press on a choice's text chooses it as a press on its part does.
-    if (!handled) {
-      if (const CSkinButton* part = ChoiceAt(pt)) {
-        const RECT r = part->GetRect();
-        handled = PressPage(dc, POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2});
-      }
-    }
   }
   if (handled) return;
   // The body drags the dialog like a caption.
   POINT s = pt;
   ClientToScreen(this, &s);
   PostMessage(this, WM_NCLBUTTONDOWN, static_cast<WPARAM>(HTCAPTION), MAKELPARAM(s.x, s.y));
-}
-
-const CSkinButton* COptionDlg::ChoiceAt(POINT pt) {
-  if (m_bReRegister) RebuildFocus();
-  for (int i = 0; i < m_nav.GetCount(); ++i) {
-    const FocusItem& item = m_nav.GetItem(i);
-    if (item.nKind == FocusItem::kButton && item.pButton != nullptr && PtInRect(item.rc, pt)) return item.pButton;
-  }
-  return nullptr;
 }
 
 void COptionDlg::OnLButtonDown(UINT, POINT pt) { PressAt(pt); }

@@ -152,8 +152,6 @@ class COptionDlg : public plat::Dialog {
   void PlaceClearOfMainBar();
   void PlaceButtonsInPage();
   void PressAt(plat::POINT pt);
-  // The part of the choice whose focus rectangle (part and text) holds pt.
-  const CSkinButton* ChoiceAt(plat::POINT pt);
   void RunOk();
   void DrawButton(const plat::DrawItemStruct& dis);
   void DrawFocusMove(int from, int to);

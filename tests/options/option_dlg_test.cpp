@@ -292,11 +292,14 @@ TEST_F(OptionDlgTest, SearchEngineByMouseAndKeyboard) {
   Show();
   ASSERT_EQ(dlg->GetCurrentPage(), COptionDlg::kPageSearch);
   EXPECT_TRUE(Pressed(dlg->EnginePart(0)));
-  // A press on the text beside a part chooses that engine too.
+  // A press on the text beside a part ("Google") chooses nothing: only the
+  // part takes presses.
   ClickAt(dlg.get(), plat::POINT{100, 137 + 19 + 6});
+  EXPECT_EQ(dlg->GetSearchEngine(), 0);
+  EXPECT_FALSE(Pressed(dlg->EnginePart(1)));
+  EXPECT_TRUE(Pressed(dlg->EnginePart(0)));
+  ClickPart(dlg.get(), dlg->EnginePart(1));
   EXPECT_EQ(dlg->GetSearchEngine(), 1);
-  EXPECT_TRUE(Pressed(dlg->EnginePart(1)));
-  EXPECT_FALSE(Pressed(dlg->EnginePart(0)));
   ClickPart(dlg.get(), dlg->EnginePart(3));
   EXPECT_EQ(dlg->GetSearchEngine(), 3);
   EXPECT_TRUE(Pressed(dlg->EnginePart(3)));
@@ -385,8 +388,8 @@ TEST_F(OptionDlgTest, PrintRows) {
 }
 
 // The row's text is a label window that lets presses through: a press on
-// it chooses the row.
-TEST_F(OptionDlgTest, PressOnAPrintRowsTextChoosesIt) {
+// it reaches the dialog and chooses nothing (only the part takes presses).
+TEST_F(OptionDlgTest, PressOnAPrintRowsTextChoosesNothing) {
   MakeRig(RigSetup{.labelKind = 3});
   WriteProfileInt(kOption, "DefaultTab", 2);
   Show();
@@ -396,8 +399,7 @@ TEST_F(OptionDlgTest, PressOnAPrintRowsTextChoosesIt) {
   plat::ScreenToClient(dlg.get(), &p);
   ClickAt(dlg.get(), p);
   plat::test::Flush();
-  EXPECT_EQ(dlg->GetLabelKind(), 8);
-  EXPECT_EQ(dlg->dragStarts, 0);
+  EXPECT_EQ(dlg->GetLabelKind(), 3);
 }
 
 // --------------------------------------------------------------------- CD DB
@@ -642,10 +644,11 @@ TEST_F(OptionDlgTest, OpensClearOfTheMainBarInsideTheWorkArea) {
   plat::ShowWindow(&rig->host, plat::SW_HIDE);
 }
 
-// On every page with choices: a click on the text of a choice that is not
-// chosen chooses it, and the chosen part stands out (a lit centre; the
-// others show an empty black well). Screenshots of each page.
-TEST_F(OptionDlgTest, AClickOnAChoicesTextChoosesItAndTheChosenOneStandsOutScreenshots) {
+// On every page with choices: a click on its text leaves a choice that is
+// not chosen as it was, a click on its part chooses it, and the chosen part
+// stands out (a lit centre; the others show an empty black well).
+// Screenshots of each page.
+TEST_F(OptionDlgTest, AClickOnAChoicesPartChoosesItAndTheChosenOneStandsOutScreenshots) {
   Open(RigSetup{.profile = kListedPcCd, .drives = "DEG", .currentDrive = 4, .labelKind = 3});
   const auto brightness = [](plat::COLORREF c) {
     return std::max({plat::GetRValue(c), plat::GetGValue(c), plat::GetBValue(c)});
@@ -666,6 +669,9 @@ TEST_F(OptionDlgTest, AClickOnAChoicesTextChoosesItAndTheChosenOneStandsOutScree
     const plat::POINT onText{rc.right - 4, (rc.top + rc.bottom) / 2};
     ASSERT_FALSE(plat::PtInRect(part->GetRect(), onText)) << page;
     ClickAt(dlg.get(), onText);
+    Settle();
+    EXPECT_FALSE(Pressed(*part)) << page;
+    ClickPart(dlg.get(), *part);
     Settle();
     EXPECT_TRUE(Pressed(*part)) << page;
     const plat::Bitmap shot = plat::test::Grab(dlg.get());
