@@ -410,6 +410,24 @@ class CMdDeck : public CDiscDeck {
   void AfterTitlesRead();
   int ReadTrackTitleFromDeck(int disc, int track, int recMode, std::string* out);
   int TitleCapacity(int disc, int track, int kind);
+  // While a hold lives, the disc title's capacities (single- and
+  // double-byte) are asked of the deck once and answered from memory after
+  // that: a group change writes the disc titles, reads them back and checks
+  // their room again, and the room of the disc title does not count the
+  // disc title itself, so writing it leaves the answer as it was. Holds
+  // nest; the outermost one forgets the answers.
+  class TitleSpaceHold {
+   public:
+    explicit TitleSpaceHold(CMdDeck& deck) : m_deck(deck) { ++m_deck.m_titleSpace.holds; }
+    ~TitleSpaceHold() {
+      if (--m_deck.m_titleSpace.holds == 0) m_deck.m_titleSpace = {};
+    }
+    TitleSpaceHold(const TitleSpaceHold&) = delete;
+    TitleSpaceHold& operator=(const TitleSpaceHold&) = delete;
+
+   private:
+    CMdDeck& m_deck;
+  };
   bool IsForeignLanguage(int disc) const;
 
   // --- md_deck_edit.cpp ---
@@ -481,6 +499,13 @@ class CMdDeck : public CDiscDeck {
   int m_nEditNoticeOff = 0;
   int m_nPendingOperation = 0;
   bool m_bTitleWriting = false;
+  // The disc title's capacities kept while a TitleSpaceHold lives.
+  struct TitleSpace {
+    int holds = 0;
+    int disc = -1;
+    int answer[2] = {0, 0};
+    bool known[2] = {false, false};
+  } m_titleSpace;
   int m_nAppendFlag = 0;
   bool m_bTocChanged = false;
   int m_nRecordFirstTrack = 0;

@@ -134,6 +134,7 @@ void CMdDeck::SetCodecCapacities(GroupTitleState& codec) {
 }
 
 int CMdDeck::ApplyGroupChanges(const std::vector<GroupChange>& changes, bool busyHints) {
+  const TitleSpaceHold space(*this);
   GroupTitleState& codec = LoadCodec();
   const int groupsBefore = codec.GroupCount();
   SetCodecCapacities(codec);
@@ -157,6 +158,7 @@ int CMdDeck::ApplyGroupChanges(const std::vector<GroupChange>& changes, bool bus
 }
 
 int CMdDeck::WriteBackTitles(int rebuilt, bool busyHints) {
+  const TitleSpaceHold space(*this);
   GroupTitleState& codec = LoadCodec();
   // Copies: a write reads the title back into the codec.
   const std::string single = codec.GetTitleBuffer(kTitleSingleByte);

@@ -56,10 +56,18 @@ bool CMdDeck::IsForeignLanguage(int disc) const {
 
 int CMdDeck::TitleCapacity(int disc, int track, int kind) {
   if (!m_pCommand) return lres::kCannotExecute;
+  TitleSpace& held = m_titleSpace;
+  const bool holdable = held.holds > 0 && track == 0 && (kind == 0 || kind == 1) && (held.disc < 0 || held.disc == disc);
+  if (holdable && held.known[kind]) return held.answer[kind];
   int capacity = 0;
   const int rc = m_pCommand->MdQueryTitleSpace(disc, track, kind, &capacity);
   if (rc != 0) return rc;
   if (track == 0 && !CheckFirmware(0)) capacity = std::min(capacity, kMaxTitleCapacity);
+  if (holdable) {
+    held.disc = disc;
+    held.answer[kind] = capacity;
+    held.known[kind] = true;
+  }
   return capacity;
 }
 

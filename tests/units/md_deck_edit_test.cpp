@@ -253,6 +253,19 @@ TEST_F(MdEditTest, EraseSelectedTracks) {
   for (int t = 1; t <= 5; ++t) EXPECT_EQ(deck->GetTrackFlags(t, 0) & trackflag::kSelected, 0);
 }
 
+// The groups' rewrite of both disc titles asks the room of each title once:
+// writing a disc title leaves the room of the disc title as it was.
+TEST_F(MdEditTest, EraseAsksTheDiscTitlesRoomOnceEach) {
+  Start();
+  Select({2});
+  ASSERT_EQ(deck->EraseTracks(), 0);
+  EXPECT_EQ(r.Sent(0x97), 2);
+  EXPECT_EQ(r.rig->CountReceived("080060B09700010000"), 1);
+  EXPECT_EQ(r.rig->CountReceived("080060B09700010001"), 1);
+  ExpectInLine("after erasing track 2");
+  EXPECT_EQ(DiscTitle(), "0;Road Songs//1-2;Morning//3-4;Evening//");
+}
+
 TEST_F(MdEditTest, EraseInBothHalvesOfTheTrackSet) {
   std::string profile = std::string(kHeader) + "md-a\n  title Many\n";
   for (int t = 1; t <= 130; ++t) profile += "  track 0:01 T" + std::to_string(t) + "\n";
