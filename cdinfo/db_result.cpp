@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 
 #include "app/api/hd_unit.h"
 #include "discdb/disc_database.h"
@@ -84,11 +85,12 @@ int IconOfKind(int kind) {
   return kNoIcon;
 }
 
-std::array<std::string, 4> RowTexts(CDiscDatabase& db, const DiscRecord& rec, const CGenreTable* genres,
-                                    const std::string& keyword) {
+namespace {
+
+// The texts of a row whose record's genre is named `genre`.
+std::array<std::string, 4> TextsOfRow(CDiscDatabase& db, const DiscRecord& rec, const std::string& genre,
+                                      const std::string& keyword) {
   std::array<std::string, 4> t;
-  std::string genre;
-  if (genres != nullptr && genres->GetGenreName(rec.genre, genre) != 0) genre.clear();
   const std::string title = Field(rec.title, sizeof rec.title);
   const std::string artist = Field(rec.artist, sizeof rec.artist);
   switch (rec.type) {
@@ -97,17 +99,19 @@ std::array<std::string, 4> RowTexts(CDiscDatabase& db, const DiscRecord& rec, co
       t = {artist, genre, title, ""};
       break;
     case dbfmt::kDiscTrack: {
-      std::string parentTitle, parentTitle2;
       const bool inTitle = Contains(title, keyword);
       if (inTitle) {
-        db.GetTitles(rec.parent, parentTitle, parentTitle2);
-        t[0] = db.GetArtist(rec.parent, 0);
+        // The disc's title and artist, from one read of its record.
+        DiscRecord parent;
+        if (db.ReadRecord(rec.parent, parent) == 0) {
+          t[0] = Field(parent.artist, sizeof parent.artist);
+          t[2] = Field(parent.title, sizeof parent.title);
+        }
+        t[3] = title;
       } else if (Contains(artist, keyword)) {
         t[0] = artist;
       }
       t[1] = genre;
-      t[2] = inTitle ? parentTitle : "";
-      t[3] = inTitle ? title : "";
       break;
     }
     case dbfmt::kFileTrack: {
@@ -120,6 +124,35 @@ std::array<std::string, 4> RowTexts(CDiscDatabase& db, const DiscRecord& rec, co
       break;
   }
   return t;
+}
+
+std::string GenreName(const CGenreTable* genres, int number) {
+  std::string genre;
+  if (genres != nullptr && genres->GetGenreName(number, genre) != 0) genre.clear();
+  return genre;
+}
+
+// The genre names of one search: the genre file is looked up once for each
+// genre the rows carry, not once a row.
+class GenreNames {
+ public:
+  explicit GenreNames(const CGenreTable* genres) : m_genres(genres) {}
+  const std::string& Of(std::uint8_t number) {
+    auto& name = m_names[number];
+    if (!name) name = GenreName(m_genres, number);
+    return *name;
+  }
+
+ private:
+  const CGenreTable* m_genres;
+  std::array<std::optional<std::string>, 256> m_names;
+};
+
+}  // namespace
+
+std::array<std::string, 4> RowTexts(CDiscDatabase& db, const DiscRecord& rec, const CGenreTable* genres,
+                                    const std::string& keyword) {
+  return TextsOfRow(db, rec, GenreName(genres, rec.genre), keyword);
 }
 
 namespace {
@@ -146,7 +179,7 @@ bool ArtistHolds(const DiscRecord& rec, const std::string& keyword) {
 }
 
 // The rows of one query over a database, in hit order.
-void AppendHits(CDiscDatabase& db, int count, int tag, const Sources& s, const std::string& keyword,
+void AppendHits(CDiscDatabase& db, int count, int tag, GenreNames& genres, const std::string& keyword,
                 std::vector<Row>& rows, bool artistsOnly = false) {
   DiscRecord rec;
   for (int i = 0; i < count; ++i) {
@@ -159,7 +192,7 @@ void AppendHits(CDiscDatabase& db, int count, int tag, const Sources& s, const s
                        rec.type == dbfmt::kFileTrack
                    ? IconOfKind(rec.mediaKind)
                    : kNoIcon;
-    row.texts = RowTexts(db, rec, s.genres, keyword);
+    row.texts = TextsOfRow(db, rec, genres.Of(rec.genre), keyword);
     rows.push_back(std::move(row));
   }
 }
@@ -206,19 +239,20 @@ std::vector<Row> SearchLibrary(const Sources& s, const Request& r) {
   // Text hits of every segment, then genre hits; the window shows them the
   // other way round (each row goes in at the top).
   std::vector<Row> rows;
+  GenreNames genres(s.genres);
   if (r.item != kItemGenre) {
     for (const Segment& seg : segments) {
       if (!seg.db->IsOpen()) continue;
       bool artistsOnly = false;
       const int n = seg.db->SearchText(TextFlags(seg.flags, &artistsOnly), r.keyword);
-      AppendHits(*seg.db, n, seg.tag, s, r.keyword, rows, artistsOnly);
+      AppendHits(*seg.db, n, seg.tag, genres, r.keyword, rows, artistsOnly);
     }
   }
   if (genre != kNoGenre) {
     for (const Segment& seg : segments) {
       if (!seg.db->IsOpen()) continue;
       const int n = seg.db->SelectByGenre(static_cast<std::uint8_t>(genre & 0xFF));
-      AppendHits(*seg.db, n, seg.tag, s, r.keyword, rows);
+      AppendHits(*seg.db, n, seg.tag, genres, r.keyword, rows);
     }
   }
   std::reverse(rows.begin(), rows.end());

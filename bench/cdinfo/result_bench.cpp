@@ -8,13 +8,18 @@
 // under 150 ms.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdio>
+#include <thread>
 
 #include "app/genre_file.h"
+#include "bench/discdb/big_disc_file.h"
 #include "bench/skin_app.h"
 #include "cdinfo/db_result_dlg.h"
 #include "discdb/disc_database.h"
 #include "discdb/genre_table.h"
+#include "platform/ui/app.h"
+#include "platform/ui/window.h"
 #include "units/system_unit.h"
 
 namespace {
@@ -81,5 +86,56 @@ void BM_FillResultWindow(benchmark::State& state) {
   dlg->DestroyWindow();
 }
 BENCHMARK(BM_FillResultWindow)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
+
+// The database a user has: 10,000 discs of 20 tracks with titles, artists
+// and the deck's track genre (bench/discdb/big_disc_file.h), its index built
+// beside the open file as the program has it long before a search. One
+// request run and the window painted: a track title that one track of every
+// disc holds (10,000 hits, each row with its disc's title and artist), and a
+// disc title every disc holds (10,000 hits). The goal: under 150 ms.
+struct FullLibrary {
+  benchapp::TempFolder folder{"tavrel-result-full-bench"};
+  CDiscDatabase cd;
+  std::unique_ptr<CGenreTable> genres;
+  bool ok = false;
+  FullLibrary() {
+    InstallGenreFile(folder.path + "/");
+    genres = std::make_unique<CGenreTable>(folder.path + "/");
+    ok = cd.Open(bigdisc::BigFile(), dbfmt::kFileCd) == 0;
+    while (ok && cd.IsIndexBuilding()) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    // The first search takes the worker's index over.
+    if (ok) ok = cd.SearchText(CDiscDatabase::kSearchDiscTitles, "Disc 00000") >= 0;
+  }
+};
+
+void BM_FillResultWindowFullSize(benchmark::State& state) {
+  benchapp::SkinApp("cdinfo_bench");
+  static FullLibrary lib;
+  if (!lib.ok) {
+    state.SkipWithError("no database");
+    return;
+  }
+  dbresult::Sources sources;
+  sources.cd = &lib.cd;
+  sources.genres = lib.genres.get();
+  sources.capabilities = caps::kCd;
+  static const struct {
+    int item;
+    const char* keyword;
+  } kRequests[] = {{4, "Track 01 "}, {3, "Disc"}};
+  const auto& req = kRequests[state.range(0)];
+  auto* dlg = new CDbResultDlg(nullptr, nullptr, sources);
+  if (!dlg->OpenResults(nullptr, 1, req.item, "", 0)) state.SkipWithError("no window");
+  for (auto _ : state) {
+    dlg->ShowResults(1, req.item, req.keyword, 0);
+    plat::UpdateWindow(dlg->GetSafeHwnd());
+    plat::PumpPending();
+    benchmark::DoNotOptimize(dlg->List().GetItemCount());
+  }
+  state.counters["rows"] = static_cast<double>(dlg->List().GetItemCount());
+  state.SetLabel(req.item == 4 ? "track titles" : "disc titles");
+  dlg->DestroyWindow();
+}
+BENCHMARK(BM_FillResultWindowFullSize)->DenseRange(0, 1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
