@@ -313,6 +313,7 @@ int CRecordFile::Open(const std::string& path, int fileType) {
   m_index.Drop();
   m_pRecords.reset();
   m_pIndexBuild.reset();
+  ++m_nWriteGen;
   m_path = path;
   m_pJournal = std::make_unique<CRecordJournal>(m_fs, path);
   m_bJournalPending = false;
@@ -347,6 +348,7 @@ int CRecordFile::Close() {
   m_index.Drop();
   m_pRecords.reset();
   m_pIndexBuild.reset();
+  ++m_nWriteGen;
   return result;
 }
 

@@ -90,6 +90,10 @@ class CRecordFile {
   bool IsCurrentVersion() const { return m_header.version == dbfmt::kVersion; }
   const DbFileHeader& GetHeader() const { return m_header; }
   int GetCurrentRecord() const { return m_nCurrent; }
+  // A count that moves with every write, undone change, open and close of
+  // the file through this object: what was read with the same count still
+  // stands (as long as no other program writes the file).
+  unsigned GetChangeCount() const { return m_nWriteGen; }
   // Memory held by the index of keys and texts.
   std::size_t GetIndexBytes() const { return m_index.MemoryBytes(); }
   // While a hold lives, the records read and written are kept in memory, so
@@ -265,7 +269,7 @@ class CRecordFile {
   std::unique_ptr<CRecordCache> m_pRecords;
   std::unique_ptr<CIndexBuild> m_pIndexBuild;
   bool m_bHeaderPending = false;  // header counts a slot not yet written
-  unsigned m_nWriteGen = 0;       // bumped by every write (scan buffers)
+  unsigned m_nWriteGen = 0;       // bumped by every write, undo, open and close
 
   // The journal of changes; a failed rollback leaves it pending, to be
   // played back before the next change (or at the next Open).

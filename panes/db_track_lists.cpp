@@ -145,9 +145,8 @@ CTrackListPart::~CTrackListPart() = default;
 
 void CTrackListPart::Initialize() {
   SetPictureLayout(1);
+  // The base counts the rows and resets the selection.
   CSkinListBase::Initialize();
-  CountRows();
-  ResetSelectedCount();
 }
 
 void CTrackListPart::SetRowHeights() {
@@ -165,10 +164,18 @@ void CTrackListPart::RedrawList() {
 }
 
 void CTrackListPart::CountRows() {
-  m_records.clear();
   CDiscDatabase* db = GetDatabase();
   const int node = m_selection[0];
+  // The same list of a database nothing was written to since it was read
+  // (the window made, then given its selection) is not walked again.
+  const Counted counted{db, node, db != nullptr ? db->GetChangeCount() : 0u};
+  if (db != nullptr && counted == m_counted) {
+    m_nRowCount = static_cast<int>(m_records.size());
+    return;
+  }
+  m_records.clear();
   if (db != nullptr && (node == -1 || IsFolderRecord(db, node))) m_records = ChildrenOf(db, node);
+  m_counted = db != nullptr && db->IsOpen() ? counted : Counted{};
   m_nRowCount = static_cast<int>(m_records.size());
 }
 

@@ -122,6 +122,14 @@ class CTrackListPart : public CSourceList, public CMediaSourceBinding {
 
   std::vector<int> m_states;   // row n at n - 1
   std::vector<int> m_records;  // row n at n - 1
+  // The list m_records was read for: its database, the node and the
+  // database's change count then.
+  struct Counted {
+    CDiscDatabase* db = nullptr;
+    int node = 0;
+    unsigned change = 0;
+    bool operator==(const Counted&) const = default;
+  } m_counted;
   CAppHost* m_pHost;
 };
 
