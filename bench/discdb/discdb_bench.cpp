@@ -3,6 +3,7 @@
 // disc as a deck reads it, and deleting a disc with its tracks (each with
 // and without the index of keys and texts to keep current).
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 
 #include <cstdio>
 #include <chrono>
@@ -127,24 +128,42 @@ double ResidentMB() {
   return 0;
 }
 
+constexpr int kMmapThreshold = 128 * 1024;  // the heap's own starting value
+
+// Resident size once every heap gave back what it holds free (the worker
+// that builds the index allocates in an arena of its own).
+double TrimmedResidentMB() {
+  ::malloc_trim(0);
+  return ResidentMB();
+}
+
 // What the index costs the program's memory: the file opened, the index
 // built beside it by the worker and taken over by a first search, as the
 // program does at start and at the user's first search. Counters: the
-// index's own count of the bytes it holds and how much the resident size
-// grew (building it must leave nothing behind). Run it alone
-// (--benchmark_filter=ResidentIndex): what the process freed before is
-// reused by it.
+// index's own count of the bytes it holds, the growth of the resident size
+// from before the open, and the resident size it keeps (the process with
+// the index less the process once the file closed), each read after the
+// heaps gave back their free memory, so that neither what earlier
+// benchmarks or repetitions freed nor the heap's reuse of it moves the
+// figures.
 void BM_ResidentIndex(benchmark::State& state) {
   const std::string& path = BigFile();
+  // Large blocks each in a mapping of their own, given back when freed: the
+  // heap's default raises that threshold after the first such block is
+  // freed, and blocks freed by earlier repetitions then stay resident.
+  ::mallopt(M_MMAP_THRESHOLD, kMmapThreshold);
   for (auto _ : state) {
-    const double before = ResidentMB();
+    const double before = TrimmedResidentMB();
     CDiscDatabase db;
     db.Open(path);
     while (db.IsIndexBuilding()) std::this_thread::sleep_for(std::chrono::milliseconds(5));
     db.SearchText(0x113, "disc 04242");
     state.counters["index_MB"] = static_cast<double>(db.GetIndexBytes()) / (1 << 20);
-    state.counters["resident_growth_MB"] = ResidentMB() - before;
+    const double with = TrimmedResidentMB();
     db.Close();
+    const double after = TrimmedResidentMB();
+    state.counters["resident_growth_MB"] = with - before;
+    state.counters["resident_kept_MB"] = with - after;
   }
 }
 BENCHMARK(BM_ResidentIndex)->Iterations(1)->Unit(benchmark::kMillisecond);
