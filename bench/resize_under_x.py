@@ -35,7 +35,7 @@ def main():
         j.start_display()
         env = dict(j._env(), QT_QPA_PLATFORM="xcb", XDG_RUNTIME_DIR=j.work)
         print("load average: %.1f %.1f %.1f" % os.getloadavg(), flush=True)
-        subprocess.run([bench, "--benchmark_filter=^(%s)(/process_time)?$" % "|".join(BENCHES),
+        subprocess.run([bench, "--benchmark_filter=^(%s)(/iterations:[0-9]+)?(/process_time)?$" % "|".join(BENCHES),
                         "--benchmark_repetitions=%d" % args.repetitions, "--benchmark_enable_random_interleaving=true"],
                        env=env, check=False)
 

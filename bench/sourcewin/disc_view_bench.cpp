@@ -158,30 +158,46 @@ struct ProcessUse {
   }
 };
 
-// A press in the right border's zone of `view` (width x height), then a
-// step a pixel out or back for every iteration, every event the step causes
-// handled; the whole process's use is counted over the steps. `held` runs
-// once the border is held. The steps must have resized `frame`.
+// How far a drag goes out before it comes back: across the toolkit window's
+// sizing slack (64 pixels) twice, so that the steps that grow the toolkit's
+// window count with the others.
+constexpr int kSweep = 160;
+
+// A press in the right border's zone of `view` (width x height), then for
+// every iteration a step of a pixel: out for kSweep steps and back for as
+// many, the release and the next press (which give the toolkit's window the
+// window's size again) counted with the step that ends a sweep; every event
+// a step causes handled, the whole process's use counted over the steps.
+// `held` runs once the border is first held. The steps must have resized
+// `frame`. The benchmarks run whole sweeps (2 * kSweep iterations).
 void DragRightBorder(benchmark::State& state, HWND view, HWND frame, int width, int height,
                      const std::function<void()>& held = {}) {
   const int y = height / 2;
-  int x = width - 2;  // inside the right border's zone
+  const int start = width - 2;  // inside the right border's zone
+  int x = start;
   test::MouseDown(view, x, y);
   PumpPending();
   if (held) held();
   int step = 0;
   const ProcessUse before = ProcessUse::Now();
   for (auto _ : state) {
-    x += (step++ & 1) != 0 ? -1 : 1;
+    const int phase = step++ % (2 * kSweep);
+    x += phase < kSweep ? 1 : -1;
     test::PostMouseMove(view, x, y);
     PumpPending();
+    if (phase == 2 * kSweep - 1) {
+      test::MouseUp(view, x, y);
+      PumpPending();
+      test::MouseDown(view, x, y);
+      PumpPending();
+    }
   }
   before.Count(state);
   RECT after;
   GetWindowRect(frame, &after);
   test::MouseUp(view, x, y);
   PumpPending();
-  if (state.iterations() % 2 == 1 && after.Width() != width + 1) state.SkipWithError("the drag did not resize the window");
+  if (after.Width() != width + (x - start)) state.SkipWithError("the drag did not resize the window");
   state.SetLabel(Application::PlatformName());
 }
 
@@ -201,7 +217,7 @@ void BM_BorderDragStep(benchmark::State& state) {
     state.SkipWithError("no disc view with its tracks");
     return;
   }
-  if (GetScreenSize().cx <= 844) {
+  if (GetScreenSize().cx <= 10 + kDragWidth + kSweep) {
     state.SkipWithError("the screen is narrower than the window (run it under X)");
     return;
   }
@@ -230,7 +246,7 @@ void BM_BorderDragStep(benchmark::State& state) {
   // thread and the stereo it paces would be counted with the window's work.
   DragRightBorder(state, view, w.frame, rc.right, rc.bottom, [&] { w.bar.clock.Stop(); });
 }
-BENCHMARK(BM_BorderDragStep)->MeasureProcessCPUTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BorderDragStep)->Iterations(2 * kSweep)->MeasureProcessCPUTime()->Unit(benchmark::kMicrosecond);
 
 // The window layer's own share of the drag: a shaped top-level window of the
 // same size with one child window covering it, as the source window is
@@ -291,10 +307,10 @@ void BM_LayerWindowDragStep(benchmark::State& state) {
   DragRightBorder(state, child.GetSafeHwnd(), top.GetSafeHwnd(), kDragWidth, kDragHeight);
   top.DestroyWindow();
 }
-BENCHMARK(BM_LayerWindowDragStep)->MeasureProcessCPUTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_LayerWindowDragStep)->Iterations(2 * kSweep)->MeasureProcessCPUTime()->Unit(benchmark::kMicrosecond);
 
 // The anchor: a plain toolkit window of the same size, a pixel wider or
-// narrower a step and repainted.
+// narrower a step as the drags sweep, and repainted.
 void BM_PlainWindowResizeStep(benchmark::State& state) {
   benchapp::SkinApp("disc_view_bench");
   test::PlainWindow w(10, 10, kDragWidth, kDragHeight);
@@ -306,12 +322,14 @@ void BM_PlainWindowResizeStep(benchmark::State& state) {
   int step = 0;
   const ProcessUse before = ProcessUse::Now();
   for (auto _ : state) {
-    w.Resize(kDragWidth + ((step++ & 1) == 0 ? 1 : 0), kDragHeight);
+    // The drag's sweep: out a pixel a step for kSweep steps, then back.
+    const int phase = step++ % (2 * kSweep);
+    w.Resize(kDragWidth + (phase < kSweep ? phase + 1 : 2 * kSweep - phase - 1), kDragHeight);
     PumpPending();
   }
   before.Count(state);
   state.SetLabel(Application::PlatformName());
 }
-BENCHMARK(BM_PlainWindowResizeStep)->MeasureProcessCPUTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PlainWindowResizeStep)->Iterations(2 * kSweep)->MeasureProcessCPUTime()->Unit(benchmark::kMicrosecond);
 
 }  // namespace
