@@ -2,14 +2,13 @@
 // pseudo-terminal (COM1), next to its floor measured in the same run: the
 // 20 ms pause before each serial write plus the same frames' round trip
 // over a bare pseudo-terminal; with the waiting thread's wake-ups and
-// processor time per request. For reference also the wire's own lower bound
+// processor time per request, asked from a thread of its own and from the
+// window thread waiting in the program's event loop. For reference also the wire's own lower bound
 // on a real line (both frames at 38400 baud, ten bits a byte).
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
 #include <chrono>
-#include <condition_variable>
-#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -19,7 +18,7 @@
 #include "link/comm_driver.h"
 #include "link/device_command.h"
 #include "link/serial_link.h"
-#include "platform/core/pump.h"
+#include "platform/ui/app.h"
 #include "sim/stereo.h"
 
 namespace {
@@ -45,36 +44,25 @@ struct Rig {
   bool ok = false;
 };
 
-// A pump that dispatches nothing and sleeps its turns out, as the window
-// layer's pump does while no message comes; like it, it is woken when an
-// object that a pumped wait waits on is signalled.
-struct IdlePump {
-  IdlePump() {
-    plat::SetPumpHook(
-        [this](std::chrono::milliseconds w) {
-          std::unique_lock<std::mutex> g(m);
-          if (w.count() > 0) cv.wait_for(g, w, [this] { return woken; });
-          woken = false;
-          return true;
-        },
-        [this] {
-          {
-            std::lock_guard<std::mutex> g(m);
-            woken = true;
-          }
-          cv.notify_all();
-        });
-  }
-  ~IdlePump() { plat::SetPumpHook(nullptr); }
-  std::mutex m;
-  std::condition_variable cv;
-  bool woken = false;
-};
+// The program's event loop: the offscreen application of the window layer,
+// made once on the main thread. While it lives, a request asked on the main
+// thread waits in its pump, as one asked from a window does.
+plat::Application& UiApp() {
+  static int argc = 1;
+  static char* argv[] = {const_cast<char*>("commands_bench"), nullptr};
+  static plat::Application* app = [] {
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    return new plat::Application(argc, argv);
+  }();
+  return *app;
+}
 
 template <class Ask>
 void RoundTrip(benchmark::State& state, int unit, int requestParams, int replyParams, Ask ask) {
-  std::unique_ptr<IdlePump> pump;
-  if (state.range(0) != 0) pump = std::make_unique<IdlePump>();
+  // Arg 1: asked on the window thread, waiting in the program's own event
+  // loop; arg 0: asked from a thread of its own, off the window thread.
+  const bool onUi = state.range(0) != 0;
+  if (onUi) UiApp();
   Rig rig;
   if (!rig.ok) {
     state.SkipWithError("no simulated stereo on a pseudo-terminal");
@@ -83,30 +71,38 @@ void RoundTrip(benchmark::State& state, int unit, int requestParams, int replyPa
   // The floor, in this run: the same frames across a bare pseudo-terminal.
   const double floorMs = benchfloor::Percentile(benchfloor::RoundTripsMs(5 + requestParams, 5 + replyParams, 200), 0.5);
   CDeviceCommand cmd(unit, &rig.driver);
-  double totalMs = 0;
-  std::vector<double> samples;
-  const auto before = benchfloor::ThreadUse::Now();
-  for (auto _ : state) {
-    const auto t0 = std::chrono::steady_clock::now();
-    if (ask(cmd) != 0) {
-      state.SkipWithError("request failed");
-      break;
+  const auto measure = [&] {
+    double totalMs = 0;
+    std::vector<double> samples;
+    const auto before = benchfloor::ThreadUse::Now();
+    for (auto _ : state) {
+      const auto t0 = std::chrono::steady_clock::now();
+      if (ask(cmd) != 0) {
+        state.SkipWithError("request failed");
+        break;
+      }
+      samples.push_back(benchfloor::MsSince(t0));
+      totalMs += samples.back();
     }
-    samples.push_back(benchfloor::MsSince(t0));
-    totalMs += samples.back();
+    const auto after = benchfloor::ThreadUse::Now();
+    const double n = static_cast<double>(std::max<std::size_t>(samples.size(), 1));
+    state.counters["rtt_ms"] = totalMs / n;
+    state.counters["median_ms"] = benchfloor::Percentile(samples, 0.5);
+    state.counters["floor_ms"] = floorMs;
+    state.counters["pause_plus_floor_ms"] = CSerialLink::kWritePauseMs + floorMs;
+    state.counters["over_ms"] = benchfloor::Percentile(samples, 0.5) - (CSerialLink::kWritePauseMs + floorMs);
+    state.counters["wakeups_per_tx"] = static_cast<double>(after.wakeups - before.wakeups) / n;
+    state.counters["preemptions_per_tx"] = static_cast<double>(after.preemptions - before.preemptions) / n;
+    state.counters["cpu_ms_per_tx"] = (after.cpuMs - before.cpuMs) / n;
+    state.counters["wire_lower_bound_ms"] = WireLowerBoundMs(requestParams, replyParams);
+  };
+  if (onUi) {
+    measure();
+  } else {
+    std::thread off(measure);
+    off.join();
   }
-  const auto after = benchfloor::ThreadUse::Now();
-  const double n = static_cast<double>(std::max<std::size_t>(samples.size(), 1));
-  state.counters["rtt_ms"] = totalMs / n;
-  state.counters["median_ms"] = benchfloor::Percentile(samples, 0.5);
-  state.counters["floor_ms"] = floorMs;
-  state.counters["pause_plus_floor_ms"] = CSerialLink::kWritePauseMs + floorMs;
-  state.counters["over_ms"] = benchfloor::Percentile(samples, 0.5) - (CSerialLink::kWritePauseMs + floorMs);
-  state.counters["wakeups_per_tx"] = static_cast<double>(after.wakeups - before.wakeups) / n;
-  state.counters["preemptions_per_tx"] = static_cast<double>(after.preemptions - before.preemptions) / n;
-  state.counters["cpu_ms_per_tx"] = (after.cpuMs - before.cpuMs) / n;
-  state.counters["wire_lower_bound_ms"] = WireLowerBoundMs(requestParams, replyParams);
-  state.SetLabel(state.range(0) != 0 ? "waiting on the UI thread (pump turns)" : "waiting off the UI thread");
+  state.SetLabel(onUi ? "waiting in the program's event loop (window thread)" : "waiting off the window thread");
 }
 
 // The main unit's status: 0x0F, reply 0x70 with 4 parameters.
