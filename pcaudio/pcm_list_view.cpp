@@ -735,7 +735,8 @@ void CPcmSplitView::OnLButtonDown(UINT flags, POINT pt) {
       HitTestBorder(pt.x, pt.y) == static_cast<int>(HTCLIENT)) {
     if (m_pArea && m_pArea->OnLButtonDown(flags, pt.x, pt.y) != 0) return;
     if (m_pBar && m_pBar->OnLButtonDown(flags, pt.x, pt.y) != 0) return;
-    return;
+    // A press neither took goes on to the main pane, as one in its own
+    // rectangle does.
   }
   CDiscView::OnLButtonDown(flags, pt);
 }
