@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "app/api/main_bar.h"
 #include "app/part_registry.h"
 #include "app/api/app_host.h"
 #include "app/api/frames.h"
@@ -353,19 +352,11 @@ bool CBGMDView::IsKeyEnabled(int key) const {
   return CDiscView::IsKeyEnabled(key);
 }
 
-// Ctrl+P on a source without tracks lets the bar's looped key sound go on;
-// the source is the active pane's (MD-A in the second pane).
-void CBGMDView::AfterCtrlKey(int key, int repeat, int flags) {
-  if (!(m_nActivePane == kPaneSecond && m_bShown)) {
-    CDiscView::AfterCtrlKey(key, repeat, flags);
-    return;
-  }
-  if (key != 'P') return;
+// The source of the active pane: MD-A in the second pane.
+CDiscDeck* CBGMDView::CtrlKeySource() const {
+  if (!(m_nActivePane == kPaneSecond && m_bShown)) return CDiscView::CtrlKeySource();
   CQuendayDoc* doc = PaneDocument(Host());
-  CMdDeck* md = doc != nullptr ? doc->GetMdA() : nullptr;
-  CMainBarApi* bar = Host() != nullptr ? MainBarOf(Host()->MainBarWindow()) : nullptr;
-  if (bar == nullptr) return;
-  if (md == nullptr || md->GetTrackCount(md->GetCurrentDisc()) <= 0) bar->UpdateLoopSound();
+  return doc != nullptr ? doc->GetMdA() : nullptr;
 }
 
 void CBGMDView::OnCaptionButton(int index) {

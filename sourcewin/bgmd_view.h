@@ -21,6 +21,7 @@
 #include "units/update_hint.h"
 
 class CBgmdPaneElement;
+class CDiscDeck;
 
 class CBGMDView : public CDiscView {
  public:
@@ -60,7 +61,7 @@ class CBGMDView : public CDiscView {
   void DrawContent(plat::Dc& dc) override;
   void OnCaptionButton(int index) override;
   void OnCtrlTab() override;
-  void AfterCtrlKey(int key, int repeat, int flags) override;
+  CDiscDeck* CtrlKeySource() const override;
   bool IsKeyEnabled(int key) const override;
   void OnUpdate(plat::CView* sender, std::intptr_t lHint, const plat::CObject* pHint) override;
   plat::LRESULT WindowProc(plat::UINT msg, plat::WPARAM wParam, plat::LPARAM lParam) override;

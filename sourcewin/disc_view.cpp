@@ -385,9 +385,11 @@ bool CDiscView::IsKeyEnabled(int key) const {
   return state != 0x8000u && (state & 4u) == 0;
 }
 
+CDiscDeck* CDiscView::CtrlKeySource() const { return m_pDiscPane ? m_pDiscPane->GetSourceDevice() : nullptr; }
+
 void CDiscView::AfterCtrlKey(int key, int /*repeat*/, int /*flags*/) {
   if (key != 'P') return;
-  CDiscDeck* deck = m_pDiscPane ? m_pDiscPane->GetSourceDevice() : nullptr;
+  CDiscDeck* deck = CtrlKeySource();
   CMainBarApi* bar = MainBarView(Host());
   if (bar == nullptr) return;
   if (deck == nullptr || deck->GetTrackCount(deck->GetCurrentDisc()) <= 0) bar->UpdateLoopSound();

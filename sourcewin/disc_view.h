@@ -18,6 +18,7 @@
 #include "sourcewin/list_layout.h"
 #include "sourcewin/sub_window_view.h"
 
+class CDiscDeck;
 class CDiscPanel;
 class CUpdateHint;
 
@@ -102,6 +103,8 @@ class CDiscView : public CSubWindowView {
   void OnCtrlTab() override;
   bool IsKeyEnabled(int key) const override;
   void AfterCtrlKey(int key, int repeat, int flags) override;
+  // The source whose tracks Ctrl+P looks at (the active pane's).
+  virtual CDiscDeck* CtrlKeySource() const;
   bool ReservesStripSpace() const override { return true; }
   bool IsInputBlocked() const override;
   std::uint32_t GetPaneDisplayFlags() const override { return m_nDisplayFlags; }

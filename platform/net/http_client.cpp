@@ -134,6 +134,27 @@ int OnProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
 
 
 // The scheme in any case ("HTTP://" is an http address).
+// The request's headers and proxy on the handle; the header list it returns
+// is the caller's to free once the transfer ended.
+curl_slist* SetHeadersAndProxy(const CurlApi& api, CURL* curl, const HttpRequest& request) {
+  curl_slist* headers = nullptr;
+  for (const auto& [name, value] : request.headers) headers = api.slist_append(headers, (name + ": " + value).c_str());
+  if (headers != nullptr) api.easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
+  if (!request.proxy.host.empty()) {
+    api.easy_setopt(curl, CURLOPT_PROXY, request.proxy.host.c_str());
+    api.easy_setopt(curl, CURLOPT_PROXYPORT, static_cast<long>(request.proxy.port));
+    api.easy_setopt(curl, CURLOPT_PROXYTYPE, static_cast<long>(CURLPROXY_HTTP));
+    if (!request.proxy.user.empty()) {
+      api.easy_setopt(curl, CURLOPT_PROXYUSERNAME, request.proxy.user.c_str());
+      api.easy_setopt(curl, CURLOPT_PROXYPASSWORD, request.proxy.password.c_str());
+      api.easy_setopt(curl, CURLOPT_PROXYAUTH, static_cast<long>(CURLAUTH_ANY));
+    }
+  } else {
+    api.easy_setopt(curl, CURLOPT_PROXY, "");  // not the environment's: the caller decides
+  }
+  return headers;
+}
+
 bool AllowedScheme(const std::string& url) {
   std::string scheme = url.substr(0, url.find(':'));
   for (char& c : scheme) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
@@ -190,21 +211,7 @@ HttpResponse HttpPerform(const HttpRequest& request, const std::atomic<bool>* ab
     api.easy_setopt(curl, CURLOPT_POSTFIELDS, request.body.c_str());
     api.easy_setopt(curl, CURLOPT_POSTFIELDSIZE, static_cast<long>(request.body.size()));
   }
-  curl_slist* headers = nullptr;
-  for (const auto& [name, value] : request.headers) headers = api.slist_append(headers, (name + ": " + value).c_str());
-  if (headers != nullptr) api.easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
-  if (!request.proxy.host.empty()) {
-    api.easy_setopt(curl, CURLOPT_PROXY, request.proxy.host.c_str());
-    api.easy_setopt(curl, CURLOPT_PROXYPORT, static_cast<long>(request.proxy.port));
-    api.easy_setopt(curl, CURLOPT_PROXYTYPE, static_cast<long>(CURLPROXY_HTTP));
-    if (!request.proxy.user.empty()) {
-      api.easy_setopt(curl, CURLOPT_PROXYUSERNAME, request.proxy.user.c_str());
-      api.easy_setopt(curl, CURLOPT_PROXYPASSWORD, request.proxy.password.c_str());
-      api.easy_setopt(curl, CURLOPT_PROXYAUTH, static_cast<long>(CURLAUTH_ANY));
-    }
-  } else {
-    api.easy_setopt(curl, CURLOPT_PROXY, "");  // not the environment's: the caller decides
-  }
+  curl_slist* headers = SetHeadersAndProxy(api, curl, request);
   const CURLcode rc = api.easy_perform(curl);
   long status = 0;
   api.easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
@@ -378,21 +385,7 @@ HttpResponse HttpStream::Run(const HttpRequest& request, const Sink& sink) {
   api.easy_setopt(curl, CURLOPT_HEADERDATA, &t);
   api.easy_setopt(curl, CURLOPT_WRITEFUNCTION, OnStreamData);
   api.easy_setopt(curl, CURLOPT_WRITEDATA, &t);
-  curl_slist* headers = nullptr;
-  for (const auto& [name, value] : request.headers) headers = api.slist_append(headers, (name + ": " + value).c_str());
-  if (headers != nullptr) api.easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
-  if (!request.proxy.host.empty()) {
-    api.easy_setopt(curl, CURLOPT_PROXY, request.proxy.host.c_str());
-    api.easy_setopt(curl, CURLOPT_PROXYPORT, static_cast<long>(request.proxy.port));
-    api.easy_setopt(curl, CURLOPT_PROXYTYPE, static_cast<long>(CURLPROXY_HTTP));
-    if (!request.proxy.user.empty()) {
-      api.easy_setopt(curl, CURLOPT_PROXYUSERNAME, request.proxy.user.c_str());
-      api.easy_setopt(curl, CURLOPT_PROXYPASSWORD, request.proxy.password.c_str());
-      api.easy_setopt(curl, CURLOPT_PROXYAUTH, static_cast<long>(CURLAUTH_ANY));
-    }
-  } else {
-    api.easy_setopt(curl, CURLOPT_PROXY, "");
-  }
+  curl_slist* headers = SetHeadersAndProxy(api, curl, request);
   api.multi_add_handle(multi, curl);
   {
     std::lock_guard lock(state_->mutex);
