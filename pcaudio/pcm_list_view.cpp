@@ -721,6 +721,12 @@ bool CPcmSplitView::HeldByPcRemote() {
   return true;
 }
 
+CPcmSplitView::WheelTarget CPcmSplitView::WheelTargetAt(POINT pt) const {
+  if (InList(pt) && m_pArea) return WheelTarget::kSecondArea;
+  if (PtInRect(m_rcMain, pt)) return WheelTarget::kMainPane;
+  return WheelTarget::kDefault;
+}
+
 void CPcmSplitView::OnLButtonDown(UINT flags, POINT pt) {
   CAppHost* app = Host();
   if ((app != nullptr && app->IsWaitCursorShown()) || IsInputBlocked() || HeldByPcRemote()) return;
@@ -865,11 +871,14 @@ LRESULT CPcmSplitView::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_MOUSEWHEEL: {
       POINT pt = PointFromLParam(lParam);
       ScreenToClient(GetSafeHwnd(), &pt);
-      if (InList(pt) && m_pArea) {
-        m_pArea->OnMouseWheel(LOWORD(wParam), GET_WHEEL_DELTA_WPARAM(wParam), pt.x, pt.y);
-        return 0;
+      switch (WheelTargetAt(pt)) {
+        case WheelTarget::kSecondArea:
+          m_pArea->OnMouseWheel(LOWORD(wParam), GET_WHEEL_DELTA_WPARAM(wParam), pt.x, pt.y);
+          return 0;
+        case WheelTarget::kMainPane: return CDiscView::WindowProc(msg, wParam, lParam);
+        case WheelTarget::kDefault: break;
       }
-      return CDiscView::WindowProc(msg, wParam, lParam);
+      return CSubWindowView::WindowProc(msg, wParam, lParam);
     }
     case WM_CONTEXTMENU: {
       if (HeldByPcRemote()) return 0;

@@ -104,6 +104,11 @@ class CPcmSplitView : public CDiscView {
   void RebuildHotSpots(bool reset) override;
   CPcmListArea* GetListArea() const { return m_pArea.get(); }
   CPcmToolBar* GetToolBar() const { return m_pBar.get(); }
+  // Who takes the wheel turned over a client point: the second area (split,
+  // over its rectangle), the main pane (over its rectangle) or the window's
+  // default handling (anywhere else, the strip included).
+  enum class WheelTarget { kSecondArea, kMainPane, kDefault };
+  WheelTarget WheelTargetAt(plat::POINT pt) const;
   plat::RECT GetMainRect() const { return m_rcMain; }
   plat::RECT GetListRect() const { return m_rcList; }
   plat::RECT GetStripRect() const { return m_rcStrip; }

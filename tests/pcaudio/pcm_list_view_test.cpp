@@ -228,6 +228,60 @@ TEST(PcmListView, TheCornerGripSizesTheSplitWindow) {
   r.rig->Settle();
 }
 
+// Split, a press on the strip beside its button is taken by neither the
+// library's area nor the strip: it goes on to the main pane, whose empty
+// background drags the window.
+TEST(PcmListView, APressOnTheStripBesideItsButtonDragsTheWindow) {
+  ViewRig r;
+  ASSERT_TRUE(r.ok);
+  CPCMListView* view = r.Open();
+  ASSERT_NE(view, nullptr);
+  r.Split(*view);
+  ASSERT_TRUE(view->IsSplit());
+  const RECT strip = view->GetStripRect();
+  const RECT button = view->GetToolBar()->GetButtonRect();
+  const POINT at{strip.right - 10, button.top - strip.top > 30 ? strip.top + 20 : button.bottom + 20};
+  ASSERT_TRUE(PtInRect(strip, at));
+  ASSERT_FALSE(PtInRect(button, at));
+  ASSERT_FALSE(PtInRect(view->GetMainRect(), at)) << "a point of the strip alone";
+  const RECT before = r.FrameRect();
+  test::MouseDown(view->GetSafeHwnd(), at.x, at.y);
+  test::MouseMove(view->GetSafeHwnd(), at.x + 30, at.y + 20);
+  test::MouseUp(view->GetSafeHwnd(), at.x + 30, at.y + 20);
+  r.rig->Settle();
+  const RECT after = r.FrameRect();
+  EXPECT_EQ(after.left - before.left, 30);
+  EXPECT_EQ(after.top - before.top, 20);
+  EXPECT_EQ(after.Width(), before.Width());
+}
+
+// The wheel goes to the pane under the pointer: the library's area or the
+// main pane; over the strip the window's default handling takes it.
+TEST(PcmListView, TheWheelGoesToThePaneUnderThePointer) {
+  ViewRig r;
+  ASSERT_TRUE(r.ok);
+  CPCMListView* view = r.Open();
+  ASSERT_NE(view, nullptr);
+  using Target = CPcmSplitView::WheelTarget;
+  const auto centre = [](const RECT& rc) { return POINT{(rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2}; };
+  EXPECT_EQ(view->WheelTargetAt(centre(view->GetMainRect())), Target::kMainPane) << "single";
+  r.Split(*view);
+  ASSERT_TRUE(view->IsSplit());
+  const RECT strip = view->GetStripRect();
+  const struct {
+    const char* name;
+    POINT at;
+    Target want;
+  } cases[] = {
+      {"the library's area", centre(view->GetListRect()), Target::kSecondArea},
+      {"the main pane", centre(view->GetMainRect()), Target::kMainPane},
+      {"the strip", POINT{strip.right - 10, (strip.top + strip.bottom) / 2}, Target::kDefault},
+      {"the strip's column the main pane shares", POINT{view->GetMainRect().right - 1, strip.top + 20},
+       Target::kMainPane},
+  };
+  for (const auto& c : cases) EXPECT_EQ(view->WheelTargetAt(c.at), c.want) << c.name;
+}
+
 TEST(PcmListView, EachAreaHasItsFocusStopsAndCtrlTabEntersTheLibrary) {
   ViewRig r;
   ASSERT_TRUE(r.ok);
