@@ -33,8 +33,8 @@
 using namespace plat;
 
 namespace splitview {
-const SplitViewTable kMusicList{false, true, true, true, true};
-const SplitViewTable kPlayList{true, false, false, false, false};
+const SplitViewTable kMusicList{false, true, true, true, true, true};
+const SplitViewTable kPlayList{true, false, false, false, false, false};
 
 namespace {
 constexpr int Zone(int code) { return code & 0xF00; }

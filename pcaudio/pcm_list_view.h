@@ -29,6 +29,7 @@ struct SplitViewTable {
   bool refusesShellDrops;    // files dropped outside the main pane are answered with a message
   bool ignoresLibrarySource; // a change to the music library while split changes nothing
   bool heldByPcRemote;       // the mouse waits while the PC-remote notice is open
+  bool heldByClipEditor;     // input waits while the clip editor shows
 };
 
 namespace splitview {
@@ -65,6 +66,7 @@ class CPcmSplitView : public CDiscView {
   plat::LRESULT WindowProc(plat::UINT msg, plat::WPARAM wParam, plat::LPARAM lParam) override;
   bool PreTranslateMessage(plat::MSG* msg) override;
   void OnCaptionButton(int index) override;
+  bool HeldByClipEditor() const override { return m_table.heldByClipEditor && CDiscView::HeldByClipEditor(); }
   bool IsWideLayout() const override { return m_bSplit != 0; }
   // A display-mode switch leaves the split first.
   void SwitchDisplayMode(int mode) override;

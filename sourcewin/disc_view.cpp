@@ -773,8 +773,7 @@ bool CDiscView::OnSetCursor() {
     SetCursor(m_cursors[static_cast<std::size_t>(m_nCursor)]);
     handled = true;
   }
-  const CAppHost* app = Host();
-  if (app != nullptr && app->IsClipWindowVisible()) {
+  if (HeldByClipEditor()) {
     SetCursor(m_cursors[kCurWait]);
     handled = true;
   }
@@ -963,8 +962,7 @@ void CDiscView::OnContextMenu(POINT screen) {
     m_pDiscPane->OnContextMenu(0, p.x, p.y);
     return;
   }
-  const CAppHost* app = Host();
-  if (!m_pDiscPane->CanAcceptInput() || (app != nullptr && app->IsClipWindowVisible())) {
+  if (!m_pDiscPane->CanAcceptInput() || HeldByClipEditor()) {
     SetCursor(m_cursors[kCurWait]);
     return;
   }

@@ -71,7 +71,12 @@ void CSubWindowView::SendSelfHint(HintCode code, int value1, int value2) {
 
 bool CSubWindowView::IsInputBlocked() const {
   const CAppHost* app = Host();
-  return app != nullptr && (app->IsWaitCursorShown() || app->IsClipWindowVisible());
+  return (app != nullptr && app->IsWaitCursorShown()) || HeldByClipEditor();
+}
+
+bool CSubWindowView::HeldByClipEditor() const {
+  const CAppHost* app = Host();
+  return app != nullptr && app->IsClipWindowVisible();
 }
 
 const KeyHotSpot* CSubWindowView::CurrentSpot() const {

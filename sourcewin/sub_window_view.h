@@ -108,8 +108,11 @@ class CSubWindowView : public plat::Window, public plat::CView {
   virtual bool IsWideLayout() const { return false; }
   virtual plat::RECT GetPaneRect(int part, const plat::RECT& client) const;
   // Input is blocked: the application's wait cursor, a busy pane, the clip
-  // editor showing.
+  // editor showing (where HeldByClipEditor says so).
   virtual bool IsInputBlocked() const;
+  // The clip editor shows and holds this view's mouse and keys (the wait
+  // cursor shows over the view meanwhile).
+  virtual bool HeldByClipEditor() const;
 
   // --- For derived views and other parts ---------------------------------------
   void DrawCaptionButtons(plat::Dc& dc);

@@ -35,6 +35,29 @@ namespace {
 
 using namespace dvtest;
 
+// The clip editor as the views see it: a frame whose view shows while
+// `shown` is set.
+class ClipEditorStandIn : public plat::Window, public CClipWinApi {
+ public:
+  explicit ClipEditorStandIn(const bool* shown) : m_shown(shown) { SetAutoDelete(true); }
+  plat::Window* GetFrameWindow() override { return this; }
+  int CreateEditorView(int, int, int, int, int) override { return 0; }
+  int ShowEditor(int, int, int, int, int) override { return 0; }
+  bool IsViewVisible() const override { return *m_shown; }
+  void SaveClipDatabases() override {}
+  void SelectTrackClip(int, int, int, int, int) override {}
+
+ private:
+  const bool* m_shown;
+};
+
+// Opens the clip editor, its view shown while *shown is set.
+void OpenClipEditor(mbtest::BarRig& rig, const bool* shown) {
+  rig.app.Parts().RegisterWindow(WindowKind::kClipEditor, [shown](int) { return new ClipEditorStandIn(shown); });
+  rig.app.OpenClipWindow(slot::kCd, 0, 1, 0, 0);
+  EXPECT_EQ(rig.app.IsClipWindowVisible(), *shown);
+}
+
 // The stereo with the real music files and library (on a player double),
 // the source window's parts and the split views.
 struct ViewRig {
@@ -670,21 +693,32 @@ namespace {
 // The play-list view: one track, several tracks and a whole album dropped
 // on the play-list area (here through the strip's button and the drop's
 // transfer), nothing while the list plays.
-TEST(PlayListView, TracksGoToTheShownPlayList) {
-  musictest::PlayListNeighbours n;
+// The stereo with the hard-disk unit (whose model is the play-list double)
+// and the source window's parts with the split views.
+std::unique_ptr<mbtest::BarRig> MakePlayListRig(musictest::PlayListNeighbours& n) {
   mbtest::RigOptions options;
   options.parts = [&n](CPartRegistry& parts) { testparts::Install(parts, &n); };
   std::string error;
   const auto profile = sim::Profile::Parse("model HXR-K704VT\nunits main cd md-a tuner timer hd\n"
                                            "info main 15 05 00 00 00 00 09 00 00 00\nfunction cd\n",
                                            &error);
-  ASSERT_TRUE(profile) << error;
+  if (!profile) {
+    ADD_FAILURE() << error;
+    return nullptr;
+  }
   auto rig = std::make_unique<mbtest::BarRig>(*profile, TAVREL_TEST_OUT_DIR, options);
-  ASSERT_TRUE(rig->ok);
+  if (!rig->ok) return nullptr;
   test::SetWorkArea(RECT{0, 0, 1280, 1000});
   rig->app.Parts().ResetToCore();
   RegisterSourceWindowParts(rig->app.Parts());
   RegisterMusicPaneParts(rig->app.Parts());
+  return rig;
+}
+
+TEST(PlayListView, TracksGoToTheShownPlayList) {
+  musictest::PlayListNeighbours n;
+  auto rig = MakePlayListRig(n);
+  ASSERT_NE(rig, nullptr);
   ASSERT_NE(n.play, nullptr) << "the hard-disk unit answered";
   // A stereo with the hard-disk unit offers 0x20: the play-list view wins.
   ASSERT_NE(rig->doc->GetMainUnit()->GetCapabilities() & 0x20, 0u) << std::hex << rig->doc->GetMainUnit()->GetCapabilities();
@@ -745,6 +779,56 @@ TEST(PlayListView, TracksGoToTheShownPlayList) {
     EXPECT_NE(lists->GetModeWord(), before) << command;
   }
   rig->app.CloseAllFrames();
+}
+
+// The clip editor showing holds the music list's mouse and keys (the wait
+// cursor shows over it); the play list waits only for the program's wait
+// cursor and its main pane. A press shows it: one on the second area
+// makes that area the focus area.
+TEST(PlayListView, TheClipEditorHoldsTheMusicListButNotThePlayList) {
+  bool shown = true;
+  const auto pressOnTheSecondArea = [&](mbtest::BarRig& rig, CPcmSplitView& view) {
+    view.SendSelfHint(splitview::kHintToggleSplit);
+    rig.Settle();
+    EXPECT_TRUE(view.IsSplit());
+    OpenClipEditor(rig, &shown);
+    const RECT list = view.GetListRect();
+    const POINT at{list.left + 30, list.bottom - 12};
+    const Cursor wait = view.GetCursorOf(CSubWindowView::kCurWait);
+    SetCursor(view.GetCursorOf(CSubWindowView::kCurArrow));
+    SendMessage(&view, WM_MOUSEMOVE, 0, MAKELPARAM(at.x, at.y));
+    SendMessage(&view, WM_SETCURSOR, 0, 0);
+    const bool waits = GetCursor() == wait;
+    test::Click(view.GetSafeHwnd(), at.x, at.y);
+    rig.Settle();
+    EXPECT_EQ(waits, view.IsInputBlocked()) << "the wait cursor shows while input waits";
+    return view.GetFocusArea() == 1 && !waits;
+  };
+  {
+    SCOPED_TRACE("music list");
+    ViewRig r;
+    ASSERT_TRUE(r.ok);
+    CPCMListView* view = r.Open();
+    ASSERT_NE(view, nullptr);
+    EXPECT_FALSE(pressOnTheSecondArea(*r.rig, *view));
+    shown = false;
+    test::Click(view->GetSafeHwnd(), view->GetListRect().left + 30, view->GetListRect().bottom - 12);
+    r.rig->Settle();
+    EXPECT_EQ(view->GetFocusArea(), 1) << "once the clip editor has gone";
+  }
+  {
+    SCOPED_TRACE("play list");
+    shown = true;
+    musictest::PlayListNeighbours n;
+    auto rig = MakePlayListRig(n);
+    ASSERT_NE(rig, nullptr);
+    SourceWin w = OpenFromBar(*rig, View::kKindCd);
+    ASSERT_NE(w.frame, nullptr);
+    auto* view = dynamic_cast<CPlayListView*>(w.frame->GetView());
+    ASSERT_NE(view, nullptr);
+    EXPECT_TRUE(pressOnTheSecondArea(*rig, *view));
+    rig->app.CloseAllFrames();
+  }
 }
 
 }  // namespace
