@@ -769,7 +769,9 @@ void CEasyPlayTimeBar::Texts(std::string* elapsed, std::string* total, int* perm
                                                        : m_pDevice->GetElapsedSeconds();
   const int done = std::max(played, 0);
   *elapsed = Printf("%03d'%02d", done / 60, done % 60) + "\"";
-  if (length < 1) return;
+  // A DVD changer's disc whose scenes are timed has no track time to show.
+  auto* dvd = dynamic_cast<CDvdDeck*>(m_pDevice);
+  if (length < 1 || (dvd != nullptr && dvd->HasNoTrackTime() != 0)) return;
   *total = Printf("/  %03d'%02d", length / 60, length % 60) + "\"";
   *permille = std::min(1000, done * 1000 / length);
 }

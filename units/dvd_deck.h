@@ -108,6 +108,9 @@ class CDvdDeck : public CChangerDeck {
   bool IsTimeModeAvailable(int mode);
   // A kind-2 disc whose play-mode byte has bit 6: the time mode is 6.
   bool HasFixedTimeMode();
+  // The same test as the easy bar asks it: non-zero while the current
+  // disc's track has no time to show (its scenes are timed instead).
+  int HasNoTrackTime() { return HasFixedTimeMode() ? 1 : 0; }
   void SelectDatabase(int kind);
   // The chapter count of a title of the current disc (asked of the unit
   // once); 0 for other discs or when unknown.

@@ -22,6 +22,7 @@
 #include "tests/common/text_fit.h"
 #include "tests/recording/easy_rig.h"
 #include "units/cd_deck.h"
+#include "units/dvd_deck.h"
 #include "units/md_deck.h"
 #include "units/system_unit.h"
 #include "units/update_hint.h"
@@ -355,6 +356,44 @@ TEST_F(EasyViewProgram, DvdSystemShowsItsChangerAndTheChaptersOfATitle) {
   const plat::Menu named = View()->SourcePart()->LowerMenu();
   EXPECT_EQ(Items(named), (std::vector<std::string>{japanese("タイトル01"), japanese("タイトル02")}));
   EXPECT_EQ(Items(named.GetSubMenu(0)).front(), japanese("チャプター01-10"));
+}
+
+// On the DVD changer a video CD whose scenes are timed has no track time:
+// the bar dashes the length and shows no played share; one without scene
+// times shows its track's length.
+TEST_F(EasyViewProgram, PlayTimeBarDashesTheLengthOfAVideoCdTimedByScenes) {
+  StartWith(
+      "model HXR-K704VT\nunits main dvd md-a tuner timer\ninfo main 11 05 00 02 00 00 08 00 00 00\nfunction dvd\n"
+      "dvd 1 vcd scenes\n  title Harbour Walk\n  track 0:40 Pier\n"
+      "dvd 2 vcd\n  title Town Walk\n  track 0:50 Square\n"
+      "md-a\n  capacity 60\n");
+  EasyOn();
+  ASSERT_EQ(View()->SourceType(), slot::kDvdChanger);
+  CEasyPlayTimeBar* bar = View()->TimeBar();
+  ASSERT_NE(bar, nullptr);
+  CDvdDeck* dvd = doc->GetDvdChanger();
+  ASSERT_NE(dvd, nullptr);
+  const struct {
+    int disc;
+    bool scenes;
+    const char* total;
+  } cases[] = {{2, false, "/  000'50\""}, {1, true, "/  --'--\""}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.disc);
+    dvd->PlayDisc(c.disc, 1);
+    ASSERT_TRUE(PumpUntil([&] {
+      return dvd->GetCurrentDisc() == c.disc && dvd->GetCurrentTrack() == 1 && dvd->GetElapsedSeconds() >= 2 &&
+             dvd->HasNoTrackTime() == (c.scenes ? 1 : 0);
+    }, true));
+    bar->SetCurrentItem(c.disc);
+    std::string elapsed, total;
+    int permille = -1;
+    bar->Texts(&elapsed, &total, &permille);
+    EXPECT_EQ(total, c.total);
+    EXPECT_NE(elapsed, "--'--\"") << "the time played still shows";
+    EXPECT_EQ(permille > 0, !c.scenes);
+  }
+  dvd->Stop();
 }
 
 // While the stereo's remote drives the PC the notice stands over the bar

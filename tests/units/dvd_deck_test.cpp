@@ -184,9 +184,11 @@ TEST_F(DvdDeckTest, CdLikeDiscsUseTheCdDatabaseAndVideoDiscsTheirDefaultTitle) {
   EXPECT_EQ(deck->GetDiscKind(2), dvdkind::kCd2);
   EXPECT_FALSE(deck->IsTimeModeAvailable(6));
   EXPECT_TRUE(deck->IsTimeModeAvailable(4));
+  EXPECT_EQ(deck->HasNoTrackTime(), 0);
   const ChangerStatus s = deck->GetStatus();
   post(0x70, {0, 2, s.track, s.state, s.type, 0, s.p6, 0x40, 0, 0});
   EXPECT_TRUE(deck->HasFixedTimeMode());
+  EXPECT_NE(deck->HasNoTrackTime(), 0) << "the same bit tells that the track has no time to show";
   EXPECT_EQ(deck->GetTimeMode(), CDvdDeck::kFixedTimeMode);
   EXPECT_TRUE(deck->IsTimeModeAvailable(6));
   EXPECT_FALSE(deck->IsTimeModeAvailable(0));
