@@ -23,10 +23,11 @@
 //   cd SLOT [unreadable]             a CD in changer slot 1..5; then:
 //     title TEXT | artist TEXT | title2 TEXT | artist2 TEXT
 //     track M:SS TITLE [/ ARTIST] [| DOUBLE-BYTE TITLE]
-//   dvd SLOT video|cd                a disc in the DVD changer; video discs:
+//   dvd SLOT video|cd|vcd [scenes]   a disc in the DVD changer; video discs:
 //     title TEXT
 //     video-title H:MM:SS CHAPTERS   one title of the video disc
-//   (a "cd"-kind DVD slot takes the CD lines above)
+//   (a "cd"- or "vcd"-kind DVD slot takes the CD lines above; "scenes": a
+//   video CD timed by scenes, bit 0x40 of the status's play-mode byte)
 //   md-a | md-b [SLOT]               the MD in that deck (SLOT 1..3: in that
 //                                    slot of a three-slot deck, which
 //                                    stands on slot 1); then:
