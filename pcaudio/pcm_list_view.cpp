@@ -882,6 +882,13 @@ LRESULT CPcmSplitView::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
     }
     case WM_CONTEXTMENU: {
       if (HeldByPcRemote()) return 0;
+      // As for presses, no menu from the mouse or the keyboard while the
+      // program waits or the main pane takes no input.
+      const CAppHost* app = Host();
+      if ((app != nullptr && app->IsWaitCursorShown()) || (m_pDiscPane && !m_pDiscPane->CanAcceptInput())) {
+        SetCursor(GetCursorOf(kCurWait));
+        return 0;
+      }
       POINT pt = PointFromLParam(lParam);
       if (pt.x != -1 || pt.y != -1) {
         ScreenToClient(GetSafeHwnd(), &pt);

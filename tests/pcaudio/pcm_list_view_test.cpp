@@ -831,6 +831,44 @@ TEST(PlayListView, TheClipEditorHoldsTheMusicListButNotThePlayList) {
   }
 }
 
+// Like a press, a context menu waits while the program shows its wait
+// cursor.
+TEST(PlayListView, NoContextMenuWhileTheProgramWaits) {
+  musictest::PlayListNeighbours n;
+  auto rig = MakePlayListRig(n);
+  ASSERT_NE(rig, nullptr);
+  SourceWin w = OpenFromBar(*rig, View::kKindCd);
+  ASSERT_NE(w.frame, nullptr);
+  auto* view = dynamic_cast<CPlayListView*>(w.frame->GetView());
+  ASSERT_NE(view, nullptr);
+  int menus = 0;
+  test::SetMenuHook([&](const test::MenuTrack&) {
+    ++menus;
+    return UINT_PTR{0};
+  });
+  const RECT main = view->GetMainRect();
+  POINT mouse{main.left + main.Width() / 2, main.top + main.Height() / 2};
+  ClientToScreen(view->GetSafeHwnd(), &mouse);
+  const struct {
+    const char* name;
+    std::uint8_t waiting;
+    POINT at;
+    int menus;
+  } cases[] = {
+      {"while waiting", 1, mouse, 0},
+      {"once the wait is over", 0, mouse, 1},
+  };
+  for (const auto& c : cases) {
+    menus = 0;
+    rig->app.m_bWaitCursor = c.waiting;
+    SendMessage(view, WM_CONTEXTMENU, 0, MAKELPARAM(c.at.x, c.at.y));
+    EXPECT_EQ(menus, c.menus) << c.name;
+  }
+  rig->app.m_bWaitCursor = 0;
+  test::SetMenuHook(nullptr);
+  rig->app.CloseAllFrames();
+}
+
 }  // namespace
 
 // The drag cursor of both split views: 3 move, 4 copy, 5 no drop. Codes:
