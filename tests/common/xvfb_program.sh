@@ -53,7 +53,10 @@ xvfb_start() {
   # A caller may add values of the same section (XVFB_MAINBAR_VALUES, lines
   # of "name"=dword:hex).
   [ -n "${XVFB_MAINBAR_VALUES:-}" ] && printf '%s\n' "$XVFB_MAINBAR_VALUES" >> "$work/home/profile"
-  TAVREL_HOME="$work/home" TAVREL_TRACE=1 TAVREL_BOX_ANSWER=1 TAVREL_CLOCK_SPEED=4 \
+  # The program's clock runs at its own pace: the stereo runs in real time,
+  # and the connection's waits for its answers are the stereo's to meet,
+  # also when a busy machine runs it late.
+  TAVREL_HOME="$work/home" TAVREL_TRACE=1 TAVREL_BOX_ANSWER=1 \
     TAVREL_SCREEN_TEXT="$work/screen.json" "$program" --port 1 2> "$work/app.err" &
   app=$!
   wait_until "connection to the stereo" grep -q "started:" "$work/app.err" || { tail -20 "$work/app.err"; ok=0; }

@@ -25,8 +25,10 @@ sim=$!
 wait_until "terminal from stereo-sim" test -s "$work/sim.out" || ok=0
 mkdir -p "$work/home"
 printf '[HKCU\\Software\\Zelmora Corporation\\Tavrel\\K704VT\\mainBar]\n"EasyMode"=dword:00000001\n' > "$work/home/profile"
+# The program's own clock: the stereo runs in real time (see
+# common/xvfb_program.sh).
 env -u DISPLAY WAYLAND_DISPLAY="$socket" QT_QPA_PLATFORM=wayland TAVREL_HOME="$work/home" TAVREL_TRACE=1 \
-  TAVREL_BOX_ANSWER=1 TAVREL_CLOCK_SPEED=4 TAVREL_COM1="$(head -1 "$work/sim.out" | awk '{print $NF}')" \
+  TAVREL_BOX_ANSWER=1 TAVREL_COM1="$(head -1 "$work/sim.out" | awk '{print $NF}')" \
   "$program" --port 1 2> "$work/app.err" &
 app=$!
 wait_until "connection to the stereo" grep -q "started:" "$work/app.err" || { tail -20 "$work/app.err"; ok=0; }

@@ -24,7 +24,9 @@ run_once() {
   wait_until "terminal from stereo-sim" test -s "$work/sim.out" || ok=0
   export TAVREL_COM1=$(head -1 "$work/sim.out" | awk '{print $NF}')
   rm -rf "$work/home"
-  TAVREL_HOME="$work/home" TAVREL_TRACE=1 TAVREL_BOX_ANSWER=1 TAVREL_CLOCK_SPEED=4 \
+  # The program's own clock: the stereo runs in real time (see
+  # common/xvfb_program.sh).
+  TAVREL_HOME="$work/home" TAVREL_TRACE=1 TAVREL_BOX_ANSWER=1 \
     "$program" --port 1 2> "$work/app.err" &
   local app=$!
   wait_until "connection to the stereo" grep -q "started:" "$work/app.err" || { cat "$work/app.err"; ok=0; }
