@@ -889,12 +889,14 @@ LRESULT CPcmSplitView::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
         SetCursor(GetCursorOf(kCurWait));
         return 0;
       }
-      POINT pt = PointFromLParam(lParam);
-      if (pt.x != -1 || pt.y != -1) {
-        ScreenToClient(GetSafeHwnd(), &pt);
-        if (InList(pt)) return 0;
-      }
-      return CDiscView::WindowProc(msg, wParam, lParam);
+      const POINT screen = PointFromLParam(lParam);
+      if (screen.x == -1 && screen.y == -1) return CDiscView::WindowProc(msg, wParam, lParam);
+      POINT pt = screen;
+      ScreenToClient(GetSafeHwnd(), &pt);
+      if (InList(pt)) return 0;
+      // Unlike presses, the menu does not wait for the clip editor.
+      if (m_pDiscPane) m_pDiscPane->OnContextMenu(0, screen.x, screen.y);
+      return 0;
     }
     case WM_NOTIFY: {
       const LRESULT r = CDiscView::WindowProc(msg, wParam, lParam);

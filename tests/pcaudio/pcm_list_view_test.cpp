@@ -811,6 +811,18 @@ TEST(PlayListView, TheClipEditorHoldsTheMusicListButNotThePlayList) {
     CPCMListView* view = r.Open();
     ASSERT_NE(view, nullptr);
     EXPECT_FALSE(pressOnTheSecondArea(*r.rig, *view));
+    // The context menu does not wait for the clip editor.
+    int menus = 0;
+    test::SetMenuHook([&](const test::MenuTrack&) {
+      ++menus;
+      return UINT_PTR{0};
+    });
+    const RECT main = view->GetMainRect();
+    POINT mouse{main.left + main.Width() / 2, main.top + main.Height() / 2};
+    ClientToScreen(view->GetSafeHwnd(), &mouse);
+    SendMessage(view, WM_CONTEXTMENU, 0, MAKELPARAM(mouse.x, mouse.y));
+    test::SetMenuHook(nullptr);
+    EXPECT_EQ(menus, 1) << "a context menu while the clip editor shows";
     shown = false;
     test::Click(view->GetSafeHwnd(), view->GetListRect().left + 30, view->GetListRect().bottom - 12);
     r.rig->Settle();
