@@ -1,30 +1,51 @@
 #!/usr/bin/env python3
 """The program's memory with the disc database at its full size (10,000
-discs of 20 tracks in the CD database), as a user meets it: the resident
-size (and its anonymous and file-backed parts) after start, with the Disc
-Library window open, after a track title search of 10,000 hits, and with
-the recording and timer windows open as well. The goal: under 80 MB in
-every state.
+discs of 20 titled tracks with genres in the CD database,
+bench/user_database.py), as a user meets it in one session: the resident
+size (and its anonymous and file-backed parts) after start, then after
+each window of the tool bar opened in turn (CD, MD, Rec, TUNER, OTHERS,
+TIMER, File Media, PC, Disc Library), after a track title search of
+10,000 hits from the Disc Library, its result window left open, and with
+the easy bar last. The goal: under 80 MB in every state.
 
     bench/memory.py BUILD_DIR [--runs N]
 
 Each run is a journey (tests/journeys/journey.py: the real program on
-Xvfb against stereo-sim, driven by xdotool) over a home whose CD database
-the build's write_big_disc_file wrote. Prints each run's figures in MB and
-their medians. Nothing plays, so the media backend stays unloaded.
+Xvfb against stereo-sim, driven by xdotool) over a fresh home with its own
+copy of the database. Prints each run's figures in MB and their medians
+and ranges. Nothing plays, so the media backend stays unloaded.
 """
 import argparse
 import os
+import shutil
 import statistics
-import subprocess
 import sys
 import tempfile
 import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, HERE)
 sys.path.insert(0, os.path.join(HERE, "..", "tests", "journeys"))
 
-STATES = ("start", "Disc Library", "search", "all windows")
+import user_database  # noqa: E402
+
+# The tool bar's windows in the order a user meets them, each with what
+# shows once it is open: the class of its window, its title ("Sub Window"
+# the source window every source shares) and a text it shows.
+WINDOWS = (
+    ("CD", "CD window", "CDiscWinBase", "Sub Window", "Opening Light"),
+    ("MD", "MD window", "CDiscWinBase", "Sub Window", "Early Start"),
+    ("Rec", "Rec window", "CDiscWinBase", "Recording Window", "Road Songs"),
+    ("TUNER", "TUNER window", "CDiscWinBase", "Sub Window", "87.6"),
+    ("OTHERS", "OTHERS window", "CDiscWinBase", "Sub Window", "OPTICAL IN"),
+    ("TIMER", "TIMER window", "CTimerWin", None, "WEEKLY"),
+    ("File Media", "File Media window", "CDiscWinBase", "Sub Window", "FileMedia"),
+    ("PC", "PC window", "CDiscWinBase", "Sub Window", "PC LIBRARY"),
+    ("Disc Library", "Disc Library window", "CDiscWinBase", "Sub Window", "Disc 09999"),
+)
+STATES = ("start",) + tuple(w[0] for w in WINDOWS) + ("search", "Easy")
+# What the program's windows post once they show settles within this.
+SETTLE_SECONDS = 1
 
 
 def resident(pid):
@@ -43,37 +64,46 @@ def choose(j, combo, item):
     j.click_menu(item)
 
 
+def search(j, library):
+    """A track title search of 10,000 hits; its result window stays open."""
+    j.click_tip("Integrated search", library)
+    dialog = j.wait_window(cls="CSearchDlg")
+    j.click_text("Disc Library Search", dialog)
+    j.wait_text("Media", dialog)
+    media, item = j.windows(cls="CPopupMenuComboEx")[:2]
+    choose(j, media, "CD")
+    choose(j, item, "TRACK NAME")
+    box = j.windows(cls="CColorEdit")[-1]
+    j.click(box["x"] + 20, box["y"] + box["h"] // 2)
+    j.type("Track 01")
+    j.wait(lambda: j.find_text("Track 01", box), "the keyword in its box")
+    j.click_button("OK")
+    results = j.wait_window(cls="CDbResultDlg", deadline=120)
+    # The newest disc's hit on top (the track titles show shortened).
+    j.wait_text("Disc 09999", results, deadline=120)
+
+
 def one_run(journey, home):
     figures = {}
     with journey.Journey("memory", home=home) as j:
         j.start()
         pid = j.procs["app"].pid
+        j.show_tool_bar()
         time.sleep(5)  # the index built beside the open database
         figures["start"] = resident(pid)
-        library = j.open_source_window("Disc Library window")
-        j.wait_text("Disc 09999", library)
-        figures["Disc Library"] = resident(pid)
-        j.click_tip("Integrated search", library)
-        dialog = j.wait_window(cls="CSearchDlg")
-        j.click_text("Disc Library Search", dialog)
-        j.wait_text("Media", dialog)
-        media, item = j.windows(cls="CPopupMenuComboEx")[:2]
-        choose(j, media, "CD")
-        choose(j, item, "TRACK NAME")
-        box = j.windows(cls="CColorEdit")[-1]
-        j.click(box["x"] + 20, box["y"] + box["h"] // 2)
-        j.type("Track 01")
-        j.wait(lambda: j.find_text("Track 01", box), "the keyword in its box")
-        j.click_button("OK")
-        results = j.wait_window(cls="CDbResultDlg", deadline=120)
-        j.wait(lambda: j.find_text("Track 01", results, exact=False), "the hits listed", deadline=120)
+        for state, tip, cls, title, text in WINDOWS:
+            j.click_tip(tip)
+            window = j.wait_window(cls=cls, title=title)
+            j.wait_text(text, window, deadline=120)
+            time.sleep(SETTLE_SECONDS)
+            figures[state] = resident(pid)
+        search(j, j.window(cls="CDiscWinBase", title="Sub Window"))
+        time.sleep(SETTLE_SECONDS)
         figures["search"] = resident(pid)
-        j.click_tip("Rec window")
-        j.wait_window(cls="CDubbingView")
-        j.click_tip("TIMER window")
-        j.wait_window(cls="CTimerWin")
-        time.sleep(1)
-        figures["all windows"] = resident(pid)
+        j.click_tip("Easy mode button")
+        j.wait_window(cls="CEasyView")
+        time.sleep(SETTLE_SECONDS)
+        figures["Easy"] = resident(pid)
         j.quit_program()
     return figures
 
@@ -86,21 +116,24 @@ def main():
     os.environ["TAVREL_BUILD"] = os.path.abspath(args.build)
     import journey  # reads TAVREL_BUILD
     work = tempfile.mkdtemp(prefix="tavrel-memory-")
-    database = os.path.join(work, "cd.2db")
-    subprocess.run([os.path.join(args.build, "bench", "discdb", "write_big_disc_file"), database], check=True)
     runs = []
     try:
+        database = user_database.write(os.path.abspath(args.build), work)
         for i in range(args.runs):
-            home = os.path.join(work, "home%d" % i)
-            os.makedirs(os.path.join(home, "data", "Database", "ver1.01"))
-            os.link(database, os.path.join(home, "data", "Database", "ver1.01", "cd.2db"))
+            home = user_database.home_with(database, os.path.join(work, "home%d" % i))
             runs.append(one_run(journey, home))
+            shutil.rmtree(home, ignore_errors=True)
             print("run %d: %s" % (i + 1, ", ".join("%s %.1f MB (anonymous %.1f, files %.1f)" % (
-                s, runs[-1][s]["VmRSS"], runs[-1][s]["RssAnon"], runs[-1][s]["RssFile"]) for s in STATES)))
-        print("median: %s" % ", ".join("%s %.1f MB" % (s, statistics.median(r[s]["VmRSS"] for r in runs))
-                                      for s in STATES))
+                s, runs[-1][s]["VmRSS"], runs[-1][s]["RssAnon"], runs[-1][s]["RssFile"]) for s in STATES)),
+                flush=True)
+        for s in STATES:
+            values = [r[s]["VmRSS"] for r in runs]
+            print("%-13s median %5.1f MB  range %5.1f - %5.1f" % (s, statistics.median(values), min(values),
+                                                                 max(values)))
+        worst = max(r[s]["VmRSS"] for r in runs for s in STATES)
+        print("goal: under 80 MB in every state: %s (largest %.1f MB)" % ("met" if worst < 80 else "missed", worst))
     finally:
-        subprocess.run(["rm", "-rf", work])
+        shutil.rmtree(work, ignore_errors=True)
 
 
 if __name__ == "__main__":

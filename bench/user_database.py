@@ -1,0 +1,48 @@
+"""The CD database a user has at its full size, for the benches that run the
+real program: 10,000 discs of 20 titled tracks (written by the build's
+write_big_disc_file), each disc and its tracks carrying one of the
+standard genres, the discs taking them in turn (disc d genre d % 148), as
+a user's discs each have theirs.
+
+    path = write(build, folder)   # folder/cd.2db
+    home = home_with(path, folder_of_the_home)
+"""
+import os
+import shutil
+import subprocess
+
+# The layout of the database file: a header, then records of one size; the
+# genre is a record's 25th byte.
+HEADER_SIZE = 128
+RECORD_SIZE = 1232
+GENRE_AT = 24
+# Each disc's record and its tracks' follow each other.
+RECORDS_PER_DISC = 21
+STANDARD_GENRES = 148  # numbers 0-147 of the genre file
+DISCS = 10000
+
+
+def write(build, folder):
+    """Writes the database into `folder`; returns its path."""
+    path = os.path.join(folder, "cd.2db")
+    subprocess.run([os.path.join(build, "bench", "discdb", "write_big_disc_file"), path], check=True)
+    with open(path, "r+b") as f:
+        data = bytearray(f.read())
+        records = (len(data) - HEADER_SIZE) // RECORD_SIZE
+        if records != DISCS * RECORDS_PER_DISC:
+            raise RuntimeError("the database has %d records, not %d" % (records, DISCS * RECORDS_PER_DISC))
+        for n in range(records):
+            data[HEADER_SIZE + n * RECORD_SIZE + GENRE_AT] = (n // RECORDS_PER_DISC) % STANDARD_GENRES
+        f.seek(0)
+        f.write(data)
+    return path
+
+
+def home_with(database, home):
+    """A fresh program home with a copy of `database` as its CD database
+    (a copy: the program adds the changer's discs to it, and each run
+    starts from the same file)."""
+    folder = os.path.join(home, "data", "Database", "ver1.01")
+    os.makedirs(folder)
+    shutil.copyfile(database, os.path.join(folder, "cd.2db"))
+    return home

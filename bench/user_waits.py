@@ -1,0 +1,282 @@
+#!/usr/bin/env python3
+"""What a user waits for, from the action to the painted result, in the real
+program on Xvfb and openbox against stereo-sim, with the CD database at
+its full size (bench/user_database.py: 10,000 discs of 20 titled tracks
+with genres):
+
+- "library": the tool bar's Disc Library click to the Disc Library window
+  painted (its first opening, then once more after the CD window); beside
+  it the same click on the CD window (the source window with a few rows).
+  Goal: every run under 250 ms.
+- "search": OK in the search dialog (Disc Library Search, CD, TRACK NAME)
+  to the result window painted with its hits, for 10,000 hits ("Track 01")
+  and, beside it, for one hit (the same walk of the database, one row).
+  Goal: under 150 ms for 10,000 hits.
+- "erase": OK in the Erase dialog (a grouped track of the MD) to the MD
+  window's list painted without it, beside its anchor: the frames the
+  stereo received meanwhile times the 20 ms pause before each write plus a
+  bare pseudo-terminal's round trip of frames of their mean sizes, one
+  each (bench/pty_floor.h does the same for the link benchmarks); the
+  frames, and how many of them repeat an earlier one word for word, are
+  printed.
+
+    bench/user_waits.py BUILD_DIR [--rounds N] [--frames]
+
+Each round (6 by default) is a fresh program on a fresh home; the two
+searches take turns going first, and their figures are also printed by
+order, as the first search of a session sets up what later ones find
+ready. --frames prints the erase's frames as the stereo received them.
+
+A press is made through XTEST and the wait runs from the server's moment
+of the click's release (the buttons act on it; the press is held 50 ms
+before) to the server's moment of the last drawing in the window once
+nothing has been drawn there for a second (bench/x_damage.py); the
+pointer leaves for a corner with the release, so no tool tip or
+highlight is drawn. The program runs as the journeys run it, noting
+the texts it draws for the screen file the script finds its controls by
+(written 100 ms after a change); a replay of the same clicks without it
+gave figures in the same range. Prints each round, then the median and
+range of each figure and the load before and after.
+"""
+import argparse
+import os
+import pty
+import shutil
+import statistics
+import sys
+import tempfile
+import threading
+import time
+import tty
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, HERE)
+sys.path.insert(0, os.path.join(HERE, "..", "tests", "journeys"))
+
+import user_database  # noqa: E402
+import x_damage  # noqa: E402
+
+LIBRARY_GOAL_MS = 250
+SEARCH_GOAL_MS = 150
+FRAME_PAUSE_MS = 20
+# Nothing drawn in the window for this long (server clock): it is painted.
+QUIET_MS = 1000
+# Where the pointer goes with a release: the screen's far corner, where no
+# window lies.
+AWAY = (1279, 1023)
+MANY = "Track 01"  # the first track of every disc: 10,000 hits
+ONE = "Track 01 of disc 04321"
+ERASED = "Wide Open Lanes"  # the last track of the MD's first group
+
+
+def load():
+    return open("/proc/loadavg").read().split()[:3]
+
+
+# ------------------------------------------------------------- pty floor
+def pty_round_trip_ms(request, reply, count=50):
+    """Median round trip in ms over a bare raw pseudo-terminal: `request`
+    bytes one way, `reply` bytes back once the request is whole."""
+    master, slave = pty.openpty()
+    for fd in (master, slave):
+        tty.setraw(fd)
+
+    def read_exactly(fd, n):
+        while n > 0:
+            n -= len(os.read(fd, n))
+
+    def peer():
+        for _ in range(count):
+            read_exactly(master, request)
+            os.write(master, b"\x55" * reply)
+    thread = threading.Thread(target=peer, daemon=True)
+    thread.start()
+    times = []
+    for _ in range(count):
+        start = time.perf_counter()
+        os.write(slave, b"\xaa" * request)
+        read_exactly(slave, reply)
+        times.append((time.perf_counter() - start) * 1000)
+    thread.join(5)
+    os.close(master)
+    os.close(slave)
+    return statistics.median(times)
+
+
+# ------------------------------------------------------------ the steps
+def painted(j, screen, rect, since, what, ready=lambda: True):
+    """The wait in ms from `since` to the last drawing in `rect`, once
+    `ready()` holds and the window has been quiet for QUIET_MS."""
+    end = j.wait(lambda: ready() and screen.settled(rect, since, QUIET_MS), what, deadline=120)
+    return end - since
+
+
+def open_window(j, screen, tip, text):
+    """Clicks the tool bar's button named `tip`; the wait until the source
+    window shows `text`, painted."""
+    button = j.wait(lambda: j.find_tip(tip), f"the {tip} button")
+    since = screen.click(*j.centre(button), away=AWAY)
+    window = j.wait_window(cls="CDiscWinBase")
+    j.wait_text(text, window, deadline=120)
+    return painted(j, screen, j.current(window), since, f"the {tip} painted")
+
+
+def choose(j, combo, item):
+    j.click(combo["x"] + combo["w"] - 10, combo["y"] + combo["h"] // 2)
+    j.click_menu(item)
+
+
+def search(j, screen, keyword, hit):
+    """A track title search from the Disc Library's search dialog; the wait
+    from OK to the result window painted with `hit` listed (the disc of the
+    hit on top: the track titles show shortened). The result window is
+    closed again."""
+    library = j.wait_window(cls="CDiscWinBase")
+    j.click_tip("Integrated search", library)
+    dialog = j.wait_window(cls="CSearchDlg")
+    j.click_text("Disc Library Search", dialog)
+    j.wait_text("Media", dialog)
+    media, item = j.windows(cls="CPopupMenuComboEx")[:2]
+    choose(j, media, "CD")
+    choose(j, item, "TRACK NAME")
+    j.wait_text("TRACK NAME", dialog)
+    box = j.windows(cls="CColorEdit")[-1]
+    j.click(box["x"] + 20, box["y"] + box["h"] // 2)
+    j.key("ctrl+a", "BackSpace")
+    j.type(keyword)
+    j.wait(lambda: j.find_text(keyword, box), f"the keyword {keyword!r} in its box")
+    ok = j.wait(lambda: next((w for w in j.children(dialog) if w["class"] == "plat::Button" and w["title"] == "OK"),
+                             None), "the search dialog's OK")
+    since = screen.click(*j.centre(ok), away=AWAY)
+    results = j.wait_window(cls="CDbResultDlg", deadline=120)
+    j.wait_text(hit, results, deadline=120)
+    wait = painted(j, screen, j.current(results), since, "the result window painted")
+    results = j.current(results)
+    j.click(results["x"] + results["w"] - 17, results["y"] + 10)  # its close button
+    j.wait_no_window(cls="CDbResultDlg")
+    return wait
+
+
+def received_frames(j, start):
+    """The frames the stereo received since offset `start` of its trace,
+    as hexadecimal texts, and the trace's end offset."""
+    with open(os.path.join(j.out, "stereo-sim.log"), "rb") as log:
+        log.seek(start)
+        text = log.read()
+    frames = [line.split("] rx ", 1)[1].strip() for line in text.decode(errors="replace").splitlines()
+              if "] rx " in line]
+    return frames, start + len(text)
+
+
+def sent_frames(j, start):
+    with open(os.path.join(j.out, "stereo-sim.log"), "rb") as log:
+        log.seek(start)
+        text = log.read().decode(errors="replace")
+    return [line.split("] tx ", 1)[1].strip() for line in text.splitlines() if "] tx " in line]
+
+
+def erase(j, screen):
+    """Erases a grouped track of the MD from its window's Erase dialog;
+    the wait from OK to the list painted without it, the frames the stereo
+    received meanwhile and the ones it sent."""
+    j.click_tip("MD window")
+    window = j.wait_window(cls="CDiscWinBase")
+    row = j.wait_text(ERASED, window)
+    j.click(*j.centre(row))
+    j.click_tip("ERASE", window)
+    dialog = j.wait_window(cls="CEraseDlg")
+    # Its buttons show their names in their pictures only: OK is the left.
+    buttons = j.wait(lambda: (lambda b: b if len(b) == 2 else None)(
+        [w for w in j.children(dialog) if w["class"] == "plat::Button"]), "the Erase dialog's buttons")
+    ok = min(buttons, key=lambda w: w["x"])
+    log = os.path.join(j.out, "stereo-sim.log")
+    start = os.path.getsize(log)
+    since = screen.click(*j.centre(ok), away=AWAY)
+
+    def gone():
+        return (not j.window(cls="CEraseDlg") and not j.find_text(ERASED, window)
+                and ERASED not in [t["title"] for t in j.md()["disc"]["tracks"]])
+    wait = painted(j, screen, j.current(window), since, "the MD list painted without the track", gone)
+    frames, _ = received_frames(j, start)
+    return wait, frames, sent_frames(j, start)
+
+
+def one_round(journey, database, work, number, searches_first_many):
+    home = user_database.home_with(database, os.path.join(work, "home%d" % number))
+    figures = {"10,000 hits first": searches_first_many}
+    try:
+        with journey.Journey("user_waits", home=home, sim_args=["--trace"]) as j:
+            j.start()
+            j.show_tool_bar()
+            time.sleep(5)  # the index built beside the open database
+            with x_damage.ScreenDamage(j.display) as screen:
+                figures["library, first"] = open_window(j, screen, "Disc Library window", "Disc 09999")
+                figures["CD window"] = open_window(j, screen, "CD window", "Opening Light")
+                figures["library, again"] = open_window(j, screen, "Disc Library window", "Disc 09999")
+                order = [(MANY, "many"), (ONE, "one")]
+                for keyword, kind in order if searches_first_many else reversed(order):
+                    figures["search, %s" % ("10,000 hits" if kind == "many" else "1 hit")] = \
+                        search(j, screen, keyword, "Disc 04321" if kind == "one" else "Disc 09999")
+                wait, frames, replies = erase(j, screen)
+                figures["erase"] = wait
+                request = max(1, round(sum(len(f.split()) for f in frames) / max(1, len(frames))))
+                reply = max(1, round(sum(len(f.split()) for f in replies) / max(1, len(replies))))
+                figures["erase anchor"] = len(frames) * (FRAME_PAUSE_MS + pty_round_trip_ms(request, reply))
+                figures["erase frames"] = len(frames)
+                figures["erase repeats"] = len(frames) - len(set(frames))
+                figures["frames"] = frames
+            j.quit_program()
+    finally:
+        shutil.rmtree(home, ignore_errors=True)
+    return figures
+
+
+SHOWN = ("library, first", "CD window", "library, again", "search, 10,000 hits", "search, 1 hit",
+         "erase", "erase anchor")
+
+
+def main():
+    ap = argparse.ArgumentParser()
+    ap.add_argument("build")
+    ap.add_argument("--rounds", type=int, default=6)
+    ap.add_argument("--frames", action="store_true", help="print the erase's frames")
+    args = ap.parse_args()
+    os.environ["TAVREL_BUILD"] = os.path.abspath(args.build)
+    import journey  # reads TAVREL_BUILD
+    before = load()
+    work = tempfile.mkdtemp(prefix="tavrel-waits-")
+    rounds = []
+    try:
+        database = user_database.write(os.path.abspath(args.build), work)
+        for i in range(args.rounds):
+            rounds.append(one_round(journey, database, work, i, i % 2 == 0))
+            f = rounds[-1]
+            print("round %d: %s; erase %d frames (%d repeats)" % (
+                i + 1, ", ".join("%s %.0f ms" % (k, f[k]) for k in SHOWN), f["erase frames"], f["erase repeats"]),
+                flush=True)
+            if args.frames:
+                print("  frames: " + " | ".join(f["frames"]))
+    finally:
+        shutil.rmtree(work, ignore_errors=True)
+    print("load before %s, after %s" % (" ".join(before), " ".join(load())))
+    for k in SHOWN + ("erase frames", "erase repeats"):
+        values = [r[k] for r in rounds]
+        print("%-20s median %7.1f  range %7.1f - %7.1f" % (k, statistics.median(values), min(values), max(values)))
+    # The first search of a session sets up what later ones find ready.
+    for k, kind in (("search, 10,000 hits", True), ("search, 1 hit", False)):
+        for first in (True, False):
+            values = [r[k] for r in rounds if r["10,000 hits first"] == (kind == first)]
+            if values:
+                print("%-20s median %7.1f  range %7.1f - %7.1f  (%s search of its session, %d rounds)" % (
+                    k, statistics.median(values), min(values), max(values), "first" if first else "second",
+                    len(values)))
+    library = [r[k] for r in rounds for k in ("library, first", "library, again")]
+    many = [r["search, 10,000 hits"] for r in rounds]
+    print("goals: library every run under %d ms: %s (worst %.0f ms); search of 10,000 hits under %d ms: %s "
+          "(median %.0f ms)" % (LIBRARY_GOAL_MS, "met" if max(library) < LIBRARY_GOAL_MS else "missed", max(library),
+                                SEARCH_GOAL_MS, "met" if statistics.median(many) < SEARCH_GOAL_MS else "missed",
+                                statistics.median(many)))
+
+
+if __name__ == "__main__":
+    main()
