@@ -158,9 +158,15 @@ bool CMainFrame::IsStatusPopupShown() const { return m_pPopup != nullptr && m_pP
 
 void CMainFrame::DestroyPopup() {
   if (!m_pPopup) return;
+  // The popup hands the keys back only while it holds them: a box that
+  // opened meanwhile keeps them, and a window that such a box disables
+  // takes none (a key pressed as the popup goes would be lost).
+  const plat::HWND active = plat::GetActiveWindow();
+  const bool popupActive = active == nullptr || (m_pPopup->IsWindow() && active == m_pPopup->GetSafeHwnd());
   if (m_pPopup->IsWindow()) m_pPopup->DestroyWindow();
   m_pPopup.reset();
-  if (m_hPrevActive != nullptr && plat::IsWindow(m_hPrevActive)) {
+  if (popupActive && m_hPrevActive != nullptr && plat::IsWindow(m_hPrevActive) &&
+      plat::IsWindowEnabled(m_hPrevActive)) {
     plat::SetActiveWindow(m_hPrevActive);
     plat::SetFocus(m_hPrevActive);
   }

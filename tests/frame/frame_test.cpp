@@ -375,6 +375,41 @@ TEST_F(Program, TheStatusPopupStaysItsMinimumTimeAndRefusesASecondShow) {
   EXPECT_FALSE(f->IsStatusPopupShown());
 }
 
+// The popup gives the keys back to the window the user worked in, but not
+// from a box that opened over that window while the popup stood: the box's
+// Return must not go to the window under it.
+TEST_F(Program, TheStatusPopupLeavesTheKeysWithABoxThatOpenedMeanwhile) {
+  ASSERT_EQ(app.InitInstance(), 1);
+  CMainFrame* f = Frame();
+  plat::Window window;
+  ASSERT_TRUE(window.CreateEx(0, "window", plat::WS_POPUP | plat::WS_VISIBLE, 0, 0, 200, 100, nullptr));
+  plat::SetActiveWindow(window.GetSafeHwnd());
+  f->ShowStatusPopupText(5, "Reading...", 0, 0);
+  plat::SendMessage(Hwnd(), plat::WM_TIMER, CMainFrame::kTimerPopupMin, 0);
+  f->ShowStatusPopupText(0, {}, 0, 0);
+  EXPECT_EQ(plat::GetActiveWindow(), window.GetSafeHwnd()) << "given back";
+
+  f->ShowStatusPopupText(5, "Reading...", 0, 0);
+  f->ShowStatusPopupText(0, {}, 0, 0);  // goes at its minimum time
+  plat::DialogTemplate t;
+  t.cx = 120;
+  t.cy = 60;
+  t.style = plat::WS_POPUP;
+  plat::Dialog box(t, window.GetSafeHwnd());
+  plat::HWND boxHwnd = nullptr, activeAfter = nullptr;
+  answers.onDialog = [&](plat::Dialog& d) {
+    boxHwnd = d.GetSafeHwnd();
+    plat::SendMessage(Hwnd(), plat::WM_TIMER, CMainFrame::kTimerPopupMin, 0);
+    activeAfter = plat::GetActiveWindow();
+    return plat::IDOK;
+  };
+  box.DoModal();
+  EXPECT_FALSE(f->IsStatusPopupShown());
+  ASSERT_NE(boxHwnd, nullptr);
+  EXPECT_EQ(activeAfter, boxHwnd) << "the box keeps the keys";
+  window.DestroyWindow();
+}
+
 }  // namespace
 
 namespace {

@@ -42,6 +42,12 @@ def erase_from_menu(j, window, number, tries=10):
     raise AssertionError("Erase stayed grey on the track menu")
 
 
+def wait_keys(j, cls):
+    """Waits until the box has come to the front and takes the keys, as a
+    user on a busy desktop waits for it before typing."""
+    return j.wait(lambda: (j.window(cls=cls) or {}).get("active"), f"{cls} to take the keys")
+
+
 def open_by_button(j, window, tip, cls, tries=10):
     """Clicks a button until its dialog opens: the button takes a click only
     once the unit has told what it can do."""
@@ -70,6 +76,7 @@ def main():
         # Cancel, so Tab to OK and Enter erases it.
         erase_from_menu(j, window, "002")
         j.wait_window(cls="CEraseDlg")
+        wait_keys(j, "CEraseDlg")
         j.key("Tab", "Return")
         j.wait_no_window(cls="CEraseDlg")
         j.wait_no_text("002", window)
@@ -78,6 +85,7 @@ def main():
 
         # The Undo button brings it back; the question takes Enter at once.
         open_by_button(j, window, "Undo button", "CEditFuncDlg")
+        wait_keys(j, "CEditFuncDlg")
         j.key("Return")
         j.wait_no_window(cls="CEditFuncDlg")
         j.wait_text("002", window)
