@@ -35,8 +35,17 @@ pointer leaves for a corner with the release, so no tool tip or
 highlight is drawn. The program runs as the journeys run it, noting
 the texts it draws for the screen file the script finds its controls by
 (written 100 ms after a change); a replay of the same clicks without it
-gave figures in the same range. Prints each round, then the median and
-range of each figure and the load before and after.
+gave figures in the same range.
+
+Where a wait's time went is printed beside it: the processor time the
+program's threads and the X server took from the click to the end of the
+quiet second, and how long the program's threads waited for a processor
+(/proc schedstat; with several threads these overlap the wait), and for
+the erase the stereo's trace: from the first frame to the last, and the
+gaps from each reply to the program's next request (the 20 ms pause
+included). Prints each round, then the median and range of each figure,
+the searches by their order in the session, and the load before and
+after.
 """
 import argparse
 import os
@@ -104,21 +113,53 @@ def pty_round_trip_ms(request, reply, count=50):
 
 
 # ------------------------------------------------------------ the steps
-def painted(j, screen, rect, since, what, ready=lambda: True):
+def run_times(pid):
+    """The ms the process's threads have run on a processor and waited for
+    one, summed (/proc schedstat)."""
+    ran = queued = 0
+    for tid in os.listdir("/proc/%d/task" % pid):
+        try:
+            with open("/proc/%d/task/%s/schedstat" % (pid, tid)) as f:
+                fields = f.read().split()
+        except OSError:
+            continue  # a thread that ended meanwhile
+        ran += int(fields[0])
+        queued += int(fields[1])
+    return ran / 1e6, queued / 1e6
+
+
+class Usage:
+    """Where a wait's time went: the processor time the program and the X
+    server took from the click on, and how long the program's threads
+    waited for a processor (the machine's load)."""
+
+    def __init__(self, j):
+        self.pids = j.procs["app"].pid, j.procs["xvfb"].pid
+        self.start = [run_times(pid) for pid in self.pids]
+
+    def since(self):
+        (ran0, queued0), (x0, _) = self.start
+        (ran, queued), (x, _) = [run_times(pid) for pid in self.pids]
+        return {"ran": ran - ran0, "queued": queued - queued0, "x": x - x0}
+
+
+def painted(j, screen, rect, since, usage, what, ready=lambda: True):
     """The wait in ms from `since` to the last drawing in `rect`, once
-    `ready()` holds and the window has been quiet for QUIET_MS."""
+    `ready()` holds and the window has been quiet for QUIET_MS, and where
+    its time went (Usage)."""
     end = j.wait(lambda: ready() and screen.settled(rect, since, QUIET_MS), what, deadline=120)
-    return end - since
+    return dict(usage.since(), ms=end - since)
 
 
 def open_window(j, screen, tip, text):
     """Clicks the tool bar's button named `tip`; the wait until the source
     window shows `text`, painted."""
     button = j.wait(lambda: j.find_tip(tip), f"the {tip} button")
+    usage = Usage(j)
     since = screen.click(*j.centre(button), away=AWAY)
     window = j.wait_window(cls="CDiscWinBase")
     j.wait_text(text, window, deadline=120)
-    return painted(j, screen, j.current(window), since, f"the {tip} painted")
+    return painted(j, screen, j.current(window), since, usage, f"the {tip} painted")
 
 
 def choose(j, combo, item):
@@ -147,38 +188,36 @@ def search(j, screen, keyword, hit):
     j.wait(lambda: j.find_text(keyword, box), f"the keyword {keyword!r} in its box")
     ok = j.wait(lambda: next((w for w in j.children(dialog) if w["class"] == "plat::Button" and w["title"] == "OK"),
                              None), "the search dialog's OK")
+    usage = Usage(j)
     since = screen.click(*j.centre(ok), away=AWAY)
     results = j.wait_window(cls="CDbResultDlg", deadline=120)
     j.wait_text(hit, results, deadline=120)
-    wait = painted(j, screen, j.current(results), since, "the result window painted")
+    wait = painted(j, screen, j.current(results), since, usage, "the result window painted")
     results = j.current(results)
     j.click(results["x"] + results["w"] - 17, results["y"] + 10)  # its close button
     j.wait_no_window(cls="CDbResultDlg")
     return wait
 
 
-def received_frames(j, start):
-    """The frames the stereo received since offset `start` of its trace,
-    as hexadecimal texts, and the trace's end offset."""
-    with open(os.path.join(j.out, "stereo-sim.log"), "rb") as log:
-        log.seek(start)
-        text = log.read()
-    frames = [line.split("] rx ", 1)[1].strip() for line in text.decode(errors="replace").splitlines()
-              if "] rx " in line]
-    return frames, start + len(text)
-
-
-def sent_frames(j, start):
+def traced_frames(j, start):
+    """The frames on the stereo's trace since offset `start`: (stereo's ms,
+    "rx" for one it received or "tx" for one it sent, hexadecimal)."""
     with open(os.path.join(j.out, "stereo-sim.log"), "rb") as log:
         log.seek(start)
         text = log.read().decode(errors="replace")
-    return [line.split("] tx ", 1)[1].strip() for line in text.splitlines() if "] tx " in line]
+    frames = []
+    for line in text.splitlines():
+        for way in ("rx", "tx"):
+            if "] %s " % way in line:
+                stamp, data = line.split("] %s " % way, 1)
+                frames.append((int(stamp.strip("[ ")), way, data.strip()))
+    return frames
 
 
 def erase(j, screen):
     """Erases a grouped track of the MD from its window's Erase dialog;
-    the wait from OK to the list painted without it, the frames the stereo
-    received meanwhile and the ones it sent."""
+    the wait from OK to the list painted without it, and the frames the
+    stereo received and sent meanwhile."""
     j.click_tip("MD window")
     window = j.wait_window(cls="CDiscWinBase")
     row = j.wait_text(ERASED, window)
@@ -189,23 +228,34 @@ def erase(j, screen):
     buttons = j.wait(lambda: (lambda b: b if len(b) == 2 else None)(
         [w for w in j.children(dialog) if w["class"] == "plat::Button"]), "the Erase dialog's buttons")
     ok = min(buttons, key=lambda w: w["x"])
-    log = os.path.join(j.out, "stereo-sim.log")
-    start = os.path.getsize(log)
+    start = os.path.getsize(os.path.join(j.out, "stereo-sim.log"))
+    usage = Usage(j)
     since = screen.click(*j.centre(ok), away=AWAY)
 
     def gone():
         return (not j.window(cls="CEraseDlg") and not j.find_text(ERASED, window)
                 and ERASED not in [t["title"] for t in j.md()["disc"]["tracks"]])
-    wait = painted(j, screen, j.current(window), since, "the MD list painted without the track", gone)
-    frames, _ = received_frames(j, start)
-    return wait, frames, sent_frames(j, start)
+    wait = painted(j, screen, j.current(window), since, usage, "the MD list painted without the track", gone)
+    # The frames up to the list painted (the console's questions above are
+    # answered off the line).
+    return wait, traced_frames(j, start)
+
+
+def wire(frames):
+    """The erase on the wire: the ms from the first frame received to the
+    last one sent, and the longest and the summed gaps from a reply to the
+    program's next request (the 20 ms pause included)."""
+    if not frames:
+        return {"span": 0, "longest gap": 0, "gaps": 0}
+    gaps = [b[0] - a[0] for a, b in zip(frames, frames[1:]) if a[1] == "tx" and b[1] == "rx"]
+    return {"span": frames[-1][0] - frames[0][0], "longest gap": max(gaps, default=0), "gaps": sum(gaps)}
 
 
 def one_round(journey, database, work, number, searches_first_many):
     home = user_database.home_with(database, os.path.join(work, "home%d" % number))
     figures = {"10,000 hits first": searches_first_many}
     try:
-        with journey.Journey("user_waits", home=home, sim_args=["--trace"]) as j:
+        with journey.Journey("user_waits-%d" % (number + 1), home=home, sim_args=["--trace"]) as j:
             j.start()
             j.show_tool_bar()
             time.sleep(5)  # the index built beside the open database
@@ -217,22 +267,29 @@ def one_round(journey, database, work, number, searches_first_many):
                 for keyword, kind in order if searches_first_many else reversed(order):
                     figures["search, %s" % ("10,000 hits" if kind == "many" else "1 hit")] = \
                         search(j, screen, keyword, "Disc 04321" if kind == "one" else "Disc 09999")
-                wait, frames, replies = erase(j, screen)
-                figures["erase"] = wait
-                request = max(1, round(sum(len(f.split()) for f in frames) / max(1, len(frames))))
-                reply = max(1, round(sum(len(f.split()) for f in replies) / max(1, len(replies))))
-                figures["erase anchor"] = len(frames) * (FRAME_PAUSE_MS + pty_round_trip_ms(request, reply))
-                figures["erase frames"] = len(frames)
-                figures["erase repeats"] = len(frames) - len(set(frames))
-                figures["frames"] = frames
+                figures["erase"], traced = erase(j, screen)
             j.quit_program()
     finally:
         shutil.rmtree(home, ignore_errors=True)
+    received = [f[2] for f in traced if f[1] == "rx"]
+    sent = [f[2] for f in traced if f[1] == "tx"]
+    request = max(1, round(sum(len(f) // 2 for f in received) / max(1, len(received))))
+    reply = max(1, round(sum(len(f) // 2 for f in sent) / max(1, len(sent))))
+    figures["erase anchor"] = {"ms": len(received) * (FRAME_PAUSE_MS + pty_round_trip_ms(request, reply))}
+    figures["erase frames"] = len(received)
+    figures["erase repeats"] = len(received) - len(set(received))
+    figures["wire"] = wire(traced)
+    figures["frames"] = traced
     return figures
 
 
 SHOWN = ("library, first", "CD window", "library, again", "search, 10,000 hits", "search, 1 hit",
          "erase", "erase anchor")
+
+
+def summary(name, values, note=""):
+    print("%-20s median %7.1f  range %7.1f - %7.1f%s" % (name, statistics.median(values), min(values), max(values),
+                                                         note))
 
 
 def main():
@@ -251,31 +308,42 @@ def main():
         for i in range(args.rounds):
             rounds.append(one_round(journey, database, work, i, i % 2 == 0))
             f = rounds[-1]
-            print("round %d: %s; erase %d frames (%d repeats)" % (
-                i + 1, ", ".join("%s %.0f ms" % (k, f[k]) for k in SHOWN), f["erase frames"], f["erase repeats"]),
-                flush=True)
+            print("round %d: %s" % (i + 1, ", ".join(
+                "%s %.0f ms" % (k, f[k]["ms"]) + (" (ran %.0f, queued %.0f, X %.0f)" % (
+                    f[k]["ran"], f[k]["queued"], f[k]["x"]) if "ran" in f[k] else "") for k in SHOWN)))
+            print("         erase: %d frames received (%d repeating an earlier one), %d ms from the first to the "
+                  "last on the wire, the program's gaps from a reply to its next request %d ms in all (longest "
+                  "%d ms)" % (f["erase frames"], f["erase repeats"], f["wire"]["span"], f["wire"]["gaps"],
+                              f["wire"]["longest gap"]), flush=True)
             if args.frames:
-                print("  frames: " + " | ".join(f["frames"]))
+                for stamp, way, data in f["frames"]:
+                    print("           [%d] %s %s" % (stamp, way, data))
     finally:
         shutil.rmtree(work, ignore_errors=True)
     print("load before %s, after %s" % (" ".join(before), " ".join(load())))
-    for k in SHOWN + ("erase frames", "erase repeats"):
-        values = [r[k] for r in rounds]
-        print("%-20s median %7.1f  range %7.1f - %7.1f" % (k, statistics.median(values), min(values), max(values)))
+    for k in SHOWN:
+        summary(k, [r[k]["ms"] for r in rounds])
+        if "ran" in rounds[0][k]:
+            for part, what in (("ran", "the program ran"), ("queued", "it waited for a processor"),
+                               ("x", "the X server ran")):
+                summary("  " + part, [r[k][part] for r in rounds], "  (%s)" % what)
+    for k in ("erase frames", "erase repeats"):
+        summary(k, [r[k] for r in rounds])
+    summary("erase on the wire", [r["wire"]["span"] for r in rounds])
     # The first search of a session sets up what later ones find ready.
-    for k, kind in (("search, 10,000 hits", True), ("search, 1 hit", False)):
+    for k, many in (("search, 10,000 hits", True), ("search, 1 hit", False)):
         for first in (True, False):
-            values = [r[k] for r in rounds if r["10,000 hits first"] == (kind == first)]
+            values = [r[k]["ms"] for r in rounds if r["10,000 hits first"] == (many == first)]
             if values:
-                print("%-20s median %7.1f  range %7.1f - %7.1f  (%s search of its session, %d rounds)" % (
-                    k, statistics.median(values), min(values), max(values), "first" if first else "second",
-                    len(values)))
-    library = [r[k] for r in rounds for k in ("library, first", "library, again")]
-    many = [r["search, 10,000 hits"] for r in rounds]
-    print("goals: library every run under %d ms: %s (worst %.0f ms); search of 10,000 hits under %d ms: %s "
-          "(median %.0f ms)" % (LIBRARY_GOAL_MS, "met" if max(library) < LIBRARY_GOAL_MS else "missed", max(library),
-                                SEARCH_GOAL_MS, "met" if statistics.median(many) < SEARCH_GOAL_MS else "missed",
-                                statistics.median(many)))
+                summary(k, values, "  (the %s search of its session, %d rounds)" % (
+                    "first" if first else "second", len(values)))
+    library = [r[k]["ms"] for r in rounds for k in ("library, first", "library, again")]
+    many = [r["search, 10,000 hits"]["ms"] for r in rounds]
+    print("goals: the Disc Library every run under %d ms: %s (slowest %.0f ms); a search of 10,000 hits under "
+          "%d ms: %s (median %.0f ms, slowest %.0f ms)" % (
+              LIBRARY_GOAL_MS, "met" if max(library) < LIBRARY_GOAL_MS else "missed", max(library),
+              SEARCH_GOAL_MS, "met" if statistics.median(many) < SEARCH_GOAL_MS else "missed",
+              statistics.median(many), max(many)))
 
 
 if __name__ == "__main__":
