@@ -20,12 +20,15 @@ with genres):
   frames, and how many of them repeat an earlier one word for word, are
   printed.
 
-    bench/user_waits.py BUILD_DIR [--rounds N] [--frames]
+    bench/user_waits.py BUILD_DIR [--rounds N] [--before BUILD_DIR] [--frames]
 
 Each round (6 by default) is a fresh program on a fresh home; the two
 searches take turns going first, and their figures are also printed by
 order, as the first search of a session sets up what later ones find
-ready. --frames prints the erase's frames as the stereo received them.
+ready. With --before, the rounds of another build (an earlier version)
+alternate with the build's, each taking its turn first, and each build's
+figures are printed. --frames prints the erase's frames on the stereo's
+trace.
 
 A press is made through XTEST and the wait runs from the server's moment
 of the click's release (the buttons act on it; the press is held 50 ms
@@ -292,35 +295,7 @@ def summary(name, values, note=""):
                                                          note))
 
 
-def main():
-    ap = argparse.ArgumentParser()
-    ap.add_argument("build")
-    ap.add_argument("--rounds", type=int, default=6)
-    ap.add_argument("--frames", action="store_true", help="print the erase's frames")
-    args = ap.parse_args()
-    os.environ["TAVREL_BUILD"] = os.path.abspath(args.build)
-    import journey  # reads TAVREL_BUILD
-    before = load()
-    work = tempfile.mkdtemp(prefix="tavrel-waits-")
-    rounds = []
-    try:
-        database = user_database.write(os.path.abspath(args.build), work)
-        for i in range(args.rounds):
-            rounds.append(one_round(journey, database, work, i, i % 2 == 0))
-            f = rounds[-1]
-            print("round %d: %s" % (i + 1, ", ".join(
-                "%s %.0f ms" % (k, f[k]["ms"]) + (" (ran %.0f, queued %.0f, X %.0f)" % (
-                    f[k]["ran"], f[k]["queued"], f[k]["x"]) if "ran" in f[k] else "") for k in SHOWN)))
-            print("         erase: %d frames received (%d repeating an earlier one), %d ms from the first to the "
-                  "last on the wire, the program's gaps from a reply to its next request %d ms in all (longest "
-                  "%d ms)" % (f["erase frames"], f["erase repeats"], f["wire"]["span"], f["wire"]["gaps"],
-                              f["wire"]["longest gap"]), flush=True)
-            if args.frames:
-                for stamp, way, data in f["frames"]:
-                    print("           [%d] %s %s" % (stamp, way, data))
-    finally:
-        shutil.rmtree(work, ignore_errors=True)
-    print("load before %s, after %s" % (" ".join(before), " ".join(load())))
+def report(rounds):
     for k in SHOWN:
         summary(k, [r[k]["ms"] for r in rounds])
         if "ran" in rounds[0][k]:
@@ -344,6 +319,48 @@ def main():
               LIBRARY_GOAL_MS, "met" if max(library) < LIBRARY_GOAL_MS else "missed", max(library),
               SEARCH_GOAL_MS, "met" if statistics.median(many) < SEARCH_GOAL_MS else "missed",
               statistics.median(many), max(many)))
+
+
+def main():
+    ap = argparse.ArgumentParser()
+    ap.add_argument("build")
+    ap.add_argument("--rounds", type=int, default=6)
+    ap.add_argument("--before", metavar="BUILD_DIR",
+                    help="another build (an earlier version) whose rounds alternate with the build's")
+    ap.add_argument("--frames", action="store_true", help="print the erase's frames")
+    args = ap.parse_args()
+    builds = [("before", os.path.abspath(args.before))] if args.before else []
+    builds.append(("this build", os.path.abspath(args.build)))
+    os.environ["TAVREL_BUILD"] = builds[-1][1]
+    import journey  # reads TAVREL_BUILD
+    before = load()
+    work = tempfile.mkdtemp(prefix="tavrel-waits-")
+    rounds = {name: [] for name, _ in builds}
+    try:
+        database = user_database.write(builds[-1][1], work)
+        for i in range(args.rounds):
+            # The builds take turns going first.
+            for name, build in builds if i % 2 == 0 else reversed(builds):
+                journey.BUILD = build
+                rounds[name].append(one_round(journey, database, work, i, i % 2 == 0))
+                f = rounds[name][-1]
+                print("round %d%s: %s" % (i + 1, ", " + name if args.before else "", ", ".join(
+                    "%s %.0f ms" % (k, f[k]["ms"]) + (" (ran %.0f, queued %.0f, X %.0f)" % (
+                        f[k]["ran"], f[k]["queued"], f[k]["x"]) if "ran" in f[k] else "") for k in SHOWN)))
+                print("         erase: %d frames received (%d repeating an earlier one), %d ms from the first to "
+                      "the last on the wire, the program's gaps from a reply to its next request %d ms in all "
+                      "(longest %d ms)" % (f["erase frames"], f["erase repeats"], f["wire"]["span"],
+                                           f["wire"]["gaps"], f["wire"]["longest gap"]), flush=True)
+                if args.frames:
+                    for stamp, way, data in f["frames"]:
+                        print("           [%d] %s %s" % (stamp, way, data))
+    finally:
+        shutil.rmtree(work, ignore_errors=True)
+    print("load before %s, after %s" % (" ".join(before), " ".join(load())))
+    for name, _ in builds:
+        if args.before:
+            print("---- %s" % name)
+        report(rounds[name])
 
 
 if __name__ == "__main__":
