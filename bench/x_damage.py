@@ -2,12 +2,13 @@
 damage report of the screen (the rectangles any client drew into) stamped
 with the server's clock, and presses made through XTEST whose moment is
 stamped on the same clock. A wait measured with it runs from the server's
-moment of the press to the server's moment of the last drawing it caused.
+moment of a click's release to the server's moment of the last drawing it
+caused.
 
     with ScreenDamage(":5") as screen:
-        press = screen.click(400, 300)
+        released = screen.click(400, 300, away=(1279, 1023))
         ...
-        last = screen.last_drawn(rect, after=press, quiet_ms=1000)
+        last = screen.settled(rect, released, quiet_ms=1000)  # None while drawing
 
 Only the X libraries the desktop has (libX11, libXdamage, libXtst) are
 used, through ctypes.
@@ -24,7 +25,9 @@ _PROP_MODE_REPLACE = 0
 _XA_INTEGER = 19
 _REPORT_RAW_RECTANGLES = 0
 _CURRENT_TIME = 0
-# How long a press is held, as a hand holds it.
+# How long the pointer rests before a press, and how long a press is
+# held, as a hand makes them.
+_REST_SECONDS = 0.05
 _PRESS_SECONDS = 0.05
 
 
@@ -92,7 +95,6 @@ class ScreenDamage:
         self.damage_lib.XDamageCreate.restype = ctypes.c_ulong
         self.damage_lib.XDamageCreate.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int]
         self.xtst.XTestFakeButtonEvent.argtypes = [ctypes.c_void_p, ctypes.c_uint, ctypes.c_int, ctypes.c_ulong]
-        self.xtst.XTestFakeKeyEvent.argtypes = [ctypes.c_void_p, ctypes.c_uint, ctypes.c_int, ctypes.c_ulong]
         self.xtst.XTestFakeMotionEvent.argtypes = [ctypes.c_void_p, ctypes.c_int, ctypes.c_int, ctypes.c_int,
                                                    ctypes.c_ulong]
         self.drawn = []  # (server ms, x, y, w, h)
@@ -176,13 +178,13 @@ class ScreenDamage:
         self.x11.XSync(self.press, 0)
 
     def click(self, x, y, away=None):
-        """A press and release of the first button at (x, y) (the pointer
-        moved there first and let rest), then, with `away`, the pointer
-        moved to that point, off every window, so that no tool tip or
-        highlight comes up where it rested. Returns the server's moment of
-        the press."""
+        """A press of the first button at (x, y), held as a hand holds it
+        and released (the pointer moved there first and let rest), then,
+        with `away`, the pointer moved to that point, off every window, so
+        that no tool tip or highlight comes up where it rested. Returns the
+        server's moment of the release."""
         self.move(x, y)
-        time.sleep(0.05)
+        time.sleep(_REST_SECONDS)
         self.xtst.XTestFakeButtonEvent(self.press, 1, 1, _CURRENT_TIME)
         self.x11.XSync(self.press, 0)
         time.sleep(_PRESS_SECONDS)
@@ -190,15 +192,6 @@ class ScreenDamage:
         self.xtst.XTestFakeButtonEvent(self.press, 1, 0, _CURRENT_TIME)
         if away:
             self.xtst.XTestFakeMotionEvent(self.press, -1, int(away[0]), int(away[1]), _CURRENT_TIME)
-        self.x11.XSync(self.press, 0)
-        return self.mark_time(number)
-
-    def key(self, keycode):
-        """A press and release of a key by its code; returns the server's
-        moment of the press."""
-        number = self._mark()
-        self.xtst.XTestFakeKeyEvent(self.press, keycode, 1, _CURRENT_TIME)
-        self.xtst.XTestFakeKeyEvent(self.press, keycode, 0, _CURRENT_TIME)
         self.x11.XSync(self.press, 0)
         return self.mark_time(number)
 
