@@ -634,9 +634,10 @@ int CDiscDatabase::MoveRecord(int a, int target) {
 
 int CDiscDatabase::FindDiscByToc(const TocKey& key) {
   if (!IsOpen()) return res::kNotOpen;
-  // While the worker still builds the index, one walk over the keys in the
-  // file answers at once instead of waiting for the whole index.
-  if (IsIndexBuilding() || BuildIndex() != 0) return FindDiscByTocInFile(key);
+  // While the worker still builds the index, what it has walked and a read
+  // of the rest of the file answer at once instead of waiting for it.
+  if (IsIndexBuilding()) return FindDiscByTocWhileIndexing(key);
+  if (BuildIndex() != 0) return FindDiscByTocInFile(key);
   for (int n = Index().NextWithKey(key, kNone); n != kNone; n = Index().NextWithKey(key, n)) {
     DiscRecord rec;
     const int r = ReadRecord(n, rec);
@@ -654,6 +655,26 @@ int CDiscDatabase::FindDiscByToc(const TocKey& key) {
     // It had too few tracks and is gone: the next record with the key.
   }
   return kNone;
+}
+
+int CDiscDatabase::FindDiscByTocWhileIndexing(const TocKey& key) {
+  int found = kNone;
+  const int r = WalkKeyCandidates(key, [&](int n) {
+    DiscRecord rec;
+    const int read = ReadRecord(n, rec);
+    if (read == res::kReadFailed) return read;
+    // A record written since the worker read it may no longer carry the key.
+    if ((rec.type != kDisc && rec.type != kAlbum) || rec.tocKey != key) return 0;
+    if (read < 0) return read;
+    CChange change(*this);
+    const int t = change.End(TrimToKey(rec));
+    if (t < 0) return t;
+    if (t == 0) return 0;  // it had too few tracks and is gone
+    found = n;
+    return 1;
+  });
+  if (r == res::kReadFailed) return FindDiscByTocInFile(key);
+  return r < 0 ? r : found;
 }
 
 int CDiscDatabase::FindDiscByTocInFile(const TocKey& key) {

@@ -222,6 +222,8 @@ class CDiscDatabase : public CRecordFile {
   bool IsInside(int record, int ancestor);
   // FindDiscByToc by a walk over the file, without the index.
   int FindDiscByTocInFile(const TocKey& key);
+  // FindDiscByToc while the worker builds the index (WalkKeyCandidates).
+  int FindDiscByTocWhileIndexing(const TocKey& key);
 
   std::vector<std::int32_t> m_clipLinks;
   TocKey m_clipKey{};

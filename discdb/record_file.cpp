@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstring>
+#include <mutex>
 #include <thread>
 #include <unordered_map>
 
@@ -112,8 +113,8 @@ class CRecordFile::CRecordCache {
 
 class CRecordFile::CIndexBuild {
  public:
-  CIndexBuild(std::unique_ptr<CFileStream> stream, int records)
-      : m_stream(std::move(stream)), m_records(records), m_thread([this] { Run(); }) {}
+  CIndexBuild(std::unique_ptr<CFileStream> stream, int records, std::function<void(int)> gate)
+      : m_stream(std::move(stream)), m_records(records), m_gate(std::move(gate)), m_thread([this] { Run(); }) {}
   ~CIndexBuild() {
     m_stop = true;
     if (m_thread.joinable()) m_thread.join();
@@ -122,6 +123,16 @@ class CRecordFile::CIndexBuild {
   CIndexBuild& operator=(const CIndexBuild&) = delete;
 
   bool Running() const { return !m_done.load(); }
+  // The walk goes from the end of the file down: the records from this one
+  // to the end of the walk are in the index being built.
+  int From() const { return m_from.load(); }
+  // Adds the records walked so far that carry `key` as discs or albums (as
+  // the walk read them), ascending, to `out`; returns From() as it was.
+  int WalkedWithKey(const TocKey& key, std::vector<std::int32_t>& out) {
+    const std::lock_guard<std::mutex> lock(m_mutex);
+    for (int n = m_index.NextWithKey(key, kNone); n != kNone; n = m_index.NextWithKey(key, n)) out.push_back(n);
+    return m_from.load();
+  }
   // Waits for the walk and hands over its index; false when it failed.
   bool Take(CRecordIndex& into) {
     m_thread.join();
@@ -138,22 +149,34 @@ class CRecordFile::CIndexBuild {
     m_index.Start(m_records);
     std::vector<std::uint8_t> buffer(static_cast<std::size_t>(kScanChunk) * kRecordSize);
     m_ok = true;
-    for (int n = 0; n < m_records && m_ok; n += kScanChunk) {
+    // From the end down: a find made meanwhile reads the file from its start
+    // up to here (CRecordFile::WalkKeyCandidates).
+    for (int end = m_records; end > 0; end -= kScanChunk) {
+      if (m_gate) m_gate(m_records - end);
       if (m_stop.load()) m_ok = false;
-      const int count = std::min(kScanChunk, m_records - n);
-      if (m_ok && !m_stream->ReadAt(RecordOffset(n), buffer.data(), static_cast<std::size_t>(count) * kRecordSize))
-        m_ok = false;
-      for (int i = 0; m_ok && i < count; ++i) m_index.Note(n + i, buffer.data() + static_cast<std::size_t>(i) * kRecordSize);
+      const int begin = std::max(end - kScanChunk, 0);
+      const auto count = static_cast<std::size_t>(end - begin);
+      if (m_ok && !m_stream->ReadAt(RecordOffset(begin), buffer.data(), count * kRecordSize)) m_ok = false;
+      if (!m_ok) break;
+      const std::lock_guard<std::mutex> lock(m_mutex);
+      for (std::size_t i = 0; i < count; ++i) m_index.Note(begin + static_cast<int>(i), buffer.data() + i * kRecordSize);
+      m_from = begin;
     }
-    if (m_ok) m_index.Finish();
+    if (m_ok) {
+      const std::lock_guard<std::mutex> lock(m_mutex);
+      m_index.Finish();
+    }
     m_done = true;
   }
 
   std::unique_ptr<CFileStream> m_stream;
   const int m_records;
+  const std::function<void(int)> m_gate;
   std::atomic<bool> m_stop{false};
   std::atomic<bool> m_done{false};
+  std::atomic<int> m_from{m_records};
   bool m_ok = false;
+  std::mutex m_mutex;  // guards m_index while the walk runs
   CRecordIndex m_index;
   std::thread m_thread;  // last: it starts once the rest is made
 };
@@ -986,10 +1009,51 @@ int CRecordFile::FindChild(int parent, int trackNumber, DiscRecord& rec) {
 void CRecordFile::StartIndexBuild(const std::string& path) {
   if (m_header.recordCount < kBackgroundIndexRecords) return;
   if (auto stream = m_fs.Open(path, FileMode::kRead))
-    m_pIndexBuild = std::make_unique<CIndexBuild>(std::move(stream), m_header.recordCount);
+    m_pIndexBuild = std::make_unique<CIndexBuild>(std::move(stream), m_header.recordCount, m_indexWalkGate);
 }
 
 bool CRecordFile::IsIndexBuilding() const { return m_pIndexBuild && m_pIndexBuild->Running(); }
+
+int CRecordFile::WalkKeyCandidates(const TocKey& key, const std::function<int(int)>& fn) {
+  if (!m_pStream || !m_pIndexBuild) return res::kReadFailed;
+  // From the start of the file up to where the worker has got to: it walks
+  // from the end down, so that the two walks meet instead of both reading
+  // the whole file, and a disc early in the file is answered at once.
+  std::vector<std::uint8_t> buffer(static_cast<std::size_t>(kScanChunk) * kRecordSize);
+  auto until = [&] { return std::min(m_header.recordCount, m_pIndexBuild->From()); };
+  int n = 0;
+  for (int limit; n < (limit = until());) {
+    const int count = std::min(kScanChunk, limit - n);
+    if (!m_pStream->ReadAt(RecordOffset(n), buffer.data(), static_cast<std::size_t>(count) * kRecordSize))
+      return res::kReadFailed;
+    const unsigned gen = m_nWriteGen;
+    int i = 0;
+    while (i < count) {
+      const std::uint8_t* raw = buffer.data() + static_cast<std::size_t>(i) * kRecordSize;
+      const int at = n + i++;
+      if ((raw[kOffType] != kDisc && raw[kOffType] != kAlbum) ||
+          std::memcmp(raw + kOffTocKey, key.data(), key.size()) != 0)
+        continue;
+      if (const int r = fn(at); r != 0) return r;
+      if (!m_pIndexBuild) return res::kReadFailed;  // a write failed: the caller walks the file
+      if (m_nWriteGen != gen) break;                // the rest of the buffer may be stale
+    }
+    n += i;
+  }
+  // From there on, the worker's keys as it read them, and the records
+  // written since its walk began (they may carry the key now).
+  std::vector<std::int32_t> candidates;
+  m_pIndexBuild->WalkedWithKey(key, candidates);
+  candidates.insert(candidates.end(), m_pIndexBuild->written.begin(), m_pIndexBuild->written.end());
+  std::erase_if(candidates, [&](std::int32_t c) { return c < n || !IsRecord(c); });
+  std::sort(candidates.begin(), candidates.end());
+  candidates.erase(std::unique(candidates.begin(), candidates.end()), candidates.end());
+  for (const std::int32_t c : candidates) {
+    if (const int r = fn(c); r != 0) return r;
+    if (!m_pIndexBuild) return res::kReadFailed;
+  }
+  return 0;
+}
 
 bool CRecordFile::AdoptIndexBuild() {
   const std::unique_ptr<CIndexBuild> build = std::move(m_pIndexBuild);

@@ -114,8 +114,9 @@ class CRecordFile {
 
   // True while the index is being built beside the open file (a large file
   // has it built by a worker from the moment it opens; a find by TOC
-  // meanwhile walks the file's keys, and the first search, or find once the
-  // walk is over, takes it over, waiting for the rest of the walk if need be).
+  // meanwhile uses what the worker has walked and reads the rest of the
+  // file's keys itself, and the first search, or find once the walk is
+  // over, takes it over, waiting for the rest of the walk if need be).
   bool IsIndexBuilding() const;
 
  protected:
@@ -199,9 +200,20 @@ class CRecordFile {
   // is not: 0 or the read error.
   int BuildIndex();
   CRecordIndex& Index() { return m_index; }
+  // While the worker builds the index: calls fn(n), in ascending order, for
+  // every record n that may be a disc or album with `key`, without waiting
+  // for the worker: what it has walked is answered from its keys (and the
+  // records written since its walk began), the rest of the file is read
+  // here. fn reads the record and checks its key; it returns 0 to go on,
+  // anything else ends the walk and is returned. dbres::kReadFailed when a
+  // read or a write failed on the way (the caller walks the file instead).
+  int WalkKeyCandidates(const TocKey& key, const std::function<int(int)>& fn);
 
   std::vector<std::int32_t> m_results;  // record numbers of the last search
   int m_nCurrent = -1;
+  // Called on the worker that builds the index with the number of records
+  // it has walked, before it reads each run of them (tests hold it there).
+  std::function<void(int)> m_indexWalkGate;
 
  private:
   struct ChildCache {

@@ -148,6 +148,13 @@ void CRecordIndex::Note(int n, const std::uint8_t* raw) {
 
 int CRecordIndex::NextWithKey(const TocKey& key, int after) const {
   const KeyEntry probe{PackKey(key.data()), after};
+  if (m_bBuilding) {
+    // Not sorted yet: the keys in the order they were noted.
+    int found = kNone;
+    for (const KeyEntry& k : m_keys)
+      if (k.key == probe.key && k.record > after && (found == kNone || k.record < found)) found = k.record;
+    return found;
+  }
   auto it = std::upper_bound(m_keys.begin(), m_keys.end(), probe);
   return it != m_keys.end() && it->key == probe.key ? it->record : kNone;
 }

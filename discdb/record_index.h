@@ -40,7 +40,8 @@ class CRecordIndex {
   void Note(int n, const std::uint8_t* raw);
 
   // The lowest record number above `after` of a disc or album with that
-  // key; -1 when none.
+  // key; -1 when none. While the index is being built, of the records
+  // noted so far.
   int NextWithKey(const TocKey& key, int after) const;
   // Record numbers, ascending, of the records of the given kinds whose
   // title or second title (with `artists` also either artist) equals

@@ -3,7 +3,11 @@
 // database opened afresh on the same file does.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <condition_variable>
 #include <functional>
+#include <memory>
+#include <mutex>
 
 #include "discdb/disc_database.h"
 #include "tests/discdb/test_support.h"
@@ -216,5 +220,135 @@ TEST_F(RecordIndexTest, AnswersAsTheFileWhenWrittenWhileTheIndexIsBuilt) {
     EXPECT_FALSE(db.IsIndexBuilding());
     ASSERT_EQ(db.Close(), 0);
     EXPECT_EQ(mine, Fresh());
+  }
+}
+
+namespace {
+
+// A database whose index worker stops once it has walked `holdAt` records
+// (a multiple of its runs of 128) until released.
+class CHeldIndexDatabase : public CDiscDatabase {
+ public:
+  explicit CHeldIndexDatabase(int holdAt) {
+    m_indexWalkGate = [gate = m_gate, holdAt](int walked) {
+      std::unique_lock<std::mutex> lock(gate->mutex);
+      if (walked < holdAt || gate->released) return;
+      gate->heldAt = walked;
+      gate->changed.notify_all();
+      gate->changed.wait(lock, [&] { return gate->released; });
+    };
+  }
+  ~CHeldIndexDatabase() override {
+    Release();
+    Close();
+  }
+  // How far the worker had walked when it stopped; -1 when it did not stop.
+  int WaitUntilHeld() {
+    std::unique_lock<std::mutex> lock(m_gate->mutex);
+    m_gate->changed.wait_for(lock, std::chrono::seconds(10), [&] { return m_gate->heldAt >= 0; });
+    return m_gate->heldAt;
+  }
+  void Release() {
+    const std::lock_guard<std::mutex> lock(m_gate->mutex);
+    m_gate->released = true;
+    m_gate->changed.notify_all();
+  }
+
+ private:
+  struct Gate {
+    std::mutex mutex;
+    std::condition_variable changed;
+    int heldAt = -1;
+    bool released = false;
+  };
+  std::shared_ptr<Gate> m_gate = std::make_shared<Gate>();
+};
+
+constexpr TocKey kRekeyed{1, 2, 0, 7, 7, 7};
+constexpr TocKey kMissing{9, 9, 9, 9, 9, 9};
+
+std::vector<int> FindAll(CDiscDatabase& db) {
+  std::vector<int> found;
+  for (const TocKey& key : {kShared, kLone, kAlbumKey, kRekeyed, kMissing}) found.push_back(db.FindDiscByToc(key));
+  return found;
+}
+
+}  // namespace
+
+// A find made while the worker still builds the index answers at once from
+// what the worker has walked and a read of the rest: as a database without
+// the worker answers, whatever the worker has got to and whatever was
+// written meanwhile (records the worker read before they changed, freed
+// slots taken again, discs trimmed or deleted on the way).
+TEST_F(RecordIndexTest, FindWhileTheWorkerWalksAnswersAsTheFile) {
+  struct Layout {
+    int front = -1, middle = -1, back = -1;
+  } at;
+  {
+    CDiscDatabase db;
+    ASSERT_EQ(db.Create(path, dbfmt::kFileCd), 0);
+    ASSERT_EQ(db.Open(path), 0);
+    auto fill = [&] {
+      for (int d = 0; d < 100; ++d) AddTitledDisc(db, TocKey{1, 20, 1, static_cast<std::uint8_t>(d), 0, 0}, "F", 20);
+    };
+    at.front = AddTitledDisc(db, kShared, "Front", 2);
+    fill();
+    at.middle = AddTitledDisc(db, kLone, "Middle", 3);
+    fill();
+    at.back = AddTitledDisc(db, kShared, "Back", 2);
+    AlbumInfo album;
+    album.tocKey = kAlbumKey;
+    const int a = db.AddAlbum(-1, album);
+    ASSERT_GE(db.InsertTrack(a, 0), 0);
+    ASSERT_GT(db.GetRecordCount(), 4096);
+    ASSERT_EQ(db.Close(), 0);
+  }
+  const auto big = ReadFile(path);
+  // The worker walks from the end: held at 2048 it has walked the back disc
+  // only, at 4096 the middle one too.
+  const int records = static_cast<int>((big.size() - dbfmt::kHeaderSize) / dbfmt::kRecordSize);
+  ASSERT_LT(at.front, records - 4096);
+  ASSERT_GE(at.middle, records - 4096);
+  ASSERT_LT(at.middle, records - 2048);
+  ASSERT_GE(at.back, records - 2048);
+
+  using Operation = std::function<void(CDiscDatabase&)>;
+  const std::pair<const char*, Operation> operations[] = {
+      {"nothing", [](CDiscDatabase&) {}},
+      {"the front disc re-keyed", [&](CDiscDatabase& db) { db.SetTocKey(at.front, kRekeyed); }},
+      {"the front disc deleted and its slots taken by a new disc of its key",
+       [&](CDiscDatabase& db) {
+         db.DeleteRecord(at.front);
+         AddTitledDisc(db, kShared, "Late", 2);
+       }},
+      {"the front disc with too few tracks for the middle one's key",
+       [&](CDiscDatabase& db) { db.SetTocKey(at.front, kLone); }},
+      {"a surplus track on the front disc", [&](CDiscDatabase& db) { db.InsertTrack(at.front, 2); }},
+      {"the back disc re-keyed", [&](CDiscDatabase& db) { db.SetTocKey(at.back, kRekeyed); }},
+  };
+  for (const int holdAt : {0, 2048, 4096}) {
+    for (const auto& [name, run] : operations) {
+      SCOPED_TRACE(std::string(name) + ", the worker held at " + std::to_string(holdAt));
+      // Without the worker (a file layer other than the real one has none).
+      WriteFile(path, big);
+      CFaultyFileSystem fs;
+      CDiscDatabase plain(&fs);
+      ASSERT_EQ(plain.Open(path), 0);
+      run(plain);
+      const std::vector<int> want = FindAll(plain);
+      ASSERT_EQ(plain.Close(), 0);
+      const auto wantFile = ReadFile(path);
+
+      WriteFile(path, big);
+      CHeldIndexDatabase db(holdAt);
+      ASSERT_EQ(db.Open(path), 0);
+      ASSERT_EQ(db.WaitUntilHeld(), holdAt);
+      run(db);
+      EXPECT_EQ(FindAll(db), want);
+      EXPECT_TRUE(db.IsIndexBuilding());  // answered without the worker
+      db.Release();
+      ASSERT_EQ(db.Close(), 0);
+      EXPECT_TRUE(ReadFile(path) == wantFile);
+    }
   }
 }
