@@ -65,13 +65,11 @@ struct LibraryRig {
   std::string ownPath;
 };
 
-LibraryRig& Rig() {
-  static LibraryRig rig;
-  return rig;
-}
-
+// A rig of its own, closed before the benchmark returns: one kept for the
+// whole run would be destroyed among the static objects at exit, after some
+// of the toolkit's own.
 void BM_OpenDiscLibrary(benchmark::State& state) {
-  LibraryRig& rig = Rig();
+  LibraryRig rig;
   const bool full = state.range(0) != 0;
   state.SetLabel(full ? "10,000 discs" : "the stereo's discs");
   if (!rig.bar.ok || !rig.Use(full)) {

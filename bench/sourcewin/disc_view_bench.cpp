@@ -72,13 +72,11 @@ struct PlayingWindow : DiscWindow {
   bool ok = false;
 };
 
-PlayingWindow& Window() {
-  static PlayingWindow w;
-  return w;
-}
-
+// Each benchmark makes its own window and closes it before it returns: a
+// window kept for the whole run would be destroyed among the static objects
+// at exit, after some of the toolkit's own.
 void BM_TimeReportRepaintsTheTimePart(benchmark::State& state) {
-  PlayingWindow& w = Window();
+  PlayingWindow w;
   if (!w.ok) {
     state.SkipWithError("no playing disc view");
     return;
@@ -89,7 +87,7 @@ void BM_TimeReportRepaintsTheTimePart(benchmark::State& state) {
 BENCHMARK(BM_TimeReportRepaintsTheTimePart)->Unit(benchmark::kMicrosecond);
 
 void BM_FullRepaintAt844x445(benchmark::State& state) {
-  PlayingWindow& w = Window();
+  PlayingWindow w;
   if (!w.ok) {
     state.SkipWithError("no playing disc view");
     return;
