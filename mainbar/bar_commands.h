@@ -2,6 +2,7 @@
 // The fixed command ids that both the bar's command table
 // (main_bar_commands.cpp) and its popup menus (main_bar_menus.cpp) use, and
 // the application's time modes that the time commands choose.
+#include "app/function_table.h"  // the function commands
 #include "platform/ui/wintypes.h"
 
 inline constexpr plat::UINT kCmdClockSetting = 32783;
@@ -10,24 +11,6 @@ inline constexpr plat::UINT kCmdLibrarySoundOn = 32936;
 inline constexpr plat::UINT kCmdLibrarySoundOff = 32937;
 inline constexpr plat::UINT kCmdMusicLibrary = 32932;
 inline constexpr plat::UINT kCmdWebRadio = 32933;
-inline constexpr plat::UINT kCmdPcLibrary = 32934;
-
-// The function commands: each selects its function slot (the function
-// table's rows and the function popup).
-inline constexpr plat::UINT kCmdCd = 32779;
-inline constexpr plat::UINT kCmdMd = 32781;
-inline constexpr plat::UINT kCmdTuner = 32782;
-inline constexpr plat::UINT kCmdTape = 32786;
-inline constexpr plat::UINT kCmdInput4 = 32839;
-inline constexpr plat::UINT kCmdAnalogIn = 32810;
-inline constexpr plat::UINT kCmdInput6 = 32840;
-inline constexpr plat::UINT kCmdOpticalIn = 32795;
-inline constexpr plat::UINT kCmdInput8 = 32841;
-inline constexpr plat::UINT kCmdPcCd = 32827;
-inline constexpr plat::UINT kCmdDvd = 32784;
-inline constexpr plat::UINT kCmdVideo = 32792;
-inline constexpr plat::UINT kCmdHd = 32846;
-inline constexpr plat::UINT kCmdDvdChanger = 32847;
 
 // The time-mode commands of the "Time" popups, by their items.
 inline constexpr plat::UINT kCmdTimeTotal = 32842;

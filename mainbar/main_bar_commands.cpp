@@ -49,9 +49,6 @@ constexpr UINT kCmdBeep2 = 32902;
 constexpr UINT kCmdBeepOff = 32903;
 constexpr UINT kCmdTextDouble = 32793;
 constexpr UINT kCmdTextSingle = 32794;
-constexpr UINT kCmdAudioFile = 32828;
-constexpr UINT kCmdUsb = 32918;
-constexpr UINT kCmdPc = 32931;
 // The main frame's own commands, forwarded to it.
 constexpr UINT kCmdRestart = 32924;
 constexpr UINT kCmdExitPowerOff = 32925;
@@ -84,7 +81,7 @@ constexpr int kToolbarClickTop = 30;
 
 // Capability bits of the recording-source refusals.
 constexpr std::uint32_t kCapsAudioFileRefused = caps::kUsb | caps::kPcFunction;
-constexpr std::uint32_t kCapsPcLibrary = 0x200000;
+constexpr std::uint32_t kCapsPcLibrary = caps::kPcLibrary;
 
 // One turn of the pump; whether the left mouse button is still down.
 bool PumpHeld(CAppWaiting* app) {
@@ -145,44 +142,15 @@ bool IsRepeatingTransport(int element) {
 
 // ================================================================ functions
 
-const std::array<CQuendayView::FunctionRow, CQuendayView::kFunctionRows>& CQuendayView::FunctionRows() {
-  // The capability bits of a row, in the row's signed field.
-  constexpr auto bits = [](std::uint32_t c) { return static_cast<std::int32_t>(c); };
-  static const std::array<FunctionRow, kFunctionRows> rows = {{
-      {slot::kCd, kCmdCd, bits(caps::kCd), false},
-      {slot::kDvdChanger, kCmdDvdChanger, bits(caps::kDvdChanger), false},
-      {slot::kMd, kCmdMd, bits(caps::kMd), false},
-      {slot::kHd, kCmdHd, bits(caps::kHd), false},
-      {slot::kTuner, kCmdTuner, bits(caps::kTuner), false},
-      {slot::kAnalogIn1, kCmdInput4, bits(caps::kAnalog1), true},
-      {slot::kAnalogIn, kCmdAnalogIn, bits(caps::kAnalog2), true},
-      {slot::kInput6, kCmdInput6, bits(caps::kInput6), true},
-      {slot::kOpticalIn, kCmdOpticalIn, bits(caps::kInput7), true},
-      {slot::kInput8, kCmdInput8, bits(caps::kInput8), true},
-      {slot::kTape, kCmdTape, bits(caps::kTape), true},
-      {slot::kPcCd, kCmdPcCd, bits(caps::kPcCdSource), false},
-      {slot::kAudioFile, kCmdAudioFile, bits(caps::kAudioFileInput), false},
-      {slot::kDvd, kCmdDvd, bits(caps::kDvd), true},
-      {slot::kVideo, kCmdVideo, bits(caps::kVideo), true},
-      {slot::kUsb, kCmdUsb, bits(caps::kUsb), true},
-      {slot::kPc, kCmdPc, bits(caps::kPcFunction), true},
-      {slot::kPcLibrary, kCmdPcLibrary, bits(caps::kPcLibrary), false},
-      {slot::kNone, 0, -1, false},
-  }};
-  return rows;
-}
-
 namespace {
 
-// The first available row (optional inputs only when asked); the end row's
-// slot when none is.
+// The first available function in the bar's order (optional inputs only
+// when asked); slot::kNone when none is.
 int FirstAvailable(const CSystemUnit* unit, bool optionalOnly) {
   const std::uint32_t capabilities = unit != nullptr ? unit->GetCapabilities() : 0;
-  for (const CQuendayView::FunctionRow& row : CQuendayView::FunctionRows()) {
-    if (row.slot == slot::kNone) return row.slot;
-    if (optionalOnly && !row.optionalInput) continue;
-    const auto mask = static_cast<std::uint32_t>(row.mask);
-    if ((capabilities & mask) == mask) return row.slot;
+  for (const FunctionRow* row : FunctionsInBarOrder()) {
+    if (optionalOnly && !row->optionalInput) continue;
+    if ((capabilities & row->capability) == row->capability) return row->slot;
   }
   return slot::kNone;
 }
@@ -255,28 +223,18 @@ void CQuendayView::SelectPcSlot(UINT command) {
 // ================================================================ commands
 
 bool CQuendayView::OnCommand(UINT id) {
+  if (const FunctionRow* function = FindFunctionByCommand(id)) {
+    switch (function->select) {
+      case FunctionSelect::kPlain: SelectSlot(function->slot); break;
+      case FunctionSelect::kAudioFile: SelectAudioFileSlot(function->slot); break;
+      case FunctionSelect::kPcSide: SelectPcSlot(id); break;
+    }
+    return true;
+  }
   CAppHost* app = m_pHost;
   switch (id) {
-    case kCmdCd: SelectSlot(slot::kCd); return true;
-    case kCmdMd: SelectSlot(slot::kMd); return true;
-    case kCmdTuner: SelectSlot(slot::kTuner); return true;
-    case kCmdTape: SelectSlot(slot::kTape); return true;
-    case kCmdInput4: SelectSlot(4); return true;
-    case kCmdAnalogIn: SelectSlot(slot::kAnalogIn); return true;
-    case kCmdInput6: SelectSlot(6); return true;
-    case kCmdOpticalIn: SelectSlot(slot::kOpticalIn); return true;
-    case kCmdInput8: SelectSlot(8); return true;
-    case kCmdPcCd: SelectSlot(slot::kPcCd); return true;
-    case kCmdAudioFile: SelectAudioFileSlot(slot::kAudioFile); return true;
-    case kCmdDvd: SelectSlot(slot::kDvd); return true;
-    case kCmdVideo: SelectSlot(slot::kVideo); return true;
-    case kCmdHd: SelectSlot(slot::kHd); return true;
-    case kCmdDvdChanger: SelectSlot(slot::kDvdChanger); return true;
-    case kCmdUsb: SelectAudioFileSlot(slot::kUsb); return true;
-    case kCmdPc:
     case kCmdMusicLibrary:
     case kCmdWebRadio:
-    case kCmdPcLibrary:
       SelectPcSlot(id);
       return true;
     case kCmdHelp: OnHelpKey(); return true;

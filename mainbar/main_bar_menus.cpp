@@ -254,10 +254,9 @@ void CQuendayView::ShowFunctionMenu(POINT pt) {
   const int current = GetCurrentSlot();
   Menu menu = CreatePopupMenu();
   Menu others;
-  for (const FunctionRow& row : FunctionRows()) {
-    if (row.slot == slot::kNone) break;
-    const std::uint32_t mask = static_cast<std::uint32_t>(row.mask);
-    if ((capabilities & mask) != mask) continue;
+  for (const FunctionRow* function : FunctionsInBarOrder()) {
+    const FunctionRow& row = *function;
+    if ((capabilities & row.capability) != row.capability) continue;
     std::string name;
     unit->GetFunctionName(row.slot, &name);
     if (name.empty()) continue;  // an input the name table leaves unnamed is not offered

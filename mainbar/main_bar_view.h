@@ -220,16 +220,6 @@ class CQuendayView : public plat::Window, public plat::CView, public CMainBarApi
 
   // ====================================================================
   // Commands and clicks (main_bar_commands.cpp)
-  // One row of the function table: the order of every search and of the
-  // function popup.
-  struct FunctionRow {
-    int slot;              // slot::kNone ends the table
-    plat::UINT command;    // 0 for the end row
-    std::int32_t mask;     // capability bits; -1 for the end row
-    bool optionalInput;
-  };
-  static constexpr int kFunctionRows = 19;  // with the end row
-  static const std::array<FunctionRow, kFunctionRows>& FunctionRows();
   // The first available function / optional input (slot::kNone: none).
   int FirstFunction() const;
   int FirstOptionalInput() const;

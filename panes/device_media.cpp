@@ -7,6 +7,7 @@
 
 #include "app/api/hd_unit.h"
 #include "app/api/recording.h"
+#include "app/function_table.h"
 #include "app/quenday_doc.h"
 #include "panes/media_art.h"
 #include "panes/source_list.h"
@@ -52,40 +53,6 @@ std::string Numbered(const char* format, int n) {
   std::snprintf(text, sizeof text, format, n);
   return text;
 }
-
-// How the rows of one capability are made.
-enum class RowRule { kDiscUnit, kDvd, kMd, kNone, kTuner, kHd, kInput, kPcSide };
-
-struct FunctionRow {
-  std::uint32_t mask;
-  int type;
-  RowRule rule;
-};
-
-// The function order of the tree: a row is considered when the unit's
-// capabilities hold its mask.
-constexpr FunctionRow kFunctionOrder[] = {
-    {caps::kCd, slot::kCd, RowRule::kDiscUnit},
-    {caps::kDvdChanger, slot::kDvdChanger, RowRule::kDvd},
-    {caps::kMd, slot::kMd, RowRule::kMd},
-    {0x4, -1, RowRule::kNone},
-    {caps::kTuner, slot::kTuner, RowRule::kTuner},
-    {caps::kHd, slot::kHd, RowRule::kHd},
-    {caps::kAudioFileInput, slot::kAudioFile, RowRule::kNone},
-    {caps::kAnalog1, 4, RowRule::kInput},
-    {caps::kAnalog2, 5, RowRule::kInput},
-    {caps::kInput6, 6, RowRule::kInput},
-    {caps::kInput7, 7, RowRule::kInput},
-    {caps::kInput8, 8, RowRule::kInput},
-    {caps::kTape, slot::kTape, RowRule::kInput},
-    {caps::kPcCdSource, slot::kPcCd, RowRule::kDiscUnit},
-    {0x2000000, -1, RowRule::kNone},
-    {0x4000000, -1, RowRule::kNone},
-    {caps::kDvd, slot::kDvd, RowRule::kInput},
-    {caps::kVideo, slot::kVideo, RowRule::kInput},
-    {caps::kUsb, slot::kUsb, RowRule::kPcSide},
-    {caps::kPcFunction, slot::kPc, RowRule::kPcSide},
-};
 
 bool IsDiscUnitType(int type) {
   return type == slot::kCd || type == slot::kMd || type == slot::kPcCd || type == slot::kHd ||
@@ -169,59 +136,60 @@ void CDeviceMedia::BuildEntries() {
   const bool sourceSide = IsSourceSide() != 0;
   const bool dubbing = (m_dwFlags & dispflag::kDubbingWindow) != 0;
   const bool dubbingSource = (m_dwFlags & dispflag::kDubbingSource) != 0;
-  for (const FunctionRow& row : kFunctionOrder) {
-    if ((capabilities & row.mask) == 0) continue;
-    switch (row.rule) {
-      case RowRule::kNone: break;
-      case RowRule::kDiscUnit:
-        if (sourceSide) AddDiscUnitEntries(row.type);
+  for (const FunctionRow* function : FunctionsInCapabilityOrder()) {
+    if ((capabilities & function->capability) == 0) continue;
+    const int type = function->slot;
+    switch (function->treeRows) {
+      case pane::TreeRows::kNone: break;
+      case pane::TreeRows::kDiscSlots:
+        if (sourceSide) AddDiscUnitEntries(type);
         break;
-      case RowRule::kDvd: {
-        auto* dvd = dynamic_cast<CDvdDeck*>(GetSourceDevice(row.type));
+      case pane::TreeRows::kDvdDiscs: {
+        auto* dvd = dynamic_cast<CDvdDeck*>(GetSourceDevice(type));
         if (!sourceSide || dvd == nullptr) break;
         for (int d = 1; d <= dvd->GetDiscSlotCount(); ++d) {
-          AddEntry(row.type, d);
+          AddEntry(type, d);
           if (dvd->GetDiscKind(d) != 3) continue;
-          for (int t = 1; t <= dvd->GetTrackCount(d); ++t) AddEntry(row.type, d + kPerGroup * t);
+          for (int t = 1; t <= dvd->GetTrackCount(d); ++t) AddEntry(type, d + kPerGroup * t);
         }
         break;
       }
-      case RowRule::kMd:
+      case pane::TreeRows::kMdDiscs:
         if (dubbing && dubbingSource) break;
-        AddDiscUnitEntries(row.type);
+        AddDiscUnitEntries(type);
         break;
-      case RowRule::kTuner:
+      case pane::TreeRows::kTunerBands:
         if (!sourceSide) break;
-        AddEntry(row.type, kSourceRow);
-        for (int b = 0; b < m_nBandCount; ++b) AddEntry(row.type, m_bands[b].code + 1);
+        AddEntry(type, kSourceRow);
+        for (int b = 0; b < m_nBandCount; ++b) AddEntry(type, m_bands[b].code + 1);
         break;
-      case RowRule::kHd: {
+      case pane::TreeRows::kHdAlbums: {
         if (dubbingSource) break;
         CHdUnitApi* hd = HdApi(Objects());
         if (hd == nullptr) break;
         const int albums = hd->GetAlbumCount();
         const bool recordedOnly = (m_dwViewFlags & kRecordedAlbumsOnly) != 0;
         if (albums > 1) {
-          AddEntry(row.type, kSourceRow);
-          AddEntry(row.type, kAlbumHeader);
+          AddEntry(type, kSourceRow);
+          AddEntry(type, kAlbumHeader);
         }
         for (int n = 1; n <= albums; ++n)
-          if (!recordedOnly || (hd->GetAlbumState(n) & 0x2) != 0) AddEntry(row.type, n);
+          if (!recordedOnly || (hd->GetAlbumState(n) & 0x2) != 0) AddEntry(type, n);
         if ((m_dwViewFlags & kHidePlayLists) != 0) break;
         const int first = hd->GetFirstPlayList(), count = hd->GetPlayListCount();
-        if (first + count > 1) AddEntry(row.type, kPlayListHeader);
+        if (first + count > 1) AddEntry(type, kPlayListHeader);
         for (int n = first; n < first + count; ++n)
-          if (!recordedOnly || (hd->GetAlbumState(n) & 0x2) != 0) AddEntry(row.type, n);
+          if (!recordedOnly || (hd->GetAlbumState(n) & 0x2) != 0) AddEntry(type, n);
         break;
       }
-      case RowRule::kInput:
+      case pane::TreeRows::kInput:
         // An input the system's name table leaves unnamed cannot be told
         // apart from the others, so it gets no row.
-        if (sourceSide && (dubbing || LinkClass(Objects()) == linkclass::kMainUnit) && !FunctionName(Objects(), row.type).empty())
-          AddEntry(row.type, 0);
+        if (sourceSide && (dubbing || LinkClass(Objects()) == linkclass::kMainUnit) && !FunctionName(Objects(), type).empty())
+          AddEntry(type, 0);
         break;
-      case RowRule::kPcSide:
-        if (sourceSide && !dubbing && LinkClass(Objects()) == linkclass::kMainUnit) AddEntry(row.type, 0);
+      case pane::TreeRows::kPcSide:
+        if (sourceSide && !dubbing && LinkClass(Objects()) == linkclass::kMainUnit) AddEntry(type, 0);
         break;
     }
   }

@@ -8,6 +8,7 @@
 #include "app/api/pc_sources.h"
 #include "app/api/radio.h"
 #include "app/error_message.h"
+#include "app/function_table.h"
 #include "platform/core/codepage.h"
 #include "app/api/app_host.h"
 #include "app/quenday_doc.h"
@@ -33,22 +34,6 @@ constexpr plat::UINT kTextFlags = 0x8824;  // single line, centred vertically, n
 constexpr int kStrChangeAborts = 63153;
 constexpr int kPlaying = 17;
 constexpr int kPaused = 18;
-
-// The capability table: flag, source type (-1 none), one icon per slot.
-struct CapRow {
-  std::uint32_t flag;
-  int type;
-  bool perSlot;
-};
-constexpr CapRow kCapRows[] = {
-    {0x1, slot::kCd, true},         {0x40, slot::kDvdChanger, true}, {0x2, slot::kMd, true},
-    {0x4, -1, false},               {0x10, slot::kTuner, false},      {0x20, slot::kHd, false},
-    {0x20000, slot::kAudioFile, false}, {0x100, 4, false},            {0x200, 5, false},
-    {0x400, 6, false},              {0x800, 7, false},                {0x1000, 8, false},
-    {0x8, slot::kTape, false},      {0x10000, slot::kPcCd, true},     {0x2000000, -1, false},
-    {0x4000000, -1, false},         {0x2000, slot::kDvd, false},      {0x4000, slot::kVideo, false},
-    {0x8000, slot::kUsb, false},    {0x100000, slot::kPc, false},
-};
 
 // The first picture of each source type's group (31 pictures in all).
 struct PictureGroup {
@@ -122,17 +107,22 @@ CEasyFunctionBar::CEasyFunctionBar(int sourceType, plat::Window* view, CAppObjec
 std::vector<EasyIcon> CEasyFunctionBar::IconsFor(std::uint32_t caps, const std::function<int(int)>& slots,
                                                  int bands) {
   std::vector<EasyIcon> icons;
-  for (const CapRow& row : kCapRows) {
-    if ((caps & row.flag) == 0 || row.type < 0) continue;
-    if (row.type == slot::kTuner) {
-      for (int b = 1; b <= bands; ++b) icons.push_back({row.type, b});
+  // The functions in the capabilities' order: a disc unit gets one icon per
+  // slot (with two or more), the tuner one per band, the rest one.
+  for (const FunctionRow* row : FunctionsInCapabilityOrder()) {
+    const int type = row->slot;
+    if ((caps & row->capability) == 0 || type == slot::kNone) continue;
+    if (type == slot::kTuner) {
+      for (int b = 1; b <= bands; ++b) icons.push_back({type, b});
       continue;
     }
-    const int n = row.perSlot && slots ? slots(row.type) : 0;
+    const bool perSlot = row->treeRows == pane::TreeRows::kDiscSlots || row->treeRows == pane::TreeRows::kDvdDiscs ||
+                         row->treeRows == pane::TreeRows::kMdDiscs;
+    const int n = perSlot && slots ? slots(type) : 0;
     if (n >= 2) {
-      for (int d = 1; d <= n; ++d) icons.push_back({row.type, d});
+      for (int d = 1; d <= n; ++d) icons.push_back({type, d});
     } else {
-      icons.push_back({row.type, 0});
+      icons.push_back({type, 0});
     }
   }
   return icons;

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <string>
 
+#include "app/function_table.h"
 #include "app/power_off_dlg.h"
 #include "app/api/app_host.h"
 #include "app/quenday_doc.h"
@@ -64,17 +65,6 @@ bool ParseRect(const std::string& text, RECT* out) {
   *out = RECT{l, t, r, b};
   return true;
 }
-
-// The model capability rows, in the order they are tried.
-struct CapabilityRow {
-  std::uint32_t mask;
-  int function;
-};
-constexpr CapabilityRow kCapabilityRows[] = {
-    {0x1, 0},      {0x40, 14},       {0x2, 1},         {0x4, 255},   {0x10, 2},    {0x20, 13},    {0x20000, 10},
-    {0x100, 4},    {0x200, 5},       {0x400, 6},       {0x800, 7},   {0x1000, 8},  {0x8, 3},      {0x10000, 9},
-    {0x2000000, 255}, {0x4000000, 255}, {0x2000, 11}, {0x4000, 12}, {0x8000, 16}, {0x100000, 18},
-};
 
 // The window category of a source type outside the information pane.
 struct CategoryRow {
@@ -497,9 +487,9 @@ void CSubWindowView::SaveSubWindowViewMode(std::uint32_t flags, int mode) {
 }
 
 int CSubWindowView::ModelCapabilityCode(std::uint32_t capabilities) {
-  for (const CapabilityRow& r : kCapabilityRows)
-    if ((capabilities & r.mask) == r.mask) return r.function;
-  return 255;
+  for (const FunctionRow* r : FunctionsInCapabilityOrder())
+    if ((capabilities & r->capability) == r->capability) return r->slot;
+  return slot::kNone;
 }
 
 bool CSubWindowView::IsPaneKindAllowed(int currentMode, int requestedMode, int sourceType) {

@@ -26,6 +26,7 @@
 namespace caps {
 inline constexpr std::uint32_t kCd = 0x00000001;
 inline constexpr std::uint32_t kMd = 0x00000002;
+inline constexpr std::uint32_t kMdB = 0x00000004;  // a second MD deck (no function of its own)
 inline constexpr std::uint32_t kTape = 0x00000008;
 inline constexpr std::uint32_t kTuner = 0x00000010;
 inline constexpr std::uint32_t kHd = 0x00000020;
@@ -45,6 +46,7 @@ inline constexpr std::uint32_t kPcLibrary = 0x00200000;  // of kPcSources: the P
 inline constexpr std::uint32_t kPcFunction = 0x00100000;
 inline constexpr std::uint32_t kStereoSystem = 0x03000000;
 inline constexpr std::uint32_t kStereo1 = 0x01000000;
+inline constexpr std::uint32_t kStereo2 = 0x02000000;
 inline constexpr std::uint32_t kTimer = 0x04000000;
 }  // namespace caps
 

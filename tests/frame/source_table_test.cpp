@@ -13,6 +13,7 @@
 
 #include "app/api/pc_sources.h"
 #include "app/api/recording.h"
+#include "app/function_table.h"
 #include "app/part_registry.h"
 #include "app/quenday_doc.h"
 #include "app/source_table.h"
@@ -155,6 +156,54 @@ TEST(SourceTable, PanesReadLabelsListsButtonsAndMovesFromTheRows) {
     EXPECT_EQ(row->withPartner, in.withPartner) << in.slot;
   }
   for (int s : {15, 17, slot::kNone}) EXPECT_EQ(FindInputFunction(s), nullptr) << s;
+}
+
+// The main bar and the device tree walk the same rows in their own orders.
+TEST(FunctionTable, BarAndCapabilityOrdersAndCommands) {
+  std::vector<int> bar;
+  for (const FunctionRow* r : FunctionsInBarOrder()) bar.push_back(r->slot);
+  const std::vector<int> barExpected = {
+      slot::kCd,     slot::kDvdChanger, slot::kMd,   slot::kHd,    slot::kTuner,    slot::kAnalogIn1,
+      slot::kAnalogIn, slot::kInput6,   slot::kOpticalIn, slot::kInput8, slot::kTape, slot::kPcCd,
+      slot::kAudioFile, slot::kDvd,     slot::kVideo, slot::kUsb,  slot::kPc,       slot::kPcLibrary};
+  EXPECT_EQ(bar, barExpected);
+
+  std::vector<std::uint32_t> capabilities;
+  std::vector<int> slots;
+  for (const FunctionRow* r : FunctionsInCapabilityOrder()) {
+    capabilities.push_back(r->capability);
+    slots.push_back(r->slot);
+  }
+  const std::vector<std::uint32_t> capabilitiesExpected = {
+      0x1,   0x40,  0x2,    0x4,     0x10,      0x20,      0x20000, 0x100,  0x200,  0x400,
+      0x800, 0x1000, 0x8, 0x10000, 0x2000000, 0x4000000, 0x2000,  0x4000, 0x8000, 0x100000};
+  EXPECT_EQ(capabilities, capabilitiesExpected);
+  const std::vector<int> slotsExpected = {
+      slot::kCd,   slot::kDvdChanger, slot::kMd,    slot::kNone,  slot::kTuner, slot::kHd,   slot::kAudioFile,
+      slot::kAnalogIn1, slot::kAnalogIn, slot::kInput6, slot::kOpticalIn, slot::kInput8, slot::kTape, slot::kPcCd,
+      slot::kNone, slot::kNone,       slot::kDvd,   slot::kVideo, slot::kUsb,   slot::kPc};
+  EXPECT_EQ(slots, slotsExpected);
+
+  struct Command {
+    plat::UINT id;
+    int slot;
+    FunctionSelect select;
+  };
+  const Command commands[] = {
+      {32779, slot::kCd, FunctionSelect::kPlain},          {32839, slot::kAnalogIn1, FunctionSelect::kPlain},
+      {32840, slot::kInput6, FunctionSelect::kPlain},      {32841, slot::kInput8, FunctionSelect::kPlain},
+      {32828, slot::kAudioFile, FunctionSelect::kAudioFile}, {32918, slot::kUsb, FunctionSelect::kAudioFile},
+      {32931, slot::kPc, FunctionSelect::kPcSide},         {32934, slot::kPcLibrary, FunctionSelect::kPcSide},
+  };
+  for (const Command& c : commands) {
+    const FunctionRow* row = FindFunctionByCommand(c.id);
+    ASSERT_NE(row, nullptr) << c.id;
+    EXPECT_EQ(row->slot, c.slot) << c.id;
+    EXPECT_EQ(row->select, c.select) << c.id;
+  }
+  // The music library and web radio commands and the end of the table
+  // select no function of it.
+  for (plat::UINT id : {0u, 32932u, 32933u}) EXPECT_EQ(FindFunctionByCommand(id), nullptr) << id;
 }
 
 SourceRow ExtraRow() {

@@ -17,6 +17,7 @@
 
 #include "link/program_messages.h"
 #include "app/error_message.h"
+#include "app/function_table.h"
 #include "mainbar/main_bar_view.h"
 #include "app/api/frames.h"
 #include "app/api/recording.h"
@@ -257,14 +258,13 @@ std::string Text(int id) { return LoadString(id); }
 // ------------------------------------------------------- function table
 
 TEST(BarCommandsTable, RowsAndTheFirstAvailableFunctionOfEachSystem) {
-  const auto& rows = View::FunctionRows();
-  EXPECT_EQ(rows.front().slot, slot::kCd);
-  EXPECT_EQ(rows.back().slot, slot::kNone);
-  EXPECT_EQ(rows.back().mask, -1);
+  const auto rows = FunctionsInBarOrder();
+  EXPECT_EQ(rows.front()->slot, slot::kCd);
+  EXPECT_EQ(rows.back()->slot, slot::kPcLibrary);
   // The optional inputs: the analog and digital inputs, tape, DVD, video,
   // USB and PC.
   int optional = 0;
-  for (const auto& r : rows) optional += r.optionalInput ? 1 : 0;
+  for (const FunctionRow* r : rows) optional += r->optionalInput ? 1 : 0;
   EXPECT_EQ(optional, 10);
 
   struct Case {
@@ -301,13 +301,11 @@ TEST(BarCommandsFunctions, EveryFunctionCommandSwitchesTheStereo) {
   int switched = 0;
   // Round the table twice so that every available row is left and entered.
   for (int round = 0; round < 2; ++round) {
-    for (const View::FunctionRow& row : View::FunctionRows()) {
-      if (row.slot == slot::kNone) break;
-      const auto mask = static_cast<std::uint32_t>(row.mask);
-      if ((capabilities & mask) != mask) continue;
-      Command(*rig, row.command);
-      ASSERT_TRUE(StereoOn(*rig, row.slot)) << row.command;
-      EXPECT_EQ(rig->app.m_nFunction, row.slot) << row.command;
+    for (const FunctionRow* row : FunctionsInBarOrder()) {
+      if ((capabilities & row->capability) != row->capability) continue;
+      Command(*rig, row->command);
+      ASSERT_TRUE(StereoOn(*rig, row->slot)) << row->command;
+      EXPECT_EQ(rig->app.m_nFunction, row->slot) << row->command;
       ++switched;
     }
   }

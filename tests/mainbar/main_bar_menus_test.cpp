@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "app/app_watcher.h"
+#include "app/function_table.h"
 #include "mainbar/main_bar_view.h"
 #include "app/api/frames.h"
 #include "app/api/recording.h"
@@ -626,9 +627,9 @@ TEST(MainBarFunctionMenu, FunctionsOfTheSystemWithOptionalInputsUnderOthers) {
   const std::uint32_t capabilities = rig->Unit()->GetCapabilities();
   std::vector<UINT> expectTop, expectOthers;
   bool othersPlaced = false;
-  for (const View::FunctionRow& row : View::FunctionRows()) {
-    if (row.slot == slot::kNone) break;
-    if ((capabilities & static_cast<std::uint32_t>(row.mask)) != static_cast<std::uint32_t>(row.mask)) continue;
+  for (const FunctionRow* function : FunctionsInBarOrder()) {
+    const FunctionRow& row = *function;
+    if ((capabilities & row.capability) != row.capability) continue;
     std::string rowName;
     rig->Unit()->GetFunctionName(row.slot, &rowName);
     if (rowName.empty()) continue;
@@ -684,10 +685,7 @@ TEST(MainBarFunctionMenu, NoOptionalInputsWhereAnMdDeckHeadsTheSystem) {
   CollectIds(m, &ids);
   for (int i = 0; i < m.GetMenuItemCount(); ++i) EXPECT_TRUE(m.GetSubMenu(i).IsNull()) << "no OTHERS";
   for (UINT id : ids)
-    for (const View::FunctionRow& row : View::FunctionRows())
-      if (row.command == id) {
-        EXPECT_FALSE(row.optionalInput) << id;
-      }
+    if (const FunctionRow* row = FindFunctionByCommand(id)) EXPECT_FALSE(row->optionalInput) << id;
   EXPECT_NE(std::find(ids.begin(), ids.end(), 32781u), ids.end()) << "MD";
 }
 
