@@ -231,6 +231,10 @@ bool CQuendayView::OnCommand(UINT id) {
     }
     return true;
   }
+  if (const TimeModeRow* timeMode = FindTimeMode(id)) {
+    SetTimeModeCommand(*timeMode);
+    return true;
+  }
   CAppHost* app = m_pHost;
   switch (id) {
     case kCmdMusicLibrary:
@@ -257,14 +261,6 @@ bool CQuendayView::OnCommand(UINT id) {
     case kCmdLibrarySoundOff:
       if (app != nullptr) app->SetLibraryEffectSound(0);
       return true;
-    case kCmdTimeTotal: SetTimeModeCommand(0, -1); return true;
-    case kCmdTimeElapsed: SetTimeModeCommand(1, 0); return true;
-    case kCmdTimeTrackRemain: SetTimeModeCommand(2, 1); return true;
-    case kCmdTimeDiscRemain: SetTimeModeCommand(3, 4); return true;
-    case kCmdTimeDiscElapsed: SetTimeModeCommand(4, 5); return true;
-    case kCmdTimeSceneElapsed: SetTimeModeCommand(5, 6); return true;
-    case kCmdTimeChapterElapsed: SetTimeModeCommand(6, 2); return true;
-    case kCmdTimeChapterRemain: SetTimeModeCommand(7, 3); return true;
     case kCmdTextDouble: SetTextVariant(kTextSecond); return true;
     case kCmdTextSingle: SetTextVariant(kTextFirst); return true;
     case kCmdWatchedProgram0: LaunchWatchedProgram(0); return true;
@@ -282,17 +278,17 @@ bool CQuendayView::OnCommand(UINT id) {
   }
 }
 
-void CQuendayView::SetTimeModeCommand(int appMode, int deckMode) {
+void CQuendayView::SetTimeModeCommand(const TimeModeRow& mode) {
   CAppHost* app = m_pHost;
   if (app == nullptr) return;
-  app->SetTimeMode(appMode);
-  if (appMode == 0) {
+  app->SetTimeMode(mode.appMode);
+  if (mode.appMode == apptime::kTotal) {
     RedrawElement(kElTime);
     return;
   }
   CDiscDeck* source = GetCurrentSource();
   if (source == nullptr) return;
-  source->SetTimeMode(deckMode);
+  source->SetTimeMode(mode.deckMode);
   RedrawElement(kElTime);
 }
 

@@ -27,7 +27,6 @@
 #include "mainbar/bar_commands.h"
 #include "platform/core/profile.h"
 #include "platform/ui/resources.h"
-#include "skin/mode_button.h"
 #include "units/disc_deck.h"
 #include "units/dvd_deck.h"
 #include "units/md_deck.h"
@@ -88,13 +87,6 @@ constexpr int kLibrarySoundPopup = 9;
 constexpr int kStringStartProgram = 63469;
 
 constexpr int kStringGroupRemain = 63324;
-// The command of each application time mode, in the modes' order.
-constexpr UINT kTimeModeIds[] = {kCmdTimeTotal,        kCmdTimeElapsed,        kCmdTimeTrackRemain,
-                                 kCmdTimeDiscRemain,   kCmdTimeDiscElapsed,    kCmdTimeSceneElapsed,
-                                 kCmdTimeChapterElapsed, kCmdTimeChapterRemain};
-static_assert(kTimeModeIds[apptime::kTotal] == kCmdTimeTotal &&
-              kTimeModeIds[apptime::kDiscRemain] == kCmdTimeDiscRemain &&
-              kTimeModeIds[apptime::kChapterRemain] == kCmdTimeChapterRemain);
 
 // Capabilities the context menu looks at.
 constexpr std::uint32_t kCapClock = caps::kTimer;
@@ -553,7 +545,7 @@ int CQuendayView::ShowTimeMenu(POINT pt) {
         menu.ModifyMenu(kCmdTimeDiscRemain, MF_BYCOMMAND | MF_STRING, kCmdTimeDiscRemain,
                         LoadString(kStringGroupRemain));
       if (mode >= apptime::kTotal && mode <= apptime::kDiscRemain)
-        menu.CheckMenuItem(kTimeModeIds[mode], MF_BYCOMMAND | MF_CHECKED);
+        menu.CheckMenuItem(kTimeModes[mode].command, MF_BYCOMMAND | MF_CHECKED);
       if (rule == bar::TimeMenu::kDiscTimeNoRemain || jobBusy)
         menu.EnableMenuItem(kCmdTimeDiscRemain, MF_BYCOMMAND | MF_GRAYED);
       break;
@@ -566,12 +558,13 @@ int CQuendayView::ShowTimeMenu(POINT pt) {
       if (menu.IsNull()) return 0;
       for (int i = 0; i < menu.GetMenuItemCount(); ++i) {
         const UINT id = menu.GetMenuItemID(i);
-        const int deckMode = DvdTimeModeOfCommand(id);
+        const TimeModeRow* timeMode = FindTimeMode(id);
+        const int deckMode = timeMode != nullptr ? timeMode->deckMode : -1;
         const bool offered = id == kCmdTimeTotal || (deckMode >= 0 && dvd->IsTimeModeAvailable(deckMode));
         menu.EnableMenuItem(static_cast<UINT>(i), MF_BYPOSITION | (offered ? MF_ENABLED : MF_GRAYED));
       }
       if (mode >= apptime::kTotal && mode <= apptime::kChapterRemain)
-        menu.CheckMenuItem(kTimeModeIds[mode], MF_BYCOMMAND | MF_CHECKED);
+        menu.CheckMenuItem(kTimeModes[mode].command, MF_BYCOMMAND | MF_CHECKED);
       if (jobBusy) menu.EnableMenuItem(kCmdTimeDiscRemain, MF_BYCOMMAND | MF_GRAYED);
       break;
     }

@@ -50,6 +50,7 @@ class CSystemUnit;
 class CTuner;
 class CUpdateHint;
 class CVolumeBar;
+struct TimeModeRow;
 
 // The length in bytes to which titles are cut in popup menus.
 int GetMenuTextLimit();
@@ -266,7 +267,8 @@ class CQuendayView : public plat::Window, public plat::CView, public CMainBarApi
   void SelectAudioFileSlot(int slot);
   // 32931 to 32934: the PC-side functions.
   void SelectPcSlot(plat::UINT command);
-  void SetTimeModeCommand(int appMode, int deckMode);
+  // Chooses a time mode: the application's, and the current deck's.
+  void SetTimeModeCommand(const TimeModeRow& mode);
   void SetTextVariant(int variant);
   void SetBeepPattern(int pattern);
   // Pressed until the mouse button is released; whether the pointer is
