@@ -99,6 +99,22 @@ bool CQuendayMain::ReturnToTuner() {
   return true;
 }
 
+int CQuendayMain::TakeStereo() {
+  if (const int rc = ConnectEquipment(); rc != 0) return rc;
+  if (m_pLink) {
+    m_pLink->QueryUsbAdapter(&m_wAdapterValue);
+    if (m_pLink->GetAnsweredUnits() == 0) {
+      m_pLink->Disconnect();
+      m_pLink.reset();
+    }
+  }
+  return 0;
+}
+
+void CQuendayMain::StartEventMode() {
+  if (m_pLink) m_pLink->SetEventMode(1);
+}
+
 void CQuendayMain::ArmReports() {
   if (m_pLink) m_pLink->SetEventMask(kEventMaskAll);
   ReadInputAssignments();
@@ -184,15 +200,8 @@ int CQuendayMain::InitInstance() {
   m_pWatcher = std::make_unique<CAppWatcher>(this);
   // 18, 19.
   plat::Trace("start: connecting");
-  if (ConnectEquipment() != 0) return 0;
+  if (TakeStereo() != 0) return 0;
   plat::Trace("start: connected");
-  if (m_pLink) {
-    m_pLink->QueryUsbAdapter(&m_wAdapterValue);
-    if (m_pLink->GetAnsweredUnits() == 0) {
-      m_pLink->Disconnect();
-      m_pLink.reset();
-    }
-  }
   // 21.
   plat::Trace("start: creating the models");
   if (const int rc = m_pDocument->CreateComponents(); rc != 0) {
@@ -224,7 +233,7 @@ int CQuendayMain::InitInstance() {
   CSkinButton::LoadSharedBitmaps();
   if (!IsNoConnectedMode()) m_pFrame->HostView(m_pDocument.get());
   CSplashWnd::HideSplash(this);
-  if (m_pLink) m_pLink->SetEventMode(1);
+  StartEventMode();
   // 29. The user's bar: the easy one when "EasyMode" is 1; otherwise the
   // easy view is made all the same and the normal bar shown (the frame
   // stays on the normal bar where the program has no easy view). Without
@@ -426,18 +435,10 @@ int CQuendayMain::Restart() {
   m_nExitRequested = 0;
   const plat::RECT work = plat::GetWorkArea();
   if (m_ptBar.y < work.top) m_ptBar.y = work.top;
-  // 5.
-  if (ConnectEquipment() != 0) {
+  // 5, 6.
+  if (TakeStereo() != 0) {
     closePopup();
     return 0;
-  }
-  // 6.
-  if (m_pLink) {
-    m_pLink->QueryUsbAdapter(&m_wAdapterValue);
-    if (m_pLink->GetAnsweredUnits() == 0) {
-      m_pLink->Disconnect();
-      m_pLink.reset();
-    }
   }
   // 7. The bar's command object on the link of this connection.
   CQuendayView* view = m_pFrame != nullptr ? m_pFrame->GetView() : nullptr;
@@ -449,7 +450,7 @@ int CQuendayMain::Restart() {
   }
   // 9, 10, 11.
   ArmReports();
-  if (m_pLink) m_pLink->SetEventMode(1);
+  StartEventMode();
   // 12.
   if (m_nEasyMode != 0 && m_pFrame != nullptr)
     plat::SendMessage(m_pFrame->GetSafeHwnd(), plat::WM_COMMAND, CMainFrame::kCmdEasyBar, 0);

@@ -47,8 +47,14 @@ class CQuendayMain : public CQuendayApp {
   // The main unit goes back to its tuner where connecting moved it off it
   // to read the units; false when no main unit answers (the user is told).
   bool ReturnToTuner();
+  // Connects to the stereo and reads the USB adapter's value; a link on
+  // which no unit answered is dropped (the program goes on without
+  // equipment). The connection's failure, else 0.
+  int TakeStereo();
   // Every unit's reports from now on, and the names of the inputs.
   void ArmReports();
+  // The link hands the units' reports on as they come (event mode).
+  void StartEventMode();
   void ReadInputAssignments();
 
   CMainFrame* m_pFrame = nullptr;  // owns itself once its window exists
