@@ -255,26 +255,6 @@ int CCdDeck::PlayDisc(int disc, int track) {
   return CDiscDeck::PlayDisc(disc, track);
 }
 
-int CCdDeck::Pause() {
-  if (GetPlayState() != playstate::kStop) return CDiscDeck::Pause();
-  if (m_nCurrentTrack > 0) return PauseAt(m_nCurrentDisc, m_nCurrentTrack);
-  if (m_nSelectMode != 0) {
-    std::vector<int> selected;
-    return PauseAt(m_nCurrentDisc, GetSelectedTracks(&selected, 0) > 0 ? selected.front() : 1);
-  }
-  return CDiscDeck::Pause();
-}
-
-int CCdDeck::PauseAt(int disc, int track) {
-  const bool stopped = GetPlayState() == playstate::kStop;
-  if (m_pMainUnit != nullptr && FunctionSlot() != slot::kCd && stopped) return 0;
-  if (disc == 0) disc = m_status.disc;
-  const int s = SlotIndex(disc);
-  if (s >= 0 && !HasToc(m_tocEntries[s]) && stopped && disc == m_nCurrentDisc) return 0;
-  if (IsPlayingOrPaused() && disc == m_nCurrentDisc) return CDiscDeck::Pause();
-  return CDiscDeck::PauseAt(disc, track);
-}
-
 int CCdDeck::Eject(int disc) {
   const int target = disc == 0 ? m_nCurrentDisc : disc;
   const bool busy = IsPlayingOrPaused();

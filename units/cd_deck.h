@@ -36,8 +36,6 @@ class CCdDeck : public CChangerDeck {
   int Play() override;
   // Switches the main unit to CD first when needed.
   int PlayDisc(int disc, int track) override;
-  int Pause() override;
-  int PauseAt(int disc, int track) override;
   int Eject(int disc) override;
   // Kind 0: the disc's total seconds; 3 elapsed and 4 remaining seconds of
   // the playing track; -1 otherwise.

@@ -364,6 +364,32 @@ void CChangerDeck::StopForModeReset() {
   SetPlayMode(1, 0);
 }
 
+int CChangerDeck::Pause() {
+  if (GetPlayState() != playstate::kStop) return CDiscDeck::Pause();
+  if (int disc = 0, track = 0; SelectedChapterToPause(&disc, &track)) return PauseAt(disc, track);
+  if (m_nCurrentTrack > 0) return PauseAt(m_nCurrentDisc, m_nCurrentTrack);
+  if (m_nSelectMode != 0) {
+    std::vector<int> selected;
+    return PauseAt(m_nCurrentDisc, GetSelectedTracks(&selected, 0) > 0 ? selected.front() : 1);
+  }
+  return CDiscDeck::Pause();
+}
+
+int CChangerDeck::PauseAt(int position, int track) {
+  const bool stopped = GetPlayState() == playstate::kStop;
+  if (m_pMainUnit != nullptr && FunctionSlot() != m_nFunctionSlot && stopped) return 0;
+  int disc = DiscOfPosition(position);
+  if (disc == 0) disc = m_status.disc;
+  const int s = SlotIndex(disc);
+  if (s >= 0 && !HasToc(m_tocEntries[s]) && stopped && disc == m_nCurrentDisc) return 0;
+  return PauseOnDisc(position, disc, track);
+}
+
+int CChangerDeck::PauseOnDisc(int /*position*/, int disc, int track) {
+  if (IsPlayingOrPaused() && disc == m_nCurrentDisc) return CDiscDeck::Pause();
+  return CDiscDeck::PauseAt(disc, track);
+}
+
 int CChangerDeck::SetPlayMode(int kind, int value) {
   std::uint8_t b = m_status.p7;
   switch (kind) {

@@ -52,6 +52,15 @@ class CChangerDeck : public CDiscDeck {
   // sends the byte (0xC7 byte, 0, 0) unless the value is the current one;
   // play mode 1 set to 0 is always sent. 0.
   int SetPlayMode(int kind, int value) override;
+  // While playing or paused, the pause key. Stopped: a pause at the first
+  // selected DVD chapter, else at the current track, else (select mode) at
+  // the first selected track or track 1, else the pause key.
+  int Pause() override;
+  // Refuses nothing but does nothing (0) while the main unit is on another
+  // function and the deck stopped, and while stopped on a current disc
+  // without a TOC; the pause key while playing or paused on that disc;
+  // otherwise pauses at the track of the disc (0: the status's disc).
+  int PauseAt(int disc, int track) override;
 
   // --- Operations of the changers ------------------------------------------------
   // An operation that does nothing.
@@ -166,6 +175,14 @@ class CChangerDeck : public CDiscDeck {
   int OnTrayOpened();
   void OnTrayClosed();
   virtual void OnSlotEmptied(int /*disc*/) {}
+  // Pause: the position of a selected chapter to pause at (the DVD
+  // changer's); false without one.
+  virtual bool SelectedChapterToPause(int* /*disc*/, int* /*track*/) { return false; }
+  // PauseAt: the disc of a position (the DVD changer's carries a title).
+  virtual int DiscOfPosition(int position) const { return position; }
+  // PauseAt's last step, on a disc with a TOC (or stopped elsewhere):
+  // `position` as asked, `disc` the disc it names.
+  virtual int PauseOnDisc(int position, int disc, int track);
   // Reads the table again and the TOC of each filled slot (but the current
   // disc with skipCurrent); a slot found empty gets OnSlotEmptied.
   void RescanSlotTocs(bool skipCurrent);

@@ -627,32 +627,20 @@ int CDvdDeck::PlayDisc(int disc, int track) {
   return m_pCommand->PlayItem(d, title, track);
 }
 
-int CDvdDeck::Pause() {
-  if (!IsStopped()) return CDiscDeck::Pause();
-  if (m_nSelectMode != 0 && FirstSelectedChapter() > 0)
-    return PauseAt(DiscPart(m_nChapterFlagsKey), TitlePart(m_nChapterFlagsKey));
-  if (m_nCurrentTrack > 0) return PauseAt(m_nCurrentDisc, m_nCurrentTrack);
-  if (m_nSelectMode != 0) {
-    std::vector<int> selected;
-    return PauseAt(m_nCurrentDisc, GetSelectedTracks(&selected, 0) > 0 ? selected.front() : 1);
-  }
-  return CDiscDeck::Pause();
+bool CDvdDeck::SelectedChapterToPause(int* disc, int* track) {
+  if (m_nSelectMode == 0 || FirstSelectedChapter() <= 0) return false;
+  *disc = DiscPart(m_nChapterFlagsKey);
+  *track = TitlePart(m_nChapterFlagsKey);
+  return true;
 }
 
-int CDvdDeck::PauseAt(int disc, int track) {
-  const bool stopped = IsStopped();
-  if (m_pMainUnit != nullptr && FunctionSlot() != slot::kDvdChanger && stopped) return 0;
-  int d = DiscPart(disc);
-  const int title = TitlePart(disc);
-  if (d == 0) d = m_status.disc;
-  const int s = SlotIndex(d);
-  if (s >= 0 && !HasToc(m_tocEntries[s]) && stopped && d == m_nCurrentDisc) return 0;
+int CDvdDeck::PauseOnDisc(int position, int d, int track) {
   const int kind = KindAndDatabase(d);
   if (IsPlayingOrPaused() && d == m_nCurrentDisc) return CDiscDeck::Pause();
-  if (title > 0) {
-    if (d < 1 || d > kSlots || GetDiscState(d) == discstate::kNoDisc) return disc;
+  if (const int title = TitlePart(position); title > 0) {
+    if (d < 1 || d > kSlots || GetDiscState(d) == discstate::kNoDisc) return position;
     const TocKey key = GetTocKey(d);
-    if (title < key[0] || title > key[1]) return disc;
+    if (title < key[0] || title > key[1]) return position;
     if (kind == dvdkind::kVideo && track >= 1) ArmCheck(kCheckPause, d, title, track);
     return m_pCommand->PauseItem(d, title, track);
   }

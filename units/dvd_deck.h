@@ -66,8 +66,6 @@ class CDvdDeck : public CChangerDeck {
 
   int Play() override;
   int PlayDisc(int disc, int track) override;
-  int Pause() override;
-  int PauseAt(int disc, int track) override;
   int Eject(int disc) override;
   int GetDiscState(int disc) override;
   int GetTrackTimeAndMode(int disc, int track, int* mode) override;
@@ -144,6 +142,13 @@ class CDvdDeck : public CChangerDeck {
   int ReadDiscIntoDb() override;
   void TextPlan(const TocEntry& entry, TextSource* discTexts, TextSource* trackTexts) const override;
   void OnSlotEmptied(int disc) override;
+  // The first selected chapter's disc and title (its track) in select mode.
+  bool SelectedChapterToPause(int* disc, int* track) override;
+  int DiscOfPosition(int position) const override { return DiscPart(position); }
+  // The database of the disc's kind first; a title's chapter (a position
+  // past kTitleStep) is paused through the title request, a video disc's
+  // pause at a track is checked.
+  int PauseOnDisc(int position, int disc, int track) override;
 
  private:
   static int DiscPart(int disc) { return disc % kTitleStep; }

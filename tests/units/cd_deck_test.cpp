@@ -467,3 +467,34 @@ TEST_F(CdDeckTest, LookupNeedsStoredOffsetsAndWritesTheAnswer) {
 }
 
 }  // namespace
+
+// From a stop the pause holds the first selected track in select mode; on
+// another function of the main unit it does nothing; while paused it is the
+// pause key again.
+TEST_F(CdDeckTest, PauseFromAStopHoldsTheFirstSelectedTrackOnlyOnItsOwnFunction) {
+  Start("k704vt");
+  const auto cd = [&] { return r.rig->stereo.Cd(); };
+  deck->SetSelectMode(1);
+  deck->SetTrackFlags(3, trackflag::kSelected, 1);
+  deck->SetTrackFlags(4, trackflag::kSelected, 1);
+
+  r.unit->SelectFunction(slot::kTuner);
+  r.Settle();
+  ASSERT_EQ(r.unit->GetCurrentSlot(), slot::kTuner);
+  EXPECT_EQ(deck->Pause(), 0);
+  r.Settle();
+  EXPECT_EQ(cd().play_state, sim::Changer::kStop) << "another function: nothing is sent";
+  EXPECT_EQ(r.unit->GetCurrentSlot(), slot::kTuner);
+
+  r.unit->SelectFunction(slot::kCd);
+  r.Settle();
+  EXPECT_EQ(deck->Pause(), 0);
+  ASSERT_TRUE(r.RouteUntil([&] { return deck->GetPlayState() == playstate::kPause; }));
+  EXPECT_EQ(cd().play_state, sim::Changer::kPause);
+  EXPECT_EQ(cd().disc, 1);
+  EXPECT_EQ(cd().track, 3);
+
+  EXPECT_EQ(deck->Pause(), 0);
+  ASSERT_TRUE(r.RouteUntil([&] { return deck->GetPlayState() == playstate::kPlay; }));
+  EXPECT_EQ(cd().track, 3);
+}

@@ -248,3 +248,41 @@ TEST_F(DvdDeckTest, LoadWhileTheFunctionIsTunerDoesNothing) {
 }
 
 }  // namespace
+
+// From a stop the pause holds the title of the first selected chapter in
+// select mode, and a pause at a title's chapter holds that chapter; on
+// another function of the main unit neither does anything.
+TEST_F(DvdDeckTest, PauseFromAStopHoldsTheSelectedTitleOrTheChapterAskedFor) {
+  Start();
+  const auto dvd = [&] { return r.rig->stereo.Dvd(); };
+  PlayAndWait(2001, 1, 1, 2);  // the chapters of the disc's titles are known
+  deck->Stop();
+  ASSERT_TRUE(r.RouteUntil([&] { return deck->GetPlayState() == playstate::kStop; }));
+  r.Settle();
+
+  r.unit->SelectFunction(slot::kTuner);
+  r.Settle();
+  ASSERT_EQ(r.unit->GetCurrentSlot(), slot::kTuner);
+  EXPECT_EQ(deck->PauseAt(2001, 2), 0);
+  r.Settle();
+  EXPECT_EQ(dvd().play_state, sim::Changer::kStop) << "another function: nothing is sent";
+
+  r.unit->SelectFunction(slot::kDvdChanger);
+  r.Settle();
+  EXPECT_EQ(deck->PauseAt(2001, 2), 0);
+  ASSERT_TRUE(r.RouteUntil([&] { return deck->GetPlayState() == playstate::kPause; }));
+  EXPECT_EQ(dvd().play_state, sim::Changer::kPause);
+  EXPECT_EQ(dvd().track, 2);
+  EXPECT_EQ(dvd().chapter(), 2);
+  deck->Stop();
+  ASSERT_TRUE(r.RouteUntil([&] { return deck->GetPlayState() == playstate::kStop; }));
+  r.Settle();
+
+  deck->SetSelectMode(1);
+  deck->SetTrackFlags(3, trackflag::kSelected, 2001);  // title 2, chapter 3
+  ASSERT_EQ(deck->GetChapterFlags(1, 2, 3), trackflag::kSelected);
+  EXPECT_EQ(deck->Pause(), 0);
+  ASSERT_TRUE(r.RouteUntil([&] { return deck->GetPlayState() == playstate::kPause; }));
+  EXPECT_EQ(dvd().disc, 1);
+  EXPECT_EQ(dvd().track, 2);
+}
