@@ -268,7 +268,7 @@ int CHdRecJob::SetAlbumText(bool artist, int variant, std::string_view text, int
   if (album != 0 && album != m_nAlbum) return -1;
   if (m_nState < 0) {
     m_ownAlbum[artist ? 1 : 0][v] = std::string(text);
-    if (v == 1) WriteText(std::string(text), m_nAlbum, 0, artist ? 2 : 0);
+    if (v == 1) WriteText(std::string(text), m_nAlbum, 0, artist ? COwedTexts::kArtist : COwedTexts::kTitle);
     return 0;
   }
   if (!m_table) return -1;
@@ -285,7 +285,7 @@ int CHdRecJob::SetEntryText(bool artist, int variant, int track, std::string_vie
     OwnEntry* e = OwnEntryOf(track);
     if (e == nullptr) return -1;
     (artist ? e->artist : e->title)[v] = std::string(text);
-    if (v == 1) WriteText(std::string(text), m_nAlbum, track, artist ? 2 : 0);
+    if (v == 1) WriteText(std::string(text), m_nAlbum, track, artist ? COwedTexts::kArtist : COwedTexts::kTitle);
     return 0;
   }
   if (!m_table) return -1;
@@ -613,13 +613,13 @@ void CHdRecJob::OnTrackChanged() {
   if (track == m_nStored + 1) {
     AlbumText(false, kTextFirst, &title, m_nAlbum);
     AlbumText(true, kTextFirst, &artist, m_nAlbum);
-    m_owed.Owe(m_nAlbum, 0, 0, title);
-    m_owed.Owe(m_nAlbum, 0, 2, artist);
+    m_owed.Owe(m_nAlbum, 0, COwedTexts::kTitle, title);
+    m_owed.Owe(m_nAlbum, 0, COwedTexts::kArtist, artist);
   }
   EntryText(false, kTextFirst, track, &title);
   EntryText(true, kTextFirst, track, &artist);
-  m_owed.Owe(m_nAlbum, track, 0, title);
-  m_owed.Owe(m_nAlbum, track, 2, artist);
+  m_owed.Owe(m_nAlbum, track, COwedTexts::kTitle, title);
+  m_owed.Owe(m_nAlbum, track, COwedTexts::kArtist, artist);
   WriteOwedTexts();
   m_bWriting = false;
   // A track that began while these were sent gets its texts now.

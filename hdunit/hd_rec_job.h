@@ -139,7 +139,7 @@ class CHdRecJob : public CAppRecJob {
   void EntryText(bool artist, int variant, int track, std::string* out) const;
   int SetAlbumText(bool artist, int variant, std::string_view text, int album);
   int SetEntryText(bool artist, int variant, int track, std::string_view text, int album);
-  // Owes a text to the unit (kind 0 title, 2 artist; an empty text is
+  // Owes a text to the unit (kind COwedTexts::kTitle or kArtist; an empty text is
   // owed nothing) and tries what is owed at once.
   void WriteText(const std::string& text, int album, int track, int kind);
   // One try for each owed text, in order; false when the unit stopped

@@ -478,7 +478,7 @@ int CRecJob::Stop() {
   m_nState = recstate::kIdle;
   m_nRunMode = runmode::kNone;
   HintAll(HintCode::kTracksRebuilt, 1);
-  if (!m_owedTitles.IsEmpty()) SettleOwedTitles();
+  if (!m_owedTitles.IsEmpty()) SettleOwedTexts();
   return 0;
 }
 

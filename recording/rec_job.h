@@ -236,9 +236,9 @@ class CRecJob : public CAppRecJob {
   // The database holds a row for each of the disc's tracks up to `last`.
   void AddMissingRows(int disc, int last);
   // One try for each owed title; false when the deck stopped answering.
-  bool WriteOwedTitles();
+  bool WriteOwedTexts();
   // At a run's end: the owed titles' last tries, then the end report.
-  void SettleOwedTitles();
+  void SettleOwedTexts();
 
   CMdDeck* m_pMd = nullptr;
   CDiscDeck* m_pCd = nullptr;

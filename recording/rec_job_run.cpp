@@ -330,7 +330,7 @@ void CRecJob::FinishRun() {
   // The tracks whose summary came only as the run was ending, or never.
   OweRunTrackTitles();
   if (const int next = FirstDiscWithEntries(disc); next != 0 && m_pMd->GetDiscSlotCount() > 1) {
-    WriteOwedTitles();  // this disc's, before the deck leaves it
+    WriteOwedTexts();  // this disc's, before the deck leaves it
     if (IsSynchro()) {
       ClearChangerProgram();
       Wait(kStepMs);
@@ -358,7 +358,7 @@ void CRecJob::FinishRun() {
   HintAll(kHintIdle, 1);
   HintAll(kHintStopped, 16);
   m_pMd->FinishRecordToGroup();
-  SettleOwedTitles();
+  SettleOwedTexts();
 }
 
 void CRecJob::FinishDeckRecording() {
@@ -378,7 +378,7 @@ void CRecJob::FinishDeckRecording() {
   m_pending[0].clear();
   m_pending[1].clear();
   m_pMd->FinishRecordToGroup();
-  SettleOwedTitles();
+  SettleOwedTexts();
 }
 
 void CRecJob::OweTitle(int disc, int track, int variant, const std::string& text) {
@@ -439,7 +439,7 @@ void CRecJob::AddMissingRows(int disc, int last) {
     if (m_pMd->AddRecordedTrack(n + 1) != 0) return;
 }
 
-bool CRecJob::WriteOwedTitles() {
+bool CRecJob::WriteOwedTexts() {
   // A write pumps messages, and a report handled meanwhile may owe more
   // titles: the round in progress takes them too.
   if (m_pMd == nullptr) return true;
@@ -453,8 +453,8 @@ bool CRecJob::WriteOwedTitles() {
   return answered;
 }
 
-void CRecJob::SettleOwedTitles() {
-  m_owedTitles.Settle([this] { return WriteOwedTitles(); }, [this](std::uint32_t ms) { Wait(ms); }, &m_untitled);
+void CRecJob::SettleOwedTexts() {
+  m_owedTitles.Settle([this] { return WriteOwedTexts(); }, [this](std::uint32_t ms) { Wait(ms); }, &m_untitled);
   if (!m_untitled.empty()) HintAll(mdhint20::kError, deckres::kTitlesNotWritten);
 }
 
@@ -471,7 +471,7 @@ void CRecJob::OnStereoLeft() {
   m_pending[1].clear();
   HintAll(kHintIdle, 1);
   HintAll(kHintStopped, 16);
-  SettleOwedTitles();
+  SettleOwedTexts();
 }
 
 void CRecJob::OnLinkLost() {
@@ -870,7 +870,7 @@ void CRecJob::OnDiscSummary(const std::uint8_t* bytes) {
       // Read from the table now: after a run that ended during the wait
       // the table is gone.
       for (int t = from; t <= last; ++t) OweEntryTitles(disc, t);
-      WriteOwedTitles();
+      WriteOwedTexts();
     }
   } else if ((m_nState == recstate::kDeckRecording && IsRecordingPlay(m_pMd->GetPlayState())) ||
              (m_nState == recstate::kDeckArmed && last > stored)) {
@@ -885,7 +885,7 @@ void CRecJob::OnDiscSummary(const std::uint8_t* bytes) {
         OweTitle(disc, last, variant, title);
         title.clear();
       }
-      WriteOwedTitles();
+      WriteOwedTexts();
     }
   }
   if (m_nState == recstate::kStopping) {

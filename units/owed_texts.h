@@ -25,11 +25,15 @@ class COwedTexts {
  public:
   static constexpr int kTries = 3;
   static constexpr std::uint32_t kRetryMs = 1000;
+  // The hard-disk unit's kinds of text; an MD title's kind is its variant
+  // (kTextFirst, kTextSecond).
+  static constexpr int kTitle = 0;
+  static constexpr int kArtist = 2;
 
   struct Text {
     int disc = 0;   // the MD disc slot or the hard-disk album
     int track = 0;  // 0 the disc's or album's own
-    int kind = 0;   // which text (the MD title's variant; the unit's 0 title, 2 artist)
+    int kind = 0;   // which text: the MD title's variant, or kTitle or kArtist
     std::string text;
     int tries = 0;  // failed tries since it was owed or its settling began
   };
