@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "app/small_dialog.h"
 #include "app/api/app_host.h"
 #include "app/quenday_doc.h"
 #include "units/md_deck.h"
@@ -11,13 +12,8 @@ using namespace plat;
 namespace {
 
 DialogTemplate EditNoticeTemplate() {
-  DialogTemplate t;
-  t.cx = 270;
-  t.cy = 67;
-  t.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME;
+  DialogTemplate t = ArialTemplate(270, 67, WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME);
   t.caption = "Notes when editing disc names";
-  t.fontFace = "Arial";
-  t.fontPoints = 9;
   t.controls = {
       {ControlKind::Button, IDOK, "OK", 7, 46, 50, 14, BS_DEFPUSHBUTTON | WS_TABSTOP},
       {ControlKind::Button, IDCANCEL, "Cancel", 213, 46, 50, 14, BS_PUSHBUTTON | WS_TABSTOP},

@@ -8,15 +8,7 @@
 
 namespace {
 
-plat::DialogTemplate PopupTemplate() {
-  plat::DialogTemplate t;
-  t.cx = 108;
-  t.cy = 93;
-  t.style = plat::WS_POPUP;
-  t.fontFace = "Arial";
-  t.fontPoints = 9;
-  return t;
-}
+plat::DialogTemplate PopupTemplate() { return ArialTemplate(108, 93, plat::WS_POPUP); }
 
 }  // namespace
 
@@ -49,12 +41,7 @@ bool CMessagePopupDlg::OnInitDialog() {
   m_font = plat::Font::Create(16, plat::FW_NORMAL, "Arial");
   m_rcAnimation = plat::RECT{m_ptAnimation.x, m_ptAnimation.y, m_ptAnimation.x + kFrameSize,
                              m_ptAnimation.y + kFrameSize};
-  m_pAnimator = std::make_unique<CAnimeBitmap>();
-  if (m_pAnimator->Load(kAnimationBitmap, plat::RECT{0, 0, kFrameSize, kFrameSize}, this, kFrameIntervalMs) != 0) {
-    m_nAnimTimer = m_pAnimator->GetTimerId();
-    m_nAnimSlot = m_pAnimator->AddSlot(m_rcAnimation);
-    m_pAnimator->Start();
-  }
+  m_animation.Start(kAnimationBitmap, plat::RECT{0, 0, kFrameSize, kFrameSize}, this, kFrameIntervalMs, m_rcAnimation);
   m_icon = plat::LoadIcon(kIconId);
   plat::SetWindowIcon(this, m_icon);
   if (m_nWithButton == 1) {
@@ -66,19 +53,14 @@ bool CMessagePopupDlg::OnInitDialog() {
 }
 
 void CMessagePopupDlg::Teardown() {
-  if (m_pAnimator) {
-    m_pAnimator->Stop();
-    if (m_nAnimSlot >= 0) m_pAnimator->RemoveSlot(m_nAnimSlot);
-    m_pAnimator.reset();
-  }
-  m_nAnimSlot = -1;
+  m_animation.Stop();
   m_font = plat::Font();
 }
 
 void CMessagePopupDlg::OnSize() {
   m_rcAnimation = plat::RECT{m_ptAnimation.x, m_ptAnimation.y, m_ptAnimation.x + kFrameSize,
                              m_ptAnimation.y + kFrameSize};
-  if (m_pAnimator && m_nAnimSlot >= 0) m_pAnimator->SetSlotRect(m_nAnimSlot, m_rcAnimation);
+  m_animation.Move(m_rcAnimation);
 }
 
 void CMessagePopupDlg::Paint() {
@@ -127,7 +109,7 @@ plat::LRESULT CMessagePopupDlg::WindowProc(plat::UINT msg, plat::WPARAM wParam, 
       OnSize();
       break;
     case plat::WM_TIMER:
-      if (m_pAnimator) m_pAnimator->OnTimer(wParam);
+      m_animation.OnTimer(wParam);
       break;
     case plat::WM_DESTROY:
       Teardown();

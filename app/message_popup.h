@@ -10,6 +10,7 @@
 #include <string>
 
 #include "app/skinned_dialog.h"
+#include "app/small_dialog.h"
 #include "skin/focus_navigator.h"
 #include "skin/skin_button.h"
 
@@ -49,8 +50,8 @@ class CMessagePopupDlg : public CSkinnedDialog {
   plat::POINT GetTextOffset() const { return m_ptText; }
   bool HasButton() const { return m_nWithButton == 1; }
   const CSkinButton& GetButton() const { return m_button; }
-  CAnimeBitmap* GetAnimator() const { return m_pAnimator.get(); }
-  plat::UINT_PTR GetAnimatorTimerId() const { return m_nAnimTimer; }
+  CAnimeBitmap* GetAnimator() const { return m_animation.Animator(); }
+  plat::UINT_PTR GetAnimatorTimerId() const { return m_animation.TimerId(); }
 
   plat::LRESULT WindowProc(plat::UINT msg, plat::WPARAM wParam, plat::LPARAM lParam) override;
 
@@ -68,10 +69,8 @@ class CMessagePopupDlg : public CSkinnedDialog {
 
   CAppObjects* m_pObjects;
   CFocusNavigator m_navigator;
-  std::unique_ptr<CAnimeBitmap> m_pAnimator;
+  CPopupAnimation m_animation;
   plat::RECT m_rcAnimation;
-  int m_nAnimSlot = -1;
-  plat::UINT_PTR m_nAnimTimer = 0;
   plat::Font m_font;
   plat::Icon m_icon;
   std::string m_strText;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "app/small_dialog.h"
 #include "app/api/app_host.h"
 #include "app/quenday_app.h"  // appsec, the frame face
 #include "app/quenday_doc.h"
@@ -17,12 +18,7 @@ using namespace plat;
 namespace {
 
 DialogTemplate OptionTemplate() {
-  DialogTemplate t;
-  t.cx = 260;
-  t.cy = 187;
-  t.style = WS_POPUP | DS_CENTERMOUSE;
-  t.fontFace = "Arial";
-  t.fontPoints = 9;
+  DialogTemplate t = ArialTemplate(260, 187, WS_POPUP | DS_CENTERMOUSE);
   t.controls = {
       {ControlKind::Button, COptionDlg::kIdOk, "", 150, 165, 34, 14, BS_OWNERDRAW},
       {ControlKind::Button, COptionDlg::kIdCancel, "", 194, 165, 33, 14, BS_OWNERDRAW},

@@ -10,14 +10,9 @@
 namespace {
 
 plat::DialogTemplate NoticeTemplate() {
-  plat::DialogTemplate t;
-  t.cx = 187;
-  t.cy = 50;
   // Its own task-bar button and a system menu.
-  t.style = plat::WS_POPUP | plat::WS_VISIBLE | plat::WS_SYSMENU;
+  plat::DialogTemplate t = ArialTemplate(187, 50, plat::WS_POPUP | plat::WS_VISIBLE | plat::WS_SYSMENU);
   t.exStyle = plat::WS_EX_APPWINDOW;
-  t.fontFace = "Arial";
-  t.fontPoints = 9;
   return t;
 }
 
@@ -56,26 +51,14 @@ bool CPcRemoteDlg::OnInitDialog() {
   m_navigator.Init(1);
   const plat::SIZE screen = plat::GetScreenSize();
   plat::MoveWindow(this, screen.cx / 2 - kWidth / 2, screen.cy / 2 - kHeight / 2, kWidth, kHeight);
-  m_pAnimator = std::make_unique<CAnimeBitmap>();
-  if (m_pAnimator->Load(kAnimationBitmap, plat::RECT{0, 0, kAnimationRect.Width(), kAnimationRect.Height()}, this,
-                        kFrameIntervalMs) != 0) {
-    m_nAnimTimer = m_pAnimator->GetTimerId();
-    m_nAnimSlot = m_pAnimator->AddSlot(m_rcAnimation);
-    m_pAnimator->Start();
-  }
+  m_animation.Start(kAnimationBitmap, plat::RECT{0, 0, kAnimationRect.Width(), kAnimationRect.Height()}, this,
+                    kFrameIntervalMs, kAnimationRect);
   plat::SetWindowIcon(this, m_icon);
   plat::SetWindowText(this, kTitle);
   return false;
 }
 
-void CPcRemoteDlg::Teardown() {
-  if (m_pAnimator) {
-    m_pAnimator->Stop();
-    if (m_nAnimSlot >= 0) m_pAnimator->RemoveSlot(m_nAnimSlot);
-    m_pAnimator.reset();
-  }
-  m_nAnimSlot = -1;
-}
+void CPcRemoteDlg::Teardown() { m_animation.Stop(); }
 
 void CPcRemoteDlg::CancelAction() {
   if (CQuendayDoc* doc = DocumentOf(m_pObjects)) doc->EnablePcFunction(0);
@@ -163,7 +146,7 @@ plat::LRESULT CPcRemoteDlg::WindowProc(plat::UINT msg, plat::WPARAM wParam, plat
       OnSize(plat::LOWORD(static_cast<std::uintptr_t>(lParam)), plat::HIWORD(static_cast<std::uintptr_t>(lParam)));
       break;
     case plat::WM_TIMER:
-      if (m_pAnimator) m_pAnimator->OnTimer(wParam);
+      m_animation.OnTimer(wParam);
       break;
     case plat::WM_ACTIVATE:
       m_navigator.OnActivate(plat::LOWORD(wParam));

@@ -9,6 +9,7 @@
 // User-interface thread only.
 #include <memory>
 
+#include "app/small_dialog.h"
 #include "platform/ui/dialog.h"
 #include "skin/focus_navigator.h"
 #include "skin/skin_button.h"
@@ -45,9 +46,9 @@ class CPcRemoteDlg : public plat::Dialog {
   const CSkinButton& GetButton() const { return m_button; }
   const CFocusNavigator& GetNavigator() const { return m_navigator; }
   const CSkinPartPainter& GetFramePainter() const { return m_framePainter; }
-  CAnimeBitmap* GetAnimator() const { return m_pAnimator.get(); }
-  plat::UINT_PTR GetAnimatorTimerId() const { return m_nAnimTimer; }
-  int GetAnimatorSlot() const { return m_nAnimSlot; }
+  CAnimeBitmap* GetAnimator() const { return m_animation.Animator(); }
+  plat::UINT_PTR GetAnimatorTimerId() const { return m_animation.TimerId(); }
+  int GetAnimatorSlot() const { return m_animation.Slot(); }
   const plat::Icon& GetIcon() const { return m_icon; }
 
   plat::LRESULT WindowProc(plat::UINT msg, plat::WPARAM wParam, plat::LPARAM lParam) override;
@@ -76,10 +77,7 @@ class CPcRemoteDlg : public plat::Dialog {
   Navigator m_navigator;
   CSkinPartPainter m_framePainter;
   CSkinButton m_button;
-  std::unique_ptr<CAnimeBitmap> m_pAnimator;
-  plat::RECT m_rcAnimation = kAnimationRect;
-  int m_nAnimSlot = -1;
-  plat::UINT_PTR m_nAnimTimer = 0;
+  CPopupAnimation m_animation;
   plat::Icon m_icon;
   int m_nSwallowChar = 0;
 };

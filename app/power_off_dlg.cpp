@@ -1,5 +1,6 @@
 #include "app/power_off_dlg.h"
 
+#include "app/small_dialog.h"
 #include "app/api/app_host.h"
 #include "app/message_popup.h"
 #include "app/quenday_doc.h"
@@ -12,12 +13,7 @@
 namespace {
 
 plat::DialogTemplate PowerOffTemplate() {
-  plat::DialogTemplate t;
-  t.cx = 209;
-  t.cy = 52;
-  t.style = plat::WS_POPUP | plat::DS_CENTER | plat::DS_MODALFRAME;
-  t.fontFace = "Arial";
-  t.fontPoints = 9;
+  plat::DialogTemplate t = ArialTemplate(209, 52, plat::WS_POPUP | plat::DS_CENTER | plat::DS_MODALFRAME);
   using plat::ControlKind;
   const plat::DWORD push = plat::BS_PUSHBUTTON | plat::WS_TABSTOP;
   t.controls = {

@@ -4,6 +4,7 @@
 
 #include "platform/ui/controls.h"
 #include "platform/ui/resources.h"
+#include "skin/anime_bitmap.h"
 
 using smalldlg::kFrame;
 using smalldlg::kLabelFace;
@@ -11,13 +12,18 @@ using smalldlg::kLabelText;
 
 // ------------------------------------------------------------- focus frame
 
-plat::DialogTemplate OkCancelTemplate(int cx, int cy, int okX, int cancelX, int buttonY) {
+plat::DialogTemplate ArialTemplate(int cx, int cy, plat::DWORD style) {
   plat::DialogTemplate t;
   t.cx = cx;
   t.cy = cy;
-  t.style = plat::WS_POPUP | plat::DS_CENTER | plat::DS_MODALFRAME;
+  t.style = style;
   t.fontFace = "Arial";
   t.fontPoints = 9;
+  return t;
+}
+
+plat::DialogTemplate OkCancelTemplate(int cx, int cy, int okX, int cancelX, int buttonY) {
+  plat::DialogTemplate t = ArialTemplate(cx, cy, plat::WS_POPUP | plat::DS_CENTER | plat::DS_MODALFRAME);
   const plat::DWORD push = plat::BS_OWNERDRAW | plat::WS_TABSTOP;
   t.controls = {
       {plat::ControlKind::Button, plat::IDOK, "OK", okX, buttonY, 30, 14, push},
@@ -25,6 +31,41 @@ plat::DialogTemplate OkCancelTemplate(int cx, int cy, int okX, int cancelX, int 
   };
   return t;
 }
+
+// ---------------------------------------------------------------- animation
+
+CPopupAnimation::CPopupAnimation() = default;
+
+CPopupAnimation::~CPopupAnimation() { Stop(); }
+
+void CPopupAnimation::Start(int bitmapId, plat::RECT frame, plat::Window* owner, plat::UINT intervalMs,
+                            plat::RECT place) {
+  Stop();
+  m_pAnimator = std::make_unique<CAnimeBitmap>();
+  if (m_pAnimator->Load(bitmapId, frame, owner, intervalMs) == 0) return;
+  m_nTimer = m_pAnimator->GetTimerId();
+  m_nSlot = m_pAnimator->AddSlot(place);
+  m_pAnimator->Start();
+}
+
+void CPopupAnimation::Move(plat::RECT place) {
+  if (m_pAnimator && m_nSlot >= 0) m_pAnimator->SetSlotRect(m_nSlot, place);
+}
+
+void CPopupAnimation::OnTimer(plat::WPARAM timerId) {
+  if (m_pAnimator) m_pAnimator->OnTimer(timerId);
+}
+
+void CPopupAnimation::Stop() {
+  if (m_pAnimator) {
+    m_pAnimator->Stop();
+    if (m_nSlot >= 0) m_pAnimator->RemoveSlot(m_nSlot);
+    m_pAnimator.reset();
+  }
+  m_nSlot = -1;
+}
+
+// ---------------------------------------------------------------- keys
 
 bool FrameKey(plat::Dialog& dialog, CFocusNavigator& nav, int vk, int okItem, int cancelItem, int quietItem) {
   const int current = nav.GetCurrent();

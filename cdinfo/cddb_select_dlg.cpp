@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "app/small_dialog.h"
 #include "app/power_off_dlg.h"
 #include "app/api/app_host.h"
 #include "cdinfo/cddb_messages.h"
@@ -19,13 +20,8 @@ constexpr int kButtonWidth = 75;
 constexpr int kButtonHeight = 27;
 
 plat::DialogTemplate SelectTemplate() {
-  plat::DialogTemplate t;
-  t.cx = 219;
-  t.cy = 130;
-  t.style = plat::WS_POPUP | plat::DS_CENTER | plat::DS_MODALFRAME;
+  plat::DialogTemplate t = ArialTemplate(219, 130, plat::WS_POPUP | plat::DS_CENTER | plat::DS_MODALFRAME);
   t.caption = "CDDB";
-  t.fontFace = "Arial";
-  t.fontPoints = 9;
   const plat::DWORD push = plat::BS_OWNERDRAW | plat::WS_TABSTOP;
   t.controls = {
       {plat::ControlKind::Button, CCddbSelectDlg::kRegisterId, "Register", 7, 105, 50, 18, push},

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "app/small_dialog.h"
 #include "app/api/app_host.h"
 #include "app/api/hd_unit.h"
 #include "app/part_registry.h"
@@ -25,13 +26,7 @@ constexpr COLORREF kResultListFace = ColorRef(0x9C9C9C);
 constexpr COLORREF kResultListText = ColorRef(0xFDFDFD);
 
 DialogTemplate ResultTemplate() {
-  DialogTemplate t;
-  t.cx = 300;
-  t.cy = 120;
-  t.style = WS_POPUP;
-  t.fontFace = "Arial";
-  t.fontPoints = 9;
-  return t;
+  return ArialTemplate(300, 120, WS_POPUP);
 }
 
 const std::array<const char*, dbresult::kColumns> kLibraryColumns = {"Media", "Artist", "Genre", "Disc Name",

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "app/small_dialog.h"
 #include "app/api/app_host.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/resources.h"
@@ -97,13 +98,7 @@ void CClipAdjustSpin::Stepped() {
 
 namespace {
 plat::DialogTemplate AdjustTemplate() {
-  plat::DialogTemplate t;
-  t.cx = 69;
-  t.cy = 42;
-  t.style = plat::WS_POPUP | plat::DS_CENTERMOUSE;
-  t.fontFace = "Arial";
-  t.fontPoints = 9;
-  return t;
+  return ArialTemplate(69, 42, plat::WS_POPUP | plat::DS_CENTERMOUSE);
 }
 }  // namespace
 
@@ -234,12 +229,7 @@ plat::LRESULT CClipAdjustDlg::WindowProc(plat::UINT msg, plat::WPARAM wParam, pl
 
 namespace {
 plat::DialogTemplate ConfirmTemplate() {
-  plat::DialogTemplate t;
-  t.cx = 169;
-  t.cy = 84;
-  t.style = plat::WS_POPUP | plat::DS_CENTER | plat::DS_MODALFRAME;
-  t.fontFace = "Arial";
-  t.fontPoints = 9;
+  plat::DialogTemplate t = ArialTemplate(169, 84, plat::WS_POPUP | plat::DS_CENTER | plat::DS_MODALFRAME);
   using plat::ControlKind;
   const plat::DWORD owner = plat::BS_OWNERDRAW | plat::WS_TABSTOP;
   t.controls = {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "app/small_dialog.h"
 #include "app/api/app_host.h"
 #include "app/message_popup.h"
 #include "app/quenday_doc.h"
@@ -35,12 +36,7 @@ constexpr ChoiceRow kRows[] = {
 };
 
 DialogTemplate ChoiceTemplate() {
-  DialogTemplate t;
-  t.cx = 178;
-  t.cy = 131;
-  t.style = WS_POPUP | DS_CENTER | WS_VISIBLE;
-  t.fontFace = "Arial";
-  t.fontPoints = 9;
+  DialogTemplate t = ArialTemplate(178, 131, WS_POPUP | DS_CENTER | WS_VISIBLE);
   const DWORD push = BS_PUSHBUTTON | WS_TABSTOP;
   t.controls = {
       {ControlKind::Button, CChoiceDlg::kAnswerIds[0], "Type1", 39, 59, 106, 19, push},

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "app/small_dialog.h"
 #include "app/api/app_host.h"
 #include "app/error_message.h"
 #include "app/quenday_doc.h"
@@ -22,12 +23,7 @@ constexpr COLORREF kText = ColorRef(0x954332);
 constexpr COLORREF kBack = ColorRef(0xC9C9C9);
 
 DialogTemplate ProgressTemplate() {
-  DialogTemplate t;
-  t.cx = kProgressW * 2 / 3;
-  t.cy = kProgressH * 2 / 3;
-  t.style = WS_POPUP;
-  t.fontFace = "Arial";
-  t.fontPoints = 9;
+  DialogTemplate t = ArialTemplate(kProgressW * 2 / 3, kProgressH * 2 / 3, WS_POPUP);
   t.controls = {
       {ControlKind::Button, IDOK, "", 0, 0, 1, 1, BS_DEFPUSHBUTTON},
       {ControlKind::Button, IDCANCEL, "", 0, 0, 1, 1, BS_OWNERDRAW},

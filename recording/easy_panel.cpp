@@ -1,5 +1,6 @@
 #include "recording/easy_panel.h"
 
+#include "app/small_dialog.h"
 #include "app/api/app_host.h"
 #include "platform/ui/app.h"
 #include "platform/ui/message.h"
@@ -10,13 +11,7 @@
 namespace {
 
 plat::DialogTemplate PanelTemplate() {
-  plat::DialogTemplate t;
-  t.cx = 200;
-  t.cy = 120;
-  t.style = plat::WS_POPUP | plat::WS_VISIBLE | plat::DS_CENTER;
-  t.fontFace = "Arial";
-  t.fontPoints = 9;
-  return t;
+  return ArialTemplate(200, 120, plat::WS_POPUP | plat::WS_VISIBLE | plat::DS_CENTER);
 }
 
 }  // namespace
