@@ -6,6 +6,12 @@
 #include "platform/ui/resources.h"
 #include "skin/focus_navigator.h"
 
+namespace {
+// Where a dialog's title picture stands.
+constexpr int kTitlePictureX = 18;
+constexpr int kTitlePictureY = 14;
+}  // namespace
+
 CSkinnedDialog::CSkinnedDialog(CAppFrames* frames, plat::DialogTemplate t, plat::HWND parent)
     : plat::Dialog(std::move(t), parent), m_pFrameHost(frames) {}
 
@@ -16,6 +22,13 @@ void CSkinnedDialog::PaintBackground(plat::Dc& dc) {
   plat::GetClientRect(this, &rc);
   if (m_pFrameHost != nullptr) m_pFrameHost->PaintSkinFrame(dc, rc);
   else dc.FillSolidRect(rc, kFrameFace);
+}
+
+void CSkinnedDialog::DrawTitlePicture(plat::Dc& dc, int bitmapId) {
+  const plat::Bitmap title = plat::LoadBitmap(bitmapId);
+  plat::Dc src = plat::Dc::CreateCompatible(&dc);
+  src.SelectBitmap(title);
+  dc.BitBlt(kTitlePictureX, kTitlePictureY, title.Width(), title.Height(), &src, 0, 0, plat::SRCCOPY);
 }
 
 plat::LRESULT CSkinnedDialog::WindowProc(plat::UINT msg, plat::WPARAM wParam, plat::LPARAM lParam) {

@@ -30,6 +30,8 @@ class CSkinnedDialog : public plat::Dialog {
   // Paints the background under the controls (also called for painting by
   // dialogs that draw everything there).
   virtual void PaintBackground(plat::Dc& dc);
+  // The dialog's title picture at its place in the top left corner.
+  static void DrawTitlePicture(plat::Dc& dc, int bitmapId);
   void SetFocusNavigator(CFocusNavigator* navigator) { m_pFocusNav = navigator; }
   // The bitmaps of an owner-drawn button (up, pressed); false: not ours.
   virtual bool ButtonPictures(plat::UINT id, int* up, int* down) const {

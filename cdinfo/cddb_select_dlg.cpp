@@ -129,12 +129,7 @@ bool CCddbSelectDlg::ButtonPictures(plat::UINT id, int* up, int* down) const {
 
 void CCddbSelectDlg::PaintBackground(plat::Dc& dc) {
   CSkinnedDialog::PaintBackground(dc);
-  {
-    const plat::Bitmap title = plat::LoadBitmap(kTitleBitmap);
-    plat::Dc src = plat::Dc::CreateCompatible(&dc);
-    src.SelectBitmap(title);
-    dc.BitBlt(18, 14, title.Width(), title.Height(), &src, 0, 0, plat::SRCCOPY);
-  }
+  DrawTitlePicture(dc, kTitleBitmap);
   const std::string text = StateMessage(m_pSource != nullptr ? m_pSource->GetMatchState() : 0);
   if (!text.empty()) {
     // One line stands at (18, 48); a longer message keeps its last line

@@ -67,10 +67,7 @@ void CCddbConfirmDlg::OnOK() {
 
 void CCddbConfirmDlg::PaintBackground(plat::Dc& dc) {
   CSkinnedDialog::PaintBackground(dc);
-  const plat::Bitmap title = plat::LoadBitmap(kTitleBitmap);
-  plat::Dc src = plat::Dc::CreateCompatible(&dc);
-  src.SelectBitmap(title);
-  dc.BitBlt(18, 14, title.Width(), title.Height(), &src, 0, 0, plat::SRCCOPY);
+  DrawTitlePicture(dc, kTitleBitmap);
   plat::Font old = SelectLabelFont(dc);
   dc.TextOut(35, 50, plat::LoadString(kMessageString));
   dc.SelectFont(old);

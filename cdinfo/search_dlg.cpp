@@ -311,10 +311,7 @@ void CSearchDlg::DrawPageLabels(int tab, Dc& dc) {
 
 void CSearchDlg::PaintBackground(Dc& dc) {
   CSkinnedDialog::PaintBackground(dc);
-  const Bitmap title = LoadBitmap(kTitleBitmap);
-  Dc src = Dc::CreateCompatible(&dc);
-  src.SelectBitmap(title);
-  dc.BitBlt(18, 14, title.Width(), title.Height(), &src, 0, 0, SRCCOPY);
+  DrawTitlePicture(dc, kTitleBitmap);
   if (m_pTabs) m_pTabs->Draw(dc);
   DrawPageLabels(m_nTab, dc);
   m_nav.DrawFocus(dc);
