@@ -151,6 +151,12 @@ class CPartRegistry {
     const auto& make = static_cast<const ServiceSlot<Api>&>(*it->second).make;
     return make ? make(context) : nullptr;
   }
+  // Whether a kind has a factory (one registered as null has none).
+  template <class Api>
+  bool ProvidesKind(int kind) const {
+    auto it = m_kinds.find({std::type_index(typeid(Api)), kind});
+    return it != m_kinds.end() && static_cast<bool>(static_cast<const ServiceSlot<Api>&>(*it->second).make);
+  }
 
   // --- Frame windows -----------------------------------------------------------
   void RegisterWindow(WindowKind kind, WindowFactory factory);

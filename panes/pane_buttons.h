@@ -1,14 +1,13 @@
 #pragma once
 // The function-button panels a source panel owns (the file-edit panel and
 // the MD edit panel), as the source panel drives them. The panels live in
-// the source-window library above this one; it registers their maker here
-// (SetPaneButtonsMaker) so that a source panel can own them without
-// depending on that library. Without a maker a source panel has no button
-// panels, and every forward to them is skipped.
+// the source-window library above this one; it provides their factory
+// (CPaneButtonsFactory) through the part registry so that a source panel can
+// own them without depending on that library. Without a factory a source
+// panel has no button panels, and every forward to them is skipped.
 //
 // User-interface thread only.
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <span>
 
@@ -75,10 +74,17 @@ class CPaneButtons {
   virtual plat::ToolTip* GetToolTip() { return nullptr; }
 };
 
-// The maker hands the panels the source panel's host (the application).
-using PaneButtonsMaker = std::function<std::unique_ptr<CPaneButtons>(
-    CAppHost* host, int kind, int sourceType, plat::Window* view, std::uint32_t flags, plat::Dc* backBuffer)>;
-void SetPaneButtonsMaker(PaneButtonsMaker maker);
-// The panel of a kind from the registered maker; null without one.
+// Makes the panels of each kind; provided through the part registry, made
+// with the source panel's host (the application) in its context.
+class CPaneButtonsFactory {
+ public:
+  virtual ~CPaneButtonsFactory() = default;
+  // Null for a kind it has no panel of.
+  virtual std::unique_ptr<CPaneButtons> NewPaneButtons(int kind, int sourceType, plat::Window* view,
+                                                       std::uint32_t flags, plat::Dc* backBuffer) = 0;
+};
+
+// The panel of a kind from the factory the host's registry provides; null
+// without one.
 std::unique_ptr<CPaneButtons> MakePaneButtons(CAppHost* host, int kind, int sourceType, plat::Window* view,
                                               std::uint32_t flags, plat::Dc* backBuffer);

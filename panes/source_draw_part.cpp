@@ -127,7 +127,7 @@ int CTimeDisplayPart::ButtonType() const {
 void CTimeDisplayPart::CreateModeButton() {
   m_pModeButton.reset();
   if (m_pView == nullptr) return;
-  m_pModeButton = std::make_unique<CModeButton>(m_pView, ButtonType(), m_nSourceType);
+  m_pModeButton = NewModeButton(Objects(), m_pView, ButtonType(), m_nSourceType);
   RECT arrow;
   GetArrowRect(&arrow);
   m_pModeButton->Place(RECT{m_rcModeButton.left + 1, m_rcModeButton.top, m_rcModeButton.right - 1,

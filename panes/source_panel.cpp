@@ -7,6 +7,7 @@
 
 #include "app/api/app_host.h"
 #include "app/api/recording.h"
+#include "app/part_registry.h"
 #include "app/quenday_doc.h"
 #include "panes/group_list.h"
 #include "panes/group_list_ctrl.h"
@@ -44,19 +45,14 @@ constexpr int kCaptionTextReach = 12;
 
 }  // namespace
 
-namespace {
-PaneButtonsMaker& ButtonsMaker() {
-  static PaneButtonsMaker maker;
-  return maker;
-}
-}  // namespace
-
-void SetPaneButtonsMaker(PaneButtonsMaker maker) { ButtonsMaker() = std::move(maker); }
-
 std::unique_ptr<CPaneButtons> MakePaneButtons(CAppHost* host, int kind, int sourceType, Window* view,
                                               std::uint32_t flags, Dc* backBuffer) {
-  const PaneButtonsMaker& maker = ButtonsMaker();
-  return maker ? maker(host, kind, sourceType, view, flags, backBuffer) : nullptr;
+  if (host == nullptr) return nullptr;
+  PartContext context;
+  context.host = host;
+  context.document = PaneDocument(host);
+  const auto factory = host->Parts().Make<CPaneButtonsFactory>(context);
+  return factory ? factory->NewPaneButtons(kind, sourceType, view, flags, backBuffer) : nullptr;
 }
 
 bool ConfirmRecordingAbort(CAppObjects* host) {

@@ -78,7 +78,7 @@ void CSourcePanel::CreateModeButton() {
   m_pModeButton.reset();
   const int type = ModeButtonType(Host(), m_nSourceType);
   if (type == 0 || m_pView == nullptr) return;
-  m_pModeButton = std::make_unique<CModeButton>(m_pView, type, m_nSourceType);
+  m_pModeButton = NewModeButton(Objects(), m_pView, type, m_nSourceType);
   // The layout makes room for the button's strip, then it is placed there.
   Layout(m_rcPane);
   m_pModeButton->Place(m_rcModeArea, m_rcModeButton);

@@ -7,6 +7,7 @@
 #include "app/api/app_host.h"
 #include "app/quenday_doc.h"
 #include "platform/ui/window.h"
+#include "skin/mode_button.h"
 #include "units/disc_deck.h"
 #include "units/dvd_deck.h"
 #include "units/system_unit.h"
@@ -14,6 +15,16 @@
 #include "units/update_hint.h"
 
 CQuendayDoc* PaneDocument(const CAppObjects* host) { return DocumentOf(host); }
+
+std::unique_ptr<CModeButton> NewModeButton(CAppObjects* host, plat::Window* owner, int modeType, int sourceType) {
+  auto button = std::make_unique<CModeButton>(owner, modeType, sourceType);
+  if (host != nullptr) {
+    PartContext context;
+    context.document = PaneDocument(host);
+    button->SetState(host->Parts().Make<CModeSelectorState>(context));
+  }
+  return button;
+}
 
 namespace {
 

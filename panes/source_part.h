@@ -12,6 +12,7 @@
 //
 // User-interface thread only.
 #include <cstdint>
+#include <memory>
 
 #include "app/source_table.h"
 #include "skin/key_hot_spot.h"
@@ -24,6 +25,7 @@ class CAppFrames;
 class CAppObjects;
 class CDiscDatabase;
 class CDiscDeck;
+class CModeButton;
 class CQuendayDoc;
 class CStationDatabaseApi;
 class CSystemUnit;
@@ -78,6 +80,9 @@ CSystemUnit* PaneMainUnit(const CAppObjects* host);
 CTuner* PaneTuner(const CAppObjects* host);
 // The capability bits of the document's main unit; 0 without one.
 std::uint32_t MainUnitCapabilities(const CAppObjects* host);
+// A mode selector of a pane that reads the program's state the objects'
+// part registry provides (the selector's defaults without one).
+std::unique_ptr<CModeButton> NewModeButton(CAppObjects* host, plat::Window* owner, int modeType, int sourceType);
 
 class CSourcePart {
  public:

@@ -134,7 +134,7 @@ void CPcmListArea::Create(std::uint32_t columnMode, int left, int top, int right
     m_pEditPanel->UpdateButtons();
   }
   if (m_table.modeButton && m_pView != nullptr) {
-    m_pModeButton = std::make_unique<CModeButton>(m_pView, kModeButtonType, m_nSourceType);
+    m_pModeButton = NewModeButton(Objects(), m_pView, kModeButtonType, m_nSourceType);
     m_pModeButton->Place(m_rcModeButton, m_rcModeArrow);
     ShowColumnMode();
   }

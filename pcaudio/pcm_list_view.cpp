@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdint>
 
+#include "app/part_registry.h"
 #include "app/api/app_host.h"
 #include "app/api/hd_unit.h"
 #include "app/error_message.h"
@@ -940,7 +941,8 @@ void CPlayListView::Transfer(bool whole) {
   pcmtransfer::AddToPlayList(hd, album, area->m_nCurrentItem, pcmtransfer::ChosenTracks(hd, album, false), whole);
 }
 
-void RegisterSplitSourceViews(CAppHost* host) {
-  RegisterSubWindowView(viewclass::kPcmList, [host] { return new CPCMListView(host); });
-  RegisterSubWindowView(viewclass::kPlayList, [host] { return new CPlayListView(host); });
+void RegisterSplitSourceViews(CPartRegistry& registry) {
+  CAppHost* host = registry.Host();
+  RegisterSubWindowView(registry, viewclass::kPcmList, [host] { return new CPCMListView(host); });
+  RegisterSubWindowView(registry, viewclass::kPlayList, [host] { return new CPlayListView(host); });
 }

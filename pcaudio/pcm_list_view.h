@@ -20,6 +20,7 @@
 #include "units/update_hint.h"
 
 class CAppHost;
+class CPartRegistry;
 class CPcmListArea;
 class CPcmToolBar;
 
@@ -184,4 +185,4 @@ class CPlayListView : public CPcmSplitView {
 };
 
 // Registers both views by their class names; the views are handed `host`.
-void RegisterSplitSourceViews(CAppHost* host);
+void RegisterSplitSourceViews(CPartRegistry& registry);

@@ -27,5 +27,5 @@ void RegisterMusicPaneParts(CPartRegistry& registry) {
       [&registry](const PartContext&) { return std::make_unique<CPcmMediaMaker>(registry.Host(), registry.Host()); });
   // The trees and the source window's split views, by their class names,
   // with the registry's application.
-  RegisterSplitSourceViews(registry.Host());
+  RegisterSplitSourceViews(registry);
 }

@@ -1051,5 +1051,5 @@ void CDubbingView::OnRecordingEnded(const CUpdateHint& h) {
 // ============================================================ registration
 
 void RegisterDubbingView(CPartRegistry& registry) {
-  RegisterSubWindowView(viewclass::kDubbing, [&registry] { return new CDubbingView(registry.Host()); });
+  RegisterSubWindowView(registry, viewclass::kDubbing, [host = registry.Host()] { return new CDubbingView(host); });
 }

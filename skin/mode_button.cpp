@@ -112,7 +112,6 @@ constexpr UINT kCmdRepeat = 32833;
 constexpr UINT kCmdDiscRemain = 32845;
 
 CModeSelectorState g_defaultState;
-CModeSelectorState* g_state = nullptr;
 
 }  // namespace
 
@@ -305,9 +304,7 @@ CModeButton::CModeButton(Window* owner, int modeType, int sourceType)
 
 CModeButton::~CModeButton() = default;
 
-void CModeButton::SetState(CModeSelectorState* state) { g_state = state; }
-
-const CModeSelectorState& CModeButton::GetState() { return g_state ? *g_state : g_defaultState; }
+const CModeSelectorState& CModeButton::GetState() const { return m_pState ? *m_pState : g_defaultState; }
 
 void CModeButton::TakeType(int modeType) {
   m_bFixed = (modeType & kFixed) != 0;

@@ -12,7 +12,8 @@
 //
 // The selector locks itself (disabled face, no menu) while the equipment
 // does not allow a change, for instance during a recording; it reads that
-// state through a CModeSelectorState the application installs. A choice
+// state through the CModeSelectorState its owner gives it (the program's
+// part registry provides it). A choice
 // from its menu reaches the owner window as a menu command (WM_COMMAND with
 // the item's id); the owner changes the mode on the unit and tells the
 // selector the new value with SetMode and Draw.
@@ -169,9 +170,9 @@ class CModeButton {
   CModeButton(const CModeButton&) = delete;
   CModeButton& operator=(const CModeButton&) = delete;
 
-  // The program's state for every selector; null restores the defaults.
-  static void SetState(CModeSelectorState* state);
-  static const CModeSelectorState& GetState();
+  // The program's state this selector reads; null restores the defaults.
+  void SetState(std::shared_ptr<const CModeSelectorState> state) { m_pState = std::move(state); }
+  const CModeSelectorState& GetState() const;
 
   // Builds face, tool tip, menu and text; draws nothing.
   void Place(plat::RECT text, plat::RECT button);
@@ -224,4 +225,5 @@ class CModeButton {
   CModeButtonFace m_face;
   CModeMenu m_menu;
   CModeText m_text;
+  std::shared_ptr<const CModeSelectorState> m_pState;
 };

@@ -735,5 +735,5 @@ LRESULT CBGMDView::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
 }
 
 void RegisterBgmdViewParts(CPartRegistry& registry) {
-  RegisterSubWindowView(viewclass::kBgmd, [host = registry.Host()] { return new CBGMDView(host); });
+  RegisterSubWindowView(registry, viewclass::kBgmd, [host = registry.Host()] { return new CBGMDView(host); });
 }

@@ -1167,7 +1167,7 @@ void CDiscPanel::SetRecMode(int mode) {
 }
 
 void CDiscPanel::CreateRecModeButton() {
-  m_pRecMode = std::make_unique<CModeButton>(m_pView, 5, m_nSourceType);
+  m_pRecMode = NewModeButton(Objects(), m_pView, 5, m_nSourceType);
   const RECT& r = m_rects[CListLayout::kRightPart];
   PlaceRecModeButton(r.left + 4, 0, 0, RecModeBaseline(m_pSourcePanel.get(), r));
   m_pRecMode->SetMode(GetRecModeCode() & 0xF);

@@ -1045,6 +1045,6 @@ LRESULT CDiscView::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
 
 // ============================================================ registration
 
-void RegisterDiscView(CAppHost* host) {
-  RegisterSubWindowView(viewclass::kDisc, [host] { return new CDiscView(host); });
+void RegisterDiscView(CPartRegistry& registry) {
+  RegisterSubWindowView(registry, viewclass::kDisc, [host = registry.Host()] { return new CDiscView(host); });
 }

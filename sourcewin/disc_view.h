@@ -19,6 +19,7 @@
 #include "sourcewin/sub_window_view.h"
 
 class CDiscDeck;
+class CPartRegistry;
 class CDiscPanel;
 class CUpdateHint;
 
@@ -249,4 +250,4 @@ class CDiscView : public CSubWindowView {
 
 // Registers the disc view with the frame's view classes; the views made are
 // handed the host.
-void RegisterDiscView(CAppHost* host);
+void RegisterDiscView(CPartRegistry& registry);

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "app/api/app_host.h"
+#include "app/part_registry.h"
 #include "app/quenday_doc.h"
 #include "platform/core/clock.h"
 #include "platform/core/sync.h"
@@ -75,9 +76,11 @@ int CDiscWinBase::OnCreateFrame() {
   if (kind != 1 && kind != 2) return 0;
   const CQuendayDoc* doc = PaneDocument(m_pObjects);
   const CSystemUnit* unit = doc != nullptr ? doc->GetMainUnit() : nullptr;
-  const ViewChoice choice =
-      ChooseSubWindowView(kind, unit != nullptr ? unit->GetCapabilities() : 0, unit != nullptr && unit->IsDvdSystem());
-  CSubWindowView* view = NewSubWindowView(choice.created);
+  if (m_pObjects == nullptr) return 0;
+  const CPartRegistry& parts = m_pObjects->Parts();
+  const ViewChoice choice = ChooseSubWindowView(parts, kind, unit != nullptr ? unit->GetCapabilities() : 0,
+                                                unit != nullptr && unit->IsDvdSystem());
+  CSubWindowView* view = NewSubWindowView(parts, choice.created);
   if (view == nullptr) return 0;
   RECT client;
   GetClientRect(this, &client);

@@ -31,6 +31,7 @@ class CSkinListBase;
 class CAppHost;
 class CAppObjects;
 class CMdEditDialogsApi;
+class CPartRegistry;
 class CQuendayDoc;
 class CUpdateHint;
 namespace plat {
@@ -365,5 +366,5 @@ bool CFuncPanel::HoldPressed(Fn whileHeld) {
 }
 
 // Makes the file-edit and MD edit panels the button panels of the source
-// panels (panes/pane_buttons.h).
-void RegisterPaneButtons();
+// panels (panes/pane_buttons.h) in the registry's program.
+void RegisterPaneButtons(CPartRegistry& registry);

@@ -1,6 +1,7 @@
 // The file-edit and MD edit panels as the source panel's button panels.
 #include "panes/pane_buttons.h"
 
+#include "app/part_registry.h"
 #include "sourcewin/file_edit_panel.h"
 #include "sourcewin/md_edit_panel.h"
 #include "units/update_hint.h"
@@ -52,15 +53,29 @@ class FuncPanelButtons : public CPaneButtons {
   std::unique_ptr<CFuncPanel> m_panel;
 };
 
-}  // namespace
-
-void RegisterPaneButtons() {
-  SetPaneButtonsMaker([](CAppHost* host, int kind, int sourceType, plat::Window* view, std::uint32_t flags,
-                         plat::Dc* back) -> std::unique_ptr<CPaneButtons> {
+// Makes the panels with the host of the source panel that asks.
+class FuncPanelFactory : public CPaneButtonsFactory {
+ public:
+  explicit FuncPanelFactory(CAppHost* host) : m_pHost(host) {}
+  std::unique_ptr<CPaneButtons> NewPaneButtons(int kind, int sourceType, plat::Window* view, std::uint32_t flags,
+                                               plat::Dc* back) override {
     std::unique_ptr<CFuncPanel> panel;
-    if (kind == CPaneButtons::kFileEdit) panel = std::make_unique<CFileEditPanel>(host, sourceType, view, flags, back);
-    else if (kind == CPaneButtons::kMdEdit) panel = std::make_unique<CMdEditPanel>(host, sourceType, view, flags, back);
+    if (kind == CPaneButtons::kFileEdit)
+      panel = std::make_unique<CFileEditPanel>(m_pHost, sourceType, view, flags, back);
+    else if (kind == CPaneButtons::kMdEdit)
+      panel = std::make_unique<CMdEditPanel>(m_pHost, sourceType, view, flags, back);
     if (!panel) return nullptr;
     return std::make_unique<FuncPanelButtons>(std::move(panel));
+  }
+
+ private:
+  CAppHost* m_pHost;
+};
+
+}  // namespace
+
+void RegisterPaneButtons(CPartRegistry& registry) {
+  registry.Provide<CPaneButtonsFactory>([](const PartContext& context) -> std::unique_ptr<CPaneButtonsFactory> {
+    return std::make_unique<FuncPanelFactory>(context.host);
   });
 }

@@ -102,14 +102,13 @@ LRESULT CPlainSubWindowView::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) 
 void RegisterSourceWindowParts(CPartRegistry& registry) {
   // The views, frames and panels made are handed the registry's host.
   CAppHost* host = registry.Host();
-  RegisterSubWindowView(viewclass::kPlain, [host] { return new CPlainSubWindowView(host); });
-  RegisterDiscView(host);
-  RegisterPaneButtons();
-  // The mode buttons read the host's document while the frames' factory is
-  // kept (until the registry goes or forgets it).
-  auto make = [host, state = InstallModeButtonState(host)](int kindWord) -> CAppFrameApi* {
-    return new CDiscWinBase(host, host, kindWord);
-  };
+  RegisterSubWindowView(registry, viewclass::kPlain, [host] { return new CPlainSubWindowView(host); });
+  RegisterDiscView(registry);
+  RegisterPaneButtons(registry);
+  // The panes' mode buttons read the host's document.
+  registry.Provide<CModeSelectorState>(
+      [host](const PartContext&) -> std::unique_ptr<CModeSelectorState> { return NewDocumentModeState(host); });
+  auto make = [host](int kindWord) -> CAppFrameApi* { return new CDiscWinBase(host, host, kindWord); };
   registry.RegisterWindow(WindowKind::kSourceWindow, make);
   registry.RegisterWindow(WindowKind::kRecordingWindow, make);
   registry.Provide<CEasyPanelMakerApi>([host](const PartContext&) -> std::unique_ptr<CEasyPanelMakerApi> {

@@ -61,9 +61,6 @@ RECT Grown(RECT r, int left, int top, int right, int bottom) {
 class CDocumentModeState final : public CModeSelectorState {
  public:
   explicit CDocumentModeState(CAppObjects* objects) : m_pObjects(objects) {}
-  ~CDocumentModeState() override {
-    if (&CModeButton::GetState() == this) CModeButton::SetState(nullptr);
-  }
 
   int GetRecJobState() const override { return Models().GetRecJobState(); }
   int GetMdPlayState() const override { return Models().GetMdPlayState(); }
@@ -88,10 +85,8 @@ class CDocumentModeState final : public CModeSelectorState {
 
 }  // namespace
 
-std::shared_ptr<CModeSelectorState> InstallModeButtonState(CAppObjects* objects) {
-  auto state = std::make_shared<CDocumentModeState>(objects);
-  CModeButton::SetState(state.get());
-  return state;
+std::unique_ptr<CModeSelectorState> NewDocumentModeState(CAppObjects* objects) {
+  return std::make_unique<CDocumentModeState>(objects);
 }
 
 CTrackArea::CTrackArea(CAppHost* host, int sourceType, Window* view, std::uint32_t flags, Dc* backBuffer)
@@ -280,8 +275,8 @@ namespace {
 // and source already there moves (every layout comes here, each step of a
 // border drag among them, and building a button anew makes its tool tip and
 // font anew).
-void PlaceModeButton(std::unique_ptr<CModeButton>& button, Window* owner, int type, int sourceType, const RECT& face,
-                     const RECT& arrow) {
+void PlaceModeButton(CAppObjects* host, std::unique_ptr<CModeButton>& button, Window* owner, int type, int sourceType,
+                     const RECT& face, const RECT& arrow) {
   if (button && button->GetModeType() == type && !button->IsFixed() && button->GetSourceType() == sourceType) {
     RECT moved = button->GetButtonRect();
     OffsetRect(&moved, face.right - button->GetTextRect().right, face.top - button->GetTextRect().top);
@@ -290,7 +285,7 @@ void PlaceModeButton(std::unique_ptr<CModeButton>& button, Window* owner, int ty
       return;
     }
   }
-  button = std::make_unique<CModeButton>(owner, type, sourceType);
+  button = NewModeButton(host, owner, type, sourceType);
   button->Place(face, arrow);
 }
 
@@ -304,17 +299,18 @@ void CTrackArea::CreateModeButtons() {
       const int kind = dvd->GetDiscKind(dvd->GetCurrentDisc());
       if (kind == 0 || kind == 3 || kind == 255) type = 13;
     }
-    PlaceModeButton(m_pRepeat, m_pView, type, m_nSourceType, m_rcRepeatFace, m_rcRepeatArrow);
+    PlaceModeButton(Objects(), m_pRepeat, m_pView, type, m_nSourceType, m_rcRepeatFace, m_rcRepeatArrow);
     m_pRepeat->SetMode(deck != nullptr ? deck->GetPlayMode0() & 3 : 3);
   } else if (m_nSourceType == slot::kMd) {
     m_pSeamless.reset();
     if (auto* md = dynamic_cast<CMdDeck*>(deck); md != nullptr && md->GetDiscSlotCount() > 1) {
-      m_pSeamless = std::make_unique<CModeButton>(m_pView, 9, m_nSourceType);
+      m_pSeamless = NewModeButton(Objects(), m_pView, 9, m_nSourceType);
       m_pSeamless->Place(m_rcRepeatFace, m_rcRepeatArrow);
       m_pSeamless->SetMode((md->GetOptionBits() & 0x4) == 0 ? 1 : 0);
     }
   }
-  PlaceModeButton(m_pPlayMode, m_pView, m_nSourceType == slot::kHd ? 7 : 6, m_nSourceType, m_rcPlayFace, m_rcPlayArrow);
+  PlaceModeButton(Objects(), m_pPlayMode, m_pView, m_nSourceType == slot::kHd ? 7 : 6, m_nSourceType, m_rcPlayFace,
+                  m_rcPlayArrow);
   m_pPlayMode->SetMode(deck != nullptr && deck->GetPlayMode2() < 1 ? 1 : 0);
 }
 

@@ -30,11 +30,11 @@ class CAppObjects;
 class CMediaBase;
 class CUpdateHint;
 
-// Makes the mode buttons of every pane read the host's document (recording
-// job, MD-A and DVD decks, the stereo's function) to decide whether they are
-// locked, for as long as the returned state lives: when it goes, the buttons
-// go back to their defaults.
-std::shared_ptr<CModeSelectorState> InstallModeButtonState(CAppObjects* objects);
+// The state the panes' mode buttons read to decide whether they are locked:
+// the host's document (recording job, MD-A and DVD decks, the stereo's
+// function), asked anew at every question. The source-window library
+// provides it through the part registry.
+std::unique_ptr<CModeSelectorState> NewDocumentModeState(CAppObjects* objects);
 
 class CTrackArea : public CSourcePart, public CDrawElement {
  public:

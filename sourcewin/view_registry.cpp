@@ -1,37 +1,59 @@
 #include "sourcewin/view_registry.h"
 
-#include <map>
+#include <iterator>
+#include <memory>
+
+#include "app/part_registry.h"
+#include "sourcewin/sub_window_view.h"
 
 namespace {
 
-std::map<std::string, SubWindowViewFactory>& Registry() {
-  static std::map<std::string, SubWindowViewFactory> registry;
-  return registry;
+// The class names in the order of their kinds in the registry.
+constexpr const char* kClassNames[] = {viewclass::kPlain,    viewclass::kDisc, viewclass::kDubbing,
+                                       viewclass::kPlayList, viewclass::kBgmd, viewclass::kPcmList};
+
+// The registry's kind of a class name; -1 for a name not in the list.
+int KindOf(const std::string& className) {
+  for (int k = 0; k < static_cast<int>(std::size(kClassNames)); ++k)
+    if (className == kClassNames[k]) return k;
+  return -1;
 }
 
 }  // namespace
 
-void RegisterSubWindowView(const std::string& className, SubWindowViewFactory factory) {
-  Registry()[className] = std::move(factory);
+bool RegisterSubWindowView(CPartRegistry& registry, const std::string& className, SubWindowViewFactory factory) {
+  const int kind = KindOf(className);
+  if (kind < 0) return false;
+  if (!factory) {
+    registry.ProvideKind<CSubWindowView>(kind, nullptr);
+    return true;
+  }
+  registry.ProvideKind<CSubWindowView>(kind, [make = std::move(factory)](const PartContext&) {
+    return std::unique_ptr<CSubWindowView>(make());
+  });
+  return true;
 }
 
-void UnregisterSubWindowView(const std::string& className) { Registry().erase(className); }
-
-bool IsSubWindowViewRegistered(const std::string& className) {
-  const auto it = Registry().find(className);
-  return it != Registry().end() && it->second;
+void UnregisterSubWindowView(CPartRegistry& registry, const std::string& className) {
+  if (const int kind = KindOf(className); kind >= 0) registry.ProvideKind<CSubWindowView>(kind, nullptr);
 }
 
-CSubWindowView* NewSubWindowView(const std::string& className) {
-  const auto it = Registry().find(className);
-  return it != Registry().end() && it->second ? it->second() : nullptr;
+bool IsSubWindowViewRegistered(const CPartRegistry& registry, const std::string& className) {
+  const int kind = KindOf(className);
+  return kind >= 0 && registry.ProvidesKind<CSubWindowView>(kind);
 }
 
-ViewChoice ChooseSubWindowView(int windowKind, std::uint32_t capabilities, bool dvdSystem) {
+CSubWindowView* NewSubWindowView(const CPartRegistry& registry, const std::string& className) {
+  const int kind = KindOf(className);
+  return kind >= 0 ? registry.MakeKind<CSubWindowView>(kind, PartContext{}).release() : nullptr;
+}
+
+ViewChoice ChooseSubWindowView(const CPartRegistry& registry, int windowKind, std::uint32_t capabilities,
+                               bool dvdSystem) {
   ViewChoice c;
   if (windowKind == 2) {
     c.picked = viewclass::kDubbing;
-    c.created = IsSubWindowViewRegistered(c.picked) ? c.picked : viewclass::kPlain;
+    c.created = IsSubWindowViewRegistered(registry, c.picked) ? c.picked : viewclass::kPlain;
     return c;
   }
   if ((capabilities & viewcaps::kPlayList) != 0) {
@@ -46,12 +68,12 @@ ViewChoice ChooseSubWindowView(int windowKind, std::uint32_t capabilities, bool 
   } else {
     c.picked = viewclass::kDisc;
   }
-  if (IsSubWindowViewRegistered(c.picked)) {
+  if (IsSubWindowViewRegistered(registry, c.picked)) {
     c.created = c.picked;
   } else {
     // What stands in is a view of one pane.
     c.viewClass = 0;
-    c.created = IsSubWindowViewRegistered(viewclass::kDisc) ? viewclass::kDisc : viewclass::kPlain;
+    c.created = IsSubWindowViewRegistered(registry, viewclass::kDisc) ? viewclass::kDisc : viewclass::kPlain;
   }
   return c;
 }

@@ -1,15 +1,17 @@
 #pragma once
-// The views a source window frame can hold, by run-time class name. Each
-// subsystem that provides a view registers it from its own folder ("CDiscView",
-// "CBGMDView", "CDubbingView", "CPlayListView", "CPCMListView"); this folder
-// registers the plain view ("CSubWindowView"), which shows the window frame
-// only.
+// The views a source window frame can hold, by run-time class name (also
+// the name of the view's window class). Each subsystem that provides a view
+// registers it in the program's part registry from its own folder
+// ("CDiscView", "CBGMDView", "CDubbingView", "CPlayListView", "CPCMListView");
+// this folder registers the plain view ("CSubWindowView"), which shows the
+// window frame only.
 //
 // User-interface thread only.
 #include <cstdint>
 #include <functional>
 #include <string>
 
+class CPartRegistry;
 class CSubWindowView;
 
 namespace viewclass {
@@ -30,13 +32,14 @@ inline constexpr std::uint32_t kPcmList = 0x40000;
 
 using SubWindowViewFactory = std::function<CSubWindowView*()>;
 
-// Registers (or replaces) the factory of a class name.
-void RegisterSubWindowView(const std::string& className, SubWindowViewFactory factory);
+// Registers (or replaces) the factory of one of the class names above; any
+// other name is refused (false).
+bool RegisterSubWindowView(CPartRegistry& registry, const std::string& className, SubWindowViewFactory factory);
 // Forgets a class name (tests).
-void UnregisterSubWindowView(const std::string& className);
-bool IsSubWindowViewRegistered(const std::string& className);
+void UnregisterSubWindowView(CPartRegistry& registry, const std::string& className);
+bool IsSubWindowViewRegistered(const CPartRegistry& registry, const std::string& className);
 // A new view object of the class, null when nobody registered it.
-CSubWindowView* NewSubWindowView(const std::string& className);
+CSubWindowView* NewSubWindowView(const CPartRegistry& registry, const std::string& className);
 
 // The view a frame creates: the class its window kind and the system's
 // capabilities pick (the number the frame keeps: 0 disc or dubbing view, 1
@@ -48,4 +51,5 @@ struct ViewChoice {
   int viewClass = 0;
   std::string created;
 };
-ViewChoice ChooseSubWindowView(int windowKind, std::uint32_t capabilities, bool dvdSystem);
+ViewChoice ChooseSubWindowView(const CPartRegistry& registry, int windowKind, std::uint32_t capabilities,
+                               bool dvdSystem);

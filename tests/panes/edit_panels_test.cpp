@@ -28,10 +28,10 @@ using File = CFileEditPanel;
 
 namespace {
 
-// The source window's panels stand in the source panels while it lives.
-struct RealButtons {
-  RealButtons() { RegisterPaneButtons(); }
-  ~RealButtons() { SetPaneButtonsMaker(nullptr); }
+// The neighbours with the source window's panels as the source panels'.
+template <class Neighbours>
+struct WithRealButtons : Neighbours {
+  void RegisterPaneParts(CPartRegistry& registry) override { RegisterPaneButtons(registry); }
 };
 
 // Where the pane puts the panels' buttons: a strip at the top right.
@@ -90,9 +90,9 @@ class NotedDialogs : public CMdEditDialogsApi {
 // ---------------------------------------------------------- information pane
 
 TEST(EditPanels, EraseInTheInformationPaneFollowsTheSelectedDiscs) {
-  RealButtons buttons;
-  panetest::PanelRig rig(panetest::PanelProfile(), slot::kCd, listmode::kTitle, CSourcePanel::kListVariant,
-                         dispflag::kModeInfo | dispflag::kSourceWindow);
+  panetest::PanelRigOf<WithRealButtons<panetest::MediaNeighbours>> rig(
+      panetest::PanelProfile(), slot::kCd, listmode::kTitle, CSourcePanel::kListVariant,
+      dispflag::kModeInfo | dispflag::kSourceWindow);
   ASSERT_TRUE(rig.ok);
   CDiscDatabase* db = GetDiscDatabase(&rig.bar.app, 1);
   ASSERT_NE(db, nullptr);
@@ -169,9 +169,9 @@ struct FolderNeighbours : panetest::MediaNeighbours {
 };
 
 TEST(EditPanels, ANewFolderIsMadeAfterAClickOnTheRootOfTheMusicFileTree) {
-  RealButtons buttons;
-  panetest::PanelRigOf<FolderNeighbours> rig(sim::Profile::Named("k704vt"), slot::kAudioFile, listmode::kTitle,
-                                             CSourcePanel::kListVariant, dispflag::kSourceWindow | dispflag::kModeFiles);
+  panetest::PanelRigOf<WithRealButtons<FolderNeighbours>> rig(sim::Profile::Named("k704vt"), slot::kAudioFile,
+                                                               listmode::kTitle, CSourcePanel::kListVariant,
+                                                               dispflag::kSourceWindow | dispflag::kModeFiles);
   ASSERT_TRUE(rig.ok);
   ASSERT_NE(rig.n.folders, nullptr);
   CSourcePanel& panel = rig.panel();
@@ -215,10 +215,9 @@ sim::Profile HardDiskProfile() {
 }
 
 TEST(EditPanels, MoveOnTheHardDiskAlbumListOpensTheMoveDialogForTheSelectedAlbum) {
-  RealButtons buttons;
   std::vector<DialogCall> calls;
-  panetest::PanelRigOf<MovableNeighbours> rig(HardDiskProfile(), slot::kHd, listmode::kTitle,
-                                              CSourcePanel::kListGroups, 0x104, true);
+  panetest::PanelRigOf<WithRealButtons<MovableNeighbours>> rig(HardDiskProfile(), slot::kHd, listmode::kTitle,
+                                                                CSourcePanel::kListGroups, 0x104, true);
   ASSERT_TRUE(rig.ok);
   rig.bar.app.Parts().Provide<CMdEditDialogsApi>(
       [&](const PartContext&) -> std::unique_ptr<CMdEditDialogsApi> { return std::make_unique<NotedDialogs>(&calls); });

@@ -87,6 +87,10 @@ class FakeRecJob : public CAppRecJob {
 
 class MediaNeighbours : public testparts::NeighbourFactory {
  public:
+  // Parts of the panes' own (the button panels), registered after the
+  // neighbours; none by default.
+  virtual void RegisterPaneParts(CPartRegistry& /*registry*/) {}
+
   bool hd = false;
   FakeHd* hdDeck = nullptr;
   FakeFiles* files = nullptr;

@@ -141,6 +141,7 @@ struct PanelRigOf {
     if (!bar.ok) return;
     n.hd = hd;
     testparts::SetNeighbours(bar.app, &n);
+    n.RegisterPaneParts(bar.app.Parts());
     if (bar.doc->CreateComponents() != 0) return;
     ok = view.Open(&bar.app, sourceType, titleMode, listMode, flags);
   }

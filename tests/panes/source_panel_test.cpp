@@ -344,18 +344,24 @@ class FakeButtons : public CPaneButtons {
   std::vector<int> erases;
 };
 
-struct FakeButtonsMaker {
-  FakeButtonsMaker() {
-    SetPaneButtonsMaker([this](CAppHost*, int kind, int, Window*, std::uint32_t, Dc*) {
+// The neighbours with stand-in button panels, each kept as made.
+struct FakeButtonsNeighbours : panetest::MediaNeighbours {
+  struct Factory : CPaneButtonsFactory {
+    explicit Factory(std::vector<FakeButtons*>* made) : made(made) {}
+    std::unique_ptr<CPaneButtons> NewPaneButtons(int kind, int, Window*, std::uint32_t, Dc*) override {
       auto p = std::make_unique<FakeButtons>(kind);
-      made.push_back(p.get());
+      made->push_back(p.get());
       return p;
-    });
+    }
+    std::vector<FakeButtons*>* made;
+  };
+  void RegisterPaneParts(CPartRegistry& registry) override {
+    registry.Provide<CPaneButtonsFactory>([this](const PartContext&) { return std::make_unique<Factory>(&made); });
   }
-  ~FakeButtonsMaker() { SetPaneButtonsMaker(nullptr); }
   FakeButtons& FileEdit() { return *made.at(0); }
   std::vector<FakeButtons*> made;
 };
+using ButtonsRig = panetest::PanelRigOf<FakeButtonsNeighbours>;
 
 TEST(SourcePanelTitles, DropOnEraseErasesOnlyWhenTheDiscMayBeChanged) {
   const struct {
@@ -373,9 +379,9 @@ TEST(SourcePanelTitles, DropOnEraseErasesOnlyWhenTheDiscMayBeChanged) {
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.name);
-    FakeButtonsMaker maker;
-    PanelRig rig(PanelProfile(), slot::kMd, listmode::kFileName);
+    ButtonsRig rig(PanelProfile(), slot::kMd, listmode::kFileName);
     ASSERT_TRUE(rig.ok);
+    FakeButtonsNeighbours& maker = rig.n;
     CSourcePanel& panel = rig.panel();
     ASSERT_EQ(maker.made.size(), 2u) << "the file-edit and the MD edit panel";
     EXPECT_EQ(maker.made[0]->kind, CPaneButtons::kFileEdit);
@@ -395,9 +401,9 @@ TEST(SourcePanelTitles, DropOnEraseErasesOnlyWhenTheDiscMayBeChanged) {
 }
 
 TEST(SourcePanel, ButtonPanelsFollowTheSelectionAndTheHints) {
-  FakeButtonsMaker maker;
-  PanelRig rig(PanelProfile(), slot::kCd, listmode::kFileName);
+  ButtonsRig rig(PanelProfile(), slot::kCd, listmode::kFileName);
   ASSERT_TRUE(rig.ok);
+  FakeButtonsNeighbours& maker = rig.n;
   CSourcePanel& panel = rig.panel();
   ASSERT_EQ(maker.made.size(), 2u);
   for (FakeButtons* b : maker.made) *b = FakeButtons(b->kind);

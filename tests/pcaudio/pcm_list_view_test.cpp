@@ -391,7 +391,10 @@ TEST(PcmListView, TheLibraryListsItsTitlesAndItsSelectorNamesTheColumnShown) {
   CPcmListArea* area = view->GetListArea();
   ASSERT_TRUE(view->IsSplit());
   ASSERT_NE(area->ModeButton(), nullptr);
-  auto shown = [&] { return LoadString(area->ModeButton()->GetText().CurrentStringId(CModeButton::GetState())); };
+  auto shown = [&] {
+    const CModeButton* button = area->ModeButton();
+    return LoadString(button->GetText().CurrentStringId(button->GetState()));
+  };
   auto listed = [&] { return area->Pane()->GetTrackList()->GetModeWord(); };
   EXPECT_EQ(area->GetColumnMode(), listmode::kTitle);
   EXPECT_EQ(listed(), listmode::kTitle);

@@ -78,12 +78,8 @@ TEST(ListGallery, ListsAndPartsInTheirStates) {
     b->Place(RECT{10, y, 130, y + 16}, RECT{132, y + 3, 143, y + 13});
     modes.push_back(std::move(b));
   }
-  LockAll locked;
-  for (int i = 0; i < 6; ++i) {
-    if (i == 5) CModeButton::SetState(&locked);
-    modes[static_cast<size_t>(i)]->Draw(back.dc, i == 1 ? 2 : 1);
-  }
-  CModeButton::SetState(nullptr);
+  modes[5]->SetState(std::make_shared<LockAll>());
+  for (int i = 0; i < 6; ++i) modes[static_cast<size_t>(i)]->Draw(back.dc, i == 1 ? 2 : 1);
 
   // A tab strip, a windowed bar and an animation frame.
   const RECT sizes[3] = {{0, 0, 70, 20}, {0, 0, 70, 20}, {0, 0, 80, 20}};

@@ -38,7 +38,6 @@ const RECT kButton{112, 13, 123, 23};
 class ModeButton : public ::testing::Test {
  protected:
   void SetUp() override {
-    CModeButton::SetState(&state);
     // The pane that hosts the selector forwards its mouse to it.
     owner.hook = [this](UINT msg, WPARAM wp, LPARAM lp, LRESULT*) {
       if (msg == WM_COMMAND) commands.push_back(static_cast<UINT>(LOWORD(wp)));
@@ -54,10 +53,10 @@ class ModeButton : public ::testing::Test {
   }
   void TearDown() override {
     test::SetMenuHook(nullptr);
-    CModeButton::SetState(nullptr);
   }
   std::unique_ptr<CModeButton> Make(int type, int source) {
     auto b = std::make_unique<CModeButton>(&owner, type, source);
+    b->SetState(std::shared_ptr<const CModeSelectorState>(std::shared_ptr<void>(), &state));  // not owned
     b->Place(kTextRect, kButton);
     return b;
   }

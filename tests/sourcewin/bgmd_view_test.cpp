@@ -43,7 +43,6 @@ struct ViewRig {
   }
   ~ViewRig() {
     if (rig) rig->app.CloseAllFrames();
-    UnregisterSubWindowView(viewclass::kBgmd);
   }
   HWND ViewHwnd() const { return view->GetSafeHwnd(); }
   int Width() const { return WindowRectOf(frame->GetSafeHwnd()).Width(); }

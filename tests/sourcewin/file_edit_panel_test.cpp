@@ -233,7 +233,7 @@ TEST(FileEditPanel, NewFolderAndAlbumAreShownInTheTrees) {
 TEST(FileEditPanel, ButtonsFollowTheSelectionTheSourcePanelTells) {
   FileEditRig rig;
   ASSERT_TRUE(rig.ok);
-  RegisterPaneButtons();
+  RegisterPaneButtons(rig.bar.app.Parts());
   auto database = MakePaneButtons(&rig.bar.app, CPaneButtons::kFileEdit, slot::kCd, &rig.view,
                                   dispflag::kSourceWindow | dispflag::kModeInfo, &rig.view.backDc);
   ASSERT_NE(database, nullptr);

@@ -4,6 +4,8 @@
 // rectangles stored.
 #include <gtest/gtest.h>
 
+#include "app/part_registry.h"
+
 #include "platform/core/profile.h"
 #include "platform/ui/testing.h"
 #include "sourcewin/disc_view.h"
@@ -155,18 +157,24 @@ TEST(SourceWindowFrame, ViewClassPerCapabilityAndModel) {
       {"dubbing view", 2, 0x40000, false, "CDubbingView", "CDubbingView", 0, "CDubbingView"},
       {"dubbing view missing: plain", 2, 0x40000, false, "CDiscView", "CDubbingView", 0, "CSubWindowView"},
   };
-  RegisterSubWindowView(viewclass::kPlain, [] { return new CPlainSubWindowView(nullptr); });
   for (const Case& c : cases) {
-    for (const char* name : {"CDiscView", "CPlayListView", "CBGMDView", "CPCMListView", "CDubbingView"})
-      UnregisterSubWindowView(name);
-    if (c.registered != nullptr) RegisterSubWindowView(c.registered, [] { return new CPlainSubWindowView(nullptr); });
-    const ViewChoice v = ChooseSubWindowView(c.kind, c.caps, c.dvd);
+    CPartRegistry parts;
+    RegisterSubWindowView(parts, viewclass::kPlain, [] { return new CPlainSubWindowView(nullptr); });
+    if (c.registered != nullptr)
+      RegisterSubWindowView(parts, c.registered, [] { return new CPlainSubWindowView(nullptr); });
+    const ViewChoice v = ChooseSubWindowView(parts, c.kind, c.caps, c.dvd);
     EXPECT_STREQ(v.picked, c.picked) << c.name;
     EXPECT_EQ(v.viewClass, c.viewClass) << c.name;
     EXPECT_EQ(v.created, c.created) << c.name;
   }
-  for (const char* name : {"CDiscView", "CPlayListView", "CBGMDView", "CPCMListView", "CDubbingView"})
-    UnregisterSubWindowView(name);
+  // A name that is no view's is refused; a view forgotten is not made.
+  CPartRegistry parts;
+  EXPECT_FALSE(RegisterSubWindowView(parts, "CNoSuchView", [] { return new CPlainSubWindowView(nullptr); }));
+  EXPECT_EQ(NewSubWindowView(parts, "CNoSuchView"), nullptr);
+  ASSERT_TRUE(RegisterSubWindowView(parts, viewclass::kDisc, [] { return new CPlainSubWindowView(nullptr); }));
+  UnregisterSubWindowView(parts, viewclass::kDisc);
+  EXPECT_FALSE(IsSubWindowViewRegistered(parts, viewclass::kDisc));
+  EXPECT_EQ(NewSubWindowView(parts, viewclass::kDisc), nullptr);
 }
 
 TEST(SourceWindowFrame, MaximiseNormalAndMinimiseByMouseAndByEnter) {

@@ -176,7 +176,7 @@ TEST(MdEditPanel, GroupCreateAndReleaseChangeTheDecksGroups) {
 TEST(MdEditPanel, AsTheSourcePanelsButtonsItFollowsThePlayState) {
   MdEditRig rig;
   ASSERT_TRUE(rig.ok);
-  RegisterPaneButtons();
+  RegisterPaneButtons(rig.bar.app.Parts());
   auto buttons = MakePaneButtons(&rig.bar.app, CPaneButtons::kMdEdit, slot::kMd, &rig.view,
                                  dispflag::kSourceWindow | dispflag::kModeDevice, &rig.view.backDc);
   ASSERT_NE(buttons, nullptr);

@@ -22,9 +22,9 @@ class StripView : public CPlainSubWindowView {
 
 struct DiscViewAsStripView {
   explicit DiscViewAsStripView(CAppHost* host) : host(host) {
-    RegisterSubWindowView(viewclass::kDisc, [host] { return new StripView(host); });
+    RegisterSubWindowView(host->Parts(), viewclass::kDisc, [host] { return new StripView(host); });
   }
-  ~DiscViewAsStripView() { RegisterDiscView(host); }
+  ~DiscViewAsStripView() { RegisterDiscView(host->Parts()); }
   CAppHost* host;
 };
 

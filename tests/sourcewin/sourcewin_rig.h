@@ -39,9 +39,9 @@ inline std::unique_ptr<BarRig> MakeRig(const char* profile, RigOptions options =
 // disc view: for the tests of the frame alone.
 struct PlainViewForDiscView {
   explicit PlainViewForDiscView(CAppHost* host) : host(host) {
-    RegisterSubWindowView(viewclass::kDisc, [host] { return new CPlainSubWindowView(host); });
+    RegisterSubWindowView(host->Parts(), viewclass::kDisc, [host] { return new CPlainSubWindowView(host); });
   }
-  ~PlainViewForDiscView() { RegisterDiscView(host); }
+  ~PlainViewForDiscView() { RegisterDiscView(host->Parts()); }
   CAppHost* host;
 };
 

@@ -85,6 +85,10 @@ struct Rig {
     if (!bar.ok) return;
     n.hd = hd;
     testparts::SetNeighbours(bar.app, &n);
+    // The mode buttons read the document, as in the program.
+    bar.app.Parts().Provide<CModeSelectorState>([this](const PartContext&) -> std::unique_ptr<CModeSelectorState> {
+      return NewDocumentModeState(&bar.app);
+    });
     if (bar.doc->CreateComponents() != 0) return;
     if (fill) fill(*this);
     ok = view.Open(&bar.app, source, flags);

@@ -280,7 +280,6 @@ TEST(TrackArea, HardDiskMenuChecksTheAlbumView) {
 TEST(TrackArea, ModeButtonArrowsOpenTheirMenusUnlessLocked) {
   Rig rig("k704vt", slot::kCd, 0x104);
   ASSERT_TRUE(rig.ok);
-  const auto modeState = InstallModeButtonState(&rig.bar.app);
   rig.view.Repaint();
   int opened = 0;
   test::SetMenuHook([&](const test::MenuTrack&) {
@@ -313,5 +312,4 @@ TEST(TrackArea, ModeButtonArrowsOpenTheirMenusUnlessLocked) {
   const CUpdateHint changed(hint::kCategoryCdChanger, HintCode::kPlayMode2, 0);
   rig.bar.doc->UpdateAllViews(nullptr, hint::kHintNumber, &changed);
   EXPECT_EQ(rig.Area().GetRepeatButton()->GetPosition(), 1);
-  CModeButton::SetState(nullptr);
 }
