@@ -323,12 +323,12 @@ int CHdDbManager::WriteText(const std::string& text, int album, int track, NameP
   return m_names->WriteName(kind, n, part, static_cast<std::uint8_t>(charset), text) ? 0 : -1;
 }
 
-int CHdDbManager::CopyTrack(int a, int b, int c, int d) {
-  if (a == 0 || b == 0 || c == 0 || d == 0) return -1;
-  const int entry = TrackEntry(a, b);
-  const int list = m_dir->ListOfAlbum(c);
-  if (!m_lists->SetTrackEntry(list, d, entry)) return -1;
-  return m_lists->SetTrackCount(list, d) ? 0 : -1;
+int CHdDbManager::CopyTrack(int album, int track, int toAlbum, int position) {
+  if (album == 0 || track == 0 || toAlbum == 0 || position == 0) return -1;
+  const int entry = TrackEntry(album, track);
+  const int list = m_dir->ListOfAlbum(toAlbum);
+  if (!m_lists->SetTrackEntry(list, position, entry)) return -1;
+  return m_lists->SetTrackCount(list, position) ? 0 : -1;
 }
 
 // --- Album search --------------------------------------------------------------

@@ -141,8 +141,8 @@ class CHdDbManager {
   // character set, -110 for character set 2.
   int ReadText(int album, int track, hddb::NamePart part, int charset, std::string* text) const;
   int WriteText(const std::string& text, int album, int track, hddb::NamePart part, int charset);
-  // Writes track b of album a into position d of album c's list.
-  int CopyTrack(int a, int b, int c, int d);
+  // Writes the track of the album into the position of toAlbum's list.
+  int CopyTrack(int album, int track, int toAlbum, int position);
 
   // --- Album search ----------------------------------------------------------
   // The result count, or -10005 when cancelled.

@@ -664,9 +664,9 @@ int CHdDeck::CheckDivide(int album) {
   return 0;
 }
 
-int CHdDeck::MoveTrack(int a, int b, int c, int d) {
-  if (c != a && UnitTrackCount(c) >= hdmgr::kMaxTracks) return deckres::kOver400;
-  return m_mgr->MoveTrack(a, b, c, d);
+int CHdDeck::MoveTrack(int fromAlbum, int fromTrack, int toAlbum, int toTrack) {
+  if (toAlbum != fromAlbum && UnitTrackCount(toAlbum) >= hdmgr::kMaxTracks) return deckres::kOver400;
+  return m_mgr->MoveTrack(fromAlbum, fromTrack, toAlbum, toTrack);
 }
 
 int CHdDeck::EraseTracks(const HdTrackSet& set) { return m_mgr->EraseSelection(set, set.count); }
@@ -680,9 +680,9 @@ int CHdDeck::EraseTrack(int track, int album) {
   return m_mgr->EraseTrack(album, track);
 }
 
-int CHdDeck::CopyTrack(int a, int b, int c, int d) {
-  if (c == 0) return deckres::kCannotEdit;
-  return m_mgr->CopyIntoPlayList(a, b, c, d);
+int CHdDeck::CopyTrack(int album, int track, int toAlbum, int position) {
+  if (toAlbum == 0) return deckres::kCannotEdit;
+  return m_mgr->CopyIntoPlayList(album, track, toAlbum, position);
 }
 
 int CHdDeck::CopyTrackSet(const HdTrackSet& set, int toAlbum) {
@@ -743,14 +743,14 @@ void CHdDeck::PostStartSignal() { plat::PostMessage(m_wnd.GetSafeHwnd(), hdmgr::
 
 // --- CD information --------------------------------------------------------------------------
 
-int CHdDeck::CountTrackInAlbum(int a, int b, int c) {
-  a = ResolveAlbum(a);
-  if (a == 0 || m_mgr->Database()->TrackCount(c) <= 0) return 0;
-  const int key = m_mgr->Database()->CdKey(a, b);
+int CHdDeck::CountTrackInAlbum(int album, int track, int otherAlbum) {
+  album = ResolveAlbum(album);
+  if (album == 0 || m_mgr->Database()->TrackCount(otherAlbum) <= 0) return 0;
+  const int key = m_mgr->Database()->CdKey(album, track);
   if (key < 0) return 0;
   int n = 0;
-  for (int t = 1; t <= m_mgr->Database()->TrackCount(c); ++t) {
-    const int k = m_mgr->Database()->CdKey(c, t);
+  for (int t = 1; t <= m_mgr->Database()->TrackCount(otherAlbum); ++t) {
+    const int k = m_mgr->Database()->CdKey(otherAlbum, t);
     if (k >= 0 && (k >> 16) == (key >> 16)) ++n;
   }
   return n;

@@ -252,15 +252,15 @@ class CHdDeck : public CDiscDeck, public CHdUnitApi, public CHdManagerHost, publ
   // joins track `to` to the end of track `from`; -8006 when either track
   // number is 0.
   int MoveWithinAlbum(int from, int to, int album);
-  int CopyTrack(int a, int b, int c, int d);
+  int CopyTrack(int album, int track, int toAlbum, int position);
   // CHdUnitApi: copies into a play list of the unit.
   int CopyToAlbum(int album, int track, int toAlbum, int position) override {
     return CopyTrack(album, track, toAlbum, position);
   }
   int CopyTrackSet(const HdTrackSet& set, int toAlbum) override;
-  // The number of tracks of album c recorded from the same CD as track b of
-  // album a.
-  int CountTrackInAlbum(int a, int b, int c);
+  // The number of tracks of otherAlbum recorded from the same CD as the
+  // track of the album.
+  int CountTrackInAlbum(int album, int track, int otherAlbum);
   int RequestCdInfo(int album, int track);
   bool CanRequestCdInfo(int album, int track);
   // Album texts of the unit (text variant 1 only).

@@ -356,9 +356,9 @@ int CHdI2cManager::EditTracks(int form, int album, int track, int toAlbum, int p
                             static_cast<std::uint32_t>(position & 0xFFFF));
 }
 
-int CHdI2cManager::SetRange(int album, int a, int b) {
-  return m_command->HdCmd32(FormAndAlbum(3, album), static_cast<std::uint32_t>(a & 0xFFFF), 0,
-                            static_cast<std::uint32_t>(b & 0xFFFF));
+int CHdI2cManager::SetRange(int album, int first, int second) {
+  return m_command->HdCmd32(FormAndAlbum(3, album), static_cast<std::uint32_t>(first & 0xFFFF), 0,
+                            static_cast<std::uint32_t>(second & 0xFFFF));
 }
 
 int CHdI2cManager::QueryTrack(int album, int track, std::uint32_t* out) {

@@ -97,7 +97,7 @@ class CHdI2cManager {
   // Erases the tracks of a set (opcode 0xCF).
   int EraseSet(const HdTrackSet& set) { return m_command->HdCmdCF(0, 0, set); }
   // Opcode 0x32 form 3: two values for an album.
-  int SetRange(int album, int a, int b);
+  int SetRange(int album, int first, int second);
   // The unit's value of a track (opcode 0x32, reply 0x46).
   int QueryTrack(int album, int track, std::uint32_t* out);
   int CopyTrack(int album, int track, int toAlbum, int position);

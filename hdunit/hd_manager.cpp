@@ -471,20 +471,20 @@ int CHdManager::SetAccessMode(int mode) {
   return r;
 }
 
-int CHdManager::CopyIntoPlayList(int a, int b, int c, int d) {
+int CHdManager::CopyIntoPlayList(int album, int track, int playList, int position) {
   if (m_bOwnEdit) return 0;
   const CHdState& st = m_i2c->State();
-  if (a == 0) a = st.position.album;
-  if (b == 0) b = st.position.track;
-  if (c == 0) c = st.range.firstPlayList;
-  if (d == 0) d = HeldTracks(c) + 1;
-  if (d > kMaxTracks) return kErrAlbumFull;
-  if (c < st.range.firstPlayList) return kErrNotPlayList;
+  if (album == 0) album = st.position.album;
+  if (track == 0) track = st.position.track;
+  if (playList == 0) playList = st.range.firstPlayList;
+  if (position == 0) position = HeldTracks(playList) + 1;
+  if (position > kMaxTracks) return kErrAlbumFull;
+  if (playList < st.range.firstPlayList) return kErrNotPlayList;
   Busy(true);
-  const int result = m_i2c->CopyTrack(a, b, c, d);
+  const int result = m_i2c->CopyTrack(album, track, playList, position);
   if (result == 0) {
     m_bOwnEdit = true;
-    if (m_bDbReady) m_db->CopyTrack(a, b, c, d);
+    if (m_bDbReady) m_db->CopyTrack(album, track, playList, position);
   }
   Busy(false);
   return result;
@@ -569,14 +569,16 @@ int CHdManager::EraseSelection(const HdTrackSet& set, int kind) {
 
 int CHdManager::EraseTrack(int album, int track) { return m_i2c->EditTracks(1, album, track, 0, 0); }
 
-int CHdManager::MoveTrack(int a, int b, int c, int d) {
-  if (c != a && c >= 1 && c <= hddb::kAlbums && Album(c).trackCount >= kMaxTracks) return -8053;
-  return m_i2c->EditTracks(2, a, b == 0 ? 0xFFFF : b, c, d == 0 ? 0xFFFF : d);
+int CHdManager::MoveTrack(int fromAlbum, int fromTrack, int toAlbum, int toTrack) {
+  if (toAlbum != fromAlbum && toAlbum >= 1 && toAlbum <= hddb::kAlbums && Album(toAlbum).trackCount >= kMaxTracks)
+    return -8053;
+  return m_i2c->EditTracks(2, fromAlbum, fromTrack == 0 ? 0xFFFF : fromTrack, toAlbum,
+                           toTrack == 0 ? 0xFFFF : toTrack);
 }
 
-int CHdManager::MoveWithinAlbum(int album, int a, int b) {
+int CHdManager::MoveWithinAlbum(int album, int from, int to) {
   if (album == 0) album = m_i2c->State().position.album;
-  return m_i2c->EditTracks(3, album, a, album, b);
+  return m_i2c->EditTracks(3, album, from, album, to);
 }
 
 int CHdManager::EditCurrentTrack() {
@@ -589,7 +591,9 @@ int CHdManager::QueryCurrentTrack(std::uint32_t* out) {
   return m_i2c->QueryTrack(p.album, p.track, out);
 }
 
-int CHdManager::SetCurrentRange(int a, int b) { return m_i2c->SetRange(m_i2c->State().position.album, a, b); }
+int CHdManager::SetCurrentRange(int first, int second) {
+  return m_i2c->SetRange(m_i2c->State().position.album, first, second);
+}
 int CHdManager::Send46(std::uint32_t value) { return m_i2c->Command()->HdSend46(value); }
 int CHdManager::Send34() { return m_i2c->Command()->HdSend34(); }
 

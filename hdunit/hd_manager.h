@@ -185,9 +185,9 @@ class CHdManager {
   // Whether the copy of the unit's album database was taken at the start.
   bool HasCopy() const { return m_bDbReady; }
 
-  // Copies track b of album a to position d of play list c (0s: the current
-  // album and track, the first play list, one past its last track).
-  int CopyIntoPlayList(int a, int b, int c, int d);
+  // Copies the track of the album to the position of the play list (0s: the
+  // current album and track, the first play list, one past its last track).
+  int CopyIntoPlayList(int album, int track, int playList, int position);
   // Copies the selected tracks of a set's album (all of them, or the whole
   // album when the set selects every track) to the end of a play list
   // (0: the first one). 0, -8052 past 400 tracks, -8006 no play list,
@@ -198,16 +198,16 @@ class CHdManager {
   int EraseSelection(const HdTrackSet& set, int kind);
   // Erases one track (0xFFFF: the album) and moves one (position 0: the end).
   int EraseTrack(int album, int track);
-  int MoveTrack(int a, int b, int c, int d);
+  int MoveTrack(int fromAlbum, int fromTrack, int toAlbum, int toTrack);
   // Opcode 0x33 form 3 within one album (0: the current one): the unit
-  // joins track b to the end of track a.
-  int MoveWithinAlbum(int album, int a, int b);
+  // joins track `to` to the end of track `from`.
+  int MoveWithinAlbum(int album, int from, int to);
   // Opcode 0x33 form 0 on the current album and track.
   int EditCurrentTrack();
   // The unit's value of the current track (opcode 0x32, reply 0x46).
   int QueryCurrentTrack(std::uint32_t* out);
   // Opcode 0x32 form 3 with the current album and two values.
-  int SetCurrentRange(int a, int b);
+  int SetCurrentRange(int first, int second);
   int Send46(std::uint32_t value);
   int Send34();
   // Undoes the unit's last edit (opcode 0x35): -1 when the source byte says

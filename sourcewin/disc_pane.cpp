@@ -703,11 +703,11 @@ void CDiscPanel::OnUpdate(CView* sender, std::intptr_t lHint, const CUpdateHint&
   m_nCategory = CSubWindowView::SourceWindowCategory(m_nSourceType, m_dwFlags);
   if (lHint != hint::kHintNumber || !m_pTrackArea || !m_pSourcePanel) return;
   const std::uint32_t flags = m_dwFlags;
-  auto TA = [&] { m_pTrackArea->OnUpdate(sender, 1, h); };
-  auto SP = [&] {
+  auto toTrackArea = [&] { m_pTrackArea->OnUpdate(sender, 1, h); };
+  auto toSourcePanel = [&] {
     if (m_pSourcePanel) m_pSourcePanel->OnUpdate(sender, 1, h);
   };
-  auto FP = [&] { ForFuncPanels([&](CFuncPanel& p) { p.OnUpdate(sender, 1, &h); }); };
+  auto toFuncPanels = [&] { ForFuncPanels([&](CFuncPanel& p) { p.OnUpdate(sender, 1, &h); }); };
   auto panel = [&](int i) {
     if (m_funcPanels[i]) m_funcPanels[i]->OnUpdate(sender, 1, &h);
   };
@@ -720,17 +720,17 @@ void CDiscPanel::OnUpdate(CView* sender, std::intptr_t lHint, const CUpdateHint&
       case HintCode::kTracksRefreshed:
       case HintCode::kTracksRebuilt:
         if (m_nCategory == hint::kCategoryTuner && !IsInfoPane()) panel(0);
-        else FP();
+        else toFuncPanels();
         return;
       case srchint::kChangeSource: SendStatus(0); return;
       case HintCode::kGroupMode:
         SetGroupMode(p1 != 0);
-        TA();
-        SP();
+        toTrackArea();
+        toSourcePanel();
         return;
       default:
         if ((flags & dispflag::kSourceWindow) != 0 && flags == (flags & (dispflag::kSourceWindow | dispflag::kModeBits)))
-          TA();
+          toTrackArea();
         return;
     }
   }
@@ -751,9 +751,9 @@ void CDiscPanel::OnUpdate(CView* sender, std::intptr_t lHint, const CUpdateHint&
   if (hintroute::Dispatch(kPaneRoutes, h, static_cast<int>(flags), [&](PaneStep step) {
         switch (step) {
           case S::kNone: break;
-          case S::kTrackArea: TA(); break;
-          case S::kSourcePanel: SP(); break;
-          case S::kFuncPanels: FP(); break;
+          case S::kTrackArea: toTrackArea(); break;
+          case S::kSourcePanel: toSourcePanel(); break;
+          case S::kFuncPanels: toFuncPanels(); break;
           case S::kFirstPanel: panel(0); break;
           case S::kSecondPanel: panel(1); break;
           case S::kRecButton: DrawRecModeButton(nullptr); break;
@@ -809,8 +809,8 @@ void CDiscPanel::OnUpdate(CView* sender, std::intptr_t lHint, const CUpdateHint&
         skip = (st.flags & 0x60) == 0x20 && p1 != 1;
       }
       if (!skip) {
-        TA();
-        SP();
+        toTrackArea();
+        toSourcePanel();
       }
       if (m_funcPanels[0]) m_funcPanels[0]->UpdateButtons();
       return;
@@ -825,32 +825,32 @@ void CDiscPanel::OnUpdate(CView* sender, std::intptr_t lHint, const CUpdateHint&
       }
       return;
     case HintCode::kGroupInfo: case HintCode::kGroupModeEnds: case HintCode::kGroupRow:
-      SP();
+      toSourcePanel();
       if (h.m_nCode == HintCode::kGroupModeEnds) SetGroupMode(0);
-      else if (h.m_nCode == HintCode::kGroupInfo || p1 != 0) TA();
-      TA();
+      else if (h.m_nCode == HintCode::kGroupInfo || p1 != 0) toTrackArea();
+      toTrackArea();
       return;
     case HintCode::kTreeOption:
       if (GetTreeViewOption() == 4) RebuildMediaTree(4);
-      TA();
+      toTrackArea();
       return;
     case srchint::kTitlesChanged:
       if (p2 == 1 && GetTreeViewOption() == 4) RebuildMediaTree(GetTreeViewOption());
-      TA();
+      toTrackArea();
       PassTreeStateToSourcePanel();
-      SP();
+      toSourcePanel();
       return;
     case srchint::kPlayingAnimation:
       if (p3 == static_cast<int>(flags) && p2 == m_nSourceType) m_nPaneTimer = p1;
       return;
     case srchint::kRecordsDeleted:
       if (p1 == static_cast<int>(flags)) {
-        TA();
+        toTrackArea();
         PassTreeStateToFuncPanels();
         PassTreeStateToSourcePanel();
-        SP();
+        toSourcePanel();
       }
-      if (p2 == static_cast<int>(flags)) TA();
+      if (p2 == static_cast<int>(flags)) toTrackArea();
       return;
     case srchint::kTargetEraseDone:
       if (flags == 0 || flags == dispflag::kDubbingWindow) {
@@ -864,7 +864,7 @@ void CDiscPanel::OnUpdate(CView* sender, std::intptr_t lHint, const CUpdateHint&
       SendStatus(0);
       return;
     default:
-      TA();
+      toTrackArea();
       return;
   }
 }

@@ -201,8 +201,8 @@ void CDiscPanelInfo::OnUpdate(CView* sender, std::intptr_t lHint, const CUpdateH
   if (lHint != hint::kHintNumber || !m_pSourcePanel || !m_pTrackArea) return;
   if (h.m_nCategory != m_nCategory && h.m_nCategory != hint::kCategoryAll) return;
   const int flags = static_cast<int>(m_dwFlags);
-  auto TA = [&] { m_pTrackArea->OnUpdate(sender, 1, h); };
-  auto SP = [&] { m_pSourcePanel->OnUpdate(sender, 1, h); };
+  auto toTrackArea = [&] { m_pTrackArea->OnUpdate(sender, 1, h); };
+  auto toSourcePanel = [&] { m_pSourcePanel->OnUpdate(sender, 1, h); };
   auto treeState = [&] {
     PassTreeStateToSourcePanel();
     PassTreeStateToFuncPanels();
@@ -220,8 +220,8 @@ void CDiscPanelInfo::OnUpdate(CView* sender, std::intptr_t lHint, const CUpdateH
   if (hintroute::Dispatch(kInfoRoutes, h, flags, [&](InfoStep step) {
         switch (step) {
           case I::kNone: break;
-          case I::kTrackArea: TA(); break;
-          case I::kSourcePanel: SP(); break;
+          case I::kTrackArea: toTrackArea(); break;
+          case I::kSourcePanel: toSourcePanel(); break;
           case I::kSecondAndThird: TellSecondAndThird(sender, h); break;
           case I::kTreeState: treeState(); break;
           case I::kListMode: TakeListModeFromArea(); break;
@@ -251,14 +251,14 @@ void CDiscPanelInfo::OnUpdate(CView* sender, std::intptr_t lHint, const CUpdateH
     }
     case srchint::kRecordsDeleted:
       if (p1 == flags) {
-        TA();
+        toTrackArea();
         treeState();
-        SP();
+        toSourcePanel();
       }
-      if (p2 == flags) TA();
+      if (p2 == flags) toTrackArea();
       return;
     default:
-      TA();
+      toTrackArea();
       return;
   }
 }
