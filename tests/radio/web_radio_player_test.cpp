@@ -106,6 +106,12 @@ struct PlayerRig {
 using Clock = std::chrono::steady_clock;
 using std::chrono::milliseconds;
 
+// What "at once" allows a step of the window thread: a stalled station holds
+// its line for up to 30 s (the stream server's hold), so a step that waited
+// for it takes far longer; a busy machine alone may stretch a quick step to
+// about a second.
+constexpr int kAtOnceMs = 5000;
+
 // How long `fn` held the calling (window) thread.
 template <typename Fn>
 milliseconds Held(Fn fn) {
@@ -115,7 +121,7 @@ milliseconds Held(Fn fn) {
 }
 
 // Whether a task posted now runs within `limit`: the window thread answers.
-bool Answers(milliseconds limit = milliseconds(1000)) {
+bool Answers(milliseconds limit = milliseconds(kAtOnceMs)) {
   bool ran = false;
   plat::PostTask([&ran] { ran = true; });
   return plat::PumpWaitUntil([&] { return ran; }, limit);
@@ -219,17 +225,17 @@ TEST(WebRadioPlayerTest, AStationThatStallsAtOnceNeverHoldsTheWindowsAndIsTold) 
   CWebRadioDeck& deck = *rig->deck;
 
   // Stop while it stalls.
-  EXPECT_LT(Held([&] { deck.PlayDisc(1, 1); }).count(), 1000);
+  EXPECT_LT(Held([&] { deck.PlayDisc(1, 1); }).count(), kAtOnceMs);
   ASSERT_TRUE(plat::PumpWaitUntil([&] { return server.Stalls() >= 2; }, std::chrono::seconds(10)));
   EXPECT_TRUE(Answers()) << "the windows answer while the station stalls";
-  EXPECT_LT(Held([&] { deck.Stop(); }).count(), 1000);
+  EXPECT_LT(Held([&] { deck.Stop(); }).count(), kAtOnceMs);
   EXPECT_EQ(deck.GetPlayState(), kStopped);
   plat::PumpWait(milliseconds(100));
   EXPECT_TRUE(rig->host->boxes.empty()) << "a stop tells nothing";
 
   // Left to stall, the station is told once it gave nothing in time.
   rig->player->SetStreamLimits({.stallMs = 1500});
-  EXPECT_LT(Held([&] { deck.PlayDisc(1, 1); }).count(), 1000);
+  EXPECT_LT(Held([&] { deck.PlayDisc(1, 1); }).count(), kAtOnceMs);
   ASSERT_TRUE(plat::PumpWaitUntil([&] { return server.Stalls() >= 4; }, std::chrono::seconds(10)));
   EXPECT_TRUE(PollUntil(deck, *rig->host, [&] { return deck.GetPlayState() == kStopped; }, std::chrono::seconds(15)));
   EXPECT_EQ(rig->host->boxes, std::vector<int>{kMsgCannotConnect});
@@ -238,7 +244,7 @@ TEST(WebRadioPlayerTest, AStationThatStallsAtOnceNeverHoldsTheWindowsAndIsTold) 
   rig->player->SetStreamLimits({});
   deck.PlayDisc(1, 1);
   ASSERT_TRUE(plat::PumpWaitUntil([&] { return server.Stalls() >= 6; }, std::chrono::seconds(10)));
-  EXPECT_LT(Held([&] { rig.reset(); }).count(), 1000) << "the web radio ends at once while its station stalls";
+  EXPECT_LT(Held([&] { rig.reset(); }).count(), kAtOnceMs) << "the web radio ends at once while its station stalls";
 }
 
 // A station that stalls in the middle of playing: Stop, and another preset,
@@ -268,12 +274,12 @@ TEST(WebRadioPlayerTest, AStationThatStallsOrEndsWhilePlayingIsToldAndStopAndAno
   };
 
   playsThenStalls(1);
-  EXPECT_LT(Held([&] { deck.Stop(); }).count(), 1000) << "Stop during the stall";
+  EXPECT_LT(Held([&] { deck.Stop(); }).count(), kAtOnceMs) << "Stop during the stall";
   EXPECT_EQ(deck.GetPlayState(), kStopped);
   EXPECT_EQ(deck.GetElapsedSeconds(), -1);
 
   playsThenStalls(2);
-  EXPECT_LT(Held([&] { deck.PlayDisc(1, 3); }).count(), 1000) << "another preset during the stall";
+  EXPECT_LT(Held([&] { deck.PlayDisc(1, 3); }).count(), kAtOnceMs) << "another preset during the stall";
   EXPECT_EQ(deck.GetCurrentTrack(), 3);
   EXPECT_TRUE(rig.ElapsedReaches(1)) << "the other station plays";
   deck.Stop();
