@@ -339,7 +339,7 @@ int CHdDeck::UnitTrackCount(int album) {
   if (album == 0) return 0;
   if (m_mgr->Album(std::min(album, kMaxAlbum)).loaded == 2) return m_mgr->Album(album).trackCount;
   HdItemRecord item{};
-  if (UnitCommand()->HdGetRecord(static_cast<std::uint32_t>(album), &item) != 0) return KnownTrackCount(album);
+  if (m_mgr->StatusChannel()->AskAlbumRecord(album, &item) != 0) return KnownTrackCount(album);
   m_counts[album] = item.w7;
   return item.w7;
 }

@@ -331,6 +331,15 @@ std::uint32_t CHdI2cManager::AlbumWord(int album) const {
   return static_cast<std::uint32_t>(album & 0xFFFF) | static_cast<std::uint32_t>(m_state->range.firstAlbum & 0xFFFF) << 16;
 }
 
+int CHdI2cManager::AskAlbumRecord(int album, HdItemRecord* out) {
+  for (int ask = 0; ask < kRecordAsks; ++ask) {
+    const int rc = m_command->HdGetRecord(static_cast<std::uint32_t>(album), out);
+    if (rc != 0 || album == 0 || out->w2 == album) return rc;
+  }
+  *out = {};
+  return lres::kNoResponse;
+}
+
 int CHdI2cManager::PlayItem(int album, int track, int form) {
   return m_command->HdSend50(AlbumWord(album), static_cast<std::uint32_t>(track), form);
 }

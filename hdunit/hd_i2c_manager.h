@@ -61,6 +61,8 @@ class CHdI2cManager {
   // seconds, or minutes in one word.
   static constexpr int kTimeLeftHms = 4;
   static constexpr int kTimeLeftMinutes = 16;
+  // How often an album's record is asked before a reply names that album.
+  static constexpr int kRecordAsks = 3;
 
   CHdI2cManager(Poster poster, int address, CCommDriver* driver);
   // Switches the unit's reports off first.
@@ -85,6 +87,11 @@ class CHdI2cManager {
   void SetSource(std::uint8_t source) { m_state->source = source; }
 
   // --- Requests --------------------------------------------------------------
+  // The unit's record of `album` (0: the current one). A reply naming
+  // another album answered another request waiting on the link at the same
+  // time (one sent from a notice taken inside this wait): the album is
+  // asked again. kNoResponse when no reply named it.
+  int AskAlbumRecord(int album, HdItemRecord* out);
   int Play() { return m_command->Play(); }
   int Stop() { return m_command->Stop(); }
   int Pause() { return m_command->Pause(); }

@@ -251,18 +251,22 @@ void CHdManager::FillAlbumTable(int flagsOf) {
   ReloadSnapshot();
   const CHdState& st = m_i2c->State();
   for (int a = 1; a <= hddb::kAlbums; ++a) {
-    HdAlbumEntry& e = m_albums[static_cast<std::size_t>(a - 1)];
+    // The entry is built aside: asking the unit for a count lets notices in,
+    // and their handlers read the table, which never shows a half-built
+    // entry as loaded.
+    HdAlbumEntry e{};
     auto& flags = m_flags[static_cast<std::size_t>(a - 1)];
-    e = HdAlbumEntry{};
     e.number = a;
     const bool newFlags = flagsOf == 0 || flagsOf == a;
     if (newFlags) flags.assign(1, kFlagNoTrack);
     if (st.IsAlbumPresent(a) != 1) {
       e.state = kStateAbsent;
+      m_albums[static_cast<std::size_t>(a - 1)] = e;
       continue;
     }
     if (m_nStartState != 3) {
       e.state = kStatePresentNotLoaded;
+      m_albums[static_cast<std::size_t>(a - 1)] = e;
       continue;
     }
     // Ready: a present album holds recordings. Without the copy its track
@@ -283,6 +287,7 @@ void CHdManager::FillAlbumTable(int flagsOf) {
     } else {
       e.trackCount = UnitTrackCount(a, flagsOf == 0 || flagsOf == a);
     }
+    m_albums[static_cast<std::size_t>(a - 1)] = e;
     flags.resize(static_cast<std::size_t>(e.trackCount) + 1, 0);
   }
   if (m_nStartState == 3) ReloadTrackTable();
@@ -292,8 +297,7 @@ int CHdManager::UnitTrackCount(int album, bool ask) {
   int& known = m_unitCounts[static_cast<std::size_t>(album - 1)];
   if (ask || known < 0) {
     HdItemRecord item{};
-    CDeviceCommand* c = m_i2c->Command();
-    if (c != nullptr && c->HdGetRecord(static_cast<std::uint32_t>(album), &item) == 0)
+    if (m_i2c->Command() != nullptr && m_i2c->AskAlbumRecord(album, &item) == 0)
       known = std::min<int>(item.w7, kMaxTracks);
   }
   return std::max(known, 0);

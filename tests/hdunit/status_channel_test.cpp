@@ -19,6 +19,7 @@
 #include "link/comm_driver.h"
 #include "platform/core/clock.h"
 #include "sim/stereo.h"
+#include "tests/common/scripted_port.h"
 #include "tests/common/test_util.h"
 #include "tests/hdunit/sim_rig.h"
 
@@ -190,6 +191,48 @@ TEST(HdStatusChannel, CounterWithoutValueReadsMinusOne) {
     EXPECT_EQ(posted.size(), c.posts ? 1U : 0U);
   }
   EXPECT_EQ(i2c.State().counter.word, 300);
+}
+
+// The record of an album: a reply that names another album answered a
+// request the program sent from inside this one's wait, and the album is
+// asked again; its track count is never another album's.
+TEST(HdStatusChannel, AnAlbumRecordIsTheOneOfTheAlbumAsked) {
+  using tavtest::ScriptedPort;
+  constexpr std::uint8_t kAskRecord = 0x0E, kRecord = 0x71;
+  // [present, 0xC6, album, 0, track, count, time]; words most significant first.
+  auto record = [](int album, int count) {
+    return ScriptedPort::Reply{kRecord, {1, 0xC6, static_cast<std::uint8_t>(album >> 8),
+                                         static_cast<std::uint8_t>(album), 0, 0, 0,
+                                         static_cast<std::uint8_t>(count >> 8), static_cast<std::uint8_t>(count),
+                                         0, 0, 0x3D, 0x67}};
+  };
+  struct Case {
+    const char* name;
+    int album;
+    std::vector<std::vector<ScriptedPort::Reply>> replies;  // to each request in turn, the last repeated
+    int result, album2, count, asks;
+  };
+  const Case cases[] = {
+      {"the unit answers at once", 2, {{record(2, 1)}}, 0, 2, 1, 1},
+      {"an earlier request's reply comes first", 2, {{record(1, 2), record(2, 1)}, {record(2, 1)}}, 0, 2, 1, 2},
+      {"no reply names the album", 2, {{record(1, 2)}}, lres::kNoResponse, 0, 0, CHdI2cManager::kRecordAsks},
+      {"the current album is whichever the unit names", 0, {{record(1, 2)}}, 0, 1, 2, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CCommDriver driver;  // never connected: the port answers
+    ScriptedPort port(driver);
+    auto turn = std::make_shared<std::size_t>(0);
+    port.On(CHdI2cManager::kAddress, kAskRecord, [&c, turn](const ScriptedPort::Bytes&) {
+      return c.replies[std::min((*turn)++, c.replies.size() - 1)];
+    });
+    CHdI2cManager i2c([](unsigned, std::uintptr_t) {}, CHdI2cManager::kAddress, &driver);
+    HdItemRecord item{};
+    EXPECT_EQ(i2c.AskAlbumRecord(c.album, &item), c.result);
+    EXPECT_EQ(item.w2, c.album2);
+    EXPECT_EQ(item.w7, c.count);
+    EXPECT_EQ(port.CountRequests("600E"), c.asks);
+  }
 }
 
 }  // namespace
