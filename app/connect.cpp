@@ -66,7 +66,7 @@ void CQuendayApp::PumpFor(std::uint32_t ms, bool watchUnitOff, bool* unitOff) {
 void CQuendayApp::SetNoConnectedMode() {
   m_strModel = kNoConnectedModel;
   m_dwUnits = 0;
-  m_nFunction = 10;  // AudioFile
+  m_nFunction = slot::kAudioFile;
   m_nStartMode = kStartModeNoConnected;
 }
 

@@ -44,7 +44,7 @@ enum class TreeRows : std::uint8_t { kNone, kDiscSlots, kDvdDiscs, kMdDiscs, kTu
 
 struct FunctionRow {
   std::uint32_t capability;  // the main unit's capability bit that offers it
-  int slot;                  // slot::kNone: a capability without a function
+  FunctionSlot slot;         // slot::kNone: a capability without a function
   plat::UINT command;        // the main bar's command (0: none)
   FunctionSelect select;
   // The main bar offers it under OTHERS (and searches it as an optional

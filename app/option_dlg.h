@@ -24,6 +24,7 @@
 #include "skin/focus_navigator.h"
 #include "skin/skin_button.h"
 #include "units/update_hint.h"
+#include "units/source_type.h"
 
 class CAppHost;
 class CLinkStatic;
@@ -67,7 +68,7 @@ class COptionDlg : public plat::Dialog {
   // One input of the stereo offered to a PC source.
   struct InputChoice {
     int code = 0;
-    int homeSlot = 0;
+    FunctionSlot homeSlot = slot::kCd;
     std::string name;
     int selected = 0;
   };

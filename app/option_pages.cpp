@@ -27,13 +27,14 @@ constexpr std::uint32_t kOptionalInputs = caps::kAnalog1 | caps::kAnalog2 | caps
 struct InputRow {
   std::uint32_t flag;
   int code;
-  int homeSlot;
+  FunctionSlot homeSlot;
   bool audioFile;  // also offered to the audio-file source
 };
 constexpr InputRow kInputRows[] = {
-    {caps::kPcFunction, 18, 18, true}, {caps::kUsb, 17, 16, true},   {caps::kInput6, 9, 6, false},
-    {caps::kInput7, 10, 7, false},     {caps::kInput8, 11, 8, false}, {caps::kAnalog1, 12, 4, false},
-    {caps::kAnalog2, 13, 5, false},
+    {caps::kPcFunction, 18, slot::kPc, true},        {caps::kUsb, 17, slot::kUsb, true},
+    {caps::kInput6, 9, slot::kInput6, false},        {caps::kInput7, 10, slot::kOpticalIn, false},
+    {caps::kInput8, 11, slot::kInput8, false},       {caps::kAnalog1, 12, slot::kAnalogIn1, false},
+    {caps::kAnalog2, 13, slot::kAnalogIn, false},
 };
 constexpr int kRowPitch = 17;
 constexpr int kRowsPerFrame = 4;
@@ -564,7 +565,7 @@ int COptionDlg::RegisterPageItems(int at, int* groups) {
 void COptionDlg::ApplyPcInput() {
   CSystemUnit* unit = Unit();
   if (unit == nullptr) return;
-  const int current = m_pHost != nullptr ? m_pHost->CurrentFunction() : slot::kNone;
+  const FunctionSlot current = m_pHost != nullptr ? m_pHost->CurrentFunction() : slot::kNone;
   if (m_dwCaps & caps::kAudioFileInput) {
     bool any = false;
     for (int i = 0; i < m_nAudioCount; ++i) {
@@ -574,7 +575,7 @@ void COptionDlg::ApplyPcInput() {
         unit->SetFunctionCode(slot::kAudioFile, c.code);
         if (current == slot::kAudioFile) unit->SelectFunction(slot::kAudioFile);
       } else if (c.code == 18) {
-        unit->AssignSlot(18, 18);
+        unit->AssignSlot(18, slot::kPc);
       }
     }
     if (!any) unit->SetFunctionCode(slot::kAudioFile, CSystemUnit::kNoCode);

@@ -292,7 +292,7 @@ int RecordingBlocks(const CQuendayApp& app) {
 
 }  // namespace
 
-int CQuendayApp::OpenClipWindow(int sourceType, int discKey, int track, int value, int show) {
+int CQuendayApp::OpenClipWindow(FunctionSlot sourceType, int discKey, int track, int value, int show) {
   if (m_pDoc == nullptr || m_pDoc->GetRecJob() == nullptr) return 0;
   if (const int state = RecordingBlocks(*this); state != 0) return state;
   if (CClipWinApi* clip = GetClipWindow()) return clip->ShowEditor(sourceType, discKey, track, value, show);
@@ -314,7 +314,7 @@ int CQuendayApp::OpenClipViewer() {
   return 0;
 }
 
-void CQuendayApp::ShowTrackClip(int sourceType, int discKey, int track, int value, int force) {
+void CQuendayApp::ShowTrackClip(FunctionSlot sourceType, int discKey, int track, int value, int force) {
   if (m_pDoc == nullptr || m_pDoc->GetRecJob() == nullptr) return;
   if (sourceType == slot::kDvdChanger && m_pDoc->GetDvdDiscKind(value) != 1) return;
   if (RecordingBlocks(*this) != 0) return;

@@ -73,8 +73,8 @@ class CQuendayApp : public CAppHost {
   int TunerArea() const override { return m_nTunerArea; }
   int TextVariant() const override { return m_nTextVariant; }
   void SetTextVariant(int variant) override { m_nTextVariant = variant; }
-  int CurrentFunction() const override { return m_nFunction; }
-  void SetCurrentFunction(int slot) override { m_nFunction = slot; }
+  FunctionSlot CurrentFunction() const override { return m_nFunction; }
+  void SetCurrentFunction(FunctionSlot slot) override { m_nFunction = slot; }
   int EasyMode() const override { return m_nEasyMode; }
   void SetEasyMode(int mode) override { m_nEasyMode = mode; }
   int PcRemoteNotice() const override { return m_nPcRemoteNotice; }
@@ -142,9 +142,9 @@ class CQuendayApp : public CAppHost {
   // --- Sub-windows ------------------------------------------------------------
   void OpenDiscWindow(int value) override;
   void OpenTimerWindow() override;
-  int OpenClipWindow(int sourceType, int discKey, int track, int value, int show) override;
+  int OpenClipWindow(FunctionSlot sourceType, int discKey, int track, int value, int show) override;
   int OpenClipViewer() override;
-  void ShowTrackClip(int sourceType, int discKey, int track, int value, int force) override;
+  void ShowTrackClip(FunctionSlot sourceType, int discKey, int track, int value, int force) override;
   bool IsClipWindowVisible() const override;
   // The open frame of each kind (null: none).
   CAppFrameApi* GetFrame(WindowKind kind) const override;
@@ -256,7 +256,7 @@ class CQuendayApp : public CAppHost {
   std::unique_ptr<CLinkLoss> m_pLinkLoss;  // goes before the link
   std::string m_strModel;
   UnitPresence m_dwUnits = 0;
-  int m_nFunction = 255;
+  FunctionSlot m_nFunction = slot::kNone;
   int m_nTimeMode = 0;
   int m_nDebugLevel = 0;
   int m_nBarOffset = 0;

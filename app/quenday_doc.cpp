@@ -176,7 +176,7 @@ CDiscDeck* CQuendayDoc::GetDeck(SourceId id) const {
   return it != m_models.end() ? it->second.deck : nullptr;
 }
 
-CDiscDeck* CQuendayDoc::GetDeckOfSlot(int s) const {
+CDiscDeck* CQuendayDoc::GetDeckOfSlot(FunctionSlot s) const {
   const CPartRegistry* parts = Parts();
   const SourceRow* row = parts != nullptr ? parts->Sources().FindBySlot(s) : nullptr;
   return row != nullptr ? GetDeck(row->id) : nullptr;
@@ -434,9 +434,9 @@ void CQuendayDoc::EnablePcFunction(int on) {
   if (auto* pc = dynamic_cast<CPcFunctionApi*>(GetPcFunction())) pc->Enable(on);
 }
 
-int CQuendayDoc::GetPcSideSlot() const {
+FunctionSlot CQuendayDoc::GetPcSideSlot() const {
   const auto* pc = dynamic_cast<const CPcFunctionApi*>(GetPcFunction());
-  const int s = pc != nullptr ? pc->GetPcSideSlot() : slot::kNone;
+  const FunctionSlot s = pc != nullptr ? pc->GetPcSideSlot() : slot::kNone;
   return s == slot::kNone ? slot::kPcLibrary : s;
 }
 
@@ -452,7 +452,7 @@ void CQuendayDoc::NotifyMdDialog(int open) {
   if (CMdDeck* md = GetMdA()) md->NotifyDialog(open);
 }
 
-void CQuendayDoc::SetAppFunction(int slot) {
+void CQuendayDoc::SetAppFunction(FunctionSlot slot) {
   if (m_pHost != nullptr) m_pHost->SetCurrentFunction(slot);
 }
 

@@ -112,7 +112,7 @@ class CQuendayDoc : public CUnitDocument {
   // The disc-deck model of a source, null when it is none or was not created.
   CDiscDeck* GetDeck(SourceId id) const;
   // The disc-deck model that drives a function slot.
-  CDiscDeck* GetDeckOfSlot(int slot) const;
+  CDiscDeck* GetDeckOfSlot(FunctionSlot slot) const;
   CSystemUnit* GetMainUnit() const;
   CCdDeck* GetCdChanger() const;
   CDvdDeck* GetDvdChanger() const;
@@ -124,7 +124,7 @@ class CQuendayDoc : public CUnitDocument {
   CUnitComponent* GetPcFunction() const { return GetModel(SourceId::kPcFunction); }
   // The PC-side slot the PC function drives now (20 or 21); PC LIBRARY (19)
   // without a PC function or while it names none.
-  int GetPcSideSlot() const;
+  FunctionSlot GetPcSideSlot() const;
   CDiscDeck* GetMusicLibrary() const { return GetDeck(SourceId::kMusicLibrary); }
   CDiscDeck* GetHdUnit() const { return GetDeck(SourceId::kHdUnit); }
   CDiscDeck* GetWebRadio() const { return GetDeck(SourceId::kWebRadio); }
@@ -155,7 +155,7 @@ class CQuendayDoc : public CUnitDocument {
   void SwitchHdFunction(int input) override;
   void SelectMdInput(int input) override;
   void NotifyMdDialog(int open) override;
-  void SetAppFunction(int slot) override;
+  void SetAppFunction(FunctionSlot slot) override;
   plat::HWND GetMainWindow() const override;
   plat::LRESULT SendWindowMessage(plat::HWND hwnd, plat::UINT msg, plat::WPARAM w, plat::LPARAM l) override;
   bool PostWindowMessage(plat::HWND hwnd, plat::UINT msg, plat::WPARAM w, plat::LPARAM l) override;

@@ -325,7 +325,7 @@ constexpr InputFunctionRow kInputFunctions[] = {
 };
 // clang-format on
 
-constexpr const InputFunctionRow* InputFunctionOf(int s) {
+constexpr const InputFunctionRow* InputFunctionOf(FunctionSlot s) {
   for (const InputFunctionRow& r : kInputFunctions)
     if (r.slot == s) return &r;
   return nullptr;
@@ -334,8 +334,8 @@ constexpr const InputFunctionRow* InputFunctionOf(int s) {
 // An input function is a slot no source drives, listed once.
 constexpr bool InputsWithoutSources() {
   for (std::size_t i = 0; i < std::size(kInputFunctions); ++i) {
-    const int s = kInputFunctions[i].slot;
-    if (s < 0 || s >= slot::kCount) return false;
+    const FunctionSlot s = kInputFunctions[i].slot;
+    if (!SlotHasIndex(s)) return false;
     for (const SourceRow& r : kRows)
       if (r.slot == s) return false;
     for (std::size_t j = i + 1; j < std::size(kInputFunctions); ++j)
@@ -360,14 +360,14 @@ constexpr bool PartnersPaired() {
 static_assert(PartnersPaired(), "partner inputs name each other and differ");
 
 // The function numbers the main unit leaves unassigned.
-constexpr int kUnassignedSlots[] = {15, 17};
+constexpr FunctionSlot kUnassignedSlots[] = {slot::kUnassigned15, slot::kUnassigned17};
 
 constexpr bool SlotsAssigned() {
   for (const SourceRow& r : kRows)
-    for (int u : kUnassignedSlots)
+    for (FunctionSlot u : kUnassignedSlots)
       if (r.slot == u) return false;
   for (const InputFunctionRow& r : kInputFunctions)
-    for (int u : kUnassignedSlots)
+    for (FunctionSlot u : kUnassignedSlots)
       if (r.slot == u) return false;
   return true;
 }
@@ -375,16 +375,40 @@ static_assert(SlotsAssigned(), "no row takes an unassigned function number");
 
 }  // namespace
 
-bool IsFunctionSlot(int s) {
-  if (s < 0 || s >= slot::kCount) return false;
-  for (int u : kUnassignedSlots)
+bool IsFunctionSlot(FunctionSlot s) {
+  if (!SlotHasIndex(s)) return false;
+  for (FunctionSlot u : kUnassignedSlots)
     if (s == u) return false;
   return true;
 }
 
 std::span<const SourceRow> BuiltInSourceRows() { return kRows; }
 
-const InputFunctionRow* FindInputFunction(int s) { return InputFunctionOf(s); }
+namespace {
+constexpr const SourceRow* BuiltInRowOf(FunctionSlot s) {
+  if (s == slot::kNone) return nullptr;
+  for (const SourceRow& r : kRows)
+    if (r.slot == s) return &r;
+  return nullptr;
+}
+}  // namespace
+
+int GetSourceFunctionCode(FunctionSlot s) {
+  const SourceRow* row = BuiltInRowOf(s);
+  return row != nullptr ? row->hintCategory : hint::kCategoryMdA;
+}
+
+bool IsDiscSource(FunctionSlot s) {
+  const SourceRow* row = BuiltInRowOf(s);
+  return row != nullptr && row->trackDigits != 0;
+}
+
+bool IsPcSideSource(FunctionSlot s) {
+  const SourceRow* row = BuiltInRowOf(s);
+  return row != nullptr && row->paneView == PaneView::kPcSide;
+}
+
+const InputFunctionRow* FindInputFunction(FunctionSlot s) { return InputFunctionOf(s); }
 
 CSourceTable::CSourceTable() { Reset(); }
 
@@ -409,7 +433,7 @@ const SourceRow* CSourceTable::Find(SourceId id) const {
   return nullptr;
 }
 
-const SourceRow* CSourceTable::FindBySlot(int s) const {
+const SourceRow* CSourceTable::FindBySlot(FunctionSlot s) const {
   if (s == slot::kNone) return nullptr;
   for (const SourceRow& r : m_rows)
     if (r.slot == s) return &r;

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "link/wire.h"
+#include "units/source_type.h"
 
 // The sources with a row of their own in the built-in table. Rows added at
 // run time take ids from kFirstExtra on.
@@ -150,16 +151,16 @@ struct Rules {
 enum class InputIcon : std::uint8_t { kTape, kAnalog, kDigital, kDigital3, kDvd, kVideo, kDigital1, kDigital2, kUsb, kPc };
 
 struct InputFunctionRow {
-  int slot;
+  FunctionSlot slot;
   InputIcon icon;
   // The other digital input it is told apart from when both are listed
   // (slot::kNone: none), and its icon then.
-  int partner;
+  FunctionSlot partner;
   InputIcon withPartner;
 };
 
 // The row of an input function, null for any other slot.
-const InputFunctionRow* FindInputFunction(int slot);
+const InputFunctionRow* FindInputFunction(FunctionSlot slot);
 
 // The kinds of frame windows other subsystems provide.
 enum class WindowKind : int {
@@ -177,7 +178,7 @@ enum class WindowKind : int {
 struct SourceRow {
   SourceId id;
   const char* name;            // in traces and the report route
-  int slot;                    // function slot; slot::kNone: none of its own
+  FunctionSlot slot;           // function slot; slot::kNone: none of its own
   UnitAddress address;         // the unit's address (0: none)
   UnitPresence presence;       // created only when one of these answered (0: always)
   std::uint32_t capability;    // created only when the main unit has it (0: always)
@@ -216,7 +217,21 @@ struct SourceRow {
 
 // True for a number the main unit gives a function (even one without a row
 // here); false for the numbers it leaves unassigned and those past the last.
-bool IsFunctionSlot(int slot);
+bool IsFunctionSlot(FunctionSlot slot);
+
+// The update-hint category of a source type: its row's (the built-in rows),
+// for any other type the MD's (MD-B, which has no source type of its own,
+// uses hint::kCategoryMdB).
+int GetSourceFunctionCode(FunctionSlot sourceType);
+
+// True for a source type whose lists show numbered tracks: the disc units
+// (CD, MD-A, PC CD, hard-disk unit, DVD changer), the PC audio files and
+// the music library.
+bool IsDiscSource(FunctionSlot sourceType);
+
+// True for a source the PC function drives (its view the PC-side lists):
+// the PC library, the music library and the web radio.
+bool IsPcSideSource(FunctionSlot sourceType);
 
 // The built-in rows, in the order of SourceId.
 std::span<const SourceRow> BuiltInSourceRows();
@@ -234,7 +249,7 @@ class CSourceTable {
 
   const SourceRow* Find(SourceId id) const;
   // The row that drives a function slot (MD-A for the MD slot).
-  const SourceRow* FindBySlot(int slot) const;
+  const SourceRow* FindBySlot(FunctionSlot slot) const;
   const SourceRow* FindByDocModel(int docModel) const;
 
   // The rows in each order (rows without a place in it are left out).

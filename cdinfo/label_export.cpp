@@ -340,7 +340,7 @@ class CDiscExport : public CDiscExportApi {
     }
   }
 
-  int Export(CDiscDeck* device, int sourceType, int item, int titleMode, What what) override {
+  int Export(CDiscDeck* device, FunctionSlot sourceType, int item, int titleMode, What what) override {
     if (device == nullptr) return 0;
     if (sourceType == slot::kHd) {
       if (what == kLabelProgram) {

@@ -245,7 +245,7 @@ void CClipView::SetTransportLamps(int state) {
     lamp(kPlay, true);
     lamp(kPause, true);
     int deckState = playstate::kPause;
-    if ((m_nSourceType == clipsource::kPcCd || m_nSourceType == clipsource::kAudioFiles) && m_pAccess &&
+    if ((m_nSourceType == slot::kPcCd || m_nSourceType == slot::kAudioFile) && m_pAccess &&
         m_pAccess->GetPlayState(&deckState) == 1 && deckState != playstate::kPause)
       lamp(kPause, false);
   }
@@ -314,7 +314,7 @@ void CClipView::AddMarkAtPosition() {
   if (m_pAccess->GetTrackLength(&length) != 1 || length <= 0) return;
   // A deck that reports no elapsed time gets no mark.
   if (position < 0) return;
-  const int result = m_pClipDb->AddMark(m_nClipRecordNo, m_nSourceType, length, position);
+  const int result = m_pClipDb->AddMark(m_nClipRecordNo, SlotNumber(m_nSourceType), length, position);
   if (result >= 0) {
     m_nMarkCount = result;
     m_pPanel->SetMarkCount(result);
@@ -412,7 +412,7 @@ void CClipView::DeleteSelection(int kind, int index) {
     const std::int32_t picture = m_pClipDb->SlotAt(m_nClipIndex).marks[index - 1].picture;
     if (m_pClipDb->DeleteMark(m_nClipIndex, index - 1) == 0) return;
     if (picture >= 0) m_pBmpDb->ReleaseRecord(clipbmp::kMainOriginal, picture);
-    m_nMarkCount = std::max(0, m_pClipDb->GetClipCount(m_nSourceType, m_nClipRecordNo));
+    m_nMarkCount = std::max(0, m_pClipDb->GetClipCount(SlotNumber(m_nSourceType), m_nClipRecordNo));
     m_pPanel->ResetSelection();
     RefreshMarkPictures();
     m_pPanel->SetMarkCount(m_nMarkCount);

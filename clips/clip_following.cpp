@@ -24,7 +24,7 @@ namespace {
 enum class Follow { kNone, kLamps17, kLamps18, kPlayMd, kStopped, kTrackCheck, kTime, kClose, kCloseWhenVisible };
 
 constexpr unsigned kAnySource = ~0u;
-constexpr unsigned Src(int type) { return 1u << type; }
+constexpr unsigned Src(FunctionSlot type) { return 1u << SlotNumber(type); }
 
 // What a report does: `ifSource` when the clip's source type is one of
 // `sources`, else `otherwise`.
@@ -35,8 +35,8 @@ struct FollowRow {
   Follow otherwise;
 };
 
-constexpr int kPcCd = clipsource::kPcCd, kFiles = clipsource::kAudioFiles, kDvd = clipsource::kDvd,
-              kCd = clipsource::kCd, kMd = clipsource::kMd;
+constexpr FunctionSlot kPcCd = slot::kPcCd, kFiles = slot::kAudioFile, kDvd = slot::kDvdChanger, kCd = slot::kCd,
+                       kMd = slot::kMd;
 
 constexpr FollowRow kFollowRows[] = {
     {0x3800, Src(kPcCd), Follow::kLamps17, Follow::kClose},
@@ -111,7 +111,7 @@ bool CClipView::OnDeviceEvent(unsigned code, std::uint32_t param) {
   const bool visible = IsWindowVisible(GetSafeHwnd());
   Follow action = Follow::kNone;
   if (code == kFunctionReport) {
-    int function = -1;
+    FunctionSlot function = slot::kNone;
     const CSystemUnit* unit = MainUnit(m_pHost);
     const bool sameSource = ((param >> 8) & 0xFF) == 0xFE && unit != nullptr && unit->GetFunction(&function) == 0 &&
                             function == m_nSourceType;
@@ -120,7 +120,7 @@ bool CClipView::OnDeviceEvent(unsigned code, std::uint32_t param) {
     const auto* row = std::find_if(std::begin(kFollowRows), std::end(kFollowRows),
                                    [code](const FollowRow& r) { return r.code == code; });
     if (row == std::end(kFollowRows)) return false;
-    const bool ours = m_nSourceType >= 0 && m_nSourceType < 32 && (row->sources & Src(m_nSourceType)) != 0;
+    const bool ours = SlotHasIndex(m_nSourceType) && (row->sources & Src(m_nSourceType)) != 0;
     action = ours ? row->ifSource : row->otherwise;
   }
   switch (action) {
@@ -159,7 +159,7 @@ bool CClipView::OnDeviceEvent(unsigned code, std::uint32_t param) {
       if (m_nMarkCount > 0) {
         int state = 0;
         if (m_pAccess) {
-          if (m_nSourceType == clipsource::kPcCd || m_nSourceType == clipsource::kAudioFiles)
+          if (m_nSourceType == slot::kPcCd || m_nSourceType == slot::kAudioFile)
             m_pAccess->GetSearchState(&state);
           else m_pAccess->GetPlayState(&state);
         }
@@ -194,7 +194,7 @@ void CClipView::ShowPictureAt() {
     WindowOrScratchDc dc(GetSafeHwnd());
     DrawElapsedLine(dc.dc());
   }
-  if (m_nSourceType == clipsource::kMd && position < 0) {
+  if (m_nSourceType == slot::kMd && position < 0) {
     int state = playstate::kStop;
     m_pAccess->GetPlayState(&state);
     if (state != playstate::kStop) position = 0;
@@ -222,7 +222,7 @@ void CClipView::ClearShownPicture() {
   if (CClipViewerView* viewer = ProgramViewerView(m_pHost)) viewer->ClearPicture();
 }
 
-void CClipView::SelectTrackClip(int sourceType, int discKey, int track, int disc, int toViewer) {
+void CClipView::SelectTrackClip(FunctionSlot sourceType, int discKey, int track, int disc, int toViewer) {
   if (!m_pAccess) return;
   if (IsWindowVisible(GetSafeHwnd()) && track != m_nTrackAtOpen) return;
   m_nSourceType = sourceType;
@@ -252,7 +252,7 @@ void CClipView::SelectTrackClip(int sourceType, int discKey, int track, int disc
   m_pAccess->TakeCurrentDisc();
   m_nDisc = m_pAccess->Disc();
   RefreshMarkPictures();
-  if (m_pClipDb->GetClipCount(sourceType, number) <= 0 || BgmdOn(m_pHost)) return;
+  if (m_pClipDb->GetClipCount(SlotNumber(sourceType), number) <= 0 || BgmdOn(m_pHost)) return;
   const int display = GetProfileInt(appsec::kOption, "ClipDisplay", 0);
   if (toViewer == 1 || display == 0) {
     if (m_nClipIndex != -1) m_pAccess->RefreshPlayTime();

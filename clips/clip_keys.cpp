@@ -41,7 +41,7 @@ void CClipView::StartSearch(bool forward) {
 void CClipView::EndRunningSearch() {
   if (!m_pAccess) return;
   int state = 0;
-  if (m_nSourceType == clipsource::kPcCd || m_nSourceType == clipsource::kAudioFiles) m_pAccess->GetSearchState(&state);
+  if (m_nSourceType == slot::kPcCd || m_nSourceType == slot::kAudioFile) m_pAccess->GetSearchState(&state);
   else m_pAccess->GetPlayState(&state);
   // The changers report no search state: a search sent from here is ended
   // as well, so that it does not run on after its key or button is let go.

@@ -11,18 +11,18 @@ namespace {
 // among the handle's decks, and the disc database that links their tracks
 // to clips.
 struct ClipSourceRow {
-  int sourceType;
+  FunctionSlot sourceType;
   SourceId deck;
   int deckSlot;
   docdb::Kind database;
 };
 
 constexpr ClipSourceRow kClipSources[] = {
-    {clipsource::kCd, SourceId::kCdChanger, 0, docdb::kCd},
-    {clipsource::kDvd, SourceId::kDvdChanger, 1, docdb::kCd},
-    {clipsource::kMd, SourceId::kMdA, 2, docdb::kMdA},
-    {clipsource::kPcCd, SourceId::kPcCd, 3, docdb::kPcCd},
-    {clipsource::kAudioFiles, SourceId::kAudioFiles, 4, docdb::kAudioFiles},
+    {slot::kCd, SourceId::kCdChanger, 0, docdb::kCd},
+    {slot::kDvdChanger, SourceId::kDvdChanger, 1, docdb::kCd},
+    {slot::kMd, SourceId::kMdA, 2, docdb::kMdA},
+    {slot::kPcCd, SourceId::kPcCd, 3, docdb::kPcCd},
+    {slot::kAudioFile, SourceId::kAudioFiles, 4, docdb::kAudioFiles},
 };
 
 constexpr bool SlotsAreDistinct() {
@@ -35,7 +35,7 @@ constexpr bool SlotsAreDistinct() {
 }
 static_assert(SlotsAreDistinct(), "one row and one deck place per source type");
 
-const ClipSourceRow* RowOf(int sourceType) {
+const ClipSourceRow* RowOf(FunctionSlot sourceType) {
   for (const ClipSourceRow& row : kClipSources)
     if (row.sourceType == sourceType) return &row;
   return nullptr;
@@ -49,7 +49,7 @@ CDiscDatabase* CDocumentClipDecks::Database(docdb::Kind kind) {
   return m_pDoc ? m_pDoc->GetDatabase(static_cast<CQuendayDoc::DbKind>(kind)) : nullptr;
 }
 
-CClipSourceAccess::CClipSourceAccess(CClipDB* clipDb, int sourceType, int discKey, int track,
+CClipSourceAccess::CClipSourceAccess(CClipDB* clipDb, FunctionSlot sourceType, int discKey, int track,
                                      CClipDeckSource* decks)
     : m_nSourceType(sourceType), m_nDiscKey(discKey), m_nTrack(track), m_pClipDb(clipDb), m_pDecks(decks) {
   Rebind(sourceType, -1);
@@ -57,14 +57,14 @@ CClipSourceAccess::CClipSourceAccess(CClipDB* clipDb, int sourceType, int discKe
 
 CClipSourceAccess::~CClipSourceAccess() = default;
 
-int CClipSourceAccess::BindDatabase(int sourceType) {
+int CClipSourceAccess::BindDatabase(FunctionSlot sourceType) {
   const ClipSourceRow* row = RowOf(sourceType);
   if (row == nullptr || m_pDecks == nullptr) return 0;
   m_pDatabase = m_pDecks->Database(row->database);
   return m_pDatabase != nullptr ? 1 : 0;
 }
 
-int CClipSourceAccess::BindDeck(int sourceType) {
+int CClipSourceAccess::BindDeck(FunctionSlot sourceType) {
   const ClipSourceRow* row = RowOf(sourceType);
   if (row == nullptr || m_pDecks == nullptr) return 0;
   m_pDeck = m_pDecks->Deck(row->deck);
@@ -72,7 +72,7 @@ int CClipSourceAccess::BindDeck(int sourceType) {
   return m_pDeck != nullptr ? 1 : 0;
 }
 
-void CClipSourceAccess::Rebind(int sourceType, std::int32_t clipRecordNo) {
+void CClipSourceAccess::Rebind(FunctionSlot sourceType, std::int32_t clipRecordNo) {
   m_nSourceType = sourceType;
   BindDatabase(sourceType);
   BindDeck(sourceType);
@@ -115,7 +115,7 @@ CDiscDeck* CClipSourceAccess::CurrentDeck() {
 }
 
 bool CClipSourceAccess::IsPcSource() const {
-  return m_nSourceType == clipsource::kPcCd || m_nSourceType == clipsource::kAudioFiles;
+  return m_nSourceType == slot::kPcCd || m_nSourceType == slot::kAudioFile;
 }
 
 int CClipSourceAccess::TakeCurrentDisc() {
@@ -160,7 +160,7 @@ void CClipSourceAccess::FastReverse() {
 void CClipSourceAccess::EndSearch() {
   CDiscDeck* deck = CurrentDeck();
   if (deck == nullptr) return;
-  if (m_nSourceType == clipsource::kAudioFiles && (deck->GetPlayState() & 0xFF) != playstate::kPause)
+  if (m_nSourceType == slot::kAudioFile && (deck->GetPlayState() & 0xFF) != playstate::kPause)
     deck->Play();
   if (IsPcSource())
     m_pDecks->EndPcSearch(m_nSourceType);

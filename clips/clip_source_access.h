@@ -16,14 +16,6 @@ class CDiscDeck;
 class CQuendayDoc;
 
 // Source types of the clip side.
-namespace clipsource {
-inline constexpr int kCd = 0;
-inline constexpr int kMd = 1;
-inline constexpr int kPcCd = 9;
-inline constexpr int kAudioFiles = 10;
-inline constexpr int kDvd = 14;
-}  // namespace clipsource
-
 // Where the handle finds the decks and the disc databases.
 class CClipDeckSource {
  public:
@@ -32,8 +24,8 @@ class CClipDeckSource {
   virtual CDiscDatabase* Database(docdb::Kind kind) = 0;
   // The search state of a PC source (32-35 searching, else 0) and the end
   // of its search; the PC sources answer these once they are there.
-  virtual int PcSearchState(int /*sourceType*/) { return 0; }
-  virtual void EndPcSearch(int /*sourceType*/) {}
+  virtual int PcSearchState(FunctionSlot /*sourceType*/) { return 0; }
+  virtual void EndPcSearch(FunctionSlot /*sourceType*/) {}
 };
 
 // The document's decks and databases.
@@ -51,12 +43,12 @@ class CClipSourceAccess {
  public:
   // Binds the source's database and deck and loads the mark copy of clip
   // record -1 (none).
-  CClipSourceAccess(CClipDB* clipDb, int sourceType, int discKey, int track, CClipDeckSource* decks);
+  CClipSourceAccess(CClipDB* clipDb, FunctionSlot sourceType, int discKey, int track, CClipDeckSource* decks);
   virtual ~CClipSourceAccess();
 
-  int BindDatabase(int sourceType);
-  int BindDeck(int sourceType);
-  void Rebind(int sourceType, std::int32_t clipRecordNo);
+  int BindDatabase(FunctionSlot sourceType);
+  int BindDeck(FunctionSlot sourceType);
+  void Rebind(FunctionSlot sourceType, std::int32_t clipRecordNo);
   int LoadMarks(std::int32_t clipRecordNo);
   const ClipRecord& Marks() const { return m_marks; }
 
@@ -87,7 +79,7 @@ class CClipSourceAccess {
   void ResetPlayMode();
   int GetPlayMode();
 
-  void SetSourceType(int sourceType) { m_nSourceType = sourceType; }
+  void SetSourceType(FunctionSlot sourceType) { m_nSourceType = sourceType; }
   void SetTrack(int track) { m_nTrack = track; }
   void SetDiscKey(int discKey) { m_nDiscKey = discKey; }
 
@@ -98,7 +90,7 @@ class CClipSourceAccess {
   bool IsPcSource() const;
 
   CDiscDatabase* m_pDatabase = nullptr;
-  int m_nSourceType;
+  FunctionSlot m_nSourceType;
   CDiscDeck* m_pDeck = nullptr;
   int m_nDiscKey;
   std::int32_t m_nClipRecordNo = -1;

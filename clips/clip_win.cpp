@@ -123,7 +123,7 @@ void CClipView::BindClipRecord() {
   m_nClipIndex = m_pClipDb->FindRecord(m_nClipRecordNo);
   if (m_nClipIndex < 0) m_nClipIndex = m_pClipDb->FindFreeSlot();
   if (m_nClipIndex < 0) return;
-  m_pClipDb->SetRecordHeader(m_nClipIndex, m_nClipRecordNo, m_nSourceType);
+  m_pClipDb->SetRecordHeader(m_nClipIndex, m_nClipRecordNo, SlotNumber(m_nSourceType));
   m_pAccess->Rebind(m_nSourceType, m_nClipRecordNo);
   int length = 0;
   if (m_pAccess->GetTrackLength(&length) == 1) m_pClipDb->SetTrackTime(m_nClipIndex, length);
@@ -247,7 +247,7 @@ int CClipView::OnCreate() {
   m_pStrip->SetStateSource([this] {
     int state = 0;
     if (!m_pAccess) return 0;
-    if (m_nSourceType == clipsource::kPcCd || m_nSourceType == clipsource::kAudioFiles) m_pAccess->GetSearchState(&state);
+    if (m_nSourceType == slot::kPcCd || m_nSourceType == slot::kAudioFile) m_pAccess->GetSearchState(&state);
     else m_pAccess->GetPlayState(&state);
     return state;
   });
@@ -277,7 +277,7 @@ int CClipView::OnCreate() {
   return 0;
 }
 
-int CClipView::LoadTrackClip(int sourceType, int discKey, int track, int disc) {
+int CClipView::LoadTrackClip(FunctionSlot sourceType, int discKey, int track, int disc) {
   m_nSourceType = sourceType;
   m_nDiscKey = discKey;
   m_nTrack = m_nTrackAtOpen = track;
@@ -404,7 +404,7 @@ void CClipView::BindAccessToOwnTrack() {
   m_pAccess->BindDatabase(m_nSourceType);
 }
 
-int CClipView::DeleteTrackClip(int sourceType, int discKey, int track) {
+int CClipView::DeleteTrackClip(FunctionSlot sourceType, int discKey, int track) {
   if (!m_pBmpDb || !m_pClipDb || !m_pAccess) return 0;
   m_pAccess->SetSourceType(sourceType);
   m_pAccess->SetTrack(track);
@@ -669,7 +669,7 @@ bool CClipWin::PreCreateWindow(CreateStruct& cs) {
   return true;
 }
 
-int CClipWin::CreateEditorView(int sourceType, int discKey, int track, int disc, int show) {
+int CClipWin::CreateEditorView(FunctionSlot sourceType, int discKey, int track, int disc, int show) {
   m_nReqDisc = disc;
   m_nReqSourceType = sourceType;
   m_nReqDiscKey = discKey;
@@ -696,7 +696,7 @@ int CClipWin::CreateEditorView(int sourceType, int discKey, int track, int disc,
   return 1;
 }
 
-int CClipWin::ShowEditor(int sourceType, int discKey, int track, int disc, int foreground) {
+int CClipWin::ShowEditor(FunctionSlot sourceType, int discKey, int track, int disc, int foreground) {
   if (m_pView == nullptr) return 0;
   // While the editor is open it keeps its track.
   if (IsWindowVisible(GetSafeHwnd())) return 1;
@@ -716,7 +716,7 @@ void CClipWin::SaveClipDatabases() {
   if (m_pView != nullptr) m_pView->SaveClipDatabases();
 }
 
-void CClipWin::SelectTrackClip(int sourceType, int discKey, int track, int disc, int toViewer) {
+void CClipWin::SelectTrackClip(FunctionSlot sourceType, int discKey, int track, int disc, int toViewer) {
   if (m_pView != nullptr) m_pView->SelectTrackClip(sourceType, discKey, track, disc, toViewer);
 }
 
@@ -724,13 +724,13 @@ bool CClipWin::OnDeviceEvent(unsigned code, std::uint32_t param) {
   return m_pView != nullptr && m_pView->OnDeviceEvent(code, param);
 }
 
-int CClipWin::DeleteTrackClip(int sourceType, int discKey, int track) {
+int CClipWin::DeleteTrackClip(FunctionSlot sourceType, int discKey, int track) {
   return m_pView != nullptr ? m_pView->DeleteTrackClip(sourceType, discKey, track) : 0;
 }
 
-int CClipWin::GetClipCount(int sourceType, int clip) const {
+int CClipWin::GetClipCount(FunctionSlot sourceType, int clip) const {
   const CClipDB* db = m_pView != nullptr ? m_pView->ClipDb() : nullptr;
-  return db != nullptr ? db->GetClipCount(sourceType, clip) : 0;
+  return db != nullptr ? db->GetClipCount(SlotNumber(sourceType), clip) : 0;
 }
 
 void CClipWin::RegisterItems() {

@@ -26,6 +26,7 @@
 #include "platform/ui/window.h"
 #include "skin/focus_navigator.h"
 #include "skin/skin_button.h"
+#include "units/source_type.h"
 
 class CAppHost;
 class CClipWin;
@@ -63,7 +64,7 @@ class CClipView : public plat::Window, public CClipListHost {
   ~CClipView() override;
 
   // Binds the view to a track (ShowEditor); 0 when no clip record could be had.
-  int LoadTrackClip(int sourceType, int discKey, int track, int disc);
+  int LoadTrackClip(FunctionSlot sourceType, int discKey, int track, int disc);
   void CloseEditor();
   void SaveClipDatabases();
   // The view's window is going (the editor's frame closed for good, or the
@@ -74,7 +75,7 @@ class CClipView : public plat::Window, public CClipListHost {
   void FinishClip();
   // Deletes another track's clip (or the view's own); the view stays bound
   // to its own track and clip.
-  int DeleteTrackClip(int sourceType, int discKey, int track);
+  int DeleteTrackClip(FunctionSlot sourceType, int discKey, int track);
   void MinimizeEditor();
   // The full-screen show: one window; a second call brings back the one
   // that is open.
@@ -127,7 +128,7 @@ class CClipView : public plat::Window, public CClipListHost {
   void ShowPictureAt();
   // The picture on show in the full screen and the viewer goes.
   void ClearShownPicture();
-  void SelectTrackClip(int sourceType, int discKey, int track, int disc, int toViewer);
+  void SelectTrackClip(FunctionSlot sourceType, int discKey, int track, int disc, int toViewer);
   bool IsOtherTrackCurrent();
   bool IsOtherDiscCurrent();
   bool HasFullScreen() const;
@@ -155,7 +156,7 @@ class CClipView : public plat::Window, public CClipListHost {
   bool IsMinimizedByButton() const { return m_bMinimized; }
   void ClearMinimized() { m_bMinimized = false; }
   int Track() const { return m_nTrack; }
-  int SourceType() const { return m_nSourceType; }
+  FunctionSlot SourceType() const { return m_nSourceType; }
   int DiscKey() const { return m_nDiscKey; }
   std::int32_t ClipRecordNo() const { return m_nClipRecordNo; }
   int MarkCount() const { return m_nMarkCount; }
@@ -221,7 +222,7 @@ class CClipView : public plat::Window, public CClipListHost {
   bool m_bMinimized = false;
   bool m_bFinished = false;  // FinishClip ran
   plat::Font m_font;
-  int m_nSourceType;
+  FunctionSlot m_nSourceType;
   int m_nDiscKey;
   int m_nTrack;
   int m_nTrackAtOpen;
@@ -275,13 +276,13 @@ class CClipWin : public plat::Window, public CClipWinApi, public CFocusNavigator
 
   // CAppFrameApi / CClipWinApi.
   plat::Window* GetFrameWindow() override { return this; }
-  int CreateEditorView(int sourceType, int discKey, int track, int disc, int show) override;
-  int ShowEditor(int sourceType, int discKey, int track, int disc, int foreground) override;
+  int CreateEditorView(FunctionSlot sourceType, int discKey, int track, int disc, int show) override;
+  int ShowEditor(FunctionSlot sourceType, int discKey, int track, int disc, int foreground) override;
   bool IsViewVisible() const override;
   void SaveClipDatabases() override;
-  void SelectTrackClip(int sourceType, int discKey, int track, int disc, int background) override;
-  int DeleteTrackClip(int sourceType, int discKey, int track) override;
-  int GetClipCount(int sourceType, int clip) const override;
+  void SelectTrackClip(FunctionSlot sourceType, int discKey, int track, int disc, int background) override;
+  int DeleteTrackClip(FunctionSlot sourceType, int discKey, int track) override;
+  int GetClipCount(FunctionSlot sourceType, int clip) const override;
   bool OnDeviceEvent(unsigned code, std::uint32_t param) override;
 
   CClipView* View() const { return m_pView; }
@@ -298,7 +299,7 @@ class CClipWin : public plat::Window, public CClipWinApi, public CFocusNavigator
   // it shows, else the main bar's.
   void LeaveEditor();
   // The clip request the view reads when it is made.
-  int RequestSourceType() const { return m_nReqSourceType; }
+  FunctionSlot RequestSourceType() const { return m_nReqSourceType; }
   int RequestDiscKey() const { return m_nReqDiscKey; }
   int RequestTrack() const { return m_nReqTrack; }
   int RequestDisc() const { return m_nReqDisc; }
@@ -313,7 +314,8 @@ class CClipWin : public plat::Window, public CClipWinApi, public CFocusNavigator
 
   CAppHost* m_pHost;
   CClipView* m_pView = nullptr;  // a child that deletes itself
-  int m_nReqDisc = 0, m_nReqSourceType = 0, m_nReqDiscKey = -1, m_nReqTrack = 0;
+  int m_nReqDisc = 0, m_nReqDiscKey = -1, m_nReqTrack = 0;
+  FunctionSlot m_nReqSourceType = slot::kCd;
   plat::RECT m_rect{};
   ClipEditorEnv m_env;
   std::unique_ptr<CClipDeckSource> m_ownDecks;

@@ -77,7 +77,7 @@ class CJacketPart::CElement : public CDrawElement {
   CJacketPart* m_part;
 };
 
-CJacketPart::CJacketPart(CAppHost* host, int sourceType, plat::Window* view, std::uint32_t flags,
+CJacketPart::CJacketPart(CAppHost* host, FunctionSlot sourceType, plat::Window* view, std::uint32_t flags,
                          plat::Dc* backBuffer)
     : CSourcePart(host, host, sourceType, view, flags),
       m_pObjects(host),
@@ -257,8 +257,8 @@ void CJacketPart::OnUpdate(const CUpdateHint& hint) {
 
 bool CJacketPart::CanShowMenu() const {
   if (!IsListedSource(m_nSourceType) || m_nMenuLock != 0) return false;
-  if (m_nSourceType == slot::kHd || m_nSourceType == 20 || m_nSourceType == 21) return false;
-  return !(m_nSourceType == 14 && DvdDiscKind() == 3);
+  if (m_nSourceType == slot::kHd || IsPcSideSource(m_nSourceType)) return false;
+  return !(m_nSourceType == slot::kDvdChanger && DvdDiscKind() == 3);
 }
 
 void CJacketPart::ShowMenu(int screenX, int screenY) {
@@ -286,7 +286,7 @@ void CJacketPart::BrowseJacket() {
   plat::FileDialogRequest request;
   request.save = false;
   request.filter = kJacketFilter;
-  auto* mdA = dynamic_cast<CMdDeck*>(GetSourceDevice(1));
+  auto* mdA = dynamic_cast<CMdDeck*>(GetSourceDevice(slot::kMd));
   if (mdA != nullptr) mdA->NotifyDialog(1);
   const auto chosen = plat::RunFileDialog(m_pView != nullptr ? m_pView->GetSafeHwnd() : nullptr, request);
   if (mdA != nullptr) mdA->NotifyDialog(0);
@@ -312,8 +312,8 @@ CStationDatabaseApi* CJacketPart::CurrentPreset(int* band, int* preset, const ch
 }
 
 void CJacketPart::SetJacketPicture(const std::string& path) {
-  if (m_nSourceType == slot::kHd || m_nSourceType == 20 || m_nSourceType == 21) return;
-  if (m_nSourceType == 14) {
+  if (m_nSourceType == slot::kHd || IsPcSideSource(m_nSourceType)) return;
+  if (m_nSourceType == slot::kDvdChanger) {
     const int kind = DvdDiscKind();
     if (kind == 0 || kind == 3 || kind == 255) {
       ErrorMessage(kStringNoDvdJacket);
@@ -465,7 +465,7 @@ namespace {
 class CJacketFactory : public CJacketPartFactory {
  public:
   explicit CJacketFactory(CAppHost* host) : m_pHost(host) {}
-  std::unique_ptr<CJacketPartApi> NewJacketPart(int sourceType, plat::Window* view, std::uint32_t flags,
+  std::unique_ptr<CJacketPartApi> NewJacketPart(FunctionSlot sourceType, plat::Window* view, std::uint32_t flags,
                                                 plat::Dc* backBuffer) override {
     return std::make_unique<CJacketPart>(m_pHost, sourceType, view, flags, backBuffer);
   }

@@ -18,6 +18,7 @@
 #include "panes/source_part.h"
 #include "panes/track_area_parts.h"
 #include "platform/ui/gdi.h"
+#include "units/source_type.h"
 
 class CAppHost;
 class CAppObjects;
@@ -41,7 +42,7 @@ class CJacketPart : public CSourcePart, public CJacketPartApi {
 
   // host: the application whose document and jacket folder the box uses
   // (null: none); the box keeps those two roles, the source part the host.
-  CJacketPart(CAppHost* host, int sourceType, plat::Window* view, std::uint32_t flags, plat::Dc* backBuffer);
+  CJacketPart(CAppHost* host, FunctionSlot sourceType, plat::Window* view, std::uint32_t flags, plat::Dc* backBuffer);
   ~CJacketPart() override;
 
   // The track area's view of the part.
@@ -51,7 +52,7 @@ class CJacketPart : public CSourcePart, public CJacketPartApi {
   bool OnClick(int x, int y) override;
   void ShowMenu(int screenX, int screenY) override;
   plat::RECT GetRect() const override { return m_rc; }
-  void Rebind(int sourceType) override { BindSource(sourceType); }
+  void Rebind(FunctionSlot sourceType) override { BindSource(sourceType); }
   void SetItem(int item) override { SetCurrentItem(item); }
   void SetTreeState(int level, int record) override;
   void OnUpdate(const CUpdateHint& hint) override;
@@ -82,7 +83,7 @@ class CJacketPart : public CSourcePart, public CJacketPartApi {
   // The folder a converted picture goes to ('/'-terminated or empty).
   std::string JacketFolder() const;
 
-  int GetLastPaintedType() const { return m_nLastType; }
+  FunctionSlot GetLastPaintedType() const { return m_nLastType; }
 
  private:
   class CElement;
@@ -100,7 +101,7 @@ class CJacketPart : public CSourcePart, public CJacketPartApi {
   CAppSettings* m_pSettings;
   std::unique_ptr<CElement> m_element;
   plat::RECT m_rc{};
-  int m_nLastType = -1;
+  FunctionSlot m_nLastType = slot::kNone;
   int m_nLastItem = -1;
   plat::Bitmap m_atlas;
   CDiscDatabase* m_pDatabase = nullptr;

@@ -61,8 +61,8 @@ void CHdRecJob::Wait(std::uint32_t ms) const {
   if (link != nullptr) link->SuspendRouting(1);
 }
 
-int CHdRecJob::MainFunction() const {
-  int s = slot::kNone;
+FunctionSlot CHdRecJob::MainFunction() const {
+  FunctionSlot s = slot::kNone;
   if (m_pMainUnit != nullptr) m_pMainUnit->GetFunction(&s);
   return s;
 }
@@ -325,7 +325,7 @@ CHdRecJob::OwnEntry* CHdRecJob::OwnEntryOf(int track) {
 
 // --- Running ---------------------------------------------------------------------------------
 
-int CHdRecJob::RecordFromInput(int inputSlot, bool start, int album) {
+int CHdRecJob::RecordFromInput(FunctionSlot inputSlot, bool start, int album) {
   if (m_pHd == nullptr) return -1;
   if (m_pHd->IsPlayList(album)) return kRecordPlayList;
   m_nPreviousAlbum = m_pHd->GetCurrentDisc();

@@ -26,6 +26,7 @@
 #include "units/dub_disc_table.h"
 #include "units/owed_texts.h"
 #include "units/update_hint.h"
+#include "units/source_type.h"
 
 class CHdDeck;
 class CSystemUnit;
@@ -65,8 +66,8 @@ class CHdRecJob : public CAppRecJob {
   int DeleteRegistered(int track, int album);
   // Records into an album from one of the main unit's inputs (a function
   // slot); with `start` the registered synchro recording starts instead.
-  int RecordFromInput(int inputSlot, bool start, int album);
-  int RecordInto(int functionSlot, bool startJob, int album) override {
+  int RecordFromInput(FunctionSlot inputSlot, bool start, int album);
+  int RecordInto(FunctionSlot functionSlot, bool startJob, int album) override {
     return RecordFromInput(functionSlot, startJob, album);
   }
   // Records the main unit's function into an album; the first track the
@@ -127,7 +128,7 @@ class CHdRecJob : public CAppRecJob {
   void Finish();
   void Hint(int category, HintCode code, int value = 0) const;
   void Wait(std::uint32_t ms) const;
-  int MainFunction() const;
+  FunctionSlot MainFunction() const;
   bool OnCdChangerEvent(DeviceEventCode code, std::uint32_t param);
   // Takes the changer's status report (its stored record) for the changer.
   void CopyTextRecord(std::uint32_t param);

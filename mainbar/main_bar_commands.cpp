@@ -131,7 +131,7 @@ CPcFunctionApi* PcFunctionApi(const CQuendayDoc* doc) {
 // The kind word of the source window's function view.
 constexpr int kWordFunctionView = 4;
 
-int PcSideSlot(const CQuendayDoc* doc) { return doc != nullptr ? doc->GetPcSideSlot() : slot::kPcLibrary; }
+FunctionSlot PcSideSlot(const CQuendayDoc* doc) { return doc != nullptr ? doc->GetPcSideSlot() : slot::kPcLibrary; }
 
 bool IsRepeatingTransport(int element) {
   return element == CQuendayView::kElPrevious || element == CQuendayView::kElNext ||
@@ -146,7 +146,7 @@ namespace {
 
 // The first available function in the bar's order (optional inputs only
 // when asked); slot::kNone when none is.
-int FirstAvailable(const CSystemUnit* unit, bool optionalOnly) {
+FunctionSlot FirstAvailable(const CSystemUnit* unit, bool optionalOnly) {
   const std::uint32_t capabilities = unit != nullptr ? unit->GetCapabilities() : 0;
   for (const FunctionRow* row : FunctionsInBarOrder()) {
     if (optionalOnly && !row->optionalInput) continue;
@@ -157,23 +157,23 @@ int FirstAvailable(const CSystemUnit* unit, bool optionalOnly) {
 
 }  // namespace
 
-int CQuendayView::FirstFunction() const { return FirstAvailable(Unit(), false); }
-int CQuendayView::FirstOptionalInput() const { return FirstAvailable(Unit(), true); }
+FunctionSlot CQuendayView::FirstFunction() const { return FirstAvailable(Unit(), false); }
+FunctionSlot CQuendayView::FirstOptionalInput() const { return FirstAvailable(Unit(), true); }
 
-int CQuendayView::CurrentFunction() const {
+FunctionSlot CQuendayView::CurrentFunction() const {
   const CSystemUnit* unit = Unit();
   return unit != nullptr ? unit->GetCurrentSlot() : GetCurrentSlot();
 }
 
-void CQuendayView::SelectSlot(int s) {
+void CQuendayView::SelectSlot(FunctionSlot s) {
   CSystemUnit* unit = Unit();
   if (unit == nullptr || s == slot::kNone) return;
-  int current = slot::kNone;
+  FunctionSlot current = slot::kNone;
   unit->GetFunction(&current);
   if (current != s) unit->SelectFunction(s);
 }
 
-void CQuendayView::SelectAudioFileSlot(int s) {
+void CQuendayView::SelectAudioFileSlot(FunctionSlot s) {
   if (CurrentFunction() == s) return;
   const CSystemUnit* unit = Unit();
   if (unit != nullptr && (unit->GetCapabilities() & caps::kUsb) && IsRecordingWindowShown()) {
@@ -184,7 +184,7 @@ void CQuendayView::SelectAudioFileSlot(int s) {
 }
 
 void CQuendayView::SelectPcSlot(UINT command) {
-  const int current = CurrentFunction();
+  const FunctionSlot current = CurrentFunction();
   switch (command) {
     case kCmdPc:
       if (current == slot::kPc) return;
@@ -196,7 +196,7 @@ void CQuendayView::SelectPcSlot(UINT command) {
       return;
     case kCmdMusicLibrary:
     case kCmdWebRadio: {
-      const int target = command == kCmdMusicLibrary ? slot::kMusicLibrary : slot::kWebRadio;
+      const FunctionSlot target = command == kCmdMusicLibrary ? slot::kMusicLibrary : slot::kWebRadio;
       if (current == target) return;
       if (IsRecordingWindowShown()) {
         CStackMarker().ShowErrorMessage(kIdsPcLibrarySource, 0);
@@ -208,7 +208,7 @@ void CQuendayView::SelectPcSlot(UINT command) {
       return;
     }
     case kCmdPcLibrary: {
-      if (current == slot::kPcLibrary || current == slot::kMusicLibrary || current == slot::kWebRadio) return;
+      if (IsPcSideSource(current)) return;
       if (IsRecordingWindowShown()) {
         CStackMarker().ShowErrorMessage(kIdsPcLibrarySource, 0);
         return;
@@ -452,7 +452,7 @@ void CQuendayView::OnLButtonDown(UINT flags, POINT pt) {
 }
 
 bool CQuendayView::RunTransportAction(int element) {
-  const int s = GetCurrentSlot();
+  const FunctionSlot s = GetCurrentSlot();
   CDiscDeck* source = GetCurrentSource();
   CTuner* tuner = GetTuner();
   switch (element) {
@@ -574,7 +574,7 @@ int CQuendayView::OnFunctionButton(POINT pt) {
     if (recordingUp && kind != kKindTimer) continue;
     if (!button->HitTest(pt)) continue;
     if (TrackPress(*button)) {
-      int s = slot::kNone;
+      FunctionSlot s = slot::kNone;
       int windowKind = 0;
       ResolveButtonKind(kind, &s, &windowKind);
       if (IsWindow()) ShowSourceWindow(s, windowKind, kind);
@@ -600,7 +600,7 @@ bool CQuendayView::ConfirmStopRecording(UINT icon) {
   return true;
 }
 
-void CQuendayView::ResolveButtonKind(int kind, int* slotOut, int* windowKindOut) {
+void CQuendayView::ResolveButtonKind(int kind, FunctionSlot* slotOut, int* windowKindOut) {
   *slotOut = slot::kNone;
   *windowKindOut = 0;
   CAppHost* app = m_pHost;
@@ -650,7 +650,7 @@ void CQuendayView::ResolveButtonKind(int kind, int* slotOut, int* windowKindOut)
   *windowKindOut = row != nullptr && row->window == WindowKind::kSourceWindow ? row->windowWord : kWordFunctionView;
 }
 
-void CQuendayView::ShowSourceWindow(int s, int windowKind, int kind) {
+void CQuendayView::ShowSourceWindow(FunctionSlot s, int windowKind, int kind) {
   // 1.
   if (s == slot::kNone && windowKind != 1) return;
   CAppHost* app = m_pHost;
@@ -682,7 +682,7 @@ void CQuendayView::ShowSourceWindow(int s, int windowKind, int kind) {
   if (IsWindow()) SetWaitCursor(false);
 }
 
-void CQuendayView::SelectForDiscLibrary(int s) {
+void CQuendayView::SelectForDiscLibrary(FunctionSlot s) {
   const CSystemUnit* unit = Unit();
   if (unit == nullptr) return;
   const int linkClass = unit->GetLinkClass();
@@ -709,7 +709,7 @@ void CQuendayView::OpenRecordingWindow() {
   // 4. A source the recording window can record from.
   const int linkClass = unit->GetLinkClass();
   const std::uint32_t capabilities = unit->GetCapabilities();
-  const int current = CurrentFunction();
+  const FunctionSlot current = CurrentFunction();
   if (current == slot::kMd) {
     SelectSlot(linkClass == linkclass::kMdDeck ? FirstOptionalInput() : FirstFunction());
   } else if (linkClass == linkclass::kCdHd) {
@@ -717,7 +717,7 @@ void CQuendayView::OpenRecordingWindow() {
   } else if ((current == slot::kAudioFile || current == slot::kUsb) && (capabilities & kCapsAudioFileRefused)) {
     CStackMarker().ShowErrorMessage(kIdsAudioFileSource, 0);
     SelectSlot(FirstFunction());
-  } else if (current >= slot::kPc && current <= slot::kWebRadio && (capabilities & kCapsPcLibrary)) {
+  } else if ((current == slot::kPc || IsPcSideSource(current)) && (capabilities & kCapsPcLibrary)) {
     CStackMarker().ShowErrorMessage(kIdsPcLibrarySource, 0);
     SelectSlot(FirstFunction());
   }

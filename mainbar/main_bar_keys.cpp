@@ -97,7 +97,7 @@ void CQuendayView::BuildFocusSpots(bool reset) {
   auto upper = [&](std::initializer_list<int> ids) {
     for (int id : ids) add(kGroupUpper, kStyleUpper, GetHitRect(id), id);
   };
-  const int s = GetCurrentSlot();
+  const FunctionSlot s = GetCurrentSlot();
   upper({kElFunction, kElDisc, kElTrack, kElTime});
   const bar::Transport transport = RulesOf(s).transport;
   if (transport == bar::Transport::kDisc) upper({kElPlay, kElPause, kElStop, kElPrevious, kElNext});
@@ -457,7 +457,7 @@ void CQuendayView::OpenFunctionKind(int kind) {
     const CSystemUnit* unit = Unit();
     if (kind == kKindMd && unit != nullptr && unit->IsDvdSystem() && m_bDvdBackground) return;
   }
-  int s = slot::kNone;
+  FunctionSlot s = slot::kNone;
   int windowKind = 0;
   ResolveButtonKind(kind, &s, &windowKind);
   ShowSourceWindow(s, windowKind, kind);

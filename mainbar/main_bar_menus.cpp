@@ -243,7 +243,7 @@ void CQuendayView::ShowFunctionMenu(POINT pt) {
   const int linkClass = unit->GetLinkClass();
   const bool othersAllowed =
       linkClass != linkclass::kMdDeck && linkClass != linkclass::kCdMd && linkClass != linkclass::kCdHd;
-  const int current = GetCurrentSlot();
+  const FunctionSlot current = GetCurrentSlot();
   Menu menu = CreatePopupMenu();
   Menu others;
   for (const FunctionRow* function : FunctionsInBarOrder()) {
@@ -275,7 +275,7 @@ void CQuendayView::ShowFunctionMenu(POINT pt) {
 
 int CQuendayView::ShowDiscMenu(POINT pt) {
   CAppHost* app = m_pHost;
-  const int s = GetCurrentSlot();
+  const FunctionSlot s = GetCurrentSlot();
   const bar::DiscMenu rule = RulesOf(s).discMenu;
   switch (rule) {
     case bar::DiscMenu::kDiscSlots:
@@ -420,7 +420,7 @@ void CQuendayView::ShowPcSideMenu() {
 // ================================================================= track menus
 
 int CQuendayView::ShowTrackMenu(POINT pt) {
-  const int s = GetCurrentSlot();
+  const FunctionSlot s = GetCurrentSlot();
   switch (RulesOf(s).trackMenu) {
     case bar::TrackMenu::kDvdTitlesOrTracks: {
       auto* dvd = dynamic_cast<CDvdDeck*>(SourceDeviceOf(s));
@@ -460,7 +460,7 @@ int CQuendayView::ShowTrackMenu(POINT pt) {
 }
 
 void CQuendayView::ShowTrackPage() {
-  const int s = GetCurrentSlot();
+  const FunctionSlot s = GetCurrentSlot();
   CDiscDeck* deck = SourceDeviceOf(s);
   if (deck == nullptr) return;
   CAppHost* app = m_pHost;
@@ -527,7 +527,7 @@ void CQuendayView::ShowDvdTitleMenu() {
 
 int CQuendayView::ShowTimeMenu(POINT pt) {
   CAppHost* app = m_pHost;
-  const int s = GetCurrentSlot();
+  const FunctionSlot s = GetCurrentSlot();
   const int mode = app != nullptr ? app->TimeMode() : 0;
   const bool jobBusy = RecordingJobState() != 0;
   Menu menu;
@@ -584,7 +584,7 @@ LRESULT CQuendayView::DefWindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
 
 void CQuendayView::OnMenuCommand(UINT id) {
   CAppHost* app = m_pHost;
-  const int s = GetCurrentSlot();
+  const FunctionSlot s = GetCurrentSlot();
   CDiscDeck* source = GetCurrentSource();
   auto tunerCommand = [app]() { return CDeviceCommand(unit::kTuner, app != nullptr ? app->GetLink() : nullptr); };
 
@@ -603,7 +603,7 @@ void CQuendayView::OnMenuCommand(UINT id) {
     if (s == slot::kHd) {
       CQuendayDoc* doc = Doc();
       if (auto* hd = dynamic_cast<CHdUnitApi*>(doc != nullptr ? doc->GetHdUnit() : nullptr)) hd->SelectAlbum(n);
-    } else if (s == slot::kPcLibrary || s == slot::kMusicLibrary || s == slot::kWebRadio) {
+    } else if (IsPcSideSource(s)) {
       OnCommand(id == kIdWebRadio ? kCmdWebRadio : kCmdMusicLibrary);
     } else if (s == slot::kAudioFile) {
       // Through the record table of the folder menu (see ShowFolderPage);

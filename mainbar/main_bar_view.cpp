@@ -293,17 +293,17 @@ CSystemUnit* CQuendayView::Unit() const {
   return doc != nullptr ? doc->GetMainUnit() : nullptr;
 }
 
-int CQuendayView::GetCurrentSlot() const {
+FunctionSlot CQuendayView::GetCurrentSlot() const {
   CAppHost* app = m_pHost;
   return app != nullptr ? app->CurrentFunction() : slot::kNone;
 }
 
-CDiscDeck* CQuendayView::SourceDeviceOf(int s) const {
+CDiscDeck* CQuendayView::SourceDeviceOf(FunctionSlot s) const {
   CQuendayDoc* doc = Doc();
   return doc != nullptr ? doc->GetDeckOfSlot(s) : nullptr;
 }
 
-const SourceRow* CQuendayView::RowOf(int s) const {
+const SourceRow* CQuendayView::RowOf(FunctionSlot s) const {
   // Without a host (layout alone) the built-in rows.
   static const CSourceTable kBuiltIn;
   CAppHost* app = m_pHost;
@@ -320,7 +320,7 @@ int CQuendayView::CountRegisteredDiscs() const {
   return doc != nullptr ? doc->CountRegisteredDiscs() : 0;
 }
 
-const bar::Rules& CQuendayView::RulesOf(int s) const {
+const bar::Rules& CQuendayView::RulesOf(FunctionSlot s) const {
   static const bar::Rules kNoRules{};
   const SourceRow* row = RowOf(s);
   return row != nullptr ? row->bar : kNoRules;
@@ -591,7 +591,7 @@ void CQuendayView::RefreshButtons() {
 void CQuendayView::RefreshButtonsOn(Dc& dc) {
   if (!m_pVolume) return;
   CAppHost* app = m_pHost;
-  const int s = GetCurrentSlot();
+  const FunctionSlot s = GetCurrentSlot();
   const bar::Rules& rules = RulesOf(s);
   // 1.
   const bool recording = IsRecording();
@@ -678,7 +678,7 @@ void CQuendayView::UpdatePlayLampsOn(Dc& dc) {
   both ? pauseButton.LightOn(dc) : pauseButton.LightOff(dc);
 }
 
-void CQuendayView::SetCurrentFunction(int s) {
+void CQuendayView::SetCurrentFunction(FunctionSlot s) {
   CAppHost* app = m_pHost;
   if (app == nullptr) return;
   app->SetCurrentFunction(s);
@@ -727,8 +727,8 @@ bool CQuendayView::IsRecordingWindowShown() const {
 std::string CQuendayView::GetFunctionText() const {
   const CSystemUnit* unit = Unit();
   if (unit == nullptr) return {};
-  int s = GetCurrentSlot();
-  if (s == slot::kMusicLibrary || s == slot::kWebRadio) s = slot::kPcLibrary;
+  FunctionSlot s = GetCurrentSlot();
+  if (IsPcSideSource(s)) s = slot::kPcLibrary;  // the PC side goes by one name
   std::string name;
   unit->GetFunctionName(s, &name);
   return name;
@@ -737,7 +737,7 @@ std::string CQuendayView::GetFunctionText() const {
 std::string CQuendayView::GetDiscText() const {
   CAppHost* app = m_pHost;
   const int variant = app != nullptr ? app->TextVariant() : kTextFirst;
-  const int s = GetCurrentSlot();
+  const FunctionSlot s = GetCurrentSlot();
   const bar::DiscText rule = RulesOf(s).disc;
   if (rule == bar::DiscText::kTunerBand) {
     const CTuner* tuner = GetTuner();
@@ -765,7 +765,7 @@ std::string CQuendayView::GetDiscText() const {
 std::string CQuendayView::GetTrackText() const {
   CAppHost* app = m_pHost;
   const int variant = app != nullptr ? app->TextVariant() : kTextFirst;
-  const int s = GetCurrentSlot();
+  const FunctionSlot s = GetCurrentSlot();
   const bar::TrackText rule = RulesOf(s).track;
   if (rule == bar::TrackText::kTunerPreset) {
     const CTuner* tuner = GetTuner();
@@ -827,7 +827,7 @@ std::string CQuendayView::FormatFrequency(int band, int area, int f) {
   }
 }
 
-std::string CQuendayView::TimeTextFor(CDiscDeck* deck, int s, bool mayTransact) {
+std::string CQuendayView::TimeTextFor(CDiscDeck* deck, FunctionSlot s, bool mayTransact) {
   CAppHost* app = m_pHost;
   if (app == nullptr) return {};
   if (RulesOf(s).time == bar::TimeText::kDeckTimeNoRemain && deck->GetTimeMode() == 4) {
@@ -849,7 +849,7 @@ std::string CQuendayView::TimeTextFor(CDiscDeck* deck, int s, bool mayTransact) 
 }
 
 std::string CQuendayView::GetTimeText() {
-  const int s = GetCurrentSlot();
+  const FunctionSlot s = GetCurrentSlot();
   switch (RulesOf(s).time) {
     case bar::TimeText::kDeckTime: case bar::TimeText::kDeckTimeNoRemain: {
       CDiscDeck* deck = SourceDeviceOf(s);
@@ -902,9 +902,9 @@ void CQuendayView::DrawFunctionDisplay(Dc& dc) {
   const RECT rc = GetElementRect(kElFunction);
   DrawPanel(dc, rc);
   m_framePainter.Draw(dc, rc, -1, false);
-  const int s = GetCurrentSlot();
-  if (s >= 0 && s < slot::kCount)
-    m_iconPainter.Draw(dc, RECT{rc.left + 5, rc.top + 1, rc.left + 21, rc.top + 17}, s, false);
+  const FunctionSlot s = GetCurrentSlot();
+  if (SlotHasIndex(s))
+    m_iconPainter.Draw(dc, RECT{rc.left + 5, rc.top + 1, rc.left + 21, rc.top + 17}, SlotNumber(s), false);
   RECT text{rc.left + 25, rc.top, rc.right, rc.bottom};
   Font old = dc.SelectFont(m_fontName);
   dc.SetBkMode(TRANSPARENT);
@@ -934,7 +934,7 @@ void CQuendayView::DrawTrackDisplay(Dc& dc) {
   const RECT rc = GetElementRect(kElTrack);
   DrawPanel(dc, rc);
   m_framePainter.Draw(dc, rc, -1, false);
-  const int s = GetCurrentSlot();
+  const FunctionSlot s = GetCurrentSlot();
   int icon = -1;
   switch (RulesOf(s).icon) {
     case bar::TrackIcon::kTrack: icon = 0; break;
@@ -1096,7 +1096,7 @@ void CQuendayView::BroadcastHint(int category, HintCode code, int value, CView* 
 
 void CQuendayView::ShowPlayingClip() {
   if (IsRecordingWindowShown()) return;
-  const int s = GetCurrentSlot();
+  const FunctionSlot s = GetCurrentSlot();
   const SourceRow* row = RowOf(s);
   if (row == nullptr || !row->trackClips) return;
   CDiscDeck* deck = SourceDeviceOf(s);
@@ -1220,10 +1220,12 @@ void CQuendayView::HandleHint(const CUpdateHint& hint) {
       m_buttons[kElEasy].Disable(view.dc());
       break;
     }
-    case HintCode::kFunctionChanged:
-      if (v != slot::kPcLibrary && v != slot::kMusicLibrary && v != slot::kWebRadio) ClosePcRemoteNotice();
-      SetCurrentFunction(v);
+    case HintCode::kFunctionChanged: {
+      const FunctionSlot s = SlotFromNumber(v);
+      if (!IsPcSideSource(s)) ClosePcRemoteNotice();
+      SetCurrentFunction(s);
       break;
+    }
     case HintCode::kTracksRebuilt:
       if (v == 0) {
         m_bTransportLock = true;
@@ -1458,7 +1460,7 @@ LRESULT CQuendayView::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
       OnReadVolume();
       return 0;
     case kMsgResetTimeMode:
-      if (CDiscDeck* deck = SourceDeviceOf(static_cast<int>(wParam)); deck != nullptr && deck->GetTimeMode() == 4) {
+      if (CDiscDeck* deck = SourceDeviceOf(SlotFromNumber(static_cast<int>(wParam))); deck != nullptr && deck->GetTimeMode() == 4) {
         deck->SetTimeMode(0);
         RedrawElement(kElTime);
       }

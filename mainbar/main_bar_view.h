@@ -205,7 +205,7 @@ class CQuendayView : public plat::Window, public plat::CView, public CMainBarApi
   // Which buttons show, are enabled and lit for the current function; the
   // changing tool tips; the volume bar's enabled state.
   void RefreshButtons();
-  void SetCurrentFunction(int slot);
+  void SetCurrentFunction(FunctionSlot slot);
   // Redraws 0 (function), 3 (toolbar buttons), 10 (disc), 11 (track) or
   // 12 (time) on a window context.
   void RedrawElement(int element);
@@ -222,8 +222,8 @@ class CQuendayView : public plat::Window, public plat::CView, public CMainBarApi
   // ====================================================================
   // Commands and clicks (main_bar_commands.cpp)
   // The first available function / optional input (slot::kNone: none).
-  int FirstFunction() const;
-  int FirstOptionalInput() const;
+  FunctionSlot FirstFunction() const;
+  FunctionSlot FirstOptionalInput() const;
   // The command table; true when the id is one of it.
   bool OnCommand(plat::UINT id);
   // The click dispatch of the bar.
@@ -232,9 +232,9 @@ class CQuendayView : public plat::Window, public plat::CView, public CMainBarApi
   int OnFunctionButton(plat::POINT pt);
   // The kind table with the recording and timer rules; the outputs start as
   // slot::kNone and 0.
-  void ResolveButtonKind(int kind, int* slotOut, int* windowKindOut);
-  void ShowSourceWindow(int slot, int windowKind, int kind);
-  void SelectForDiscLibrary(int slot);
+  void ResolveButtonKind(int kind, FunctionSlot* slotOut, int* windowKindOut);
+  void ShowSourceWindow(FunctionSlot slot, int windowKind, int kind);
+  void SelectForDiscLibrary(FunctionSlot slot);
   void OpenRecordingWindow();
   void OpenOptionDialog();
   // The dialog's result, or 2 when the timer unit refuses.
@@ -262,9 +262,9 @@ class CQuendayView : public plat::Window, public plat::CView, public CMainBarApi
 
  private:
   // "select n": SelectFunction when the current slot is not n.
-  void SelectSlot(int slot);
+  void SelectSlot(FunctionSlot slot);
   // 32828 and 32918: the audio-file sources, refused as a recording source.
-  void SelectAudioFileSlot(int slot);
+  void SelectAudioFileSlot(FunctionSlot slot);
   // 32931 to 32934: the PC-side functions.
   void SelectPcSlot(plat::UINT command);
   // Chooses a time mode: the application's, and the current deck's.
@@ -277,7 +277,7 @@ class CQuendayView : public plat::Window, public plat::CView, public CMainBarApi
   void PressTransport(int element);
   bool RunTransportAction(int element);
   // The unit's current function slot (the application's without a unit).
-  int CurrentFunction() const;
+  FunctionSlot CurrentFunction() const;
   bool m_bExiting = false;
 
  public:
@@ -422,14 +422,14 @@ class CQuendayView : public plat::Window, public plat::CView, public CMainBarApi
   CAppHost* Host() const { return m_pHost; }
   // The source model of a function slot (CD, MD, PC-CD, AudioFile, HD, DVD
   // changer, MUSIC LIBRARY, WEB RADIO), null for the others and when absent.
-  CDiscDeck* SourceDeviceOf(int slot) const;
+  CDiscDeck* SourceDeviceOf(FunctionSlot slot) const;
   // The source row of a function slot (null: none); without a host, the
   // built-in rows.
-  const SourceRow* RowOf(int slot) const;
+  const SourceRow* RowOf(FunctionSlot slot) const;
   // The current function shows the tuner's buttons.
   bool IsTunerShown() const;
   // How the bar shows a function (no rules: a function without a source).
-  const bar::Rules& RulesOf(int slot) const;
+  const bar::Rules& RulesOf(FunctionSlot slot) const;
   // The document's tuner model, or null.
   CTuner* GetTuner() const;
   // Live records of the CD and MD-A disc databases, plus the PC CD database
@@ -438,7 +438,7 @@ class CQuendayView : public plat::Window, public plat::CView, public CMainBarApi
   // The transport buttons of a set.
   static std::vector<int> TransportElements(bar::Transport set);
   CDiscDeck* GetCurrentSource() const;
-  int GetCurrentSlot() const;
+  FunctionSlot GetCurrentSlot() const;
   // An element's rectangle for a client width W and the rules of the
   // function shown (the time display is wider for the tuner's frequency);
   // empty for unknown elements.
@@ -531,7 +531,7 @@ class CQuendayView : public plat::Window, public plat::CView, public CMainBarApi
   void CreateFunctionButton(int kind, int x);
   void AddTip(plat::ToolTip& tips, int id, const plat::RECT& rc, int stringId);
   int ToolbarNextPlace(int after) const;
-  std::string TimeTextFor(CDiscDeck* deck, int slot, bool mayTransact);
+  std::string TimeTextFor(CDiscDeck* deck, FunctionSlot slot, bool mayTransact);
 
   CAppHost* m_pHost;
   std::array<CSkinButton, 22> m_buttons;  // by element; 1-4 and 13-21 used

@@ -37,11 +37,11 @@ int CMdEditHost::RunChoiceDlg(int flags) {
 void CMdEditHost::PrepareClipStore() {
   CAppFrames* app = m_pFrames;
   if (app == nullptr) return;
-  if (app->GetClipWindow() == nullptr) app->OpenClipWindow(1, -1, 0, 0, 0);
+  if (app->GetClipWindow() == nullptr) app->OpenClipWindow(slot::kMd, -1, 0, 0, 0);
   if (CClipWinApi* clip = app->GetClipWindow()) clip->SaveClipDatabases();
 }
 
-void CMdEditHost::DeleteTrackClip(int sourceType, int discRecord, int track) {
+void CMdEditHost::DeleteTrackClip(FunctionSlot sourceType, int discRecord, int track) {
   CAppFrames* app = m_pFrames;
   if (CClipWinApi* clip = app != nullptr ? app->GetClipWindow() : nullptr) clip->DeleteTrackClip(sourceType, discRecord, track);
 }

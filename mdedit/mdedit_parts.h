@@ -17,7 +17,7 @@ class CMdEditHost : public CMdDeckHost {
   CMdEditHost(CAppObjects* objects, CAppFrames* frames) : m_pObjects(objects), m_pFrames(frames) {}
   int RunChoiceDlg(int flags) override;
   void PrepareClipStore() override;
-  void DeleteTrackClip(int sourceType, int discRecord, int track) override;
+  void DeleteTrackClip(FunctionSlot sourceType, int discRecord, int track) override;
 
  private:
   CAppObjects* m_pObjects;

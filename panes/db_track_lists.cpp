@@ -112,7 +112,7 @@ std::vector<int> LoadedDiscRecords(CAppObjects* host, int dbIndex) {
   switch (dbIndex) {
     case 1:
       // Every unit that keeps its titles in cd.2db.
-      for (int type : {static_cast<int>(slot::kCd), static_cast<int>(slot::kDvdChanger)})
+      for (FunctionSlot type : {slot::kCd, slot::kDvdChanger})
         if (GetDiscDatabaseIndex(host, type) == 1)
           if (CDiscDeck* d = GetSourceDevice(host, type)) decks.push_back(d);
       break;
@@ -133,7 +133,7 @@ std::vector<int> LoadedDiscRecords(CAppObjects* host, int dbIndex) {
 
 // ----------------------------------------------------------- disc list
 
-CTrackListPart::CTrackListPart(CAppHost* host, int sourceType, Window* view, std::uint32_t flags, COLORREF background, int dbIndex,
+CTrackListPart::CTrackListPart(CAppHost* host, FunctionSlot sourceType, Window* view, std::uint32_t flags, COLORREF background, int dbIndex,
                                Dc* backBuffer)
     : CSourceList(host, host, sourceType, view, flags, background, backBuffer),
       CMediaSourceBinding(host, dbIndex),
@@ -346,7 +346,7 @@ void CTrackListPart::OnListEvent(const CUpdateHint& hint, int arg1, int arg2) {
 
 // ---------------------------------------------------------- track list
 
-CMdTrackListPart::CMdTrackListPart(CAppObjects* objects, CAppFrames* frames, int sourceType, Window* view,
+CMdTrackListPart::CMdTrackListPart(CAppObjects* objects, CAppFrames* frames, FunctionSlot sourceType, Window* view,
                                    std::uint32_t flags, COLORREF background, int dbIndex, Dc* backBuffer)
     : CSourceListEx(objects, frames, sourceType, view, flags, background, backBuffer), CMediaSourceBinding(objects, dbIndex) {}
 

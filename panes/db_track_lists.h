@@ -68,7 +68,7 @@ class CTrackListPart : public CSourceList, public CMediaSourceBinding {
   static constexpr plat::RECT kNumberCell{0, 1, 25, 0};
   static constexpr plat::RECT kThumbnailCell{26, 1, 58, 0};
 
-  CTrackListPart(CAppHost* host, int sourceType, plat::Window* view, std::uint32_t flags, plat::COLORREF background, int dbIndex,
+  CTrackListPart(CAppHost* host, FunctionSlot sourceType, plat::Window* view, std::uint32_t flags, plat::COLORREF background, int dbIndex,
                  plat::Dc* backBuffer);
   ~CTrackListPart() override;
   // The whole host: the list makes the erase dialog of the part registry, which is handed it.
@@ -135,7 +135,7 @@ class CTrackListPart : public CSourceList, public CMediaSourceBinding {
 
 class CMdTrackListPart : public CSourceListEx, public CMediaSourceBinding {
  public:
-  CMdTrackListPart(CAppObjects* objects, CAppFrames* frames, int sourceType, plat::Window* view, std::uint32_t flags,
+  CMdTrackListPart(CAppObjects* objects, CAppFrames* frames, FunctionSlot sourceType, plat::Window* view, std::uint32_t flags,
                    plat::COLORREF background, int dbIndex, plat::Dc* backBuffer);
   ~CMdTrackListPart() override;
 

@@ -34,7 +34,7 @@ int LinkClass(const CAppObjects* host) {
   return unit != nullptr ? unit->GetLinkClass() : -1;
 }
 
-std::string FunctionName(const CAppObjects* host, int type) {
+std::string FunctionName(const CAppObjects* host, FunctionSlot type) {
   std::string name;
   if (CSystemUnit* unit = PaneMainUnit(host)) unit->GetFunctionName(type, &name);
   return name;
@@ -54,13 +54,20 @@ std::string Numbered(const char* format, int n) {
   return text;
 }
 
-bool IsDiscUnitType(int type) {
-  return type == slot::kCd || type == slot::kMd || type == slot::kPcCd || type == slot::kHd ||
-         type == slot::kDvdChanger;
+bool IsDiscUnitType(FunctionSlot type) {
+  const SourceRow* row = SourceRowOfSlot(nullptr, type);
+  return row != nullptr && row->discUnit;
+}
+
+// A function the tree names: a source shown as the unit's own (not the PC
+// files or the PC side) or an input of the main unit.
+bool NamedInTree(FunctionSlot type) {
+  const SourceRow* row = SourceRowOfSlot(nullptr, type);
+  return (row != nullptr && row->paneView == PaneView::kDevice) || FindInputFunction(type) != nullptr;
 }
 
 // The play-mark strips by source kind and row colour; 0 none.
-int PlayMarkStrip(int sourceType, int colourIndex) {
+int PlayMarkStrip(FunctionSlot sourceType, int colourIndex) {
   if (sourceType == slot::kMd) {
     if (colourIndex == 5) return 739;
     if (colourIndex == 8 || colourIndex == 10) return 740;
@@ -73,7 +80,7 @@ int PlayMarkStrip(int sourceType, int colourIndex) {
 
 }  // namespace
 
-CDeviceMedia::CDeviceMedia(CAppObjects* objects, CAppFrames* frames, int sourceType, Window* view, std::uint32_t flags,
+CDeviceMedia::CDeviceMedia(CAppObjects* objects, CAppFrames* frames, FunctionSlot sourceType, Window* view, std::uint32_t flags,
                            Dc* backBuffer)
     : CMediaBase(objects, frames, sourceType, view, flags, backBuffer) {
   m_dwViewFlags = (flags & dispflag::kDubbingWindow) != 0 ? 0x2 : 0;
@@ -104,7 +111,7 @@ void CDeviceMedia::RefreshBands() {
   for (int i = 0; i < m_nBandCount; ++i) m_bands[i] = Band{list[i].band, list[i].name};
 }
 
-bool CDeviceMedia::AddEntry(int type, int item) {
+bool CDeviceMedia::AddEntry(FunctionSlot type, int item) {
   if (m_nEntries >= kMaxEntries) {
     Trace("media tree: the row table is full at %d rows; (%d, %d) and later rows are left out", kMaxEntries,
           type, item);
@@ -114,7 +121,7 @@ bool CDeviceMedia::AddEntry(int type, int item) {
   return true;
 }
 
-void CDeviceMedia::AddDiscUnitEntries(int type) {
+void CDeviceMedia::AddDiscUnitEntries(FunctionSlot type) {
   CDiscDeck* deck = GetSourceDevice(type);
   if (deck == nullptr) return;
   const int n = deck->GetDiscSlotCount();
@@ -138,7 +145,7 @@ void CDeviceMedia::BuildEntries() {
   const bool dubbingSource = (m_dwFlags & dispflag::kDubbingSource) != 0;
   for (const FunctionRow* function : FunctionsInCapabilityOrder()) {
     if ((capabilities & function->capability) == 0) continue;
-    const int type = function->slot;
+    const FunctionSlot type = function->slot;
     switch (function->treeRows) {
       case pane::TreeRows::kNone: break;
       case pane::TreeRows::kDiscSlots:
@@ -195,8 +202,8 @@ void CDeviceMedia::BuildEntries() {
   }
 }
 
-std::string CDeviceMedia::GetRowText(int type, int item) const {
-  if (type > 18 || type == slot::kAudioFile || type == 15 || type == 17) return "XX0";
+std::string CDeviceMedia::GetRowText(FunctionSlot type, int item) const {
+  if (!NamedInTree(type)) return "XX0";
   const std::string name = FunctionName(Objects(), type);
   CDiscDeck* deck = GetSourceDevice(type);
   const int slots = deck != nullptr ? deck->GetDiscSlotCount() : 0;
@@ -295,7 +302,7 @@ const MediaRowEntry* CDeviceMedia::EntryOf(int node) const {
   return node >= 1 && node <= m_nEntries ? &m_entries[node - 1] : nullptr;
 }
 
-int CDeviceMedia::AppFunction() const {
+FunctionSlot CDeviceMedia::AppFunction() const {
   CSystemUnit* unit = PaneMainUnit(Objects());
   return unit != nullptr ? unit->GetCurrentSlot() : slot::kNone;
 }
@@ -352,11 +359,11 @@ int CDeviceMedia::CurrentEntry() const {
 
 // ----------------------------------------------------------- the operations
 
-void CDeviceMedia::GetSourceLabel(int sourceType, std::string* out) {
+void CDeviceMedia::GetSourceLabel(FunctionSlot sourceType, std::string* out) {
   if (out != nullptr) *out = FunctionName(Objects(), sourceType);
 }
 
-void CDeviceMedia::SwitchSource(int sourceType) {
+void CDeviceMedia::SwitchSource(FunctionSlot sourceType) {
   BindSource(sourceType);
   if (IsDiscUnitType(sourceType) && m_pDevice != nullptr) m_nCurrentItem = m_pDevice->GetCurrentDisc();
   else if (sourceType == slot::kTuner && m_pTuner != nullptr) m_nCurrentItem = m_pTuner->GetBand() + 1;
@@ -404,9 +411,13 @@ void CDeviceMedia::ActivateRow(int node) {
 void CDeviceMedia::UpdateVideoRows() {
   if (IsSourceSide() == 0) return;
   const std::uint32_t capabilities = MainUnitCapabilities(Objects());
-  for (auto [bit, from, to] : {std::array<int, 3>{static_cast<int>(caps::kVideo), slot::kDvd, slot::kVideo},
-                               std::array<int, 3>{static_cast<int>(caps::kDvd), slot::kVideo, slot::kDvd}}) {
-    if ((capabilities & static_cast<std::uint32_t>(bit)) == 0) continue;
+  struct Swap {
+    std::uint32_t bit;
+    FunctionSlot from, to;
+  };
+  for (const Swap& swap : {Swap{caps::kVideo, slot::kDvd, slot::kVideo}, Swap{caps::kDvd, slot::kVideo, slot::kDvd}}) {
+    const auto [bit, from, to] = swap;
+    if ((capabilities & bit) == 0) continue;
     for (int i = 0; i < m_nEntries; ++i) {
       if (m_entries[i].sourceType != from) continue;
       m_entries[i].sourceType = to;
@@ -426,15 +437,15 @@ void CDeviceMedia::TogglePlayMark() {
   RedrawList();
 }
 
-int CDeviceMedia::FindEntryByType(int sourceType) {
+int CDeviceMedia::FindEntryByType(FunctionSlot sourceType) {
   for (int i = 0; i < m_nEntries; ++i)
     if (m_entries[i].sourceType == sourceType) return i + 1;
   return 0;
 }
 
-int CDeviceMedia::IsSourceEnabled(int sourceType) { return CanSwitchSource(slot::kMd, sourceType); }
+int CDeviceMedia::IsSourceEnabled(FunctionSlot sourceType) { return CanSwitchSource(slot::kMd, sourceType); }
 
-bool CDeviceMedia::IsItemExpanded(int sourceType, int item) {
+bool CDeviceMedia::IsItemExpanded(FunctionSlot sourceType, int item) {
   for (int i = 0; i < m_nEntries; ++i)
     if (m_entries[i].sourceType == sourceType && m_entries[i].item == item) return IsNodeExpanded(i + 1);
   return true;
@@ -495,12 +506,12 @@ int CDeviceMedia::SetCurrentItem(int item) {
 
 // ---------------------------------------------------------------- play mark
 
-std::unique_ptr<CAnimeBitmap>& CDeviceMedia::AnimationOf(int sourceType) {
+std::unique_ptr<CAnimeBitmap>& CDeviceMedia::AnimationOf(FunctionSlot sourceType) {
   if (sourceType == slot::kMd) return m_anim[IsSourceSide() != 0 ? 1 : 2];
   return m_anim[0];
 }
 
-void CDeviceMedia::StartPlayMark(RECT rc, int sourceType, int colourIndex) {
+void CDeviceMedia::StartPlayMark(RECT rc, FunctionSlot sourceType, int colourIndex) {
   if (m_nPlayMarkRunning != 0) return;
   if (sourceType == slot::kCd || sourceType == slot::kPcCd || sourceType == slot::kDvdChanger ||
       sourceType == slot::kMd) {
@@ -555,8 +566,8 @@ bool CDeviceMedia::IsOwnDisc(const MediaRowEntry& e) const {
   return deck != nullptr && e.item <= kPerGroup && deck->IsDiscPresent(e.item) > 0;
 }
 
-void CDeviceMedia::DrawSourceIcon(Dc& dc, int type, int node, RECT rc) {
-  if (type > 21) return;
+void CDeviceMedia::DrawSourceIcon(Dc& dc, FunctionSlot type, int node, RECT rc) {
+  if (!SlotHasIndex(type)) return;
   const MediaRowEntry* e = EntryOf(node);
   if (e == nullptr) return;
   const RECT icon{rc.left, rc.top, rc.left + 16, rc.top + 16};
@@ -582,7 +593,7 @@ void CDeviceMedia::DrawSourceIcon(Dc& dc, int type, int node, RECT rc) {
   } else {
     active = (GetRowState(node - 1) & kRowCurrent) != 0;
   }
-  m_icons.Draw(dc, icon, 2 * type + (active ? 0 : 1), false);
+  m_icons.Draw(dc, icon, 2 * SlotNumber(type) + (active ? 0 : 1), false);
 }
 
 void CDeviceMedia::DrawRow(int row, Dc& dc, RECT rc) {
@@ -678,7 +689,7 @@ void CDeviceMedia::OnLButtonDown(UINT flags, int x, int y) {
   } else {
     auto* md = dynamic_cast<CMdDeck*>(GetSourceDevice(slot::kMd));
     if ((m_nSourceType == slot::kMd && md != nullptr && !md->CanSelectInput()) || m_nSourceType == slot::kHd) {
-      SendToAll(CUpdateHint(hint::kCategoryAll, HintCode::kFunctionChanged, entry.sourceType));
+      SendToAll(CUpdateHint(hint::kCategoryAll, HintCode::kFunctionChanged, SlotNumber(entry.sourceType)));
     } else if (CSystemUnit* unit = PaneMainUnit(Objects())) {
       unit->SelectFunction(entry.sourceType);
     }
@@ -687,7 +698,7 @@ void CDeviceMedia::OnLButtonDown(UINT flags, int x, int y) {
     CSkinContext::GetFocusHighlight().Repaint(OwnerHwnd());
 }
 
-void CDeviceMedia::SelectTunerRow(int type, int item) {
+void CDeviceMedia::SelectTunerRow(FunctionSlot type, int item) {
   CTuner* tuner = m_pTuner;
   auto bandOf = [&](int rowItem) { return rowItem >= 1 ? rowItem - 1 : -1; };
   auto selectBand = [&] {

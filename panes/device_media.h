@@ -51,7 +51,7 @@ class CDeviceMedia : public CMediaBase {
     std::string name;
   };
 
-  CDeviceMedia(CAppObjects* objects, CAppFrames* frames, int sourceType, plat::Window* view, std::uint32_t flags,
+  CDeviceMedia(CAppObjects* objects, CAppFrames* frames, FunctionSlot sourceType, plat::Window* view, std::uint32_t flags,
                plat::Dc* backBuffer);
   ~CDeviceMedia() override;
 
@@ -62,18 +62,18 @@ class CDeviceMedia : public CMediaBase {
   void SetListRect(int left, int top, int right, int bottom, bool redraw) override;
   void RefreshRowStates(int flag) override;
   void OnListEvent(void* sender, HintCode code, const CUpdateHint& hint) override;
-  void GetSourceLabel(int sourceType, std::string* out) override;
-  void SwitchSource(int sourceType) override;
+  void GetSourceLabel(FunctionSlot sourceType, std::string* out) override;
+  void SwitchSource(FunctionSlot sourceType) override;
   void SelectItem(int item, int ignored) override;
   void OnLButtonDblClk(int x, int y, plat::UINT flags) override;
   void ActivateRow(int node) override;
   void UpdateVideoRows() override;
   void TogglePlayMark() override;
-  int FindEntryByType(int sourceType) override;
-  int IsRowUsable(int sourceType) override { return FindEntryByType(sourceType) != 0 ? 1 : 0; }
+  int FindEntryByType(FunctionSlot sourceType) override;
+  int IsRowUsable(FunctionSlot sourceType) override { return FindEntryByType(sourceType) != 0 ? 1 : 0; }
   bool IsPlayMarkRunning() override { return m_nPlayMarkSlot >= 0 && m_nMarkedItem >= 1; }
-  int IsSourceEnabled(int sourceType) override;
-  bool IsItemExpanded(int sourceType, int item) override;
+  int IsSourceEnabled(FunctionSlot sourceType) override;
+  bool IsItemExpanded(FunctionSlot sourceType, int item) override;
   int GetRecordType(int record) override;
   int GetCurrentLevel() override;
   int GetCurrentRecord() override;
@@ -86,7 +86,7 @@ class CDeviceMedia : public CMediaBase {
   int SetCurrentItem(int item) override;
 
   // The text of a row (source type, item).
-  std::string GetRowText(int sourceType, int item) const;
+  std::string GetRowText(FunctionSlot sourceType, int item) const;
   MediaRowEntry GetEntry(int i) const { return i >= 0 && i < m_nEntries ? m_entries[i] : MediaRowEntry{}; }
   std::uint16_t GetRowState(int i) const { return i >= 0 && i < m_nEntries ? m_states[i] : 0; }
   int GetMarkedItem() const { return m_nMarkedItem; }
@@ -97,22 +97,22 @@ class CDeviceMedia : public CMediaBase {
  private:
   void RefreshBands();
   void BuildEntries();
-  bool AddEntry(int type, int item);
-  void AddDiscUnitEntries(int type);
+  bool AddEntry(FunctionSlot type, int item);
+  void AddDiscUnitEntries(FunctionSlot type);
   void BuildNodes();
   // The entry of a node (nodes and entries run in step), or null.
   const MediaRowEntry* EntryOf(int node) const;
   int CurrentEntry() const;
-  void DrawSourceIcon(plat::Dc& dc, int type, int node, plat::RECT rc);
-  void StartPlayMark(plat::RECT rc, int sourceType, int colourIndex);
+  void DrawSourceIcon(plat::Dc& dc, FunctionSlot type, int node, plat::RECT rc);
+  void StartPlayMark(plat::RECT rc, FunctionSlot sourceType, int colourIndex);
   void StopPlayMark();
-  std::unique_ptr<CAnimeBitmap>& AnimationOf(int sourceType);
-  void SelectTunerRow(int type, int item);
+  std::unique_ptr<CAnimeBitmap>& AnimationOf(FunctionSlot sourceType);
+  void SelectTunerRow(FunctionSlot type, int item);
   // True when the user agreed to end a recording (or none runs).
   // The nodes between the row and the tree's own source row.
   bool IsOwnDisc(const MediaRowEntry& e) const;
   int MdRecordingMask() const;
-  int AppFunction() const;
+  FunctionSlot AppFunction() const;
 
   int m_nBandCount = 0;
   std::uint32_t m_dwViewFlags = 0;
@@ -125,7 +125,7 @@ class CDeviceMedia : public CMediaBase {
   int m_nPlayMarkNode = 0;
   int m_nReplace = 0;
   int m_nPlayMarkRunning = 0;
-  int m_nPlayMarkType = 0;
+  FunctionSlot m_nPlayMarkType = slot::kCd;
   std::array<MediaRowEntry, kMaxEntries> m_entries{};
   std::array<std::uint16_t, kMaxEntries> m_states{};
   int m_nEntries = 0;

@@ -16,7 +16,7 @@ namespace {
 constexpr int kDbFileMedia = 3;
 }  // namespace
 
-CFileMedia::CFileMedia(CAppObjects* objects, CAppFrames* frames, int sourceType, Window* view, std::uint32_t flags,
+CFileMedia::CFileMedia(CAppObjects* objects, CAppFrames* frames, FunctionSlot sourceType, Window* view, std::uint32_t flags,
                        Dc* backBuffer)
     : CMediaBase(objects, frames, sourceType, view, flags, backBuffer) {
   mediaart::BindGlyphs(m_glyphs, this);

@@ -23,7 +23,7 @@ class CFileMedia : public CMediaBase {
   static constexpr int kKindFolder = 5;
   static constexpr int kKindAlbum = 4;
 
-  CFileMedia(CAppObjects* objects, CAppFrames* frames, int sourceType, plat::Window* view, std::uint32_t flags,
+  CFileMedia(CAppObjects* objects, CAppFrames* frames, FunctionSlot sourceType, plat::Window* view, std::uint32_t flags,
              plat::Dc* backBuffer);
   ~CFileMedia() override;
 

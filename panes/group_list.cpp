@@ -39,7 +39,7 @@ bool CanOpenForReading(const std::string& path) {
 
 }  // namespace
 
-CGroupList::CGroupList(CAppHost* host, int sourceType, Window* view, std::uint32_t flags, COLORREF background, Dc* backBuffer)
+CGroupList::CGroupList(CAppHost* host, FunctionSlot sourceType, Window* view, std::uint32_t flags, COLORREF background, Dc* backBuffer)
     : CSourceList(host, host, sourceType, view, flags, background, backBuffer), m_pHost(host) {}
 
 CPcAlbumsApi* CGroupList::Albums() const { return dynamic_cast<CPcAlbumsApi*>(m_pDevice); }
@@ -299,7 +299,7 @@ int CGroupList::SetRowThirdText(int which, int row, const std::string& text, int
 
 void CGroupList::ReportEditResult(int result) {
   if (IsPcAudio())
-    sourcelist::Send(Objects(), CUpdateHint(hint::kCategoryAll, listhint::kListChanged, 1, slot::kAudioFile, GetEditRow()));
+    sourcelist::Send(Objects(), CUpdateHint(hint::kCategoryAll, listhint::kListChanged, 1, SlotNumber(slot::kAudioFile), GetEditRow()));
   if (result != 0) sourcelist::ShowDeckError(m_pDevice, result);
   else sourcelist::Send(Objects(), CUpdateHint(hint::kCategoryTitleWrite, listhint::kTitleWritten, 0));
 }
@@ -430,7 +430,7 @@ void CGroupList::SetDisc(int item, bool redraw) {
   if (redraw) RedrawList();
 }
 
-int CGroupList::SetSource(int sourceType) {
+int CGroupList::SetSource(FunctionSlot sourceType) {
   EndEdit(1, 0);
   BindSource(sourceType);
   m_pDatabase = GetDiscDatabase(GetDiscDatabaseIndex(m_nSourceType));
@@ -591,7 +591,7 @@ int CGroupListVariant::LoadDefaultPicture(int row, RECT box, RECT* size, Dc& dc,
     if (row == 1) mediaart::BindKindIcons(m_kindIcons, this, m_kindSheet);
     else mediaart::BindSourceIcons(m_sourceIcons, this, m_sourceSheet);
   }
-  const int icon = row == 1 ? mediaart::kAlbumIcon : 2 * slot::kWebRadio;
+  const int icon = row == 1 ? mediaart::kAlbumIcon : 2 * SlotNumber(slot::kWebRadio);
   constexpr int kIcon = 16;
   const int x = box.left + 1 + (box.Width() - kIcon) / 2, y = box.top + 1 + (box.Height() - kIcon) / 2;
   icons.Draw(dc, RECT{x, y, x + kIcon, y + kIcon}, icon, false);

@@ -33,7 +33,7 @@ class CGroupList : public CSourceList {
   static constexpr int kHdAlbums = -2;
   static constexpr int kHdPlayLists = -3;
 
-  CGroupList(CAppHost* host, int sourceType, plat::Window* view, std::uint32_t flags, plat::COLORREF background,
+  CGroupList(CAppHost* host, FunctionSlot sourceType, plat::Window* view, std::uint32_t flags, plat::COLORREF background,
              plat::Dc* backBuffer);
   ~CGroupList() override = default;
   // The whole host: the list makes the erase dialog of the part registry, which is handed it.
@@ -70,7 +70,7 @@ class CGroupList : public CSourceList {
 
   // --- the source list's part
   int HitTestChecked(int x, int y) override;
-  int SetSource(int sourceType) override;
+  int SetSource(FunctionSlot sourceType) override;
   void RunItemCommand(int command) override;
   void RebuildItemIndex() override;
   void SetGroupFilter(int value, int flag) override;

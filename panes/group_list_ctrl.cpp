@@ -33,7 +33,7 @@ constexpr int kPartSelectedOffset = 2;
 
 }  // namespace
 
-CGroupListCtrl::CGroupListCtrl(CAppObjects* objects, CAppFrames* frames, int sourceType, Window* view,
+CGroupListCtrl::CGroupListCtrl(CAppObjects* objects, CAppFrames* frames, FunctionSlot sourceType, Window* view,
                                std::uint32_t flags, COLORREF background, Dc* backBuffer)
     : CTrackList(objects, frames, sourceType, view, flags, background, backBuffer) {}
 
@@ -328,7 +328,7 @@ void CGroupListCtrl::SetDisc(int disc, bool redraw) {
   CTrackList::SetDisc(disc, redraw);
 }
 
-int CGroupListCtrl::SetSource(int sourceType) {
+int CGroupListCtrl::SetSource(FunctionSlot sourceType) {
   const int rc = CTrackList::SetSource(sourceType);
   RebuildIndex();
   Reload(true);

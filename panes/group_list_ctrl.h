@@ -50,7 +50,7 @@ class CGroupListCtrl : public CTrackList {
   static constexpr HintCode kHintExpandFocus = HintCode::kKeyNext;
   static constexpr HintCode kHintCollapseFocus = HintCode::kKeyPrevious;
 
-  CGroupListCtrl(CAppObjects* objects, CAppFrames* frames, int sourceType, plat::Window* view, std::uint32_t flags,
+  CGroupListCtrl(CAppObjects* objects, CAppFrames* frames, FunctionSlot sourceType, plat::Window* view, std::uint32_t flags,
                  plat::COLORREF background, plat::Dc* backBuffer);
   ~CGroupListCtrl() override = default;
 
@@ -78,7 +78,7 @@ class CGroupListCtrl : public CTrackList {
 
   // --- the source list's part
   bool PasteTitles(const std::string& text) override;
-  int SetSource(int sourceType) override;
+  int SetSource(FunctionSlot sourceType) override;
   void OnLButtonDblClk(plat::UINT flags, int x, int y) override;
 
   // --- for the source panel

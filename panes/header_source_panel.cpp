@@ -43,7 +43,7 @@ UINT CommandOfMode(std::uint32_t mode) {
 
 }  // namespace
 
-CHeaderSourcePanel::CHeaderSourcePanel(CAppHost* host, int sourceType, Window* view, std::uint32_t flags, int dbIndex,
+CHeaderSourcePanel::CHeaderSourcePanel(CAppHost* host, FunctionSlot sourceType, Window* view, std::uint32_t flags, int dbIndex,
                                        Dc* backBuffer)
     : CSourcePanel(host, sourceType, view, flags, backBuffer), CMediaSourceBinding(host, dbIndex) {
   m_selection[0] = -1;

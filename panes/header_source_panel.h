@@ -48,7 +48,7 @@ class CHeaderSourcePanel : public CSourcePanel, public CMediaSourceBinding {
   static constexpr int kHitTrackList = 2;
   static constexpr int kHitElsewhere = 2048;
 
-  CHeaderSourcePanel(CAppHost* host, int sourceType, plat::Window* view, std::uint32_t flags, int dbIndex, plat::Dc* backBuffer);
+  CHeaderSourcePanel(CAppHost* host, FunctionSlot sourceType, plat::Window* view, std::uint32_t flags, int dbIndex, plat::Dc* backBuffer);
   ~CHeaderSourcePanel() override;
 
   void Create(std::uint32_t titleMode, int listMode) override;
@@ -60,7 +60,7 @@ class CHeaderSourcePanel : public CSourcePanel, public CMediaSourceBinding {
   void LayoutPanel(const HeaderPanelLayout& layout);
   int HitTest(plat::POINT pt) override;
   void OnUpdate(void* sender, int kind, const CUpdateHint& hint) override;
-  void SetSourceType(int) override {}
+  void SetSourceType(FunctionSlot) override {}
   void SetListMode(int mode) override;
   void SetMediaSelection(int node, int kind, int position) override;
   void OnLButtonDblClk(plat::UINT flags, int x, int y) override;

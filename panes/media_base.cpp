@@ -21,7 +21,7 @@
 
 using namespace plat;
 
-CMediaBase::CMediaBase(CAppObjects* objects, CAppFrames* frames, int sourceType, Window* view, std::uint32_t flags,
+CMediaBase::CMediaBase(CAppObjects* objects, CAppFrames* frames, FunctionSlot sourceType, Window* view, std::uint32_t flags,
                        Dc* backBuffer)
     : CTreeList(view, backBuffer), CSourcePart(objects, frames, sourceType, view, flags) {}
 
@@ -287,6 +287,6 @@ void CMediaBase::OnListEvent(void*, HintCode code, const CUpdateHint& hint) {
   }
 }
 
-bool CMediaBase::ConfirmFunctionChange(int type) {
+bool CMediaBase::ConfirmFunctionChange(FunctionSlot type) {
   return type == m_nSourceType || ConfirmRecordingAbort(Objects());
 }

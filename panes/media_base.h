@@ -34,7 +34,7 @@ inline constexpr int kMediaTreeScrollTag = 0x100;
 
 // One row entry handed to the source panel: (source type, item).
 struct MediaRowEntry {
-  int sourceType = 0;
+  FunctionSlot sourceType = slot::kCd;
   int item = 0;
 };
 
@@ -42,7 +42,7 @@ class CMediaBase : public CTreeList, public CSourcePart {
  public:
   static constexpr plat::COLORREF kFillColour = 0x00916C7A;
 
-  CMediaBase(CAppObjects* objects, CAppFrames* frames, int sourceType, plat::Window* view, std::uint32_t flags,
+  CMediaBase(CAppObjects* objects, CAppFrames* frames, FunctionSlot sourceType, plat::Window* view, std::uint32_t flags,
              plat::Dc* backBuffer);
   ~CMediaBase() override;
 
@@ -58,18 +58,18 @@ class CMediaBase : public CTreeList, public CSourcePart {
   virtual void SetListRect(int left, int top, int right, int bottom, bool redraw);
   virtual void RefreshRowStates(int /*flag*/) {}
   virtual void OnListEvent(void* sender, HintCode code, const CUpdateHint& hint);
-  virtual void GetSourceLabel(int /*sourceType*/, std::string* /*out*/) {}
-  virtual void SwitchSource(int /*sourceType*/) {}
+  virtual void GetSourceLabel(FunctionSlot /*sourceType*/, std::string* /*out*/) {}
+  virtual void SwitchSource(FunctionSlot /*sourceType*/) {}
   virtual void SelectItem(int /*item*/, int /*ignored*/) {}
   virtual void OnLButtonDblClk(int /*x*/, int /*y*/, plat::UINT /*flags*/) {}
   virtual void ActivateRow(int /*node*/) {}
   virtual void UpdateVideoRows() {}
   virtual void TogglePlayMark() {}
-  virtual int FindEntryByType(int /*sourceType*/) { return 0; }
-  virtual int IsRowUsable(int /*sourceType*/) { return 1; }
+  virtual int FindEntryByType(FunctionSlot /*sourceType*/) { return 0; }
+  virtual int IsRowUsable(FunctionSlot /*sourceType*/) { return 1; }
   virtual bool IsPlayMarkRunning() { return false; }
-  virtual int IsSourceEnabled(int /*sourceType*/) { return 1; }
-  virtual bool IsItemExpanded(int /*sourceType*/, int /*item*/) { return true; }
+  virtual int IsSourceEnabled(FunctionSlot /*sourceType*/) { return 1; }
+  virtual bool IsItemExpanded(FunctionSlot /*sourceType*/, int /*item*/) { return true; }
   // The type byte of a record (-1: the current row's node's record); 0
   // without a database or before a build.
   virtual int GetRecordType(int record);
@@ -120,7 +120,7 @@ class CMediaBase : public CTreeList, public CSourcePart {
   // Before a click switches the function away from the pane's source while
   // a recording runs: the question, then the recording ended (the job, or
   // the MD-A deck, or the hard-disk unit). False when the user declined.
-  bool ConfirmFunctionChange(int type);
+  bool ConfirmFunctionChange(FunctionSlot type);
   // The row rectangle grown by 2 pixels: where the highlight goes.
   void SetHighlightOn(int row);
   // A hint to all views of the program's document.

@@ -35,7 +35,7 @@ class CPaneButtons {
   virtual void SetCurrentItem(int item) = 0;
   // The media tree's selection; the panel refreshes its buttons.
   virtual void SetSelection(int node, int kind, int flag) = 0;
-  virtual void Rebind(int sourceType) = 0;
+  virtual void Rebind(FunctionSlot sourceType) = 0;
   virtual void Refresh() = 0;
   virtual void OnUpdate(const CUpdateHint& hint) = 0;
   // The pane's layout rectangles.
@@ -80,11 +80,11 @@ class CPaneButtonsFactory {
  public:
   virtual ~CPaneButtonsFactory() = default;
   // Null for a kind it has no panel of.
-  virtual std::unique_ptr<CPaneButtons> NewPaneButtons(int kind, int sourceType, plat::Window* view,
+  virtual std::unique_ptr<CPaneButtons> NewPaneButtons(int kind, FunctionSlot sourceType, plat::Window* view,
                                                        std::uint32_t flags, plat::Dc* backBuffer) = 0;
 };
 
 // The panel of a kind from the factory the host's registry provides; null
 // without one.
-std::unique_ptr<CPaneButtons> MakePaneButtons(CAppHost* host, int kind, int sourceType, plat::Window* view,
+std::unique_ptr<CPaneButtons> MakePaneButtons(CAppHost* host, int kind, FunctionSlot sourceType, plat::Window* view,
                                               std::uint32_t flags, plat::Dc* backBuffer);

@@ -26,7 +26,7 @@ constexpr int kNameBoxWidth = 56;
 
 // -------------------------------------------------------------- header
 
-CPaneHeader::CPaneHeader(CAppObjects* objects, CAppFrames* frames, const CAppSettings* settings, int sourceType,
+CPaneHeader::CPaneHeader(CAppObjects* objects, CAppFrames* frames, const CAppSettings* settings, FunctionSlot sourceType,
                          Window* view, std::uint32_t flags, int dbIndex, Dc* backBuffer)
     : CMediaSourceBinding(objects, dbIndex),
       CSourcePart(objects, frames, sourceType, view, flags),
@@ -120,7 +120,7 @@ void CPaneHeader::Paint(Dc& dc) {
 
 // ---------------------------------------------------------- pane item
 
-CPccdPaneItem::CPccdPaneItem(CAppObjects* objects, CAppFrames* frames, int sourceType, Window* view,
+CPccdPaneItem::CPccdPaneItem(CAppObjects* objects, CAppFrames* frames, FunctionSlot sourceType, Window* view,
                              std::uint32_t flags, int dbIndex, Dc* backBuffer)
     : CSourceLabel(objects, frames, sourceType, view, flags, backBuffer), CMediaSourceBinding(objects, dbIndex) {}
 

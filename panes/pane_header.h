@@ -36,7 +36,7 @@ class CPaneHeader : public CMediaSourceBinding, public CSourcePart, public CDraw
   static constexpr int kValueLeft = 57;
   static constexpr int kTextLeft = 60;
 
-  CPaneHeader(CAppObjects* objects, CAppFrames* frames, const CAppSettings* settings, int sourceType,
+  CPaneHeader(CAppObjects* objects, CAppFrames* frames, const CAppSettings* settings, FunctionSlot sourceType,
               plat::Window* view, std::uint32_t flags, int dbIndex, plat::Dc* backBuffer);
   ~CPaneHeader() override;
 
@@ -71,7 +71,7 @@ class CPaneHeader : public CMediaSourceBinding, public CSourcePart, public CDraw
 
 class CPccdPaneItem : public CSourceLabel, public CMediaSourceBinding {
  public:
-  CPccdPaneItem(CAppObjects* objects, CAppFrames* frames, int sourceType, plat::Window* view, std::uint32_t flags,
+  CPccdPaneItem(CAppObjects* objects, CAppFrames* frames, FunctionSlot sourceType, plat::Window* view, std::uint32_t flags,
                 int dbIndex, plat::Dc* backBuffer);
   ~CPccdPaneItem() override;
 

@@ -14,7 +14,7 @@
 
 using namespace plat;
 
-CSourceDrawPart::CSourceDrawPart(CAppObjects* objects, CAppFrames* frames, int sourceType, Window* view,
+CSourceDrawPart::CSourceDrawPart(CAppObjects* objects, CAppFrames* frames, FunctionSlot sourceType, Window* view,
                                  std::uint32_t flags, Dc* backBuffer)
     : CSourcePart(objects, frames, sourceType, view, flags), m_draw(*this, view, backBuffer),
       m_font(Font::Create(14, FW_NORMAL, "Arial")) {}
@@ -70,7 +70,7 @@ CTimeDisplayPart::BarParts CTimeDisplayPart::SplitBar(int width, int total, int 
 
 // ---------------------------------------------------------------- the part
 
-CTimeDisplayPart::CTimeDisplayPart(CAppObjects* objects, CAppFrames* frames, int sourceType, Window* view,
+CTimeDisplayPart::CTimeDisplayPart(CAppObjects* objects, CAppFrames* frames, FunctionSlot sourceType, Window* view,
                                    std::uint32_t flags, Dc* backBuffer)
     : CSourceDrawPart(objects, frames, sourceType, view, flags, backBuffer) {}
 

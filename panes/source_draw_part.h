@@ -26,7 +26,7 @@ class CUpdateHint;
 
 class CSourceDrawPart : public CSourcePart {
  public:
-  CSourceDrawPart(CAppObjects* objects, CAppFrames* frames, int sourceType, plat::Window* view, std::uint32_t flags,
+  CSourceDrawPart(CAppObjects* objects, CAppFrames* frames, FunctionSlot sourceType, plat::Window* view, std::uint32_t flags,
                   plat::Dc* backBuffer);
   ~CSourceDrawPart() override;
 
@@ -111,7 +111,7 @@ class CTimeDisplayPart : public CSourceDrawPart {
   };
   static BarParts SplitBar(int width, int total, int used, int end);
 
-  CTimeDisplayPart(CAppObjects* objects, CAppFrames* frames, int sourceType, plat::Window* view, std::uint32_t flags,
+  CTimeDisplayPart(CAppObjects* objects, CAppFrames* frames, FunctionSlot sourceType, plat::Window* view, std::uint32_t flags,
                    plat::Dc* backBuffer);
   ~CTimeDisplayPart() override;
 

@@ -66,7 +66,7 @@ void CSourceLabel::Element::BlitAll() {
 
 // ------------------------------------------------------------ construction
 
-CSourceLabel::CSourceLabel(CAppObjects* objects, CAppFrames* frames, int sourceType, Window* view, std::uint32_t flags,
+CSourceLabel::CSourceLabel(CAppObjects* objects, CAppFrames* frames, FunctionSlot sourceType, Window* view, std::uint32_t flags,
                            Dc* backBuffer)
     : CSourcePart(objects, frames, sourceType, view, flags), m_draw(*this, view, backBuffer),
       m_font(Font::Create(14, FW_NORMAL, "Arial")) {}
@@ -128,7 +128,7 @@ void CSourceLabel::SetNameModeEx(int a, int b, int c) {
   m_dwTitleMode = mode;
 }
 
-void CSourceLabel::SetSource(int sourceType) {
+void CSourceLabel::SetSource(FunctionSlot sourceType) {
   EndTitleEdit(true, false);
   m_bPressed = false;
   BindSource(sourceType);
@@ -478,7 +478,7 @@ void CSourceLabel::CancelTitleEdit() {
 void CSourceLabel::SendListChanged() {
   const bool files = GetDisplayMode() == 1;
   const int record = files || m_pDevice == nullptr ? -1 : m_pDevice->GetDiscRecord(m_nCurrentItem, 0);
-  sourcelist::Send(Objects(), CUpdateHint(hint::kCategoryAll, listhint::kListChanged, files ? 1 : 3, m_nSourceType, record));
+  sourcelist::Send(Objects(), CUpdateHint(hint::kCategoryAll, listhint::kListChanged, files ? 1 : 3, SlotNumber(m_nSourceType), record));
 }
 
 void CSourceLabel::EndTitleEdit(bool close, bool backward) {

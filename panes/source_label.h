@@ -43,7 +43,7 @@ class CSourceLabel : public CSourcePart {
   static constexpr Colours kColours[3] = {
       {0xAC847C, 0xFFFFFF, 0xA95645}, {0x0DBFF2, 0x000000, 0x00F0FF}, {0x8F878A, 0xFFFFFF, 0x7B5C64}};
 
-  CSourceLabel(CAppObjects* objects, CAppFrames* frames, int sourceType, plat::Window* view, std::uint32_t flags,
+  CSourceLabel(CAppObjects* objects, CAppFrames* frames, FunctionSlot sourceType, plat::Window* view, std::uint32_t flags,
                plat::Dc* backBuffer);
   ~CSourceLabel() override;
 
@@ -81,7 +81,7 @@ class CSourceLabel : public CSourcePart {
   void BeginTitleEdit(int item, int line, bool editable);
   void CancelTitleEdit();
   void SetBusy(int flag);
-  void SetSource(int sourceType);
+  void SetSource(FunctionSlot sourceType);
   void SetGroupMode(bool on) { m_bGroupMode = on; }
   void DrawDragFrame(int x, int y);
   plat::RECT GetHitRect() const;

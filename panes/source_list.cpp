@@ -16,7 +16,7 @@ void Send(const CAppObjects* host, const CUpdateHint& hint) {
   else CSkinContext::Broadcast(hint);
 }
 
-int TitleLimit(int sourceType) { return sourceType == slot::kHd ? 127 : 256; }
+int TitleLimit(FunctionSlot sourceType) { return sourceType == slot::kHd ? 127 : 256; }
 
 void HandleFocusHint(CSkinListBase& list, const CSourcePart& part, const CUpdateHint& hint) {
   if (hint.m_nCode == srchint::kFocusEnters) {
@@ -95,14 +95,14 @@ void EndAnimation(std::unique_ptr<CAnimeBitmap>& anim, int* slot) {
   *slot = -1;
 }
 
-void SendAnimationHint(const CAppObjects* host, int sourceType, std::uint32_t flags, int value) {
-  Send(host, CUpdateHint(GetSourceFunctionCode(sourceType), listhint::kAnimation, value, sourceType,
+void SendAnimationHint(const CAppObjects* host, FunctionSlot sourceType, std::uint32_t flags, int value) {
+  Send(host, CUpdateHint(GetSourceFunctionCode(sourceType), listhint::kAnimation, value, SlotNumber(sourceType),
                    static_cast<int>(flags)));
 }
 
 }  // namespace sourcelist
 
-CSourceList::CSourceList(CAppObjects* objects, CAppFrames* frames, int sourceType, plat::Window* view,
+CSourceList::CSourceList(CAppObjects* objects, CAppFrames* frames, FunctionSlot sourceType, plat::Window* view,
                          std::uint32_t flags, plat::COLORREF background, plat::Dc* backBuffer)
     : CSkinListBase(view, background, backBuffer), CSourcePart(objects, frames, sourceType, view, flags) {}
 
@@ -116,7 +116,7 @@ void CSourceList::SetSelection(int first, int second, int third) {
 
 void CSourceList::SetGroupFilter(int value, int) { m_nGroupFilter = value; }
 
-CSourceListEx::CSourceListEx(CAppObjects* objects, CAppFrames* frames, int sourceType, plat::Window* view,
+CSourceListEx::CSourceListEx(CAppObjects* objects, CAppFrames* frames, FunctionSlot sourceType, plat::Window* view,
                              std::uint32_t flags, plat::COLORREF background, plat::Dc* backBuffer)
     : CSkinListBase(view, background, backBuffer), CSourcePart(objects, frames, sourceType, view, flags) {}
 

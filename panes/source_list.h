@@ -56,7 +56,7 @@ namespace sourcelist {
 // the skin's listeners).
 void Send(const CAppObjects* host, const CUpdateHint& hint);
 // 127 for the hard-disk unit, 256 for every other source.
-int TitleLimit(int sourceType);
+int TitleLimit(FunctionSlot sourceType);
 // The keyboard hints 134 to 146: an empty list asked for the focus (136,
 // first value -3) passes it on with (function code, 135 or 134, 1, flags).
 void HandleFocusHint(CSkinListBase& list, const CSourcePart& part, const CUpdateHint& hint);
@@ -76,7 +76,7 @@ void PaintPage(CSkinListBase& list, plat::Dc& dc);
 // count when it starts, 0xFFFF when it stops, source type, flags).
 bool StopsPlayAnimation(std::uint32_t flags);
 void EndAnimation(std::unique_ptr<CAnimeBitmap>& anim, int* slot);
-void SendAnimationHint(const CAppObjects* host, int sourceType, std::uint32_t flags, int value);
+void SendAnimationHint(const CAppObjects* host, FunctionSlot sourceType, std::uint32_t flags, int value);
 // A question of the string table; true for Yes or OK.
 bool Ask(int stringId, plat::UINT style);
 // The two lines of a row by the mode word: title variant 0 ("TitleName"),
@@ -91,7 +91,7 @@ void CellTextByMode(std::uint32_t mode, int line, const std::function<void(int v
 
 class CSourceList : public CSkinListBase, public CSourcePart {
  public:
-  CSourceList(CAppObjects* objects, CAppFrames* frames, int sourceType, plat::Window* view, std::uint32_t flags,
+  CSourceList(CAppObjects* objects, CAppFrames* frames, FunctionSlot sourceType, plat::Window* view, std::uint32_t flags,
               plat::COLORREF background, plat::Dc* backBuffer);
   ~CSourceList() override = default;
 
@@ -102,7 +102,7 @@ class CSourceList : public CSkinListBase, public CSourcePart {
   int GetItemLimit() override { return sourcelist::TitleLimit(m_nSourceType); }
 
   virtual int HitTestChecked(int /*x*/, int /*y*/) { return 0; }
-  virtual int SetSource(int /*sourceType*/) { return 0; }
+  virtual int SetSource(FunctionSlot /*sourceType*/) { return 0; }
   virtual void RunItemCommand(int /*command*/) {}
   virtual void SetSelection(int first, int second, int third);
   virtual void RebuildItemIndex() {}
@@ -121,7 +121,7 @@ class CSourceList : public CSkinListBase, public CSourcePart {
 
 class CSourceListEx : public CSkinListBase, public CSourcePart {
  public:
-  CSourceListEx(CAppObjects* objects, CAppFrames* frames, int sourceType, plat::Window* view, std::uint32_t flags,
+  CSourceListEx(CAppObjects* objects, CAppFrames* frames, FunctionSlot sourceType, plat::Window* view, std::uint32_t flags,
                 plat::COLORREF background, plat::Dc* backBuffer);
   ~CSourceListEx() override = default;
 
@@ -134,7 +134,7 @@ class CSourceListEx : public CSkinListBase, public CSourcePart {
   virtual int HitTestChecked(int /*x*/, int /*y*/) { return 0; }
   virtual void ApplyDatabaseTitles(CDiscDatabase* /*db*/, int /*record*/) {}
   virtual bool PasteTitles(const std::string& /*text*/) { return false; }
-  virtual int SetSource(int /*sourceType*/) { return 0; }
+  virtual int SetSource(FunctionSlot /*sourceType*/) { return 0; }
   virtual void StopPlayAnimation() {}
   virtual void CancelRowEdit(int /*row*/) {}
   virtual void SetSelection(int /*first*/, int /*second*/, int /*third*/) {}

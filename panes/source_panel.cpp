@@ -45,7 +45,7 @@ constexpr int kCaptionTextReach = 12;
 
 }  // namespace
 
-std::unique_ptr<CPaneButtons> MakePaneButtons(CAppHost* host, int kind, int sourceType, Window* view,
+std::unique_ptr<CPaneButtons> MakePaneButtons(CAppHost* host, int kind, FunctionSlot sourceType, Window* view,
                                               std::uint32_t flags, Dc* backBuffer) {
   if (host == nullptr) return nullptr;
   PartContext context;
@@ -70,7 +70,7 @@ bool ConfirmRecordingAbort(CAppObjects* host) {
   return true;
 }
 
-CSourcePanel::CSourcePanel(CAppHost* host, int sourceType, Window* view, std::uint32_t flags, Dc* backBuffer)
+CSourcePanel::CSourcePanel(CAppHost* host, FunctionSlot sourceType, Window* view, std::uint32_t flags, Dc* backBuffer)
     : CSourcePart(host, host, sourceType, view, flags),
       CDrawElement(view, backBuffer),
       m_font(Font::Create(-12, 700, "Sans")),
@@ -433,7 +433,7 @@ int CSourcePanel::GetGroupSelectionCount() {
   return g != nullptr ? std::max(0, g->GetSelectedCount()) : 0;
 }
 
-void CSourcePanel::SetSourceType(int sourceType) {
+void CSourcePanel::SetSourceType(FunctionSlot sourceType) {
   const bool wasListed = IsListedSource(m_nSourceType);
   if (IsDiscSource(m_nSourceType)) {
     if (m_pTrackList) m_pTrackList->SetSource(sourceType);
@@ -521,8 +521,8 @@ bool CSourcePanel::HasStrip() const {
          m_nFirstStrip >= 0;
 }
 
-int CSourcePanel::StripIconOf(int sourceType) const {
-  auto shown = [&](int type) {
+int CSourcePanel::StripIconOf(FunctionSlot sourceType) const {
+  auto shown = [&](FunctionSlot type) {
     for (const MediaRowEntry& e : m_rows)
       if (e.item == 0 && e.sourceType == type) return true;
     return false;
@@ -540,19 +540,19 @@ int CSourcePanel::SelectInputFunction(int x, int y) {
   for (const MediaRowEntry& e : m_rows) {
     if (e.item != 0) continue;
     if (!InRect(GetStripRowRect(row++), x, y)) continue;
-    if (CanSwitchSource(1, e.sourceType) == 0) return 1;
+    if (CanSwitchSource(slot::kMd, e.sourceType) == 0) return 1;
     if (!ConfirmRecordingAbort(Host())) return 1;
     CQuendayDoc* doc = PaneDocument();
     CSystemUnit* unit = doc != nullptr ? doc->GetMainUnit() : nullptr;
     CMdDeck* md = sourcelist::AsMd(GetSourceDevice(slot::kMd));
     const bool mdShown = m_nSourceType == slot::kMd;
     if (unit != nullptr && ((mdShown && md != nullptr && md->CanSelectInput()) || (!mdShown && m_nSourceType != slot::kHd))) {
-      int before = slot::kNone;
+      FunctionSlot before = slot::kNone;
       unit->GetFunction(&before);
       unit->SelectFunction(e.sourceType);
       if (before != m_nSourceType) SetSourceType(m_nSourceType);
     } else {
-      sourcelist::Send(Host(), CUpdateHint(hint::kCategoryAll, HintCode::kFunctionChanged, e.sourceType));
+      sourcelist::Send(Host(), CUpdateHint(hint::kCategoryAll, HintCode::kFunctionChanged, SlotNumber(e.sourceType)));
     }
     return 1;
   }

@@ -58,7 +58,7 @@ bool HaveCopiedTitles();
 int TitleCopyField(int databaseIndex);
 // Whether a copy of the source's titles writes anything ("Copy all text
 // information" is greyed otherwise, as for the music library).
-bool CanCopyTitles(CAppObjects* host, int sourceType);
+bool CanCopyTitles(CAppObjects* host, FunctionSlot sourceType);
 // Whether the host's system keeps an artist per track (capability 0x20).
 bool HasTrackArtists(const CAppObjects* host);
 
@@ -143,7 +143,7 @@ class CSourcePanel : public CSourcePart, public CDrawElement {
   static constexpr int kHitList = 2;
   static constexpr int kHitStrip = 3;
 
-  CSourcePanel(CAppHost* host, int sourceType, plat::Window* view, std::uint32_t flags, plat::Dc* backBuffer);
+  CSourcePanel(CAppHost* host, FunctionSlot sourceType, plat::Window* view, std::uint32_t flags, plat::Dc* backBuffer);
   // Paint phases (TileSkinBitmap bounds its tiles by the phase's area).
   static constexpr int kPhaseList = 0;
   static constexpr int kPhasePanel = 1;
@@ -167,7 +167,7 @@ class CSourcePanel : public CSourcePart, public CDrawElement {
   static int ModeAreaLeft(const plat::RECT& rc);
   virtual int HitTest(plat::POINT pt);
   virtual void OnUpdate(void* sender, int kind, const CUpdateHint& hint);
-  virtual void SetSourceType(int sourceType);
+  virtual void SetSourceType(FunctionSlot sourceType);
   virtual void SetListMode(int mode);
   virtual void SetTitleColumnMode(int a, int b, int c, bool notify);
   virtual void SetTitleColumnModeEx(int a, int b, int c, bool notify);
@@ -319,7 +319,7 @@ class CSourcePanel : public CSourcePart, public CDrawElement {
   int GetStripRowCount() const { return m_nStripRows; }
   plat::RECT GetStripRowRect(int row) const;
   // The icon index of a strip row's source type, -1 for none.
-  int StripIconOf(int sourceType) const;
+  int StripIconOf(FunctionSlot sourceType) const;
 
   CTrackList* GetTrackList() const { return m_pTrackList.get(); }
   CGroupList* GetGroupList() const { return m_pGroupList.get(); }

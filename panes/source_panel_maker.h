@@ -19,18 +19,18 @@ class CFuncPanel;
 class CSourcePanelFactory {
  public:
   virtual ~CSourcePanelFactory() = default;
-  virtual std::unique_ptr<CSourcePanel> NewSourcePanel(int sourceType, plat::Window* view, std::uint32_t flags,
+  virtual std::unique_ptr<CSourcePanel> NewSourcePanel(FunctionSlot sourceType, plat::Window* view, std::uint32_t flags,
                                                        plat::Dc* backBuffer) = 0;
   // The source's own function-button panel (sourcewin/func_panel.h), null
   // for none.
-  virtual std::unique_ptr<CFuncPanel> NewFuncPanel(int sourceType, plat::Window* view, std::uint32_t flags,
+  virtual std::unique_ptr<CFuncPanel> NewFuncPanel(FunctionSlot sourceType, plat::Window* view, std::uint32_t flags,
                                                    plat::Dc* backBuffer) = 0;
 };
 
 // The factory registered for the source type in the host's registry, null
 // when none is (or without a host).
-std::unique_ptr<CSourcePanelFactory> SourcePanelFactoryOf(CAppHost* host, int sourceType);
+std::unique_ptr<CSourcePanelFactory> SourcePanelFactoryOf(CAppHost* host, FunctionSlot sourceType);
 // The registered panel of the source type, else a plain CSourcePanel; both
 // work for the host.
-std::unique_ptr<CSourcePanel> MakeSourcePanel(CAppHost* host, int sourceType, plat::Window* view, std::uint32_t flags,
+std::unique_ptr<CSourcePanel> MakeSourcePanel(CAppHost* host, FunctionSlot sourceType, plat::Window* view, std::uint32_t flags,
                                               plat::Dc* backBuffer);

@@ -32,7 +32,7 @@ constexpr COLORREF kLabelSpotColour = 0x954332;
 
 // The mode button's type by the source's button: the disc sources 3; MD 2;
 // the file collections 4; the hard-disk unit 8; none 0.
-int ModeButtonType(CAppObjects* host, int sourceType) {
+int ModeButtonType(CAppObjects* host, FunctionSlot sourceType) {
   const SourceRow* row = SourceRowOfSlot(host, sourceType);
   switch (row != nullptr ? row->panes.modeButton : pane::ModeButton::kNone) {
     case pane::ModeButton::kNone: return 0;

@@ -68,7 +68,7 @@ bool HaveCopiedTitles() { return g_copied; }
 
 int TitleCopyField(int databaseIndex) { return CopyFieldOf(databaseIndex); }
 
-bool CanCopyTitles(CAppObjects* host, int sourceType) {
+bool CanCopyTitles(CAppObjects* host, FunctionSlot sourceType) {
   return sourceType == slot::kHd || CopyFieldOf(GetDiscDatabaseIndex(host, sourceType)) >= 0;
 }
 

@@ -16,7 +16,7 @@
 
 CQuendayDoc* PaneDocument(const CAppObjects* host) { return DocumentOf(host); }
 
-std::unique_ptr<CModeButton> NewModeButton(CAppObjects* host, plat::Window* owner, int modeType, int sourceType) {
+std::unique_ptr<CModeButton> NewModeButton(CAppObjects* host, plat::Window* owner, int modeType, FunctionSlot sourceType) {
   auto button = std::make_unique<CModeButton>(owner, modeType, sourceType);
   if (host != nullptr) {
     PartContext context;
@@ -41,7 +41,7 @@ constexpr DbIndexRow kDbIndexRows[] = {
 
 }  // namespace
 
-const SourceRow* SourceRowOfSlot(CAppObjects* host, int sourceType) {
+const SourceRow* SourceRowOfSlot(CAppObjects* host, FunctionSlot sourceType) {
   if (host != nullptr) return host->Parts().Sources().FindBySlot(sourceType);
   if (sourceType == slot::kNone) return nullptr;
   for (const SourceRow& row : BuiltInSourceRows())
@@ -49,24 +49,29 @@ const SourceRow* SourceRowOfSlot(CAppObjects* host, int sourceType) {
   return nullptr;
 }
 
-CDiscDeck* GetSourceDevice(const CAppObjects* host, int sourceType) {
+CDiscDeck* GetSourceDevice(const CAppObjects* host, FunctionSlot sourceType) {
   CQuendayDoc* doc = PaneDocument(host);
   return doc != nullptr ? doc->GetDeckOfSlot(sourceType) : nullptr;
 }
 
-bool IsDiscUnit(CAppObjects* host, int sourceType) {
+bool IsDiscUnit(CAppObjects* host, FunctionSlot sourceType) {
   const SourceRow* row = SourceRowOfSlot(host, sourceType);
   return row != nullptr && row->discUnit;
 }
 
-bool IsListedSource(int sourceType) {
+bool CarriesClips(CAppObjects* host, FunctionSlot sourceType) {
+  const SourceRow* row = SourceRowOfSlot(host, sourceType);
+  return row != nullptr && row->trackClips;
+}
+
+bool IsListedSource(FunctionSlot sourceType) {
   return IsDiscSource(sourceType) || sourceType == slot::kTuner || sourceType == slot::kWebRadio;
 }
 
-int GetViewKind(CAppObjects* host, int sourceType) {
+int GetViewKind(CAppObjects* host, FunctionSlot sourceType) {
   if (const SourceRow* row = SourceRowOfSlot(host, sourceType)) return static_cast<int>(row->paneView);
   // A number that names no function opens the window in a mode of its own.
-  if (sourceType >= 0 && !IsFunctionSlot(sourceType)) return sourceType;
+  if (SlotNumber(sourceType) >= 0 && !IsFunctionSlot(sourceType)) return SlotNumber(sourceType);
   return 0;
 }
 
@@ -78,7 +83,7 @@ CDiscDatabase* GetDiscDatabase(const CAppObjects* host, int index) {
   return nullptr;
 }
 
-int GetDiscDatabaseIndex(CAppObjects* host, int sourceType) {
+int GetDiscDatabaseIndex(CAppObjects* host, FunctionSlot sourceType) {
   const SourceRow* row = SourceRowOfSlot(host, sourceType);
   if (row == nullptr) return -1;
   for (const DbIndexRow& r : kDbIndexRows) {
@@ -98,7 +103,7 @@ int GetRecordingState(const CAppObjects* host) {
   return job != nullptr ? job->GetState() : 0;
 }
 
-int SourceWindowCategoryOf(int sourceType, std::uint32_t displayFlags) {
+int SourceWindowCategoryOf(FunctionSlot sourceType, std::uint32_t displayFlags) {
   if (DisplayModeFromFlags(static_cast<int>(displayFlags)) == 3) return hint::kCategoryInfoPane;
   // The sources with a category of their own; MD-A's is 3, every other
   // source's window shares 9.
@@ -122,7 +127,7 @@ std::uint32_t MainUnitCapabilities(const CAppObjects* host) {
   return unit != nullptr ? unit->GetCapabilities() : 0;
 }
 
-CSourcePart::CSourcePart(CAppObjects* objects, CAppFrames* frames, int sourceType, plat::Window* view,
+CSourcePart::CSourcePart(CAppObjects* objects, CAppFrames* frames, FunctionSlot sourceType, plat::Window* view,
                          std::uint32_t flags)
     : m_pView(view),
       m_nSourceType(sourceType),
@@ -153,7 +158,7 @@ int CSourcePart::SetCurrentItem(int item) {
   return item;
 }
 
-int CSourcePart::BindSource(int sourceType) {
+int CSourcePart::BindSource(FunctionSlot sourceType) {
   m_nSourceType = sourceType;
   m_pDevice = GetSourceDevice(sourceType);
   if (m_pDevice != nullptr) m_nCurrentItem = m_pDevice->GetCurrentDisc();
@@ -180,13 +185,13 @@ const CDubbingSidesApi* DubbingSides(const plat::Window* view, const CAppFrames*
 
 }  // namespace
 
-int CSourcePart::GetDubbingSourceType() const {
+FunctionSlot CSourcePart::GetDubbingSourceType() const {
   if ((m_dwFlags & dispflag::kDubbingWindow) == 0) return kNoSourceType;
   const CDubbingSidesApi* sides = DubbingSides(m_pView, m_pFrames);
   return sides != nullptr ? sides->GetSourceSideType() : kNoSourceType;
 }
 
-int CSourcePart::GetDubbingDestType() const {
+FunctionSlot CSourcePart::GetDubbingDestType() const {
   if ((m_dwFlags & dispflag::kDubbingWindow) == 0) return kNoSourceType;
   const CDubbingSidesApi* sides = DubbingSides(m_pView, m_pFrames);
   return sides != nullptr ? sides->GetTargetSideType() : kNoSourceType;
@@ -203,7 +208,7 @@ void CSourcePart::SetDisplayMode(int mode) {
   else if (mode == 3) m_dwFlags |= dispflag::kModeInfo;
 }
 
-int CSourcePart::CanSwitchSource(int deckType, int newSourceType) const {
+int CSourcePart::CanSwitchSource(FunctionSlot deckType, FunctionSlot newSourceType) const {
   if ((m_dwFlags & dispflag::kDubbingWindow) == 0 || GetSourceDevice(deckType) == nullptr) return 1;
   const int state = GetRecordingState();
   if (state < 0 || state == 2 || state == 3 || state == 6) return 0;

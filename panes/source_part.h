@@ -45,36 +45,38 @@ inline constexpr std::uint32_t kDubbingTarget = 0x20000;
 }  // namespace dispflag
 
 // The source type a helper answers for "none" (outside the dubbing window).
-inline constexpr int kNoSourceType = 255;
+inline constexpr FunctionSlot kNoSourceType = slot::kNone;
 
 // The program's document, null before it exists (and without a host).
 CQuendayDoc* PaneDocument(const CAppObjects* host);
 // The source-table row of a source type (the built-in rows without a
 // host), null for a type no source drives.
-const SourceRow* SourceRowOfSlot(CAppObjects* host, int sourceType);
+const SourceRow* SourceRowOfSlot(CAppObjects* host, FunctionSlot sourceType);
 // The unit model of a source type (0 CD, 1 MD-A, 9 PC CD, 10 PC music
 // files, 13 hard-disk unit, 14 DVD, 20 music library, 21 web radio), else
 // null.
-CDiscDeck* GetSourceDevice(const CAppObjects* host, int sourceType);
+CDiscDeck* GetSourceDevice(const CAppObjects* host, FunctionSlot sourceType);
 // 0, 1, 9, 13 and 14.
-bool IsDiscUnit(CAppObjects* host, int sourceType);
+bool IsDiscUnit(CAppObjects* host, FunctionSlot sourceType);
+// True for a source whose tracks carry clip pictures.
+bool CarriesClips(CAppObjects* host, FunctionSlot sourceType);
 // The disc sources, the tuner (2) and the web radio (21).
-bool IsListedSource(int sourceType);
+bool IsListedSource(FunctionSlot sourceType);
 // The display mode a source opens in: 10 gives 1; 19, 20, 21 give 2; 15, 17
 // and every type above 21 give the type itself; any other 0.
-int GetViewKind(CAppObjects* host, int sourceType);
+int GetViewKind(CAppObjects* host, FunctionSlot sourceType);
 // The document's disc database of an index: 1 "cd.2db", 2 "md1.2db", 3
 // "vrmedia.2db", 5 "pccd.2db", 6 "pcmusic.2db"; null for any other.
 CDiscDatabase* GetDiscDatabase(const CAppObjects* host, int index);
 // The database index of a source type, -1 for none (14: 1 when the DVD
 // changer keeps its titles in the document's CD database).
-int GetDiscDatabaseIndex(CAppObjects* host, int sourceType);
+int GetDiscDatabaseIndex(CAppObjects* host, FunctionSlot sourceType);
 // The recording job's state (0 idle; 0 when there is no job).
 int GetRecordingState(const CAppObjects* host);
 // The update-hint category of the windows that show a source with these
 // display flags: 12 in the disc-database mode (3), else the source's own
 // category, 9 for a source without one (the inputs).
-int SourceWindowCategoryOf(int sourceType, std::uint32_t displayFlags);
+int SourceWindowCategoryOf(FunctionSlot sourceType, std::uint32_t displayFlags);
 // The document's main unit and tuner, null without them.
 CSystemUnit* PaneMainUnit(const CAppObjects* host);
 CTuner* PaneTuner(const CAppObjects* host);
@@ -82,14 +84,14 @@ CTuner* PaneTuner(const CAppObjects* host);
 std::uint32_t MainUnitCapabilities(const CAppObjects* host);
 // A mode selector of a pane that reads the program's state the objects'
 // part registry provides (the selector's defaults without one).
-std::unique_ptr<CModeButton> NewModeButton(CAppObjects* host, plat::Window* owner, int modeType, int sourceType);
+std::unique_ptr<CModeButton> NewModeButton(CAppObjects* host, plat::Window* owner, int modeType, FunctionSlot sourceType);
 
 class CSourcePart {
  public:
   // Binds the element to its owner view and source, with its display flags;
   // objects: the program's objects (null: no document, no equipment);
   // frames: the frame windows (the dubbing window's sides; null: none).
-  CSourcePart(CAppObjects* objects, CAppFrames* frames, int sourceType, plat::Window* view, std::uint32_t flags);
+  CSourcePart(CAppObjects* objects, CAppFrames* frames, FunctionSlot sourceType, plat::Window* view, std::uint32_t flags);
   virtual ~CSourcePart() = default;
   CSourcePart(const CSourcePart&) = delete;
   CSourcePart& operator=(const CSourcePart&) = delete;
@@ -99,39 +101,39 @@ class CSourcePart {
 
   // Binds another source type (the current item follows its device's
   // current disc when it has a device). Returns 0.
-  int BindSource(int sourceType);
+  int BindSource(FunctionSlot sourceType);
 
   CDiscDeck* GetDevice() const;
   CStationDatabaseApi* GetStationDatabase() const;
   // In the dubbing window (0x200): the type on its source / target side;
   // elsewhere 255.
-  int GetDubbingSourceType() const;
-  int GetDubbingDestType() const;
+  FunctionSlot GetDubbingSourceType() const;
+  FunctionSlot GetDubbingDestType() const;
   // 1 when the element shows a source (0x100 or 0x10000).
   int IsSourceSide() const;
   int GetDisplayMode() const { return DisplayModeFromFlags(static_cast<int>(m_dwFlags)); }
   // Mode 0, 1 or 3 sets its bit; any other (2 too) leaves no mode bit.
   void SetDisplayMode(int mode);
   // Whether the recording job lets the dubbing window switch to a source.
-  int CanSwitchSource(int deckType, int newSourceType) const;
+  int CanSwitchSource(FunctionSlot deckType, FunctionSlot newSourceType) const;
 
   // The program's objects and frames the element was handed (null: none).
   CAppObjects* Objects() const { return m_pObjects; }
   CAppFrames* Frames() const { return m_pFrames; }
   // The helpers above, asked of this element's objects.
   CQuendayDoc* PaneDocument() const { return ::PaneDocument(m_pObjects); }
-  const SourceRow* SourceRowOfSlot(int sourceType) const { return ::SourceRowOfSlot(m_pObjects, sourceType); }
-  CDiscDeck* GetSourceDevice(int sourceType) const { return ::GetSourceDevice(m_pObjects, sourceType); }
-  bool IsDiscUnit(int sourceType) const { return ::IsDiscUnit(m_pObjects, sourceType); }
-  int GetViewKind(int sourceType) const { return ::GetViewKind(m_pObjects, sourceType); }
+  const SourceRow* SourceRowOfSlot(FunctionSlot sourceType) const { return ::SourceRowOfSlot(m_pObjects, sourceType); }
+  CDiscDeck* GetSourceDevice(FunctionSlot sourceType) const { return ::GetSourceDevice(m_pObjects, sourceType); }
+  bool IsDiscUnit(FunctionSlot sourceType) const { return ::IsDiscUnit(m_pObjects, sourceType); }
+  int GetViewKind(FunctionSlot sourceType) const { return ::GetViewKind(m_pObjects, sourceType); }
   CDiscDatabase* GetDiscDatabase(int index) const { return ::GetDiscDatabase(m_pObjects, index); }
-  int GetDiscDatabaseIndex(int sourceType) const { return ::GetDiscDatabaseIndex(m_pObjects, sourceType); }
+  int GetDiscDatabaseIndex(FunctionSlot sourceType) const { return ::GetDiscDatabaseIndex(m_pObjects, sourceType); }
   int GetRecordingState() const { return ::GetRecordingState(m_pObjects); }
   // The category of the windows that show the element's source.
   int GetWindowCategory() const { return SourceWindowCategoryOf(m_nSourceType, m_dwFlags); }
 
   plat::Window* m_pView = nullptr;
-  int m_nSourceType = 0;
+  FunctionSlot m_nSourceType = slot::kCd;
   CDiscDeck* m_pDevice = nullptr;
   CTuner* m_pTuner = nullptr;
   CStationDatabaseApi* m_pStationDb = nullptr;
@@ -148,8 +150,8 @@ class CSourcePart {
 class CDubbingSidesApi {
  public:
   virtual ~CDubbingSidesApi() = default;
-  virtual int GetSourceSideType() const = 0;
-  virtual int GetTargetSideType() const = 0;
+  virtual FunctionSlot GetSourceSideType() const = 0;
+  virtual FunctionSlot GetTargetSideType() const = 0;
 };
 
 // The fields of a keyboard hot spot as the source windows use them: the

@@ -54,7 +54,7 @@ bool CMediaSourceBinding::IsFolderRecord(CDiscDatabase* db, int record) {
 
 // ---------------------------------------------------------------- selector
 
-CSourceSelector::CSourceSelector(CAppObjects* objects, CAppFrames* frames, int sourceType, Window* view,
+CSourceSelector::CSourceSelector(CAppObjects* objects, CAppFrames* frames, FunctionSlot sourceType, Window* view,
                                  std::uint32_t flags, Dc* backBuffer)
     : CMediaBase(objects, frames, sourceType, view, flags, backBuffer), m_binding(objects, 1) {
   mediaart::BindGlyphs(m_glyphs, this);
@@ -189,15 +189,15 @@ void CSourceSelector::RenameRows() {
   }
 }
 
-void CSourceSelector::RenameRecordRow(int sourceType, int record) {
-  const int index = sourceType == 0 ? 1 : sourceType == 1 ? 2 : sourceType == 9 ? 5 : 0;
+void CSourceSelector::RenameRecordRow(FunctionSlot sourceType, int record) {
+  const int index = sourceType == slot::kCd ? 1 : sourceType == slot::kMd ? 2 : sourceType == slot::kPcCd ? 5 : 0;
   if (index == 0) return;
   const int node = FindNodeByRecord(index, record);
   CMediaSourceBinding binding(Objects(), index);
   if (node <= 0 || binding.GetDatabase() == nullptr) return;
   std::string title, title2;
   dbtitle::ShownTitles(Objects(), binding.GetDatabase(), record, &title, &title2);
-  SetNodeName(node, sourceType == 9 ? title2 : title);
+  SetNodeName(node, sourceType == slot::kPcCd ? title2 : title);
 }
 
 void CSourceSelector::ActivateRow(int node) {
@@ -287,7 +287,7 @@ void CSourceSelector::OnListEvent(void* sender, HintCode code, const CUpdateHint
     case HintCode::kBusy:
     case HintCode::kDisplayModeRequest: RedrawList(); break;
     case HintCode::kRecordDoubleClick: SelectRecordRow(m_nDbIndex, hint.m_nValue1); break;
-    case HintCode::kStructureChanged: RenameRecordRow(hint.m_nValue2, hint.m_nValue3); break;
+    case HintCode::kStructureChanged: RenameRecordRow(SlotFromNumber(hint.m_nValue2), hint.m_nValue3); break;
     case HintCode::kEraseToList: RedrawList(); break;
     case HintCode::kRecordsDeleted:
       FillRows();

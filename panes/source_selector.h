@@ -48,7 +48,7 @@ class CSourceSelector : public CMediaBase {
   // The hint a disc-row click sends and takes back.
   static constexpr HintCode kHintShowRecord = HintCode::kInfoRecordChosen;
 
-  CSourceSelector(CAppObjects* objects, CAppFrames* frames, int sourceType, plat::Window* view, std::uint32_t flags,
+  CSourceSelector(CAppObjects* objects, CAppFrames* frames, FunctionSlot sourceType, plat::Window* view, std::uint32_t flags,
                   plat::Dc* backBuffer);
   ~CSourceSelector() override;
 
@@ -69,7 +69,7 @@ class CSourceSelector : public CMediaBase {
   int GetCurrentDbIndex() const { return GetNodeDbIndex(FindNodeByRow(m_nCurrentRow)); }
   std::uint32_t GetTitleMode() const { return m_dwTitleMode; }
   // Renames the row of a record of a source's database (0 CD, 1 MD, 9 PC CD).
-  void RenameRecordRow(int sourceType, int record);
+  void RenameRecordRow(FunctionSlot sourceType, int record);
 
  private:
   void FillRows();

@@ -29,7 +29,7 @@ class CJacketPartApi {
   // Its own context menu at a screen point.
   virtual void ShowMenu(int /*screenX*/, int /*screenY*/) {}
   virtual plat::RECT GetRect() const { return plat::RECT{}; }
-  virtual void Rebind(int /*sourceType*/) {}
+  virtual void Rebind(FunctionSlot /*sourceType*/) {}
   virtual void SetItem(int /*item*/) {}
   // The tree's current level and record.
   virtual void SetTreeState(int /*level*/, int /*record*/) {}
@@ -42,7 +42,7 @@ class CJacketPartApi {
 class CJacketPartFactory {
  public:
   virtual ~CJacketPartFactory() = default;
-  virtual std::unique_ptr<CJacketPartApi> NewJacketPart(int sourceType, plat::Window* view, std::uint32_t flags,
+  virtual std::unique_ptr<CJacketPartApi> NewJacketPart(FunctionSlot sourceType, plat::Window* view, std::uint32_t flags,
                                                         plat::Dc* backBuffer) = 0;
 };
 
@@ -51,6 +51,6 @@ class CJacketPartFactory {
 class CPcmMediaFactory {
  public:
   virtual ~CPcmMediaFactory() = default;
-  virtual std::unique_ptr<CMediaBase> NewPcmMedia(int sourceType, plat::Window* view, std::uint32_t flags,
+  virtual std::unique_ptr<CMediaBase> NewPcmMedia(FunctionSlot sourceType, plat::Window* view, std::uint32_t flags,
                                                   plat::Dc* backBuffer) = 0;
 };

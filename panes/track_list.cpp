@@ -66,12 +66,12 @@ constexpr FileTypeRow kFileTypes[] = {
 // The MD recording modes by code (0: stereo, no text).
 constexpr const char* kModeNames[] = {"", "MONO", "LP2", "LP4"};
 
-bool IsPcFiles(int type) { return type == slot::kAudioFile || type == slot::kMusicLibrary; }
+bool IsPcFiles(FunctionSlot type) { return type == slot::kAudioFile || type == slot::kMusicLibrary; }
 
 
 }  // namespace
 
-CTrackList::CTrackList(CAppObjects* objects, CAppFrames* frames, int sourceType, Window* view, std::uint32_t flags,
+CTrackList::CTrackList(CAppObjects* objects, CAppFrames* frames, FunctionSlot sourceType, Window* view, std::uint32_t flags,
                        COLORREF background, Dc* backBuffer)
     : CSourceListEx(objects, frames, sourceType, view, flags, background, backBuffer) {}
 
@@ -592,7 +592,7 @@ void CTrackList::SetDisc(int item, bool redraw) {
   if (redraw) RedrawList();
 }
 
-int CTrackList::SetSource(int sourceType) {
+int CTrackList::SetSource(FunctionSlot sourceType) {
   EndEdit(1, 0);
   DeleteAnimation(true);
   BindSource(sourceType);

@@ -40,7 +40,7 @@ class CTrackList : public CSourceListEx {
   // The missing-file colour of a track without state bits.
   static constexpr plat::COLORREF kMissingFileColour = 0xB47E7A;
 
-  CTrackList(CAppObjects* objects, CAppFrames* frames, int sourceType, plat::Window* view, std::uint32_t flags,
+  CTrackList(CAppObjects* objects, CAppFrames* frames, FunctionSlot sourceType, plat::Window* view, std::uint32_t flags,
              plat::COLORREF background, plat::Dc* backBuffer);
   ~CTrackList() override;
 
@@ -89,7 +89,7 @@ class CTrackList : public CSourceListEx {
   int HitTestChecked(int x, int y) override;
   void ApplyDatabaseTitles(CDiscDatabase* db, int record) override;
   bool PasteTitles(const std::string& text) override;
-  int SetSource(int sourceType) override;
+  int SetSource(FunctionSlot sourceType) override;
   void StopPlayAnimation() override;
   void CancelRowEdit(int row) override;
   bool PasteTitlesHd(const std::string& text) override;

@@ -20,8 +20,8 @@ static_assert(deckop::FirstMissing<CFileMediaDeck>(deckop::kFiles) == deckop::Op
 using namespace musicdeck;
 
 namespace musicdeck {
-const MusicDeckTable kFiles{0x31, 0x3900, 10, 2064, hint::kCategoryAudioFiles, "My Album", true, false, 0};
-const MusicDeckTable kLibrary{0x32, 0x3A00, 20, 2080, hint::kCategoryMusicLibrary, "MUSIC LIB", false, true, 60000};
+const MusicDeckTable kFiles{0x31, 0x3900, slot::kAudioFile, 2064, hint::kCategoryAudioFiles, "My Album", true, false, 0};
+const MusicDeckTable kLibrary{0x32, 0x3A00, slot::kMusicLibrary, 2080, hint::kCategoryMusicLibrary, "MUSIC LIB", false, true, 60000};
 }  // namespace musicdeck
 
 namespace {

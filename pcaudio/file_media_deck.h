@@ -26,12 +26,13 @@
 #include "pcaudio/pccd_deck.h"
 #include "units/disc_deck.h"
 #include "units/update_hint.h"
+#include "units/source_type.h"
 
 // Everything in which the music files and the music library differ.
 struct MusicDeckTable {
   int unitAddress;
   std::uint32_t reportBase;  // started; +1 stopped, ... (low byte the code)
-  int function;              // the main unit's slot the source plays on
+  FunctionSlot function;     // the main unit's slot the source plays on
   unsigned firstTimer;       // position poll; +1 forward, +2 backward
   int hintCategory;
   const char* firstAlbum;    // the album made in an empty database

@@ -19,10 +19,10 @@ void CFileMediaDeck::StopTimers() {
 
 void CFileMediaDeck::FunctionCheck() {
   if (m_pMainUnit == nullptr) return;
-  int slot = 0;
-  m_pMainUnit->GetFunction(&slot);
-  if (slot != m_table.function) {
-    int old = 0;
+  FunctionSlot current = slot::kCd;
+  m_pMainUnit->GetFunction(&current);
+  if (current != m_table.function) {
+    FunctionSlot old = slot::kCd;
     m_pMainUnit->SelectFunctionChecked(m_table.function, &old);
   }
 }

@@ -13,12 +13,12 @@
 void RegisterMusicParts(CPartRegistry& registry) {
   registry.RegisterModel(SourceId::kPcFunction, [](const PartContext& c) -> std::unique_ptr<CUnitComponent> {
     auto* doc = dynamic_cast<CQuendayDoc*>(c.document);
-    auto sources = [doc](int function) -> CDiscDeck* {
+    auto sources = [doc](FunctionSlot function) -> CDiscDeck* {
       if (doc == nullptr) return nullptr;
       switch (function) {
-        case 10: return doc->GetAudioFiles();
-        case pcfunc::kLibrary: return doc->GetMusicLibrary();
-        case pcfunc::kWebRadio: return doc->GetDeck(SourceId::kWebRadio);
+        case slot::kAudioFile: return doc->GetAudioFiles();
+        case slot::kMusicLibrary: return doc->GetMusicLibrary();
+        case slot::kWebRadio: return doc->GetDeck(SourceId::kWebRadio);
         default: return nullptr;
       }
     };

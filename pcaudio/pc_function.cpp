@@ -57,7 +57,7 @@ CPcFunction::CPcFunction(CCommDriver* link, CUnitDocument* document, CSystemUnit
       m_sources(std::move(sources)),
       m_yielded(std::move(yielded)) {
   const int stored = plat::GetProfileInt(appsec::kConfiguration, kProfileValue, 0);
-  m_nPcFunction = stored == kWebRadio ? kWebRadio : pcfunc::kLibrary;
+  m_nPcFunction = SlotFromNumber(stored) == slot::kWebRadio ? slot::kWebRadio : slot::kMusicLibrary;
 }
 
 CPcFunction::~CPcFunction() {
@@ -71,15 +71,15 @@ int CPcFunction::Start() {
   return 0;
 }
 
-int CPcFunction::CurrentFunction() const {
-  if (m_pMainUnit == nullptr) return 255;
-  int slot = 255;
-  m_pMainUnit->GetFunction(&slot);
-  return slot;
+FunctionSlot CPcFunction::CurrentFunction() const {
+  if (m_pMainUnit == nullptr) return slot::kNone;
+  FunctionSlot current = slot::kNone;
+  m_pMainUnit->GetFunction(&current);
+  return current;
 }
 
 bool CPcFunction::Shows(int function) const {
-  return m_bOn && (function == kAnyFunction || function == CurrentFunction());
+  return m_bOn && (function == kAnyFunction || function == SlotNumber(CurrentFunction()));
 }
 
 // ---------------------------------------------------------------------------
@@ -112,7 +112,7 @@ void CPcFunction::OnKey(int code) {
   }
   if (m_bKeyBusy) return;
   m_bKeyBusy = true;
-  const int function = CurrentFunction();
+  const FunctionSlot function = CurrentFunction();
   CDiscDeck* source = Source(function);
   const bool transport = code == kKeyPlayPause || (code >= kKeyPlay && code <= kKeyPrevious);
   if (transport && m_entry.IsActive()) CancelEntry();
@@ -122,7 +122,7 @@ void CPcFunction::OnKey(int code) {
     if (code >= 1 && code <= 10) {
       OnDigit(code);
     } else if (code == kKeyEntry) {
-      CDiscDeck* s = Source(function == 255 ? pcfunc::kLibrary : function);
+      CDiscDeck* s = Source(function == slot::kNone ? slot::kMusicLibrary : function);
       if (m_entry.IsActive()) {
         CancelEntry();
       } else if (s != nullptr && s->GetTrackCount(0) >= 10 && m_entry.Begin(1, s->GetTrackCount(0))) {
@@ -154,8 +154,8 @@ void CPcFunction::OnKey(int code) {
 }
 
 void CPcFunction::OnDigit(int key) {
-  int function = CurrentFunction();
-  if (function == 255) function = pcfunc::kLibrary;
+  FunctionSlot function = CurrentFunction();
+  if (function == slot::kNone) function = slot::kMusicLibrary;
   CDiscDeck* source = Source(function);
   if (source == nullptr) return;
   const int count = source->GetTrackCount(0);
@@ -178,8 +178,8 @@ void CPcFunction::CancelEntry() {
   m_worker.Release10();
 }
 
-void CPcFunction::ShowNumberEntry(int function) {
-  const bool web = function == kWebRadio;
+void CPcFunction::ShowNumberEntry(FunctionSlot function) {
+  const bool web = function == slot::kWebRadio;
   auto block = [&](const std::string& text) {
     DisplayBlock b;
     Put(b.second, text);
@@ -202,14 +202,14 @@ void CPcFunction::ShowNumberEntry(int function) {
 
 void CPcFunction::OnTimeKey() {
   if (!m_bOn) return;
-  const int function = CurrentFunction();
-  CDiscDeck* library = Source(pcfunc::kLibrary);
-  if (function == pcfunc::kLibrary && library != nullptr && library->GetPlayState() != playstate::kStop) {
+  const FunctionSlot function = CurrentFunction();
+  CDiscDeck* library = Source(slot::kMusicLibrary);
+  if (function == slot::kMusicLibrary && library != nullptr && library->GetPlayState() != playstate::kStop) {
     static constexpr int kNext[] = {1, 4, 4, 4, 0};
     if (m_nTimeStep == 4 && GetCommand() != nullptr) GetCommand()->PcReplyE4();
     m_nTimeStep = kNext[std::clamp(m_nTimeStep, 0, 4)];
     library->SetTimeMode(m_nTimeStep);
-  } else if ((function == pcfunc::kLibrary || function == kWebRadio) && GetCommand() != nullptr) {
+  } else if ((function == slot::kMusicLibrary || function == slot::kWebRadio) && GetCommand() != nullptr) {
     GetCommand()->PcReplyE4();
   }
 }
@@ -223,14 +223,14 @@ void CPcFunction::OnPowerKey() {
   CancelEntry();
   switch (CurrentFunction()) {
     case slot::kPc:
-    case slot::kPcLibrary: SetFunction(pcfunc::kLibrary); break;
-    case pcfunc::kLibrary: SetFunction(kWebRadio); break;
-    case kWebRadio:
+    case slot::kPcLibrary: SetFunction(slot::kMusicLibrary); break;
+    case slot::kMusicLibrary: SetFunction(slot::kWebRadio); break;
+    case slot::kWebRadio:
       Enable(0);
-      m_nPcFunction = pcfunc::kLibrary;
-      plat::WriteProfileInt(appsec::kConfiguration, kProfileValue, pcfunc::kLibrary);
+      m_nPcFunction = slot::kMusicLibrary;
+      plat::WriteProfileInt(appsec::kConfiguration, kProfileValue, SlotNumber(slot::kMusicLibrary));
       if (m_pMainUnit != nullptr)
-        m_pMainUnit->SelectFunction((m_pMainUnit->GetCapabilities() & caps::kPcFunction) != 0 ? 18 : 19);
+        m_pMainUnit->SelectFunction((m_pMainUnit->GetCapabilities() & caps::kPcFunction) != 0 ? slot::kPc : slot::kPcLibrary);
       break;
     default: break;
   }
@@ -239,14 +239,14 @@ void CPcFunction::OnPowerKey() {
 // ---------------------------------------------------------------------------
 // Functions and the on state
 
-int CPcFunction::SetFunction(int function) {
-  if (function != pcfunc::kLibrary && function != kWebRadio) {
+int CPcFunction::SetFunction(FunctionSlot function) {
+  if (function != slot::kMusicLibrary && function != slot::kWebRadio) {
     if (m_pMainUnit != nullptr) m_pMainUnit->SelectFunction(function);
     return 0;
   }
   m_nPcFunction = function;
   if (m_pMainUnit != nullptr) m_pMainUnit->SelectFunction(function);
-  plat::WriteProfileInt(appsec::kConfiguration, kProfileValue, function);
+  plat::WriteProfileInt(appsec::kConfiguration, kProfileValue, SlotNumber(function));
   CDiscDeck* source = Source(function);
   if (source != nullptr) {
     m_nSourceState = source->GetPlayState();
@@ -254,7 +254,7 @@ int CPcFunction::SetFunction(int function) {
   }
   if (!m_bOn) return 1;
   if (source != nullptr) source->SetPlayMode(0, 0);
-  if (function == pcfunc::kLibrary) {
+  if (function == slot::kMusicLibrary) {
     ShowAlbumTime();
   } else {
     m_worker.Release2();
@@ -266,7 +266,7 @@ int CPcFunction::SetFunction(int function) {
 }
 
 int CPcFunction::Enable(int on) {
-  const int function = CurrentFunction();
+  const FunctionSlot function = CurrentFunction();
   CDiscDeck* source = Source(function);
   // Yielded to another program, the PC function does not come on, and going
   // off tells no window.
@@ -286,9 +286,9 @@ int CPcFunction::Enable(int on) {
     if (source != nullptr) {
       source->SetPlayMode(0, 0);
       const int state = source->GetPlayState();
-      if (state == playstate::kPlay || state == playstate::kPause) ShowTrackInfo(function, source->GetCurrentTrack(), 0);
+      if (state == playstate::kPlay || state == playstate::kPause) ShowTrackInfo(SlotNumber(function), source->GetCurrentTrack(), 0);
     }
-    if (function == pcfunc::kLibrary) ShowAlbumTime();
+    if (function == slot::kMusicLibrary) ShowAlbumTime();
     ShowFunctionName(function);
     Broadcast(CUpdateHint(hint::kCategoryAll, HintCode::kPcRemote, 1));
     return 1;
@@ -303,7 +303,7 @@ int CPcFunction::Enable(int on) {
 }
 
 void CPcFunction::ShowAlbumTime() {
-  CDiscDeck* library = Source(pcfunc::kLibrary);
+  CDiscDeck* library = Source(slot::kMusicLibrary);
   if (library == nullptr) return;
   const int seconds = library->GetDiscTime(0, 0);
   DisplayBlock b = DisplayBlock::Default();
@@ -318,13 +318,13 @@ void CPcFunction::ShowAlbumTime() {
   m_worker.SetBlock2(b);
 }
 
-void CPcFunction::ShowFunctionName(int function) {
+void CPcFunction::ShowFunctionName(FunctionSlot function) {
   m_worker.SetBlock1(DisplayBlock::Default());
   m_worker.Release3();
   if (!m_bOn) return;
-  if (function == pcfunc::kLibrary) {
+  if (function == slot::kMusicLibrary) {
     m_worker.SetFunctionMessage(Message(0x62, 2, LoadUnitString(63474)));
-  } else if (function == kWebRadio) {
+  } else if (function == slot::kWebRadio) {
     DisplayBlock b;
     Put(b.second, "--");
     b.flags = kWebSecond;
@@ -363,7 +363,7 @@ void CPcFunction::SendStatus(int number, int state) {
 }
 
 void CPcFunction::ReportSourceState(int function, int state) {
-  CDiscDeck* source = Source(function);
+  CDiscDeck* source = Source(SlotFromNumber(function));
   if (source == nullptr || !Shows(function)) return;
   m_nSourceState = state;
   if (state == playstate::kStop) {
@@ -373,14 +373,14 @@ void CPcFunction::ReportSourceState(int function, int state) {
     m_worker.ReleaseMessage6(false);
     m_worker.ReleaseMessage9(false);
     if (source->GetCurrentDisc() < 1) {
-      m_worker.SetText(TextRecord::Empty(), function == kWebRadio ? LoadUnitString(63475) : std::string());
+      m_worker.SetText(TextRecord::Empty(), SlotFromNumber(function) == slot::kWebRadio ? LoadUnitString(63475) : std::string());
     }
   }
   SendStatus(source->GetCurrentDisc(), state);
 }
 
 void CPcFunction::ShowTrackInfo(int function, int track, int album) {
-  CDiscDeck* source = Source(function);
+  CDiscDeck* source = Source(SlotFromNumber(function));
   if (source == nullptr || !Shows(function)) return;
   if (track > 0) {
     std::string title;
@@ -507,8 +507,8 @@ void CPcFunction::OnTextRequest(const std::uint8_t* q) {
   r.piece = static_cast<std::uint16_t>(q[11] << 8 | q[12]);
   if (r.piece == 0) r.piece = 1;
   if (m_worker.AnswerTextRequest(r)) return;
-  int function = CurrentFunction();
-  if (function == 255) function = pcfunc::kLibrary;
+  FunctionSlot function = CurrentFunction();
+  if (function == slot::kNone) function = slot::kMusicLibrary;
   CDiscDeck* source = Source(function);
   std::string title;
   if (source != nullptr && r.track > 0) source->GetTrackTitle(kTextSecond, r.track, &title, source->GetCurrentDisc());

@@ -20,8 +20,7 @@ class CDiscDeck;
 class CSystemUnit;
 
 namespace pcfunc {
-inline constexpr int kLibrary = 20;
-inline constexpr int kWebRadio = 21;
+// Any function: a report shown whatever the unit's function.
 inline constexpr int kAnyFunction = 22;
 // Keys of the remote.
 inline constexpr int kKeyEntry = 11, kKeyPlayPause = 13, kKeyPlay = 16, kKeyPause = 17, kKeyPlayPause2 = 18,
@@ -34,8 +33,9 @@ inline constexpr std::uint32_t kRepeatMs = 100;
 
 class CPcFunction : public CUnitComponent, public CPcFunctionApi {
  public:
-  // The source of a function (10, 20, 21), or null.
-  using SourceOf = std::function<CDiscDeck*(int function)>;
+  // The source of a function (the audio files, the music library, the web
+  // radio), or null.
+  using SourceOf = std::function<CDiscDeck*(FunctionSlot function)>;
   // Whether the program lives on as a tray icon after yielding the stereo
   // to another program (empty: never).
   using Yielded = std::function<bool()>;
@@ -53,8 +53,8 @@ class CPcFunction : public CUnitComponent, public CPcFunctionApi {
 
   // --- CPcFunctionApi -------------------------------------------------------------
   int Enable(int on) override;
-  int GetPcSideSlot() const override { return m_nPcFunction; }
-  int SetFunction(int function) override;
+  FunctionSlot GetPcSideSlot() const override { return m_nPcFunction; }
+  int SetFunction(FunctionSlot function) override;
   int IsOn() const override { return m_bOn ? 1 : 0; }
   void ClearDisplay(int function) override;
   int IsSingleByteText(const std::string& text) const override;
@@ -70,16 +70,16 @@ class CPcFunction : public CUnitComponent, public CPcFunctionApi {
   int GetTimeModeStep() const { return m_nTimeStep; }
 
  private:
-  int CurrentFunction() const;  // 255 when it cannot be read
+  FunctionSlot CurrentFunction() const;  // kNone when it cannot be read
   bool Shows(int function) const;
-  CDiscDeck* Source(int function) const { return m_sources ? m_sources(function) : nullptr; }
+  CDiscDeck* Source(FunctionSlot function) const { return m_sources ? m_sources(function) : nullptr; }
   void CancelEntry();
-  void ShowNumberEntry(int function);
+  void ShowNumberEntry(FunctionSlot function);
   void OnDigit(int key);
   void OnTimeKey();
   void OnPowerKey();
   void ShowAlbumTime();
-  void ShowFunctionName(int function);
+  void ShowFunctionName(FunctionSlot function);
   void ResetDisplay();
   void SendTitle(const std::string& title, int disc, int album, int track, int before, int after);
   void SendStatus(int number, int state);
@@ -88,7 +88,7 @@ class CPcFunction : public CUnitComponent, public CPcFunctionApi {
   CSystemUnit* m_pMainUnit;
   SourceOf m_sources;
   Yielded m_yielded;
-  int m_nPcFunction = pcfunc::kLibrary;
+  FunctionSlot m_nPcFunction = slot::kMusicLibrary;
   bool m_bOn = false;
   int m_nSourceState = 16;
   int m_nTimeStep = 0;

@@ -194,10 +194,10 @@ bool CPccdDeck::FunctionCheck(int* result) {
     return false;
   }
   if (m_pMainUnit != nullptr) {
-    int current = slot::kNone;
+    FunctionSlot current = slot::kNone;
     m_pMainUnit->GetFunction(&current);
     if (current != slot::kPcCd) {
-      int old = 0;
+      FunctionSlot old = slot::kCd;
       m_pMainUnit->SelectFunctionChecked(slot::kPcCd, &old);
     }
   }

@@ -50,12 +50,12 @@ CFocusHighlight* Highlight(const CAppObjects* host) {
 
 }  // namespace
 
-CPcmAlbumSelector::CPcmAlbumSelector(CAppObjects* objects, CAppFrames* frames, int sourceType, Window* view,
+CPcmAlbumSelector::CPcmAlbumSelector(CAppObjects* objects, CAppFrames* frames, FunctionSlot sourceType, Window* view,
                                      std::uint32_t flags)
     : CPcmAlbumSelector(objects, frames, selector::kLibrary, sourceType, view, flags) {}
 
 CPcmAlbumSelector::CPcmAlbumSelector(CAppObjects* objects, CAppFrames* frames, const SelectorTable& table,
-                                     int sourceType, Window* view, std::uint32_t flags)
+                                     FunctionSlot sourceType, Window* view, std::uint32_t flags)
     : CSourcePart(objects, frames, sourceType, view, flags), m_table(table) {
   m_frame.Init(view, kSelectorFrame, static_cast<int>(std::size(kSelectorFrame)), pcmpane::FramesSheet(), nullptr);
   m_tab.Init(view, kTab, static_cast<int>(std::size(kTab)), pcmpane::FramesSheet(), nullptr);
@@ -252,6 +252,6 @@ void CPcmAlbumSelector::OnClick(UINT, int x, int y) {
   if (m_nFocusRow > 0) RepaintFocusIfOurs();
 }
 
-CPlayAlbumSelector::CPlayAlbumSelector(CAppObjects* objects, CAppFrames* frames, int sourceType, Window* view,
+CPlayAlbumSelector::CPlayAlbumSelector(CAppObjects* objects, CAppFrames* frames, FunctionSlot sourceType, Window* view,
                                        std::uint32_t flags)
     : CPcmAlbumSelector(objects, frames, selector::kPlayLists, sourceType, view, flags) {}

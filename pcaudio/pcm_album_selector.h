@@ -42,7 +42,7 @@ plat::COLORREF GetRowColour(std::uint16_t word, int mode);
 
 class CPcmAlbumSelector : public CSourcePart {
  public:
-  CPcmAlbumSelector(CAppObjects* objects, CAppFrames* frames, int sourceType, plat::Window* view, std::uint32_t flags);
+  CPcmAlbumSelector(CAppObjects* objects, CAppFrames* frames, FunctionSlot sourceType, plat::Window* view, std::uint32_t flags);
 
   // Takes the range of rows from the source's unit and selects row 0.
   void Attach();
@@ -77,7 +77,7 @@ class CPcmAlbumSelector : public CSourcePart {
   plat::RECT GetBounds() const { return m_rcBounds; }
 
  protected:
-  CPcmAlbumSelector(CAppObjects* objects, CAppFrames* frames, const SelectorTable& table, int sourceType,
+  CPcmAlbumSelector(CAppObjects* objects, CAppFrames* frames, const SelectorTable& table, FunctionSlot sourceType,
                     plat::Window* view, std::uint32_t flags);
 
  private:
@@ -98,5 +98,5 @@ class CPcmAlbumSelector : public CSourcePart {
 
 class CPlayAlbumSelector : public CPcmAlbumSelector {
  public:
-  CPlayAlbumSelector(CAppObjects* objects, CAppFrames* frames, int sourceType, plat::Window* view, std::uint32_t flags);
+  CPlayAlbumSelector(CAppObjects* objects, CAppFrames* frames, FunctionSlot sourceType, plat::Window* view, std::uint32_t flags);
 };

@@ -63,10 +63,10 @@ const ListAreaTable kLibrary{false, kLibraryParts, 4, true, true, true};
 const ListAreaTable kPlayLists{true, kPlayListParts, 3, false, false, false};
 }  // namespace listarea
 
-CPcmListArea::CPcmListArea(CAppHost* host, int sourceType, Window* view, std::uint32_t flags)
+CPcmListArea::CPcmListArea(CAppHost* host, FunctionSlot sourceType, Window* view, std::uint32_t flags)
     : CPcmListArea(host, listarea::kLibrary, sourceType, view, flags) {}
 
-CPcmListArea::CPcmListArea(CAppHost* host, const ListAreaTable& table, int sourceType, Window* view, std::uint32_t flags)
+CPcmListArea::CPcmListArea(CAppHost* host, const ListAreaTable& table, FunctionSlot sourceType, Window* view, std::uint32_t flags)
     : CSourcePart(host, host, sourceType, view, flags), m_table(table), m_pHost(host) {}
 
 CPcmListArea::~CPcmListArea() {
@@ -350,7 +350,7 @@ void CPcmListArea::OnUpdateHint(void* sender, int status, const CUpdateHint& h) 
       Both(sender, h);
       return;
     case HintCode::kPlayingAnimation:
-      if (h.m_nValue2 != m_nSourceType || (m_table.animationNeedsFlags && h.m_nValue3 != flags)) return;
+      if (SlotFromNumber(h.m_nValue2) != m_nSourceType || (m_table.animationNeedsFlags && h.m_nValue3 != flags)) return;
       m_nAnimTimer = static_cast<std::uint32_t>(h.m_nValue1);
       return;
     default:
@@ -544,5 +544,5 @@ void CPcmListArea::OnDrop(int x1, int y1, int x2, int y2) {
   m_pEditPanel->TrackDragOver(-1, -1);
 }
 
-CPlayListArea::CPlayListArea(CAppHost* host, int sourceType, Window* view, std::uint32_t flags)
+CPlayListArea::CPlayListArea(CAppHost* host, FunctionSlot sourceType, Window* view, std::uint32_t flags)
     : CPcmListArea(host, listarea::kPlayLists, sourceType, view, flags) {}

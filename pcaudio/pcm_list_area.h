@@ -53,7 +53,7 @@ constexpr bool InPane(int zone) { return zone != -1 && (zone & kZonePane) != 0; 
 
 class CPcmListArea : public CSourcePart {
  public:
-  CPcmListArea(CAppHost* host, int sourceType, plat::Window* view, std::uint32_t flags);
+  CPcmListArea(CAppHost* host, FunctionSlot sourceType, plat::Window* view, std::uint32_t flags);
   ~CPcmListArea() override;
   // The whole host: the area makes the transport and edit panels, which take it.
   CAppHost* Host() const { return m_pHost; }
@@ -109,7 +109,7 @@ class CPcmListArea : public CSourcePart {
   plat::RECT GetModeButtonRect() const { return m_rcModeButton; }
 
  protected:
-  CPcmListArea(CAppHost* host, const ListAreaTable& table, int sourceType, plat::Window* view, std::uint32_t flags);
+  CPcmListArea(CAppHost* host, const ListAreaTable& table, FunctionSlot sourceType, plat::Window* view, std::uint32_t flags);
 
  private:
   void Layout(int left, int top, int right, int bottom);
@@ -151,5 +151,5 @@ class CPcmListArea : public CSourcePart {
 
 class CPlayListArea : public CPcmListArea {
  public:
-  CPlayListArea(CAppHost* host, int sourceType, plat::Window* view, std::uint32_t flags);
+  CPlayListArea(CAppHost* host, FunctionSlot sourceType, plat::Window* view, std::uint32_t flags);
 };

@@ -147,12 +147,12 @@ CPcmSplitView::~CPcmSplitView() {
 
 // ================================================================== set-up
 
-void CPcmSplitView::SetUp(int kindWord, int paneKind, int sourceType, int strip) {
+void CPcmSplitView::SetUp(int kindWord, int paneKind, FunctionSlot sourceType, int strip) {
   CDiscView::SetUp(kindWord, paneKind, sourceType, strip);
   CreateSecondParts();
 }
 
-void CPcmSplitView::SetUpPane(std::uint32_t flags, int kind, int sourceType, int strip) {
+void CPcmSplitView::SetUpPane(std::uint32_t flags, int kind, FunctionSlot sourceType, int strip) {
   const int wanted = kind == -1 ? DisplayModeFromFlags(static_cast<int>(flags)) : kind;
   if (wanted != 2) {
     CDiscView::SetUpPane(flags, kind, sourceType, strip);
@@ -185,17 +185,11 @@ void CPcmSplitView::SetUpPane(std::uint32_t flags, int kind, int sourceType, int
   if (IsWindow()) InvalidateRect(GetSafeHwnd(), nullptr, false);
 }
 
-namespace {
-bool IsPcListSource(int type) {
-  return type == slot::kPcLibrary || type == slot::kMusicLibrary || type == slot::kWebRadio;
-}
-}  // namespace
-
 bool CPcmSplitView::HasPaneKind(int kind) const {
   return CDiscView::HasPaneKind(kind) || (kind == 2 && m_table.paneKind2);
 }
 
-int CPcmSplitView::FunctionForDisplayMode(int mode) {
+FunctionSlot CPcmSplitView::FunctionForDisplayMode(int mode) {
   if (mode == 2 && m_table.paneKind2) {
     const CAppObjects* app = Host();
     return app != nullptr && app->Document() != nullptr ? app->Document()->GetPcSideSlot() : slot::kPcLibrary;
@@ -203,15 +197,15 @@ int CPcmSplitView::FunctionForDisplayMode(int mode) {
   return CDiscView::FunctionForDisplayMode(mode);
 }
 
-void CPcmSplitView::NoteReturnSource(int oldType, int newType) {
+void CPcmSplitView::NoteReturnSource(FunctionSlot oldType, FunctionSlot newType) {
   if (!m_table.paneKind2) {
     CDiscView::NoteReturnSource(oldType, newType);
     return;
   }
   // The source before the PC ones took over: entering the files from a
   // source outside the PC list, or the PC list from any other source.
-  const bool fromOther = oldType != slot::kAudioFile && !IsPcListSource(oldType);
-  if ((newType == slot::kAudioFile && !IsPcListSource(oldType)) || (IsPcListSource(newType) && fromOther))
+  const bool fromOther = oldType != slot::kAudioFile && !IsPcSideSource(oldType);
+  if ((newType == slot::kAudioFile && !IsPcSideSource(oldType)) || (IsPcSideSource(newType) && fromOther))
     m_nReturnSource = oldType;
 }
 
@@ -546,8 +540,8 @@ bool CPcmSplitView::OnSplitHint(CView* sender, std::intptr_t lHint, const CUpdat
   }
   if (h.m_nCode == HintCode::kFunctionChanged && (mine || m_nCategory != hint::kCategoryTuner)) {
     if (!m_table.playLists) ToBar(h);
-    if (h.m_nValue1 == m_nSourceType) return true;
-    if (split && m_table.ignoresLibrarySource && h.m_nValue1 == slot::kMusicLibrary) return true;
+    if (SlotFromNumber(h.m_nValue1) == m_nSourceType) return true;
+    if (split && m_table.ignoresLibrarySource && SlotFromNumber(h.m_nValue1) == slot::kMusicLibrary) return true;
     if (mine) ToArea(h);
     if (!m_table.playLists && m_bSplit != 0) SetSplit(false);
     CDiscView::OnUpdate(sender, lHint, &h);

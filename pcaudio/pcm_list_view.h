@@ -59,8 +59,8 @@ class CPcmSplitView : public CDiscView {
   CPcmSplitView(CAppHost* host, const SplitViewTable& table);
   ~CPcmSplitView() override;
 
-  void SetUp(int kindWord, int paneKind, int sourceType, int strip) override;
-  void SetUpPane(std::uint32_t flags, int kind, int sourceType, int strip) override;
+  void SetUp(int kindWord, int paneKind, FunctionSlot sourceType, int strip) override;
+  void SetUpPane(std::uint32_t flags, int kind, FunctionSlot sourceType, int strip) override;
   void OnFrameSize(int type, int cx, int cy) override;
   void DrawContent(plat::Dc& dc) override;
   void OnUpdate(plat::CView* sender, std::intptr_t lHint, const plat::CObject* pHint) override;
@@ -126,8 +126,8 @@ class CPcmSplitView : public CDiscView {
   // the function the PC function drives (PC LIBRARY without one), and
   // remembers the source it came from when a PC source takes over.
   bool HasPaneKind(int kind) const override;
-  int FunctionForDisplayMode(int mode) override;
-  void NoteReturnSource(int oldType, int newType) override;
+  FunctionSlot FunctionForDisplayMode(int mode) override;
+  void NoteReturnSource(FunctionSlot oldType, FunctionSlot newType) override;
 
  private:
   void CreateSecondParts();

@@ -18,7 +18,7 @@ namespace {
 // The PC sources in the order of the tree, by the capability that offers them.
 struct PcSourceRow {
   std::uint32_t capability;
-  int sourceType;
+  FunctionSlot sourceType;
 };
 constexpr PcSourceRow kPcSources[] = {
     {0x200000, slot::kPcLibrary},
@@ -27,11 +27,10 @@ constexpr PcSourceRow kPcSources[] = {
 };
 static_assert(std::size(kPcSources) == CPcmMedia::kMaxEntries);
 
-bool IsPcSource(int type) { return type == slot::kPcLibrary || type == slot::kMusicLibrary || type == slot::kWebRadio; }
 
 }  // namespace
 
-CPcmMedia::CPcmMedia(CAppObjects* objects, CAppFrames* frames, int sourceType, Window* view, std::uint32_t flags,
+CPcmMedia::CPcmMedia(CAppObjects* objects, CAppFrames* frames, FunctionSlot sourceType, Window* view, std::uint32_t flags,
                      Dc* backBuffer)
     : CMediaBase(objects, frames, sourceType, view, flags, backBuffer) {
   mediaart::BindGlyphs(m_glyphs, this);
@@ -43,7 +42,7 @@ CPcmMedia::~CPcmMedia() = default;
 
 CFileMediaApi* CPcmMedia::Library() const { return dynamic_cast<CFileMediaApi*>(GetSourceDevice(slot::kMusicLibrary)); }
 
-std::string CPcmMedia::GetSourceName(int sourceType) const {
+std::string CPcmMedia::GetSourceName(FunctionSlot sourceType) const {
   std::string name;
   if (CSystemUnit* unit = pcmpane::MainUnit(Objects())) unit->GetFunctionName(sourceType, &name);
   return name;
@@ -70,10 +69,10 @@ void CPcmMedia::BuildTree() {
     const MediaRowEntry& e = m_entries[static_cast<std::size_t>(i)];
     const std::string name = GetSourceName(e.sourceType);
     int node;
-    if (top < 0) node = AddNode(-1, 0, 1, 0, e.sourceType, name, e.item);
-    else if (e.sourceType == slot::kPcLibrary || GetNodeLevel(top) != 1 || GetNode(top).record != slot::kPcLibrary)
-      node = AddNode(top, 1, 1, 0, e.sourceType, name, e.item);
-    else node = AddNode(top, 0, 1, 0, e.sourceType, name, e.item);
+    if (top < 0) node = AddNode(-1, 0, 1, 0, SlotNumber(e.sourceType), name, e.item);
+    else if (e.sourceType == slot::kPcLibrary || GetNodeLevel(top) != 1 || SlotFromNumber(GetNode(top).record) != slot::kPcLibrary)
+      node = AddNode(top, 1, 1, 0, SlotNumber(e.sourceType), name, e.item);
+    else node = AddNode(top, 0, 1, 0, SlotNumber(e.sourceType), name, e.item);
     if (top < 0 || GetNodeLevel(node) == 1) top = node;
   }
   Layout(m_rcList, m_pView, kBackground, 16, GetNodeCount(), GetBackBuffer());
@@ -109,7 +108,7 @@ void CPcmMedia::SetRowMarks(int flag) {
     const MediaRowEntry& e = m_entries[static_cast<std::size_t>(i)];
     m_marks[static_cast<std::size_t>(i)] = 0;
     if (flag == 0) continue;
-    if (IsPcSource(e.sourceType)) {
+    if (IsPcSideSource(e.sourceType)) {
       if (e.sourceType == m_nSourceType && e.item == m_nCurrentItem) {
         m_marks[static_cast<std::size_t>(i)] = 1;
         CMediaBase::SetCurrentRow(GetNodeRow(i + 1));
@@ -145,7 +144,7 @@ int CPcmMedia::GetRowColourIndex(int node) {
   return node > 0 && GetNodeRow(node) == m_nCurrentRow ? 8 : 6;
 }
 
-int CPcmMedia::FindEntryByType(int sourceType) {
+int CPcmMedia::FindEntryByType(FunctionSlot sourceType) {
   for (int i = 0; i < m_nEntryCount; ++i)
     if (m_entries[static_cast<std::size_t>(i)].sourceType == sourceType) return i + 1;
   return 0;
@@ -181,7 +180,7 @@ void CPcmMedia::SelectLibraryAlbum(int album) {
   if (CFileMediaApi* library = Library()) library->SelectAlbum(album, 0);
 }
 
-void CPcmMedia::BindSource(int sourceType) {
+void CPcmMedia::BindSource(FunctionSlot sourceType) {
   CSourcePart::BindSource(sourceType);
   if (sourceType == slot::kPcLibrary || sourceType == slot::kWebRadio) {
     m_nCurrentItem = 0;
@@ -199,10 +198,10 @@ void CPcmMedia::BindSource(int sourceType) {
 
 void CPcmMedia::SelectRowFunction(int node) {
   if (node <= 0 || node > m_nEntryCount) return;
-  const int type = m_entries[static_cast<std::size_t>(node - 1)].sourceType;
+  const FunctionSlot type = m_entries[static_cast<std::size_t>(node - 1)].sourceType;
   CSystemUnit* unit = pcmpane::MainUnit(Objects());
   if (unit == nullptr) return;
-  int current = -1;
+  FunctionSlot current = slot::kNone;
   unit->GetFunction(&current);
   if (type == m_nSourceType && (current == type || IsSourceSide() == 0)) return;
   unit->SelectFunction(type);
@@ -212,13 +211,13 @@ void CPcmMedia::SelectRowFunction(int node) {
 
 void CPcmMedia::DrawSourceIcon(Dc& dc, int node, RECT rc) {
   if (node <= 0 || node > m_nEntryCount) return;
-  const int type = m_entries[static_cast<std::size_t>(node - 1)].sourceType;
+  const FunctionSlot type = m_entries[static_cast<std::size_t>(node - 1)].sourceType;
   if (type != slot::kMusicLibrary && type != slot::kWebRadio) return;
-  m_icons.Draw(dc, rc, 2 * type + (m_nSourceType == type ? 0 : 1), false);
+  m_icons.Draw(dc, rc, 2 * SlotNumber(type) + (m_nSourceType == type ? 0 : 1), false);
 }
 
 void CPcmMedia::DrawRow(int row, Dc& dc, RECT rc) {
-  if (!IsPcSource(m_nSourceType)) return;
+  if (!IsPcSideSource(m_nSourceType)) return;
   const int node = FindNodeByRow(row);
   BeginRow(dc, rc, GetRowColourIndex(node));
   if (node <= 0) {
@@ -250,7 +249,7 @@ void CPcmMedia::OnLButtonDown(UINT flags, int x, int y) {
   const int row = HitTest(x, y);
   const int node = FindNodeByRow(row);
   if (node <= 0 || node > m_nEntryCount || row == m_nCurrentRow) return;
-  const int type = m_entries[static_cast<std::size_t>(node - 1)].sourceType;
+  const FunctionSlot type = m_entries[static_cast<std::size_t>(node - 1)].sourceType;
   if (!ConfirmFunctionChange(type)) return;
   CMediaBase::SetCurrentRow(row);
   CQuendayDoc* doc = PaneDocument();

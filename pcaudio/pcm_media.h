@@ -21,7 +21,7 @@ class CPcmMedia : public CMediaBase {
   static constexpr plat::COLORREF kBackground = 0x0084636C;
   static constexpr int kMaxEntries = 3;
 
-  CPcmMedia(CAppObjects* objects, CAppFrames* frames, int sourceType, plat::Window* view, std::uint32_t flags,
+  CPcmMedia(CAppObjects* objects, CAppFrames* frames, FunctionSlot sourceType, plat::Window* view, std::uint32_t flags,
             plat::Dc* backBuffer);
   ~CPcmMedia() override;
 
@@ -34,8 +34,8 @@ class CPcmMedia : public CMediaBase {
   void RefreshRowStates(int flag) override { SetRowMarks(flag); }
   void SetRowMarks(int flag);
   void OnListEvent(void* sender, HintCode code, const CUpdateHint& hint) override;
-  void SwitchSource(int sourceType) override { BindSource(sourceType); }
-  void BindSource(int sourceType);
+  void SwitchSource(FunctionSlot sourceType) override { BindSource(sourceType); }
+  void BindSource(FunctionSlot sourceType);
   void SelectRowFunction(int node);
   int GetRecordType(int) override { return GetRecordKind(); }
   int GetRecordKind();
@@ -43,7 +43,7 @@ class CPcmMedia : public CMediaBase {
   int GetMarkedValue() const;
   int GetLastSiblingRecord() override;
   int GetRowColourIndex(int node) override;
-  int FindEntryByType(int sourceType) override;
+  int FindEntryByType(FunctionSlot sourceType) override;
   int SetCurrentItem(int item) override;
 
   void LoadLibraryAlbum(int album);
@@ -53,7 +53,7 @@ class CPcmMedia : public CMediaBase {
   // The 1-based entry of the pane's source type showing the item, 0 none.
   int FindRowOfItem(int item) const;
   void SelectRowOfItem(int item);
-  std::string GetSourceName(int sourceType) const;
+  std::string GetSourceName(FunctionSlot sourceType) const;
   int GetRowMark(int entry) const { return entry >= 0 && entry < m_nEntryCount ? m_marks[entry] : 0; }
 
  private:

@@ -10,7 +10,7 @@ namespace {
 class CPcmMediaMaker : public CPcmMediaFactory {
  public:
   CPcmMediaMaker(CAppObjects* objects, CAppFrames* frames) : m_pObjects(objects), m_pFrames(frames) {}
-  std::unique_ptr<CMediaBase> NewPcmMedia(int sourceType, plat::Window* view, std::uint32_t flags,
+  std::unique_ptr<CMediaBase> NewPcmMedia(FunctionSlot sourceType, plat::Window* view, std::uint32_t flags,
                                           plat::Dc* backBuffer) override {
     return std::make_unique<CPcmMedia>(m_pObjects, m_pFrames, sourceType, view, flags, backBuffer);
   }

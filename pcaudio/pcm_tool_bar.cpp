@@ -21,9 +21,6 @@ const ToolBarTable kPlayList{26, 2576, 0, true, 63392, false};
 namespace {
 
 constexpr int kHeight = 30;
-constexpr int kMusicLibrary = 20;
-constexpr int kAudioFiles = 10;
-constexpr int kHd = 13;
 
 // The strip: a tiled middle between its top and bottom ends.
 constexpr SkinPart kToolBarStrip[] = {
@@ -41,10 +38,10 @@ bool IsFileAlbum(const CAppObjects* host, int record) {
 
 }  // namespace
 
-CPcmToolBar::CPcmToolBar(CAppObjects* objects, CAppFrames* frames, int sourceType, Window* view, std::uint32_t flags)
+CPcmToolBar::CPcmToolBar(CAppObjects* objects, CAppFrames* frames, FunctionSlot sourceType, Window* view, std::uint32_t flags)
     : CPcmToolBar(objects, frames, toolbar::kLibrary, sourceType, view, flags) {}
 
-CPcmToolBar::CPcmToolBar(CAppObjects* objects, CAppFrames* frames, const ToolBarTable& table, int sourceType,
+CPcmToolBar::CPcmToolBar(CAppObjects* objects, CAppFrames* frames, const ToolBarTable& table, FunctionSlot sourceType,
                          Window* view, std::uint32_t flags)
     : CSourcePart(objects, frames, sourceType, view, flags), m_table(table) {
   m_rcButton = RECT{0, 0, table.width, kHeight};
@@ -108,19 +105,19 @@ void CPcmToolBar::OnUpdate(void*, int status, const CUpdateHint& hint) {
   if (status != 1) return;
   const HintCode code = hint.m_nCode;
   if (code == HintCode::kItemSelected || code == HintCode::kRowDoubleClick) SetCurrentItem(hint.m_nValue1);
-  else if (code == HintCode::kFunctionChanged && m_table.followsSource) m_nSourceType = hint.m_nValue1;
+  else if (code == HintCode::kFunctionChanged && m_table.followsSource) m_nSourceType = SlotFromNumber(hint.m_nValue1);
   UpdateButtonState(code, hint.m_nValue1);
 }
 
 void CPcmToolBar::UpdateButtonState(HintCode code, int value) {
   if (code == HintCode::kUnitState) {
     if (pcmpane::IsPlaying(value)) {
-      if (m_nSourceType == kMusicLibrary) SetButtonState(2);
+      if (m_nSourceType == slot::kMusicLibrary) SetButtonState(2);
     } else if (IsFileAlbum(Objects(), m_nAlbum)) {
       SetButtonState(0);
     }
   } else if (code == HintCode::kItemSelected || code == HintCode::kRowDoubleClick) {
-    CDiscDeck* library = GetSourceDevice(kMusicLibrary);
+    CDiscDeck* library = GetSourceDevice(slot::kMusicLibrary);
     if (!IsFileAlbum(Objects(), value)) SetButtonState(2);
     else if (library != nullptr && (library->GetPlayState() & 0xFF) == playstate::kStop) SetButtonState(0);
   }
@@ -133,7 +130,7 @@ int CPcmToolBar::OnLButtonDown(UINT, int x, int y) {
     WindowOrScratchDc dc(OwnerWindow());
     m_button.SetPressed(dc.dc(), 1);
   }
-  const int category = m_table.followsSource ? kMusicLibrary : GetSourceFunctionCode(m_nSourceType);
+  const int category = m_table.followsSource ? SlotNumber(slot::kMusicLibrary) : GetSourceFunctionCode(m_nSourceType);
   if (CQuendayDoc* doc = PaneDocument()) {
     CUpdateHint hint(category, toolbar::kHintRegister);
     doc->UpdateAllViews(nullptr, 1, &hint);
@@ -164,13 +161,13 @@ bool CPcmToolBar::OnToolTipNeedText(ToolTipText* request) const {
 
 // ---------------------------------------------------------------------------
 
-CPlayToolBar::CPlayToolBar(CAppObjects* objects, CAppFrames* frames, int sourceType, Window* view, std::uint32_t flags)
+CPlayToolBar::CPlayToolBar(CAppObjects* objects, CAppFrames* frames, FunctionSlot sourceType, Window* view, std::uint32_t flags)
     : CPcmToolBar(objects, frames, toolbar::kPlayList, sourceType, view, flags) {}
 
 void CPlayToolBar::UpdateButtonState(HintCode code, int) {
   if (code != HintCode::kUnitState && code != HintCode::kItemSelected && code != HintCode::kRowDoubleClick) return;
-  CDiscDeck* hd = GetSourceDevice(kHd);
-  if (m_nSourceType != kHd || hd == nullptr) return;
+  CDiscDeck* hd = GetSourceDevice(slot::kHd);
+  if (m_nSourceType != slot::kHd || hd == nullptr) return;
   auto* api = dynamic_cast<CHdUnitApi*>(hd);
   const int firstList = api != nullptr ? api->GetFirstPlayList() : 0;
   const int current = hd->GetCurrentDisc();

@@ -43,7 +43,7 @@ inline constexpr plat::COLORREF kFill = 0x00CCCCCC;
 
 class CPcmToolBar : public CSourcePart {
  public:
-  CPcmToolBar(CAppObjects* objects, CAppFrames* frames, int sourceType, plat::Window* view, std::uint32_t flags);
+  CPcmToolBar(CAppObjects* objects, CAppFrames* frames, FunctionSlot sourceType, plat::Window* view, std::uint32_t flags);
   ~CPcmToolBar() override;
 
   void Create(int left, int top, int right, int bottom);
@@ -68,7 +68,7 @@ class CPcmToolBar : public CSourcePart {
   const plat::ToolTip& ToolTips() const { return m_toolTip; }
 
  protected:
-  CPcmToolBar(CAppObjects* objects, CAppFrames* frames, const ToolBarTable& table, int sourceType, plat::Window* view,
+  CPcmToolBar(CAppObjects* objects, CAppFrames* frames, const ToolBarTable& table, FunctionSlot sourceType, plat::Window* view,
               std::uint32_t flags);
   // The greying rule of the bar, by hint code and value.
   virtual void UpdateButtonState(HintCode code, int value);
@@ -89,7 +89,7 @@ class CPcmToolBar : public CSourcePart {
 
 class CPlayToolBar : public CPcmToolBar {
  public:
-  CPlayToolBar(CAppObjects* objects, CAppFrames* frames, int sourceType, plat::Window* view, std::uint32_t flags);
+  CPlayToolBar(CAppObjects* objects, CAppFrames* frames, FunctionSlot sourceType, plat::Window* view, std::uint32_t flags);
 
  protected:
   void UpdateButtonState(HintCode code, int value) override;

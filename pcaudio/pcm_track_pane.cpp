@@ -48,10 +48,10 @@ void SendToAllViews(const CAppObjects* host, const CUpdateHint& hint) {
 
 }  // namespace
 
-CPcmTrackPane::CPcmTrackPane(CAppObjects* objects, CAppFrames* frames, int sourceType, Window* view, std::uint32_t flags)
+CPcmTrackPane::CPcmTrackPane(CAppObjects* objects, CAppFrames* frames, FunctionSlot sourceType, Window* view, std::uint32_t flags)
     : CPcmTrackPane(objects, frames, trackpane::kLibrary, sourceType, view, flags) {}
 
-CPcmTrackPane::CPcmTrackPane(CAppObjects* objects, CAppFrames* frames, const TrackPaneTable& table, int sourceType,
+CPcmTrackPane::CPcmTrackPane(CAppObjects* objects, CAppFrames* frames, const TrackPaneTable& table, FunctionSlot sourceType,
                              Window* view, std::uint32_t flags)
     : CSourcePart(objects, frames, sourceType, view, flags), m_table(table) {}
 
@@ -292,6 +292,6 @@ int CPcmTrackPane::SendTimePartValue(const MSG& msg) {
   return 1;
 }
 
-CPlayTrackPane::CPlayTrackPane(CAppObjects* objects, CAppFrames* frames, int sourceType, Window* view,
+CPlayTrackPane::CPlayTrackPane(CAppObjects* objects, CAppFrames* frames, FunctionSlot sourceType, Window* view,
                                std::uint32_t flags)
     : CPcmTrackPane(objects, frames, trackpane::kPlayList, sourceType, view, flags) {}

@@ -40,7 +40,7 @@ inline constexpr int kHitElsewhere = 2048;
 
 class CPcmTrackPane : public CSourcePart {
  public:
-  CPcmTrackPane(CAppObjects* objects, CAppFrames* frames, int sourceType, plat::Window* view, std::uint32_t flags);
+  CPcmTrackPane(CAppObjects* objects, CAppFrames* frames, FunctionSlot sourceType, plat::Window* view, std::uint32_t flags);
   ~CPcmTrackPane() override;
 
   void CreateParts(std::uint32_t columnMode);
@@ -86,7 +86,7 @@ class CPcmTrackPane : public CSourcePart {
   plat::RECT GetTimeRect() const { return m_rcTime; }
 
  protected:
-  CPcmTrackPane(CAppObjects* objects, CAppFrames* frames, const TrackPaneTable& table, int sourceType,
+  CPcmTrackPane(CAppObjects* objects, CAppFrames* frames, const TrackPaneTable& table, FunctionSlot sourceType,
                 plat::Window* view, std::uint32_t flags);
 
  private:
@@ -108,5 +108,5 @@ class CPcmTrackPane : public CSourcePart {
 
 class CPlayTrackPane : public CPcmTrackPane {
  public:
-  CPlayTrackPane(CAppObjects* objects, CAppFrames* frames, int sourceType, plat::Window* view, std::uint32_t flags);
+  CPlayTrackPane(CAppObjects* objects, CAppFrames* frames, FunctionSlot sourceType, plat::Window* view, std::uint32_t flags);
 };

@@ -43,7 +43,7 @@ std::vector<int> ChosenTracks(CDiscDeck* deck, int record, bool whole) {
   return tracks;
 }
 
-int RegisterInLibrary(CAppObjects* host, int mainSource, int fileAlbum, const std::vector<int>& tracks, int libraryAlbum) {
+int RegisterInLibrary(CAppObjects* host, FunctionSlot mainSource, int fileAlbum, const std::vector<int>& tracks, int libraryAlbum) {
   auto* library = dynamic_cast<CFileMediaDeck*>(GetSourceDevice(host, slot::kMusicLibrary));
   if (library == nullptr) return 0;
   if ((library->GetPlayState() & 0xFF) != playstate::kStop) {

@@ -11,6 +11,7 @@
 
 #include "app/api/hd_unit.h"
 #include "link/device_command_records.h"
+#include "units/source_type.h"
 
 class CAppObjects;
 class CDiscDeck;
@@ -37,7 +38,7 @@ std::vector<int> ChosenTracks(CDiscDeck* deck, int record, bool whole);
 // nothing. While the library is not stopped nothing is registered and the
 // refusal message is shown. The host's document holds the library and the
 // databases. Returns the number registered, -1 refused.
-int RegisterInLibrary(CAppObjects* host, int mainSource, int fileAlbum, const std::vector<int>& tracks, int libraryAlbum);
+int RegisterInLibrary(CAppObjects* host, FunctionSlot mainSource, int fileAlbum, const std::vector<int>& tracks, int libraryAlbum);
 
 // The track set of a request: album, count and the bits of tracks 1 to 384.
 HdTrackSet MakeTrackSet(int album, const std::vector<int>& tracks);

@@ -124,7 +124,7 @@ void CMainFrame::SwitchView(int mode) {
   plat::GetClientRect(GetSafeHwnd(), &rc);
   SendMessage(this, plat::WM_SIZE, 0, plat::MAKELPARAM(rc.Width(), rc.Height()));
   if (CQuendayDoc* doc = Doc(m_pApp)) {
-    doc->Broadcast(CUpdateHint(hint::kCategoryAll, HintCode::kFunctionChanged, app->m_nFunction));
+    doc->Broadcast(CUpdateHint(hint::kCategoryAll, HintCode::kFunctionChanged, SlotNumber(app->m_nFunction)));
     doc->Broadcast(CUpdateHint(hint::kCategoryAll, HintCode::kAskVolume));
   }
 }

@@ -130,12 +130,12 @@ void CQuendayMain::ReadInputAssignments() {
     pccd = plat::GetProfileInt(appsec::kConfiguration, "PC-CD", -1);
     aufile = plat::GetProfileInt(appsec::kConfiguration, "AUFILE", -1);
   }
-  if (pccd == -1) pccd = unit->GetFunctionCode(9);
-  if (aufile == -1) aufile = unit->GetFunctionCode(10);
-  unit->SetFunctionCode(9, pccd);
-  unit->SetFunctionCode(10, aufile);
-  int slot = 255;
-  if (unit->GetFunction(&slot) == 0) m_nFunction = slot;
+  if (pccd == -1) pccd = unit->GetFunctionCode(slot::kPcCd);
+  if (aufile == -1) aufile = unit->GetFunctionCode(slot::kAudioFile);
+  unit->SetFunctionCode(slot::kPcCd, pccd);
+  unit->SetFunctionCode(slot::kAudioFile, aufile);
+  FunctionSlot current = slot::kNone;
+  if (unit->GetFunction(&current) == 0) m_nFunction = current;
 }
 
 int CQuendayMain::InitInstance() {
@@ -425,7 +425,7 @@ int CQuendayMain::Restart() {
   };
   // 4.
   m_pModalDlg = nullptr;
-  m_nFunction = 255;
+  m_nFunction = slot::kNone;
   m_nDebugLevel = 0;
   m_nTunerSwitch = 0;
   m_pInfoPopup.reset();

@@ -43,7 +43,7 @@ int PresetDropRow(int under, bool lowerHalf, int dragged, int count) {
 // ------------------------------------------------------------------ tuner
 
 CTunerPresetList::CTunerPresetList(CAppObjects* objects, CAppFrames* frames, const CAppSettings* settings,
-                                   int sourceType, plat::Window* view, std::uint32_t flags, plat::COLORREF background,
+                                   FunctionSlot sourceType, plat::Window* view, std::uint32_t flags, plat::COLORREF background,
                                    plat::Dc* backBuffer)
     : CSourceListEx(objects, frames, sourceType, view, flags, background, backBuffer) {
   SetListKind(kListKind);
@@ -282,7 +282,7 @@ int CTunerPresetList::GetDropRow(int x, int y, int, int limit) {
 // -------------------------------------------------------------- web radio
 
 CWebRadioPresetList::CWebRadioPresetList(CAppObjects* objects, CAppFrames* frames, const CAppSettings* settings,
-                                         int sourceType, plat::Window* view, std::uint32_t flags,
+                                         FunctionSlot sourceType, plat::Window* view, std::uint32_t flags,
                                          plat::COLORREF background, plat::Dc* backBuffer)
     : CTunerPresetList(objects, frames, settings, sourceType, view, flags, background, backBuffer) {}
 

@@ -47,7 +47,7 @@ class CTunerPresetList : public CSourceListEx {
 
   // settings give the tuner's area, objects the document whose main unit a
   // click switches (null: neither).
-  CTunerPresetList(CAppObjects* objects, CAppFrames* frames, const CAppSettings* settings, int sourceType,
+  CTunerPresetList(CAppObjects* objects, CAppFrames* frames, const CAppSettings* settings, FunctionSlot sourceType,
                    plat::Window* view, std::uint32_t flags, plat::COLORREF background, plat::Dc* backBuffer);
   ~CTunerPresetList() override = default;
 
@@ -127,7 +127,7 @@ class CWebRadioPresetList : public CTunerPresetList {
   // A stored rename tells the panes (category 21, this code, 0).
   static constexpr HintCode kHintRenamed = HintCode::kTextsChanged;
 
-  CWebRadioPresetList(CAppObjects* objects, CAppFrames* frames, const CAppSettings* settings, int sourceType,
+  CWebRadioPresetList(CAppObjects* objects, CAppFrames* frames, const CAppSettings* settings, FunctionSlot sourceType,
                       plat::Window* view, std::uint32_t flags, plat::COLORREF background, plat::Dc* backBuffer);
   ~CWebRadioPresetList() override;
 

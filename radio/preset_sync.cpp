@@ -32,7 +32,7 @@ constexpr std::array<SyncBand, 5> kSyncBands{{
     {4, "SW", Unit::kMhz1000},
 }};
 
-constexpr int kTunerSlot = 2;
+constexpr int kTunerCode = 2;  // the tuner's function code
 
 // A frequency as the question shows it: the PC's with a space before
 // "MHz", the unit's without.
@@ -87,8 +87,8 @@ int CStationDatabase::ComparePresets() {
   if (total == 0) return 0;
 
   if (m_n.document != nullptr) m_n.document->NotifyMdDialog(1);
-  const int slot = m_n.mainUnit != nullptr ? m_n.mainUnit->GetCurrentSlot() : -1;
-  if (m_n.link != nullptr) CDeviceCommand(unit::kMainUnit, m_n.link).SelectFunction(kTunerSlot);
+  const FunctionSlot previous = m_n.mainUnit != nullptr ? m_n.mainUnit->GetCurrentSlot() : slot::kNone;
+  if (m_n.link != nullptr) CDeviceCommand(unit::kMainUnit, m_n.link).SelectFunction(kTunerCode);
 
   const MismatchQuestion ask = m_ask ? m_ask : MismatchQuestion(RunQuestion);
   int answer = -1;
@@ -128,7 +128,7 @@ int CStationDatabase::ComparePresets() {
   }
 
   if (m_n.document != nullptr) m_n.document->NotifyMdDialog(0);
-  if (m_n.mainUnit != nullptr && slot >= 0) m_n.mainUnit->SelectFunction(slot);
+  if (m_n.mainUnit != nullptr) m_n.mainUnit->SelectFunction(previous);
   return total;
 }
 

@@ -89,7 +89,7 @@ void CTunerBandList::OnListEvent(const CUpdateHint& hint, int arg1, int arg2) {
 
 // --- the lower parts -----------------------------------------------------------------
 
-CRadioLinePart::CRadioLinePart(CAppObjects* objects, CAppFrames* frames, int sourceType, Window* view,
+CRadioLinePart::CRadioLinePart(CAppObjects* objects, CAppFrames* frames, FunctionSlot sourceType, Window* view,
                                std::uint32_t flags, Dc* backBuffer, int leftInset, int rightInset)
     : CSourceDrawPart(objects, frames, sourceType, view, flags, backBuffer), m_nLeftInset(leftInset), m_nRightInset(rightInset) {}
 
@@ -162,7 +162,7 @@ void CElapsedTimePart::PaintPart(Dc& dc) {
 
 // --- CTunerSourcePanel ---------------------------------------------------------------
 
-CTunerSourcePanel::CTunerSourcePanel(CAppHost* host, int sourceType, Window* view, std::uint32_t flags,
+CTunerSourcePanel::CTunerSourcePanel(CAppHost* host, FunctionSlot sourceType, Window* view, std::uint32_t flags,
                                      Dc* backBuffer)
     : CSourcePanel(host, sourceType, view, flags, backBuffer) {}
 
@@ -241,7 +241,7 @@ void CTunerSourcePanel::OnTimer(UINT_PTR id) {
   }
 }
 
-void CTunerSourcePanel::SetSourceType(int sourceType) {
+void CTunerSourcePanel::SetSourceType(FunctionSlot sourceType) {
   BindSource(sourceType);
   if (m_pLower) m_pLower->BindSource(sourceType);
 }
@@ -358,7 +358,7 @@ namespace {
 class RadioPanelFactory : public CSourcePanelFactory {
  public:
   explicit RadioPanelFactory(CAppHost* host) : m_pHost(host) {}
-  std::unique_ptr<CSourcePanel> NewSourcePanel(int sourceType, Window* view, std::uint32_t flags,
+  std::unique_ptr<CSourcePanel> NewSourcePanel(FunctionSlot sourceType, Window* view, std::uint32_t flags,
                                                Dc* backBuffer) override {
     if (sourceType == slot::kTuner)
       return std::make_unique<CTunerSourcePanel>(m_pHost, sourceType, view, flags, backBuffer);
@@ -366,7 +366,7 @@ class RadioPanelFactory : public CSourcePanelFactory {
       return std::make_unique<CWebRadioSourcePanel>(m_pHost, sourceType, view, flags, backBuffer);
     return nullptr;
   }
-  std::unique_ptr<CFuncPanel> NewFuncPanel(int sourceType, Window* view, std::uint32_t flags,
+  std::unique_ptr<CFuncPanel> NewFuncPanel(FunctionSlot sourceType, Window* view, std::uint32_t flags,
                                            Dc* backBuffer) override {
     if (sourceType != slot::kTuner) return nullptr;
     return std::make_unique<CTunerPanel>(m_pHost, sourceType, view, flags, backBuffer);
@@ -379,9 +379,9 @@ class RadioPanelFactory : public CSourcePanelFactory {
 }  // namespace
 
 void RegisterRadioPanels(CPartRegistry& registry) {
-  for (int type : {slot::kTuner, slot::kWebRadio})
+  for (FunctionSlot type : {slot::kTuner, slot::kWebRadio})
     registry.ProvideKind<CSourcePanelFactory>(
-        type, [&registry](const PartContext&) -> std::unique_ptr<CSourcePanelFactory> {
+        SlotNumber(type), [&registry](const PartContext&) -> std::unique_ptr<CSourcePanelFactory> {
           return std::make_unique<RadioPanelFactory>(registry.Host());
         });
 }

@@ -51,7 +51,7 @@ class CTunerBandList : public CGroupListVariant {
 // redraw it.
 class CRadioLinePart : public CSourceDrawPart {
  public:
-  CRadioLinePart(CAppObjects* objects, CAppFrames* frames, int sourceType, plat::Window* view, std::uint32_t flags,
+  CRadioLinePart(CAppObjects* objects, CAppFrames* frames, FunctionSlot sourceType, plat::Window* view, std::uint32_t flags,
                  plat::Dc* backBuffer, int leftInset, int rightInset);
   void SetRect(int left, int top, int right, int bottom) override;
   void OnUpdate(const CUpdateHint& hint) override;
@@ -72,7 +72,7 @@ class CRadioLinePart : public CSourceDrawPart {
 // redrawn on a state change and a station change.
 class CPresetUrlPart : public CRadioLinePart {
  public:
-  CPresetUrlPart(CAppObjects* objects, CAppFrames* frames, int sourceType, plat::Window* view, std::uint32_t flags,
+  CPresetUrlPart(CAppObjects* objects, CAppFrames* frames, FunctionSlot sourceType, plat::Window* view, std::uint32_t flags,
                  plat::Dc* backBuffer)
       : CRadioLinePart(objects, frames, sourceType, view, flags, backBuffer, 16, 24) {}
   void PaintPart(plat::Dc& dc) override;
@@ -90,7 +90,7 @@ class CElapsedTimePart : public CRadioLinePart {
  public:
   // The address line lies this far under the time's.
   static constexpr int kUrlLineOffset = 17;
-  CElapsedTimePart(CAppObjects* objects, CAppFrames* frames, int sourceType, plat::Window* view, std::uint32_t flags,
+  CElapsedTimePart(CAppObjects* objects, CAppFrames* frames, FunctionSlot sourceType, plat::Window* view, std::uint32_t flags,
                    plat::Dc* backBuffer)
       : CRadioLinePart(objects, frames, sourceType, view, flags, backBuffer, 6, 14) {}
   void PaintPart(plat::Dc& dc) override;
@@ -120,7 +120,7 @@ class CTunerSourcePanel : public CSourcePanel {
   static constexpr int kLowerHeight = 56;
 
   // The host goes on to the preset lists (null: none).
-  CTunerSourcePanel(CAppHost* host, int sourceType, plat::Window* view, std::uint32_t flags, plat::Dc* backBuffer);
+  CTunerSourcePanel(CAppHost* host, FunctionSlot sourceType, plat::Window* view, std::uint32_t flags, plat::Dc* backBuffer);
   ~CTunerSourcePanel() override;
 
   // The first argument is unused; listMode 0 shows the presets, 1 the bands.
@@ -131,7 +131,7 @@ class CTunerSourcePanel : public CSourcePanel {
   // 2 on the preset list, 2048 elsewhere, -1 without a preset list.
   int HitTest(plat::POINT pt) override;
   void OnUpdate(void* sender, int kind, const CUpdateHint& hint) override;
-  void SetSourceType(int sourceType) override;
+  void SetSourceType(FunctionSlot sourceType) override;
   void SetListMode(int mode) override;
   void OnLButtonDblClk(plat::UINT flags, int x, int y) override;
   CSkinListBase* GetShownList() override;

@@ -53,7 +53,7 @@ CSystemUnit* MainUnit(const CAppObjects* host) {
 
 }  // namespace
 
-CTunerPanel::CTunerPanel(CAppHost* host, int sourceType, Window* view, std::uint32_t flags, Dc* backBuffer)
+CTunerPanel::CTunerPanel(CAppHost* host, FunctionSlot sourceType, Window* view, std::uint32_t flags, Dc* backBuffer)
     : CFuncPanel(host, sourceType, view, flags, backBuffer, kRows, kToolIdBase) {
   SetMorePair(kMoreFirst);
 }
@@ -65,8 +65,8 @@ void CTunerPanel::Create() {
 
 int CTunerPanel::LayoutKind() const {
   if (!IsSourceSide()) return kKindTarget;
-  const int t = m_nSourceType;
-  return t == slot::kTuner || t == slot::kTape || t == 4 || t == slot::kOpticalIn ? kKindTuner : kKindOther;
+  const FunctionSlot t = m_nSourceType;
+  return t == slot::kTuner || t == slot::kTape || t == slot::kAnalogIn1 || t == slot::kOpticalIn ? kKindTuner : kKindOther;
 }
 
 bool CTunerPanel::ShownInKind(int button, int kind) {
@@ -89,7 +89,7 @@ bool CTunerPanel::IsButtonShown(int button) {
 
 int CTunerPanel::StateMode() const {
   if ((m_dwFlags & dispflag::kDubbingSource) == 0) return 0;
-  const int target = GetDubbingDestType();
+  const FunctionSlot target = GetDubbingDestType();
   CDiscDeck* deck = target != kNoSourceType ? GetSourceDevice(target) : nullptr;
   return deck != nullptr ? StateModeOf(deck->GetPlayState()) : 0;
 }
@@ -233,7 +233,7 @@ void CTunerPanel::OnLButtonDown(unsigned, POINT pt) {
     case kSearch: {
       SendHint(kHintEndEdits, 0);
       CAppHost* app = Host();
-      if (*alive && app != nullptr && app->Parts().RunDialog(DialogKind::kDiscSearch, m_nSourceType, m_pView, -1) == -1)
+      if (*alive && app != nullptr && app->Parts().RunDialog(DialogKind::kDiscSearch, SlotNumber(m_nSourceType), m_pView, -1) == -1)
         Trace("tuner panel: no search dialog");
       break;
     }

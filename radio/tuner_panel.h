@@ -37,7 +37,7 @@ class CTunerPanel : public CFuncPanel {
 
   // The host opens the preset memory dialog and the disc search (null:
   // neither opens through it).
-  CTunerPanel(CAppHost* host, int sourceType, plat::Window* view, std::uint32_t flags, plat::Dc* backBuffer);
+  CTunerPanel(CAppHost* host, FunctionSlot sourceType, plat::Window* view, std::uint32_t flags, plat::Dc* backBuffer);
 
   // Creates and refreshes at once.
   void Create() override;

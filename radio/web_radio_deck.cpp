@@ -410,7 +410,7 @@ void CWebRadioDeck::StopPlayer(bool clearSelection) {
 void CWebRadioDeck::SetPlayState(int s) {
   if (s == m_nPlayState) return;
   m_nPlayState = s;
-  if (m_pPc != nullptr) m_pPc->ReportSourceState(kSlot, s);
+  if (m_pPc != nullptr) m_pPc->ReportSourceState(SlotNumber(kSlot), s);
   Hint(pchint::kPlayState, s);
 }
 
@@ -545,21 +545,21 @@ void CWebRadioDeck::ShowStatus(bool show, const std::string& text) {
 void CWebRadioDeck::SendDisplay(int kind, int value) {
   if (m_pPc == nullptr || !m_bDisplayEnabled) return;
   switch (kind) {
-    case kShowTime: m_pPc->ShowTime(kSlot, 0, value, m_nCurrentTrack, 0); break;
-    case kShowPreset: m_pPc->ShowTrackInfo(kSlot, value, 0); break;
+    case kShowTime: m_pPc->ShowTime(SlotNumber(kSlot), 0, value, m_nCurrentTrack, 0); break;
+    case kShowPreset: m_pPc->ShowTrackInfo(SlotNumber(kSlot), value, 0); break;
     case kShowBuffering:
-      m_pPc->ShowBuffering(kSlot, value);
+      m_pPc->ShowBuffering(SlotNumber(kSlot), value);
       m_bBufferingShown = true;
       break;
-    case kConnecting: m_pPc->ShowMessage(kSlot, kTextConnecting, 0, 0); break;
-    case kCannotPause: m_pPc->ShowMessage(kSlot, kTextCannotPause, 0, 0); break;
-    case kCannotFound: m_pPc->ShowMessage(kSlot, kTextCannotFound, 0, 0); break;
-    case kDisconnect: m_pPc->ShowMessage(kSlot, kTextDisconnect, 0, 0); break;
+    case kConnecting: m_pPc->ShowMessage(SlotNumber(kSlot), kTextConnecting, 0, 0); break;
+    case kCannotPause: m_pPc->ShowMessage(SlotNumber(kSlot), kTextCannotPause, 0, 0); break;
+    case kCannotFound: m_pPc->ShowMessage(SlotNumber(kSlot), kTextCannotFound, 0, 0); break;
+    case kDisconnect: m_pPc->ShowMessage(SlotNumber(kSlot), kTextDisconnect, 0, 0); break;
     case kClear:
       if (!m_bBufferingShown && !(m_nLastDisplayKind == kClear && m_nLastDisplayValue == value))
-        m_pPc->ClearDisplay(kSlot);
+        m_pPc->ClearDisplay(SlotNumber(kSlot));
       break;
-    case kEndBuffering: m_pPc->ClearDisplay(kSlot); break;
+    case kEndBuffering: m_pPc->ClearDisplay(SlotNumber(kSlot)); break;
     default: break;
   }
   if ((kind >= kConnecting && kind <= kDisconnect) || kind == kEndBuffering) m_bBufferingShown = false;

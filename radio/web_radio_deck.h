@@ -20,11 +20,12 @@
 #include "radio/web_radio_host.h"
 #include "units/disc_deck.h"
 #include "units/update_hint.h"
+#include "units/source_type.h"
 
 class CWebRadioStationList;
 
 namespace webradio {
-inline constexpr int kSlot = 21;
+inline constexpr FunctionSlot kSlot = slot::kWebRadio;
 inline constexpr int kPresets = 20;
 inline constexpr int kStopped = 16, kPlaying = 17, kPaused = 18;
 inline constexpr unsigned kTimerPosition = 2096, kTimerBuffering = 2097;

@@ -35,7 +35,7 @@ CTuner* Tuner(CQuendayDoc* doc) {
   return doc != nullptr ? doc->GetTuner() : nullptr;
 }
 
-int CurrentFunction(const CSystemUnit* unit) {
+FunctionSlot CurrentFunction(const CSystemUnit* unit) {
   return unit != nullptr ? unit->GetCurrentSlot() : slot::kNone;
 }
 
@@ -148,7 +148,7 @@ void CDubbingView::RegistrationDone() {
 
 // Refusals of the selected tracks of a PC source: a missing file, a track
 // too short to dub, a data track on the PC CD; 0 when all may be dubbed.
-int CDubbingView::SelectionRefusal(int sourceType, CDiscDeck* source, int disc) {
+int CDubbingView::SelectionRefusal(FunctionSlot sourceType, CDiscDeck* source, int disc) {
   if (source == nullptr || (sourceType != slot::kAudioFile && sourceType != slot::kPcCd)) return 0;
   std::vector<int> tracks;
   source->GetSelectedTracks(&tracks, disc);
@@ -296,7 +296,7 @@ void CDubbingView::EraseRegistered() {
     if (!quiet) ShowTargetError(rc);
     break;
   }
-  HintPane(m_pTarget.get(), CUpdateHint(m_nTargetType, srchint::kPressEnded, 0));
+  HintPane(m_pTarget.get(), CUpdateHint(SlotNumber(m_nTargetType), srchint::kPressEnded, 0));
 }
 
 // ================================================================ recording
@@ -354,7 +354,7 @@ void CDubbingView::Record() {
 
 // ========================================================= following the unit
 
-void CDubbingView::FollowFunction(int newSlot) {
+void CDubbingView::FollowFunction(FunctionSlot newSlot) {
   const int state = JobState();
   // 1. A registration belongs to its source: the window closes.
   if ((state == recstate::kRegistered || state == recstate::kDeckArmed) && newSlot != m_nSourceType &&
@@ -377,11 +377,11 @@ void CDubbingView::FollowFunction(int newSlot) {
       newSlot == slot::kWebRadio || newSlot == m_nSourceType || newSlot == slot::kNone)
     return;
   if (m_pSource) m_pSource->EndInPlaceEdit();
-  const int old = m_nSourceType;
+  const FunctionSlot old = m_nSourceType;
   if (m_nMode[kAreaSource] == 1) m_nReturnFunction = old;
   if (old != slot::kCd && old != slot::kDvdChanger && old != slot::kMd && old != slot::kHd) m_nLastNonDisc = old;
   m_nSourceType = newSlot;
-  const CUpdateHint h(hint::kCategoryAll, mainhint::kFunctionChanged, newSlot);
+  const CUpdateHint h(hint::kCategoryAll, mainhint::kFunctionChanged, SlotNumber(newSlot));
   HintPane(m_pStrip.get(), h);
   // The music-file display belongs to the audio files only.
   const bool fileDisplay = m_nMode[kAreaSource] == 1;
@@ -406,7 +406,7 @@ void CDubbingView::ChangeDisplayMode(int category, int mode) {
     CSystemUnit* unit = MainUnit();
     const bool anotherFunction = area == kAreaSource && (mode == 1 || m_nMode[a] == 1);
     if (anotherFunction && unit != nullptr) {
-      const int function = mode == 1 ? slot::kAudioFile : m_nReturnFunction != slot::kNone ? m_nReturnFunction : slot::kCd;
+      const FunctionSlot function = mode == 1 ? slot::kAudioFile : m_nReturnFunction != slot::kNone ? m_nReturnFunction : slot::kCd;
       unit->SelectFunction(function);
       continue;
     }

@@ -89,7 +89,7 @@ CDubbingView::Layout CDubbingView::ComputeLayout(int w, int h) {
   return l;
 }
 
-int CDubbingView::ChooseDestination(bool hasMdA, bool hasHdUnit) {
+FunctionSlot CDubbingView::ChooseDestination(bool hasMdA, bool hasHdUnit) {
   if (hasMdA) return slot::kMd;
   if (hasHdUnit) return slot::kHd;
   return slot::kNone;
@@ -118,7 +118,7 @@ CDubbingView::~CDubbingView() {
   StopAnimation();
 }
 
-std::unique_ptr<CDiscPanel> CDubbingView::MakePane(int sourceType, std::uint32_t flags, int mode) {
+std::unique_ptr<CDiscPanel> CDubbingView::MakePane(FunctionSlot sourceType, std::uint32_t flags, int mode) {
   switch (mode) {
     case 1: return std::make_unique<CDiscPanelAlt>(Host(), sourceType, this, flags, &m_backDc, false);
     case 3: return std::make_unique<CDiscPanelInfo>(Host(), sourceType, this, flags, &m_backDc, false);
@@ -151,7 +151,7 @@ void CDubbingView::CreateTargetPane(int mode) {
   ComputeCategories();
 }
 
-void CDubbingView::SetUp(int /*kindWord*/, int /*paneKind*/, int sourceType, int /*spare*/) {
+void CDubbingView::SetUp(int /*kindWord*/, int /*paneKind*/, FunctionSlot sourceType, int /*spare*/) {
   CQuendayDoc* doc = Doc();
   CSystemUnit* unit = MainUnit();
   RECT client;
@@ -727,7 +727,7 @@ void CDubbingView::OnFrameShow(int show, int /*status*/) {
   }
 }
 
-int CDubbingView::LostAssociation(int sourceType, const CSystemUnit* unit) {
+int CDubbingView::LostAssociation(FunctionSlot sourceType, const CSystemUnit* unit) {
   if (unit == nullptr || unit->GetFunctionCode(sourceType) != CSystemUnit::kNoCode) return 0;
   if (sourceType == slot::kAudioFile) return kIdsFileAssociation;
   if (sourceType == slot::kPcCd) return kIdsPcCdAssociation;
@@ -768,8 +768,8 @@ void CDubbingView::CloseSubWindow() {
   // A system of a CD changer and the hard-disk unit returns to the CD
   // from an input it has no source window for.
   if (CSystemUnit* unit = MainUnit(); unit != nullptr && unit->GetLinkClass() == linkclass::kCdHd) {
-    const int current = unit->GetCurrentSlot();
-    constexpr int kListed[] = {slot::kCd, slot::kHd, slot::kMusicLibrary, slot::kWebRadio};
+    const FunctionSlot current = unit->GetCurrentSlot();
+    constexpr FunctionSlot kListed[] = {slot::kCd, slot::kHd, slot::kMusicLibrary, slot::kWebRadio};
     if (std::find(std::begin(kListed), std::end(kListed), current) == std::end(kListed))
       unit->SelectFunction(slot::kCd);
   }
@@ -948,7 +948,7 @@ void CDubbingView::OnHint(const CUpdateHint& h) {
       HintAll(h);
       return;
     case mainhint::kFunctionChanged:
-      if (h.m_nCategory == hint::kCategoryAll) FollowFunction(h.m_nValue1);
+      if (h.m_nCategory == hint::kCategoryAll) FollowFunction(SlotFromNumber(h.m_nValue1));
       else HintBoth(h);
       return;
     case HintCode::kTunerStation:

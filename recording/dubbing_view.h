@@ -24,6 +24,7 @@
 #include "platform/ui/gdi.h"
 #include "platform/ui/rect_tracker.h"
 #include "sourcewin/sub_window_view.h"
+#include "units/source_type.h"
 
 class CAnimeBitmap;
 class CAppHost;
@@ -114,24 +115,24 @@ class CDubbingView : public CSubWindowView, public CDubbingSidesApi {
   static Layout ComputeLayout(int width, int height);
   // The recording destination of a system: 1 the MD-A deck, else 13 the
   // hard-disk unit, else 255.
-  static int ChooseDestination(bool hasMdA, bool hasHdUnit);
+  static FunctionSlot ChooseDestination(bool hasMdA, bool hasHdUnit);
   // The display-mode nibble of a pane's flags (0x4 mode 0, 0x2 mode 1, 0x1
   // mode 3; mode 2 is not offered and gives mode 0).
   static std::uint32_t ModeNibble(int mode);
   // Why the selected tracks of a PC source cannot be registered: a music
   // file that is gone (63181), a track of five seconds or less (63260), a
   // data track of the PC CD (63182); 0 when they can.
-  static int SelectionRefusal(int sourceType, CDiscDeck* source, int disc);
+  static int SelectionRefusal(FunctionSlot sourceType, CDiscDeck* source, int disc);
   // The message of a PC source whose function has lost its code on the
   // unit (63157 the music files, 63158 the PC CD); 0 otherwise.
-  static int LostAssociation(int sourceType, const CSystemUnit* unit);
+  static int LostAssociation(FunctionSlot sourceType, const CSystemUnit* unit);
 
   // host: the application (null: no document, no sounds).
   explicit CDubbingView(CAppHost* host);
   ~CDubbingView() override;
 
   // --- CSubWindowView ----------------------------------------------------------------
-  void SetUp(int kindWord, int paneKind, int sourceType, int spare) override;
+  void SetUp(int kindWord, int paneKind, FunctionSlot sourceType, int spare) override;
   void OnFrameSize(int type, int cx, int cy) override;
   void CloseSubWindow() override;
   void OnFrameShow(int show, int status) override;
@@ -152,8 +153,8 @@ class CDubbingView : public CSubWindowView, public CDubbingSidesApi {
   bool PreTranslateMessage(plat::MSG* msg) override;
 
   // --- CDubbingSidesApi -------------------------------------------------------------
-  int GetSourceSideType() const override { return m_nSourceType; }
-  int GetTargetSideType() const override { return m_nTargetType; }
+  FunctionSlot GetSourceSideType() const override { return m_nSourceType; }
+  FunctionSlot GetTargetSideType() const override { return m_nTargetType; }
 
   // --- The strip's actions -------------------------------------------------------------
   // Hint 123: registers the source pane's selection (or its whole disc).
@@ -166,7 +167,7 @@ class CDubbingView : public CSubWindowView, public CDubbingSidesApi {
   // destination pane at `to`.
   void RegisterByDrop(plat::POINT from, plat::POINT to);
   // Hint 22: the main unit's function changed.
-  void FollowFunction(int slot);
+  void FollowFunction(FunctionSlot slot);
   // Hints 1, 6, 7 of the destination: ends the effect sounds' wait for the
   // deck's stop (16) or recording pause (22) once the deck is there.
   void EndAwaitedState();
@@ -179,8 +180,8 @@ class CDubbingView : public CSubWindowView, public CDubbingSidesApi {
   CDiscPanel* GetSourcePane() const { return m_pSource.get(); }
   CDiscPanel* GetTargetPane() const { return m_pTarget.get(); }
   CDubDiscPanel* GetStrip() const { return m_pStrip.get(); }
-  int GetSourceType() const { return m_nSourceType; }
-  int GetTargetType() const { return m_nTargetType; }
+  FunctionSlot GetSourceType() const { return m_nSourceType; }
+  FunctionSlot GetTargetType() const { return m_nTargetType; }
   int GetDisplayMode(int area) const { return m_nMode[static_cast<std::size_t>(area)]; }
   std::uint32_t GetDisplayFlags(int area) const { return m_dwFlags[static_cast<std::size_t>(area)]; }
   int GetCategory(int area) const { return m_nCategory[static_cast<std::size_t>(area)]; }
@@ -203,7 +204,7 @@ class CDubbingView : public CSubWindowView, public CDubbingSidesApi {
   // Set-up and panes.
   void CreateSourcePane(int mode);
   void CreateTargetPane(int mode);
-  std::unique_ptr<CDiscPanel> MakePane(int sourceType, std::uint32_t flags, int mode);
+  std::unique_ptr<CDiscPanel> MakePane(FunctionSlot sourceType, std::uint32_t flags, int mode);
   void AttachPane(CDiscPanel& pane, const plat::RECT& rc);
   void ComputeCategories();
   void PlacePanes(bool relayout);
@@ -268,14 +269,14 @@ class CDubbingView : public CSubWindowView, public CDubbingSidesApi {
   std::unique_ptr<CDiscPanel> m_pTarget;
   std::unique_ptr<CDubDiscPanel> m_pStrip;
   std::vector<std::unique_ptr<CDiscPanel>> m_retired;
-  int m_nSourceType = 255;
-  int m_nTargetType = 255;
+  FunctionSlot m_nSourceType = slot::kNone;
+  FunctionSlot m_nTargetType = slot::kNone;
   std::array<std::uint32_t, 3> m_dwFlags{kSourceFlags, kTargetFlags, kStripFlags};
   std::array<int, 3> m_nMode{};
   std::array<int, 3> m_nCategory{};
   std::array<plat::RECT, 3> m_rcArea{};
-  int m_nReturnFunction = 255;
-  int m_nLastNonDisc = 255;
+  FunctionSlot m_nReturnFunction = slot::kNone;
+  FunctionSlot m_nLastNonDisc = slot::kNone;
   bool m_bReady = true;
   bool m_bNotBusy = true;
   int m_nFocusArea = kAreaNone;

@@ -35,14 +35,20 @@ constexpr int kStrChangeAborts = 63153;
 constexpr int kPlaying = 17;
 constexpr int kPaused = 18;
 
+// A source of discs (or albums) of its own, not a list of the PC side.
+bool ShowsDiscs(FunctionSlot type) { return IsDiscSource(type) && !IsPcSideSource(type); }
+
 // The first picture of each source type's group (31 pictures in all).
 struct PictureGroup {
-  int type;
+  FunctionSlot type;
   int first;
 };
 constexpr PictureGroup kGroups[] = {
-    {0, 0}, {9, 6}, {1, 7}, {2, 11}, {10, 18}, {13, 19}, {14, 20}, {4, 21}, {5, 21}, {6, 22},
-    {7, 22}, {8, 22}, {3, 26}, {11, 27}, {12, 28}, {16, 29}, {18, 30},
+    {slot::kCd, 0},          {slot::kPcCd, 6},       {slot::kMd, 7},       {slot::kTuner, 11},
+    {slot::kAudioFile, 18},  {slot::kHd, 19},        {slot::kDvdChanger, 20}, {slot::kAnalogIn1, 21},
+    {slot::kAnalogIn, 21},   {slot::kInput6, 22},    {slot::kOpticalIn, 22}, {slot::kInput8, 22},
+    {slot::kTape, 26},       {slot::kDvd, 27},       {slot::kVideo, 28},   {slot::kUsb, 29},
+    {slot::kPc, 30},
 };
 
 // Picture widths: units 52, disc slots 36, bands and inputs 44.
@@ -87,8 +93,8 @@ bool FollowSource(CSourcePart& part, const CUpdateHint& hint) {
   if (hint.m_nCode == HintCode::kItemSelected) {
     part.m_nCurrentItem = hint.m_nValue1;
   } else if (hint.m_nCode == HintCode::kFunctionChanged) {
-    if (hint.m_nValue1 == part.m_nSourceType && part.m_pDevice != nullptr) return false;
-    part.BindSource(hint.m_nValue1);
+    if (SlotFromNumber(hint.m_nValue1) == part.m_nSourceType && part.m_pDevice != nullptr) return false;
+    part.BindSource(SlotFromNumber(hint.m_nValue1));
     if (part.m_pDevice != nullptr && IsDiscSource(part.m_nSourceType))
       part.m_nCurrentItem = part.m_pDevice->GetCurrentDisc();
     return true;
@@ -100,17 +106,17 @@ bool FollowSource(CSourcePart& part, const CUpdateHint& hint) {
 
 // ------------------------------------------------------------------ function bar
 
-CEasyFunctionBar::CEasyFunctionBar(int sourceType, plat::Window* view, CAppObjects* objects, CAppFrames* frames,
+CEasyFunctionBar::CEasyFunctionBar(FunctionSlot sourceType, plat::Window* view, CAppObjects* objects, CAppFrames* frames,
                                    const CAppSettings* settings)
     : CSourcePart(objects, frames, sourceType, view, dispflag::kSourceWindow), m_pSettings(settings) {}
 
-std::vector<EasyIcon> CEasyFunctionBar::IconsFor(std::uint32_t caps, const std::function<int(int)>& slots,
+std::vector<EasyIcon> CEasyFunctionBar::IconsFor(std::uint32_t caps, const std::function<int(FunctionSlot)>& slots,
                                                  int bands) {
   std::vector<EasyIcon> icons;
   // The functions in the capabilities' order: a disc unit gets one icon per
   // slot (with two or more), the tuner one per band, the rest one.
   for (const FunctionRow* row : FunctionsInCapabilityOrder()) {
-    const int type = row->slot;
+    const FunctionSlot type = row->slot;
     if ((caps & row->capability) == 0 || type == slot::kNone) continue;
     if (type == slot::kTuner) {
       for (int b = 1; b <= bands; ++b) icons.push_back({type, b});
@@ -132,11 +138,13 @@ int CEasyFunctionBar::PictureIndex(const EasyIcon& icon, int linkClass) {
   for (const PictureGroup& g : kGroups) {
     if (g.type != icon.type) continue;
     if (icon.number == 0) {
-      if ((icon.type >= 6 && icon.type <= 8) && linkClass == linkclass::kMdDeck) return g.first + icon.type - 5;
+      const bool digital = icon.type == slot::kInput6 || icon.type == slot::kOpticalIn || icon.type == slot::kInput8;
+      if (digital && linkClass == linkclass::kMdDeck) return g.first + SlotNumber(icon.type) - SlotNumber(slot::kAnalogIn);
       return g.first;
     }
-    if (icon.type == 0 || icon.type == 1) return std::min(g.first + icon.number, icon.type == 0 ? 5 : 10);
-    if (icon.type == 2) return std::min(g.first + icon.number - 1, 17);
+    if (icon.type == slot::kCd || icon.type == slot::kMd)
+      return std::min(g.first + icon.number, icon.type == slot::kCd ? 5 : 10);
+    if (icon.type == slot::kTuner) return std::min(g.first + icon.number - 1, 17);
     return g.first;  // one picture for every slot of the other units
   }
   return -1;
@@ -152,7 +160,7 @@ int CEasyFunctionBar::PictureWidth(int index) {
   return index >= 0 && index < kPictures ? kWidths[static_cast<size_t>(index)] : 0;
 }
 
-int CEasyFunctionBar::DiscPicture(int type, int disc) {
+int CEasyFunctionBar::DiscPicture(FunctionSlot type, int disc) {
   if (type == slot::kCd && disc >= 1 && disc <= 5) return disc - 1;
   if (type == slot::kMd && disc >= 1 && disc <= 3) return 4 + disc;
   return -1;
@@ -168,7 +176,7 @@ void CEasyFunctionBar::Layout(plat::RECT rc) {
   const std::uint32_t caps = unit != nullptr ? unit->GetCapabilities() : 0;
   m_icons = IconsFor(
       caps,
-      [this](int type) {
+      [this](FunctionSlot type) {
         CDiscDeck* deck = GetSourceDevice(type);
         return deck != nullptr ? deck->GetDiscSlotCount() : 0;
       },
@@ -188,7 +196,7 @@ plat::RECT CEasyFunctionBar::IconRect(int i) const {
 }
 
 bool CEasyFunctionBar::IsLit(const EasyIcon& icon) const {
-  if (icon.type == slot::kPc) return m_nSourceType == 19 || m_nSourceType == 20 || m_nSourceType == 21;
+  if (icon.type == slot::kPc) return IsPcSideSource(m_nSourceType);
   if (icon.type != m_nSourceType) return false;
   if (!IsListedSource(m_nSourceType)) return true;
   if (m_nSourceType == slot::kTuner) {
@@ -283,7 +291,7 @@ void CEasyFunctionBar::OnClick(plat::POINT pt) {
   }
   CMdDeck* md = CEasyWizard::MdDeck(Objects());
   if (m_nSourceType == slot::kHd || (m_nSourceType == slot::kMd && md != nullptr && !md->CanSelectInput())) {
-    if (doc != nullptr) doc->Broadcast(CUpdateHint(hint::kCategoryAll, HintCode::kFunctionChanged, icon.type));
+    if (doc != nullptr) doc->Broadcast(CUpdateHint(hint::kCategoryAll, HintCode::kFunctionChanged, SlotNumber(icon.type)));
     return;
   }
   CEasyWizard::SelectFunction(Objects(), icon.type);
@@ -318,7 +326,7 @@ void CEasyFunctionBar::OnUpdate(const CUpdateHint& hint) {
       if (m_nSourceType == slot::kTuner && CEasyWizard::Tuner(Objects()) != nullptr)
         m_nCurrentItem = CEasyWizard::Tuner(Objects())->GetBand() + 1;
       const EasyIcon pending = m_pendingDisc;
-      m_pendingDisc = EasyIcon{-1, 0};
+      m_pendingDisc = EasyIcon{slot::kNone, 0};
       if (pending.type == m_nSourceType && pending.number != m_nCurrentItem) {
         // The disc pressed on the bar, shown by every part once they have all
         // followed the function change.
@@ -338,7 +346,7 @@ void CEasyFunctionBar::OnUpdate(const CUpdateHint& hint) {
 
 // ------------------------------------------------------------------ source part
 
-CEasySourcePart::CEasySourcePart(int sourceType, plat::Window* view, CAppObjects* objects, CAppFrames* frames,
+CEasySourcePart::CEasySourcePart(FunctionSlot sourceType, plat::Window* view, CAppObjects* objects, CAppFrames* frames,
                                  const CAppSettings* settings)
     : CSourcePart(objects, frames, sourceType, view, dispflag::kSourceWindow), m_pSettings(settings) {
   m_font = plat::Font::Create(14, 400, "Arial");
@@ -361,27 +369,26 @@ int CEasySourcePart::TitleKind() const {
 }
 
 std::string CEasySourcePart::UpperText() const {
-  const int type = m_nSourceType;
+  const FunctionSlot type = m_nSourceType;
   std::string text;
   CSystemUnit* unit = CEasyWizard::MainUnit(Objects());
-  if (type == 0 || type == 1 || type == 9 || type == 13 || type == 14 || type == 10) {
+  if (ShowsDiscs(type)) {
     if (m_pDevice != nullptr) m_pDevice->GetShownDiscTitle(type == slot::kAudioFile ? kTextSecond : TitleKind(), &text,
-                                                      type == 14 ? m_nCurrentItem % 1000 : m_nCurrentItem);
+                                                      type == slot::kDvdChanger ? m_nCurrentItem % 1000 : m_nCurrentItem);
   } else if (type == slot::kTuner) {
     CTuner* tuner = CEasyWizard::Tuner(Objects());
     for (const auto& band : CEasyWizard::TunerBands(Objects()))
       if (tuner != nullptr && band.code == tuner->GetBand()) text = band.name;
-  } else if (type == 15 || type == 17) {
-  } else if (type >= 19 && type <= 21) {
+  } else if (IsPcSideSource(type)) {
     if (unit != nullptr) unit->GetFunctionName(slot::kPc, &text);
-  } else if (type <= 21 && unit != nullptr) {
+  } else if (IsFunctionSlot(type) && unit != nullptr) {
     unit->GetFunctionName(type, &text);
   }
   return text;
 }
 
 void CEasySourcePart::LowerTexts(std::string* number, std::string* title) const {
-  const int type = m_nSourceType;
+  const FunctionSlot type = m_nSourceType;
   if (type == slot::kTuner) {
     CTuner* tuner = CEasyWizard::Tuner(Objects());
     CStationDatabaseApi* stations = GetStationDatabase();
@@ -421,10 +428,10 @@ void CEasySourcePart::LowerTexts(std::string* number, std::string* title) const 
 
 void CEasySourcePart::Draw(plat::Dc& dc) {
   const plat::RECT r = kRect;
-  const int type = m_nSourceType;
+  const FunctionSlot type = m_nSourceType;
   const plat::Font previous = dc.SelectFont(m_font);
   dc.SetBkMode(plat::TRANSPARENT);
-  const bool disc = IsDiscSource(type) && (type < 19 || type > 21);
+  const bool disc = ShowsDiscs(type);
   const plat::RECT upperLabel{r.left, r.top, r.left + 42, r.top + 20};
   const plat::RECT lowerLabel{r.left, r.bottom - 20, r.left + 42, r.bottom};
   dc.FillSolidRect(upperLabel, plat::ColorRef(0xA1695E));
@@ -475,9 +482,9 @@ int CEasySourcePart::AddHotSpots(std::vector<KeyHotSpot>& table, int group) cons
 }
 
 plat::Menu CEasySourcePart::UpperMenu() const {
-  const int slotNow = CEasyWizard::CurrentFunction(m_pSettings);
+  const FunctionSlot slotNow = CEasyWizard::CurrentFunction(m_pSettings);
   plat::Menu menu;
-  if (slotNow == 0 || slotNow == 1 || slotNow == 9 || slotNow == 14) {
+  if (slotNow == slot::kCd || slotNow == slot::kMd || slotNow == slot::kPcCd || slotNow == slot::kDvdChanger) {
     CDiscDeck* deck = GetSourceDevice(slotNow);
     if (deck == nullptr) return menu;
     menu = plat::Menu::CreatePopupMenu();
@@ -627,13 +634,13 @@ plat::Menu CEasySourcePart::DvdMenu(int disc) const {
 }
 
 plat::Menu CEasySourcePart::LowerMenu() const {
-  const int type = m_nSourceType;
+  const FunctionSlot type = m_nSourceType;
   if (type == slot::kDvdChanger && m_pDevice != nullptr) {
     auto* dvd = dynamic_cast<CDvdDeck*>(m_pDevice);
     const int disc = m_pDevice->GetCurrentDisc() % 1000;
     if (dvd != nullptr && dvd->GetDiscKind(disc) == 3) return DvdMenu(disc);
   }
-  if (type == 0 || type == 1 || type == 9 || type == 10 || type == 13 || type == 14) return TrackMenu();
+  if (ShowsDiscs(type)) return TrackMenu();
   plat::Menu menu;
   if (type != slot::kTuner) return menu;
   CTuner* tuner = CEasyWizard::Tuner(Objects());
@@ -739,7 +746,7 @@ void CEasySourcePart::OnUpdate(const CUpdateHint& hint) { FollowSource(*this, hi
 
 // ------------------------------------------------------------------ play-time bar
 
-CEasyPlayTimeBar::CEasyPlayTimeBar(int sourceType, plat::Window* view, CAppObjects* objects, CAppFrames* frames)
+CEasyPlayTimeBar::CEasyPlayTimeBar(FunctionSlot sourceType, plat::Window* view, CAppObjects* objects, CAppFrames* frames)
     : CSourcePart(objects, frames, sourceType, view, dispflag::kSourceWindow) {
   m_font = plat::Font::Create(14, 400, "Arial");
   if (m_pDevice != nullptr) m_nCurrentItem = m_pDevice->GetCurrentDisc();

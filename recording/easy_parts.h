@@ -16,6 +16,7 @@
 #include "platform/ui/gdi.h"
 #include "platform/ui/menu.h"
 #include "skin/key_hot_spot.h"
+#include "units/source_type.h"
 
 class CAppFrames;
 class CAppObjects;
@@ -23,7 +24,7 @@ class CAppSettings;
 class CUpdateHint;
 
 struct EasyIcon {
-  int type = 0;    // source type
+  FunctionSlot type = slot::kCd;  // source type
   int number = 0;  // disc slot or band (from 1), 0 for the unit itself
   bool operator==(const EasyIcon&) const = default;
 };
@@ -38,19 +39,19 @@ class CEasyFunctionBar : public CSourcePart {
 
   // objects: the program's objects (null: no units, no functions); settings:
   // the source shown.
-  CEasyFunctionBar(int sourceType, plat::Window* view, CAppObjects* objects, CAppFrames* frames,
+  CEasyFunctionBar(FunctionSlot sourceType, plat::Window* view, CAppObjects* objects, CAppFrames* frames,
                    const CAppSettings* settings);
 
   // The icons of a system: its capability flags, the disc slots of a
   // source type and the tuner's band count. As many as the table gives.
-  static std::vector<EasyIcon> IconsFor(std::uint32_t capabilities, const std::function<int(int type)>& slots,
+  static std::vector<EasyIcon> IconsFor(std::uint32_t capabilities, const std::function<int(FunctionSlot type)>& slots,
                                         int bands);
   // The function picture of an icon (-1: none) and its width.
   static int PictureIndex(const EasyIcon& icon, int linkClass);
   static int PictureLeft(int index);
   static int PictureWidth(int index);
   // The disc-number picture of a disc (-1: none).
-  static int DiscPicture(int type, int disc);
+  static int DiscPicture(FunctionSlot type, int disc);
 
   void Layout(plat::RECT rc);
   void Draw(plat::Dc& dc);
@@ -73,7 +74,7 @@ class CEasyFunctionBar : public CSourcePart {
   std::vector<Band> m_bands;
   // The disc pressed on the bar while another function was on, shown once
   // its unit is the function (type -1: none).
-  EasyIcon m_pendingDisc{-1, 0};
+  EasyIcon m_pendingDisc{slot::kNone, 0};
   std::vector<EasyIcon> m_icons;
   plat::RECT m_rc{};
   int m_nLinkClass = 0;
@@ -102,7 +103,7 @@ class CEasySourcePart : public CSourcePart {
 
   // objects: the program's objects (null: no units, no functions); settings:
   // the source shown and the tuner's area.
-  CEasySourcePart(int sourceType, plat::Window* view, CAppObjects* objects, CAppFrames* frames,
+  CEasySourcePart(FunctionSlot sourceType, plat::Window* view, CAppObjects* objects, CAppFrames* frames,
                   const CAppSettings* settings);
 
   void Draw(plat::Dc& dc);
@@ -157,7 +158,7 @@ class CEasyPlayTimeBar : public CSourcePart {
   static constexpr int kTotalOffset = 43;
   // The time kind of the music files that gives their time played.
   static constexpr int kElapsedTimeKind = 3;
-  CEasyPlayTimeBar(int sourceType, plat::Window* view, CAppObjects* objects, CAppFrames* frames);
+  CEasyPlayTimeBar(FunctionSlot sourceType, plat::Window* view, CAppObjects* objects, CAppFrames* frames);
   void Draw(plat::Dc& dc);
   void OnUpdate(const CUpdateHint& hint);
   // The texts as drawn: elapsed and total; the share played in thousandths.

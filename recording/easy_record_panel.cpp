@@ -36,7 +36,7 @@ constexpr int kStrBadRange = 61211;
 constexpr int kStrNoDisc = 61228;
 constexpr int kPlayStateNoDisc = 19;
 
-std::string FunctionName(CAppObjects* host, int slot) {
+std::string FunctionName(CAppObjects* host, FunctionSlot slot) {
   std::string name;
   if (CSystemUnit* unit = CEasyWizard::MainUnit(host)) unit->GetFunctionName(slot, &name);
   return name;
@@ -363,7 +363,8 @@ void CEasyRecordPanel::InitPanel() {
 }
 
 void CEasyRecordPanel::BuildTexts() {
-  int type = 0, disc = 0, preset = 0, destType = 0, destDisc = 0;
+  FunctionSlot type = slot::kCd, destType = slot::kCd;
+  int disc = 0, preset = 0, destDisc = 0;
   Wizard()->GetSource(&type, &disc, &preset);
   Wizard()->GetDestination(&destType, &destDisc);
   m_line1 = "Record " + FunctionName(m_pHost, type);
@@ -404,7 +405,7 @@ void CEasyRecordPanel::PaintContent(plat::Dc& dc) {
   dc.DrawText(m_message, &rc, plat::DT_SINGLELINE | plat::DT_VCENTER | plat::DT_NOPREFIX | plat::DT_END_ELLIPSIS);
 }
 
-bool CEasyRecordPanel::CheckDisc(int type, int disc) {
+bool CEasyRecordPanel::CheckDisc(FunctionSlot type, int disc) {
   CDiscDeck* deck = GetSourceDevice(Wizard()->Host(), type);
   const bool missing = deck == nullptr || (deck->GetDiscSlotCount() == 1 && deck->GetPlayState() == kPlayStateNoDisc) ||
                        deck->IsDiscPresent(disc) <= 0;
@@ -414,7 +415,8 @@ bool CEasyRecordPanel::CheckDisc(int type, int disc) {
 }
 
 void CEasyRecordPanel::OnStart() {
-  int type = 0, disc = 0, preset = 0, destType = 0, destDisc = 0;
+  FunctionSlot type = slot::kCd, destType = slot::kCd;
+  int disc = 0, preset = 0, destDisc = 0;
   Wizard()->GetSource(&type, &disc, &preset);
   Wizard()->GetDestination(&destType, &destDisc);
   if (!CheckDisc(destType, destDisc)) return;
@@ -433,7 +435,7 @@ void CEasyRecordPanel::OpenSecondPanel() {
 void CEasyRecordPanel::OnSecondClosed() {
   plat::SetFocus(this);
   m_pSecond.reset();
-  const int type = Wizard()->GetSourceType();
+  const FunctionSlot type = Wizard()->GetSourceType();
   if (type != slot::kTuner) CEasyWizard::SelectFunction(m_pHost, type);
   BuildTexts();
   plat::InvalidateRect(this, nullptr, false);

@@ -12,6 +12,7 @@
 
 #include "platform/ui/menu.h"
 #include "recording/easy_panel.h"
+#include "units/source_type.h"
 
 class CAppObjects;
 class CAppSettings;
@@ -163,7 +164,7 @@ class CEasyRecordPanel : public CEasyStepPanel {
  private:
   void OnSecondClosed();
   // True when the unit holds the disc; otherwise the message is shown.
-  bool CheckDisc(int type, int disc);
+  bool CheckDisc(FunctionSlot type, int disc);
   std::string m_line1;
   std::string m_line2;
   std::string m_message;

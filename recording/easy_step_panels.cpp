@@ -29,7 +29,7 @@ CEasySourcePanel::CEasySourcePanel(CEasyWizard* wizard) : CEasyStepPanel(wizard,
 }
 
 void CEasySourcePanel::InitPanel() {
-  const int type = Wizard()->GetSourceType();
+  const FunctionSlot type = Wizard()->GetSourceType();
   m_nChoice = type != slot::kCd && type != slot::kDvdChanger ? 1 : 0;
   AddButton(kNext, [this] { OnNext(); });
   AddButton(kCancel, [this] { Wizard()->Go(CEasyWizard::kCancel); });
@@ -75,7 +75,7 @@ void CEasySourcePanel::Choose(int choice) {
 
 void CEasySourcePanel::OnNext() {
   CSystemUnit* unit = CEasyWizard::MainUnit(m_pHost);
-  int source = slot::kTuner;
+  FunctionSlot source = slot::kTuner;
   if (m_nChoice == 0)
     source = unit != nullptr && (unit->GetCapabilities() & caps::kDvdChanger) ? slot::kDvdChanger : slot::kCd;
   CEasyWizard* wizard = Wizard();

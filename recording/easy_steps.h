@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "units/source_type.h"
+
 namespace easystep {
 inline constexpr int kSource = 0;    // CD or tuner
 inline constexpr int kSourceDisc = 1;
@@ -27,8 +29,8 @@ struct EasySystemShape {
 struct EasySteps {
   std::vector<int> main;   // at most 7 codes
   std::vector<int> tuner;  // at most 8 codes; empty where the tuner path is not offered
-  int sourceType = 0;      // the function slot recorded from
-  int destType = 1;        // 1 the MD, 13 the hard-disk unit
+  FunctionSlot sourceType = slot::kCd;  // the function slot recorded from
+  FunctionSlot destType = slot::kMd;    // the MD or the hard-disk unit
 };
 
 // The step lists and the source and destination types of a system.

@@ -265,7 +265,7 @@ void CEasyView::MakePanel() {
 
 void CEasyView::OnCreate() {
   CAppHost* app = m_pHost;
-  m_nSourceType = app != nullptr ? app->CurrentFunction() : 0;
+  m_nSourceType = app != nullptr ? app->CurrentFunction() : slot::kCd;
   CSkinButton::LoadSharedBitmaps();
   m_framePainter.Init(this, CSkinPartPainter::kFrameTable, 8, &CSkinContext::GetSkinSheet(CSkinContext::kSheetFrames),
                       nullptr);
@@ -743,9 +743,9 @@ void CEasyView::OnActivate(int state) {
   Redraw();
 }
 
-void CEasyView::SetSource(int sourceType) {
+void CEasyView::SetSource(FunctionSlot sourceType) {
   CAppHost* app = m_pHost;
-  const int old = m_nSourceType;
+  const FunctionSlot old = m_nSourceType;
   if (app != nullptr) app->SetCurrentFunction(sourceType);
   m_nSourceType = sourceType;
   bool replace;
@@ -884,8 +884,8 @@ void CEasyView::OnUpdate(plat::CView*, std::intptr_t hintNumber, const plat::COb
     // The hints whose handling depends on their value or the bar's state.
     else switch (code) {
       case HintCode::kFunctionChanged:
-        if (value != slot::kPcLibrary && value != slot::kMusicLibrary && value != slot::kWebRadio) ClosePcRemoteNotice();
-        SetSource(value);
+        if (!IsPcSideSource(SlotFromNumber(value))) ClosePcRemoteNotice();
+        SetSource(SlotFromNumber(value));
         runRoute(*hint::FindRoute(kEasyRoutes, HintCode::kItemSelected));
         break;
       case HintCode::kVolume:
@@ -926,7 +926,7 @@ void CEasyView::OnUpdate(plat::CView*, std::intptr_t hintNumber, const plat::COb
     }
   } else {
     if (code == HintCode::kFunctionChanged) {
-      SetSource(value);
+      SetSource(SlotFromNumber(value));
       m_bDeviceBusy = false;
       partsTold();
       tellPanel();

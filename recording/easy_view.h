@@ -112,14 +112,14 @@ class CEasyView : public plat::Window, public plat::CView, public CEasyViewApi {
   CEasyFuncPanelApi* Panel() const { return m_pPanel.get(); }
   const std::vector<KeyHotSpot>& HotSpots() const { return m_spots; }
   int CurrentSpot() const { return m_nCurrent; }
-  int SourceType() const { return m_nSourceType; }
+  FunctionSlot SourceType() const { return m_nSourceType; }
   bool IsBlocked() const { return m_bDeviceBusy || m_bUnitBusy || m_bWizardStep; }
   plat::RECT VolumeRect() const;
   const CSkinButton& TitleButton(int i) const { return m_buttons[static_cast<size_t>(i)]; }
   CErrorMsgDlg* ErrorDialog() const { return m_pErrorDlg.get(); }
   // The notice shown while the stereo's remote drives the PC (hint 50).
   plat::Window* PcRemoteNotice() const { return m_pPcRemote.get(); }
-  void SetSource(int sourceType);
+  void SetSource(FunctionSlot sourceType);
   void BuildHotSpots(bool reset);
   // The tip of one of the view's six tools or of the function panel's
   // buttons; false for an id nobody has.
@@ -175,7 +175,7 @@ class CEasyView : public plat::Window, public plat::CView, public CEasyViewApi {
   int m_nCurrent = 0;
   CKeyNavigator m_navigator;
   plat::SIZE m_client{kWidth, kHeight};
-  int m_nSourceType = 0;
+  FunctionSlot m_nSourceType = slot::kCd;
   int m_nHeldKey = 0;
   bool m_bHeldCtrl = false;
   bool m_bHeldEnter = false;

@@ -41,7 +41,7 @@ CRecJob* CEasyWizard::Job(CAppObjects* host) {
   return Doc(host) != nullptr ? dynamic_cast<CRecJob*>(Doc(host)->GetRecJob()) : nullptr;
 }
 
-int CEasyWizard::CurrentFunction(const CAppSettings* settings) {
+FunctionSlot CEasyWizard::CurrentFunction(const CAppSettings* settings) {
   return settings != nullptr ? settings->CurrentFunction() : slot::kNone;
 }
 
@@ -57,7 +57,7 @@ std::vector<CEasyWizard::Band> CEasyWizard::TunerBands(CAppObjects* host) {
   return bands;
 }
 
-void CEasyWizard::SelectFunction(CAppObjects* host, int slot) {
+void CEasyWizard::SelectFunction(CAppObjects* host, FunctionSlot slot) {
   if (CSystemUnit* unit = MainUnit(host)) unit->SelectFunction(slot);
 }
 
@@ -289,13 +289,13 @@ void CEasyWizard::RedrawDiscPanel() {
   if (auto* panel = dynamic_cast<CEasyDiscPanel*>(m_pPanel.get())) panel->RedrawRows();
 }
 
-void CEasyWizard::GetSource(int* type, int* disc, int* preset) const {
+void CEasyWizard::GetSource(FunctionSlot* type, int* disc, int* preset) const {
   *type = m_nSourceType;
   *disc = m_nSourceDisc;
   if (m_nSourceType == slot::kTuner && preset != nullptr) *preset = m_nPreset;
 }
 
-void CEasyWizard::GetDestination(int* type, int* disc) const {
+void CEasyWizard::GetDestination(FunctionSlot* type, int* disc) const {
   *type = m_nDestType;
   *disc = m_nDestDisc;
 }

@@ -18,6 +18,7 @@
 
 #include "platform/ui/window.h"
 #include "recording/easy_steps.h"
+#include "units/source_type.h"
 
 class CAppHost;
 class CAppObjects;
@@ -65,10 +66,10 @@ class CEasyWizard {
   void SetTimeoutDone(bool done) { m_bTimeoutDone = done; }
   void SetPauseDone(bool done) { m_bPauseDone = done; }
 
-  void GetSource(int* type, int* disc, int* preset) const;
-  void GetDestination(int* type, int* disc) const;
-  void SetSource(int type) { m_nSourceType = type; }
-  int GetSourceType() const { return m_nSourceType; }
+  void GetSource(FunctionSlot* type, int* disc, int* preset) const;
+  void GetDestination(FunctionSlot* type, int* disc) const;
+  void SetSource(FunctionSlot type) { m_nSourceType = type; }
+  FunctionSlot GetSourceType() const { return m_nSourceType; }
   void ReadSourceDisc();
   void ReadDestDisc();
   void ReadPreset();
@@ -82,13 +83,13 @@ class CEasyWizard {
   // What the view and the tests see.
   const std::vector<int>& MainSteps() const { return m_main; }
   const std::vector<int>& TunerSteps() const { return m_tuner; }
-  const std::vector<int>& StepsInUse() const { return m_nSourceType == 2 ? m_tuner : m_main; }
+  const std::vector<int>& StepsInUse() const { return m_nSourceType == slot::kTuner ? m_tuner : m_main; }
   int CurrentStep() const;
   int GetIndex() const { return m_nIndex; }
   CEasyStepPanel* GetPanel() const { return m_pPanel.get(); }
   // Destroys the current step's panel (the wizard stays until deleted).
   void ClosePanel() { DropPanel(); }
-  int GetDestType() const { return m_nDestType; }
+  FunctionSlot GetDestType() const { return m_nDestType; }
   bool IsStarted() const { return m_bStarted; }
   bool IsAborted() const { return m_bAborted; }
   plat::Window* GetView() const { return m_pView; }
@@ -101,14 +102,14 @@ class CEasyWizard {
   static CMdDeck* MdDeck(CAppObjects* host);
   static CTuner* Tuner(CAppObjects* host);
   static CRecJob* Job(CAppObjects* host);
-  static int CurrentFunction(const CAppSettings* settings);
+  static FunctionSlot CurrentFunction(const CAppSettings* settings);
   // The tuner's band list (at most three; empty without a tuner).
   struct Band {
     int code = 0;
     std::string name;
   };
   static std::vector<Band> TunerBands(CAppObjects* host);
-  static void SelectFunction(CAppObjects* host, int slot);
+  static void SelectFunction(CAppObjects* host, FunctionSlot slot);
 
  private:
   void ShowStep();
@@ -137,8 +138,8 @@ class CEasyWizard {
   bool m_bStarted = false;
   bool m_bUnitBusy = false;
   bool m_bDeviceBusy = false;
-  int m_nSourceType = 0;
-  int m_nDestType = 1;
+  FunctionSlot m_nSourceType = slot::kCd;
+  FunctionSlot m_nDestType = slot::kMd;
   int m_nSourceDisc = 1;
   int m_nDestDisc = 1;
   int m_nPreset = -1;

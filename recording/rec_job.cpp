@@ -80,13 +80,13 @@ void CRecJob::Wait(std::uint32_t ms) const {
   if (link != nullptr) link->SuspendRouting(1);
 }
 
-int CRecJob::MainFunction() const {
-  int s = slot::kNone;
+FunctionSlot CRecJob::MainFunction() const {
+  FunctionSlot s = slot::kNone;
   if (m_pMainUnit != nullptr) m_pMainUnit->GetFunction(&s);
   return s;
 }
 
-bool CRecJob::MainFunctionIs(int s) const { return MainFunction() == s; }
+bool CRecJob::MainFunctionIs(FunctionSlot s) const { return MainFunction() == s; }
 
 CDiscDeck* CRecJob::GetSourceDevice() const {
   switch (m_nSourceKind) {
@@ -517,7 +517,7 @@ int CRecJob::RecordWithTitle(int mdDisc, std::string_view title) {
   return 0;
 }
 
-int CRecJob::RecordFromFunction(int functionSlot, bool startJob) {
+int CRecJob::RecordFromFunction(FunctionSlot functionSlot, bool startJob) {
   if (m_pMd == nullptr || m_pMainUnit == nullptr) return deckres::kInitFailed;
   if (m_bFinishing) return deckres::kDubbing;
   int input = -1;

@@ -30,6 +30,7 @@
 #include "units/dub_disc_table.h"
 #include "units/owed_texts.h"
 #include "units/update_hint.h"
+#include "units/source_type.h"
 
 class CMdDeck;
 class CDeviceCommand;
@@ -71,7 +72,7 @@ class CRecJob : public CAppRecJob {
                      CDiscDeck* dvd) override;
 
   // --- The job's operations -----------------------------------------------------
-  virtual int RecordFromFunction(int functionSlot, bool startJob);
+  virtual int RecordFromFunction(FunctionSlot functionSlot, bool startJob);
   // Both end what runs or is registered, as Stop does.
   int Abort() override { return Stop(); }
   int CancelRegistration() override { return Stop(); }
@@ -101,7 +102,7 @@ class CRecJob : public CAppRecJob {
   int Register(CDiscDeck* source, bool wholeDisc, int sourceDisc, int mdDisc) override;
   int RecordWithTitle(int mdDisc, std::string_view title) override;
   // The recording window's start: the MD deck records on its current disc.
-  int RecordInto(int functionSlot, bool startJob, int /*mdDisc*/) override {
+  int RecordInto(FunctionSlot functionSlot, bool startJob, int /*mdDisc*/) override {
     return RecordFromFunction(functionSlot, startJob);
   }
   virtual int RegisterTracks(int sourceDisc, int mdDisc);
@@ -164,8 +165,8 @@ class CRecJob : public CAppRecJob {
   int MdCategory() const;
   // A pumped wait with the link's reports held back until it ends.
   void Wait(std::uint32_t ms) const;
-  bool MainFunctionIs(int slot) const;
-  int MainFunction() const;
+  bool MainFunctionIs(FunctionSlot slot) const;
+  FunctionSlot MainFunction() const;
 
   // rec_job_run.cpp
   void StartSynchro();

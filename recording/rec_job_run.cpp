@@ -116,7 +116,7 @@ void CRecJob::StartSynchro() {
     Wait(kStepMs);
   }
   command->SyncRecordStep(m_nPartner, 0);
-  const int own = m_nSourceKind == deckkind::kCdChanger ? slot::kCd : slot::kDvdChanger;
+  const FunctionSlot own = m_nSourceKind == deckkind::kCdChanger ? slot::kCd : slot::kDvdChanger;
   if (!MainFunctionIs(own) && m_pMainUnit != nullptr) {
     m_pMainUnit->SelectFunction(own);
     Wait(kStepMs);

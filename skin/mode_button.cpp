@@ -100,13 +100,6 @@ TextLook LookOf(int type, bool fixed) {
 }
 
 
-constexpr int kSourceCd = 0;
-constexpr int kSourceMd = 1;
-constexpr int kSourcePcCd = 9;
-constexpr int kSourceAudioFiles = 10;
-constexpr int kSourceHd = 13;
-constexpr int kSourceDvd = 14;
-constexpr int kSourceMusicLibrary = 20;
 constexpr UINT kCmdTotalTime = 32842;
 constexpr UINT kCmdRepeat = 32833;
 constexpr UINT kCmdDiscRemain = 32845;
@@ -123,7 +116,7 @@ int CModeSelectorState::GetMdPlayState() const { return 0; }
 bool CModeSelectorState::IsMdGroupMode() const { return false; }
 bool CModeSelectorState::HasDvdChanger() const { return false; }
 bool CModeSelectorState::IsDvdTimeModeAvailable(int) const { return false; }
-int CModeSelectorState::GetCurrentFunction() const { return 255; }
+FunctionSlot CModeSelectorState::GetCurrentFunction() const { return slot::kNone; }
 
 int CModeSelectorModels::GetRecJobState() const { return recJob ? recJob->GetState() : 0; }
 int CModeSelectorModels::GetMdPlayState() const { return mdDeckA ? mdDeckA->GetPlayState() : 0; }
@@ -132,7 +125,7 @@ bool CModeSelectorModels::HasDvdChanger() const { return dvdDeck != nullptr; }
 bool CModeSelectorModels::IsDvdTimeModeAvailable(int mode) const {
   return dvdDeck && dvdDeck->IsTimeModeAvailable(mode);
 }
-int CModeSelectorModels::GetCurrentFunction() const { return currentFunction; }
+FunctionSlot CModeSelectorModels::GetCurrentFunction() const { return currentFunction; }
 
 // ------------------------------------------------------------------- face
 
@@ -171,7 +164,7 @@ void CModeButtonFace::Relay(const MSG& msg) {
 
 // ------------------------------------------------------------------- menu
 
-void CModeMenu::Build(Window* owner, int menuId, int subMenu, int modeType, int sourceType,
+void CModeMenu::Build(Window* owner, int menuId, int subMenu, int modeType, FunctionSlot sourceType,
                       RECT anchor) {
   m_pOwner = owner;
   m_nMenuId = menuId;
@@ -180,9 +173,9 @@ void CModeMenu::Build(Window* owner, int menuId, int subMenu, int modeType, int 
   m_rcAnchor = anchor;
   m_disabled.clear();
   if (modeType == 1) {
-    if (sourceType == kSourceCd || sourceType == kSourceDvd || sourceType == kSourceMusicLibrary)
+    if (sourceType == slot::kCd || sourceType == slot::kDvdChanger || sourceType == slot::kMusicLibrary)
       m_disabled = {0};
-    else if (sourceType == kSourcePcCd || sourceType == kSourceAudioFiles)
+    else if (sourceType == slot::kPcCd || sourceType == slot::kAudioFile)
       m_disabled = {0, 4};
   }
 }
@@ -193,7 +186,7 @@ Menu CModeMenu::Prepare(const CModeSelectorState& state) const {
   Menu sub = bar.GetSubMenu(m_nSubMenu);
   if (sub.IsNull()) return Menu();
   const int n = sub.GetMenuItemCount();
-  if (m_nSourceType == kSourceDvd) {
+  if (m_nSourceType == slot::kDvdChanger) {
     const bool dvd = state.HasDvdChanger();
     for (int pos = 0; pos < n; ++pos) {
       const UINT id = sub.GetMenuItemID(pos);
@@ -204,7 +197,7 @@ Menu CModeMenu::Prepare(const CModeSelectorState& state) const {
       sub.EnableMenuItem(static_cast<UINT>(pos), MF_BYPOSITION | (enabled ? MF_ENABLED : MF_GRAYED));
     }
   }
-  if (m_nSourceType == kSourceMd && state.IsMdGroupMode()) {
+  if (m_nSourceType == slot::kMd && state.IsMdGroupMode()) {
     for (int pos = 0; pos < n; ++pos) {
       const UINT id = sub.GetMenuItemID(pos);
       if (id == kCmdRepeat) {
@@ -247,7 +240,7 @@ int CModeMenu::CommandToPosition(UINT command) const {
 // ------------------------------------------------------------------- text
 
 void CModeText::Build(Window* owner, RECT rc, const std::vector<int>& names, COLORREF back,
-                      COLORREF text, UINT align, int fontHeight, int sourceType) {
+                      COLORREF text, UINT align, int fontHeight, FunctionSlot sourceType) {
   m_pOwner = owner;
   m_rc = rc;
   m_names = names;
@@ -263,7 +256,7 @@ void CModeText::Build(Window* owner, RECT rc, const std::vector<int>& names, COL
 int CModeText::CurrentStringId(const CModeSelectorState& state) const {
   if (m_nIndex < 0 || m_nIndex >= GetCount()) return 0;
   const int id = m_names[static_cast<size_t>(m_nIndex)];
-  if (m_nSourceType == kSourceMd && state.IsMdGroupMode()) {
+  if (m_nSourceType == slot::kMd && state.IsMdGroupMode()) {
     if (id == 63301) return 63303;
     if (id == 63314) return 63323;
   }
@@ -297,7 +290,7 @@ void CModeText::Draw(Dc& dc, int position, const CModeSelectorState& state) {
 
 // ----------------------------------------------------------------- button
 
-CModeButton::CModeButton(Window* owner, int modeType, int sourceType)
+CModeButton::CModeButton(Window* owner, int modeType, FunctionSlot sourceType)
     : m_pOwner(owner), m_nSourceType(sourceType) {
   TakeType(modeType);
 }
@@ -363,15 +356,15 @@ bool CModeButton::IsLocked() const {
   if (!m_bLockable) return false;
   const CModeSelectorState& s = GetState();
   if (IsTimeType(m_nType))
-    return (m_nSourceType == kSourceMd || m_nSourceType == kSourceHd) && s.GetRecJobState() > 0;
+    return (m_nSourceType == slot::kMd || m_nSourceType == slot::kHd) && s.GetRecJobState() > 0;
   if (m_nType == 5) {
-    if (m_nSourceType != kSourceMd) return false;
+    if (m_nSourceType != slot::kMd) return false;
     const int job = s.GetRecJobState(), play = s.GetMdPlayState();
     if (job >= 2 && (play == 21 || play == 22)) return true;
     return (job == -1 || job == -2) && (play == 21 || play == 22 || play == 27 || play == 28);
   }
   if (IsPlayType(m_nType)) {
-    if ((m_nSourceType == kSourceCd || m_nSourceType == kSourcePcCd || m_nSourceType == kSourceDvd) &&
+    if ((m_nSourceType == slot::kCd || m_nSourceType == slot::kPcCd || m_nSourceType == slot::kDvdChanger) &&
         m_nSourceType != s.GetCurrentFunction())
       return true;
     return s.GetRecJobState() > 0;

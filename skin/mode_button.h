@@ -25,6 +25,7 @@
 #include "platform/ui/tooltip.h"
 #include "platform/ui/window.h"
 #include "skin/skin_part_painter.h"
+#include "units/source_type.h"
 
 class CRecJobApi;
 class CMdDeck;
@@ -51,7 +52,7 @@ class CModeSelectorState {
   virtual bool IsDvdTimeModeAvailable(int mode) const;
   // The application's current function (a FunctionSlot, 14 for the DVD
   // changer, 255 none).
-  virtual int GetCurrentFunction() const;
+  virtual FunctionSlot GetCurrentFunction() const;
 };
 
 // The state read from the models themselves; any of them may be null (a
@@ -61,14 +62,14 @@ class CModeSelectorModels : public CModeSelectorState {
   CRecJobApi* recJob = nullptr;
   CMdDeck* mdDeckA = nullptr;
   CDvdDeck* dvdDeck = nullptr;
-  int currentFunction = 255;
+  FunctionSlot currentFunction = slot::kNone;
 
   int GetRecJobState() const override;
   int GetMdPlayState() const override;
   bool IsMdGroupMode() const override;
   bool HasDvdChanger() const override;
   bool IsDvdTimeModeAvailable(int mode) const override;
-  int GetCurrentFunction() const override;
+  FunctionSlot GetCurrentFunction() const override;
 };
 
 // The face: its four states from skin sheet 988 and the tool tip.
@@ -104,7 +105,7 @@ class CModeButtonFace {
 // The popup menu of the modes.
 class CModeMenu {
  public:
-  void Build(plat::Window* owner, int menuId, int subMenu, int modeType, int sourceType,
+  void Build(plat::Window* owner, int menuId, int subMenu, int modeType, FunctionSlot sourceType,
              plat::RECT anchor);
   // Builds the menu as it shows now (grayed, relabelled and checked items).
   plat::Menu Prepare(const CModeSelectorState& state) const;
@@ -122,7 +123,7 @@ class CModeMenu {
   int m_nMenuId = 0;
   int m_nSubMenu = 0;
   std::vector<int> m_disabled;  // positions grayed for this source
-  int m_nSourceType = 0;
+  FunctionSlot m_nSourceType = slot::kCd;
   plat::RECT m_rcAnchor;
   int m_nChecked = 0;
 };
@@ -131,7 +132,7 @@ class CModeMenu {
 class CModeText {
  public:
   void Build(plat::Window* owner, plat::RECT rc, const std::vector<int>& names, plat::COLORREF back,
-             plat::COLORREF text, plat::UINT align, int fontHeight, int sourceType);
+             plat::COLORREF text, plat::UINT align, int fontHeight, FunctionSlot sourceType);
   // Nothing for a position at or beyond the mode count; a non-negative one
   // becomes the shown name.
   void Draw(plat::Dc& dc, int position, const CModeSelectorState& state);
@@ -157,7 +158,7 @@ class CModeText {
   int m_nFontHeight = 14;
   plat::Font m_font;
   int m_nIndex = 0;
-  int m_nSourceType = 0;
+  FunctionSlot m_nSourceType = slot::kCd;
 };
 
 class CModeButton {
@@ -165,7 +166,7 @@ class CModeButton {
   static constexpr int kFixed = 0x10;
   static constexpr int kTypeCount = 14;
 
-  CModeButton(plat::Window* owner, int modeType, int sourceType);
+  CModeButton(plat::Window* owner, int modeType, FunctionSlot sourceType);
   ~CModeButton();
   CModeButton(const CModeButton&) = delete;
   CModeButton& operator=(const CModeButton&) = delete;
@@ -199,7 +200,7 @@ class CModeButton {
   int GetModeType() const { return m_nType; }
   bool IsFixed() const { return m_bFixed; }
   bool IsLockable() const { return m_bLockable; }
-  int GetSourceType() const { return m_nSourceType; }
+  FunctionSlot GetSourceType() const { return m_nSourceType; }
   int GetModeCount() const;
   int GetPosition() const { return m_text.GetIndex(); }
   plat::RECT GetButtonRect() const { return m_rcButton; }
@@ -219,7 +220,7 @@ class CModeButton {
   int m_nType = 0;
   bool m_bFixed = false;
   bool m_bLockable = true;
-  int m_nSourceType;
+  FunctionSlot m_nSourceType;
   plat::RECT m_rcText;
   plat::RECT m_rcButton;
   CModeButtonFace m_face;

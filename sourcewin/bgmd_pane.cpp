@@ -88,7 +88,7 @@ std::string BgmdAlbumRowText(int number) {
 
 // ================================================================ disc rows
 
-CAlbumNoPanel::CAlbumNoPanel(CAppObjects* objects, CAppFrames* frames, int sourceType, Window* view, std::uint32_t flags)
+CAlbumNoPanel::CAlbumNoPanel(CAppObjects* objects, CAppFrames* frames, FunctionSlot sourceType, Window* view, std::uint32_t flags)
     : CSourcePart(objects, frames, sourceType, view, flags) {
   Bind(m_selected, this, bgmd::kSelectedRowParts, 5);
   Bind(m_endCap, this, bgmd::kRowEndParts, 2);
@@ -284,7 +284,7 @@ void CAlbumNoPanel::OnUpdate(const CUpdateHint& h) {
 
 // =============================================================== track pane
 
-CAlbumTextPanel::CAlbumTextPanel(CAppObjects* objects, CAppFrames* frames, int sourceType, Window* view,
+CAlbumTextPanel::CAlbumTextPanel(CAppObjects* objects, CAppFrames* frames, FunctionSlot sourceType, Window* view,
                                  std::uint32_t flags, Dc* backBuffer)
     : CSourcePart(objects, frames, sourceType, view, flags), m_pBackBuffer(backBuffer) {}
 
@@ -481,7 +481,7 @@ void CAlbumTextPanel::RelayEvent(const MSG& msg) {
 
 // ===================================================================== pane
 
-CBgmdPaneElement::CBgmdPaneElement(CAppHost* host, int sourceType, Window* view, std::uint32_t flags, Dc* backBuffer)
+CBgmdPaneElement::CBgmdPaneElement(CAppHost* host, FunctionSlot sourceType, Window* view, std::uint32_t flags, Dc* backBuffer)
     : CSourcePart(host, host, sourceType, view, flags), m_pBackBuffer(backBuffer), m_pHost(host) {}
 
 CBgmdPaneElement::~CBgmdPaneElement() = default;
@@ -760,7 +760,7 @@ void CBgmdPaneElement::OnUpdate(CView* sender, std::intptr_t lHint, const CUpdat
       if (ViewHwnd() != nullptr) SetTimer(ViewHwnd(), bgmd::kSettleTimer, bgmd::kSettleMs);
       return;
     case HintCode::kPlayingAnimation:
-      if (h.m_nValue3 == flags && h.m_nValue2 == m_nSourceType) m_nTimerId = h.m_nValue1;
+      if (h.m_nValue3 == flags && SlotFromNumber(h.m_nValue2) == m_nSourceType) m_nTimerId = h.m_nValue1;
       return;
     default:
       rows();

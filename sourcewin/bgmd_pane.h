@@ -77,7 +77,7 @@ class CAlbumNoPanel : public CSourcePart {
   static constexpr int kFocusId = -6;
   static constexpr plat::COLORREF kFocusColour = 0x916C7A;
 
-  CAlbumNoPanel(CAppObjects* objects, CAppFrames* frames, int sourceType, plat::Window* view, std::uint32_t flags);
+  CAlbumNoPanel(CAppObjects* objects, CAppFrames* frames, FunctionSlot sourceType, plat::Window* view, std::uint32_t flags);
 
   // Takes the source's device, its rows and their states; row 0 current.
   void Attach();
@@ -139,7 +139,7 @@ class CAlbumTextPanel : public CSourcePart {
   static constexpr int kHitTime = 3;
   static constexpr int kHitElsewhere = 2048;
 
-  CAlbumTextPanel(CAppObjects* objects, CAppFrames* frames, int sourceType, plat::Window* view, std::uint32_t flags,
+  CAlbumTextPanel(CAppObjects* objects, CAppFrames* frames, FunctionSlot sourceType, plat::Window* view, std::uint32_t flags,
                   plat::Dc* backBuffer = nullptr);
   ~CAlbumTextPanel() override;
 
@@ -200,7 +200,7 @@ class CBgmdPaneElement : public CSourcePart {
   static constexpr std::uint32_t kViewFlags = 0x104;
   static constexpr plat::COLORREF kPaneColour = 0xCCCCCC;
 
-  CBgmdPaneElement(CAppHost* host, int sourceType, plat::Window* view, std::uint32_t flags, plat::Dc* backBuffer = nullptr);
+  CBgmdPaneElement(CAppHost* host, FunctionSlot sourceType, plat::Window* view, std::uint32_t flags, plat::Dc* backBuffer = nullptr);
   ~CBgmdPaneElement() override;
   // The whole host: the element makes the transport panel, which takes it.
   CAppHost* Host() const { return m_pHost; }

@@ -76,7 +76,7 @@ RECT CBGMDView::WindowRectOfFrame() const {
 
 // ================================================================== set-up
 
-void CBGMDView::SetUpPane(std::uint32_t flags, int kind, int sourceType, int strip) {
+void CBGMDView::SetUpPane(std::uint32_t flags, int kind, FunctionSlot sourceType, int strip) {
   const bool wasShown = m_bShown;
   CDiscView::SetUpPane(flags, kind, sourceType, strip);
   RECT client;
@@ -152,7 +152,7 @@ void CBGMDView::ShowBgmdPane(bool on) {
     return;
   }
   if (CQuendayDoc* doc = PaneDocument(Host()); doc != nullptr && pane != nullptr) {
-    const CUpdateHint h(hint::kCategoryAll, kHintLayout, GetPaneKind(), pane->m_nSourceType);
+    const CUpdateHint h(hint::kCategoryAll, kHintLayout, GetPaneKind(), SlotNumber(pane->m_nSourceType));
     doc->UpdateAllViews(nullptr, hint::kHintNumber, &h);
   }
 }
@@ -422,8 +422,8 @@ void CBGMDView::OnUpdate(CView* sender, std::intptr_t lHint, const CObject* pHin
   // layout before the pane is made, whatever its category.
   if (h.m_nCode == HintCode::kFunctionChanged || h.m_nCode == HintCode::kDisplayModeRequest) {
     if (h.m_nCode == HintCode::kFunctionChanged && ours) m_pSecond->OnUpdate(sender, lHint, h);
-    const int mode = h.m_nCode == HintCode::kDisplayModeRequest ? h.m_nValue1 : GetViewKind(Host(), h.m_nValue1);
-    if (m_bShown && mode != GetPaneKind() && (h.m_nCode == HintCode::kDisplayModeRequest || h.m_nValue1 != GetSourceType())) {
+    const int mode = h.m_nCode == HintCode::kDisplayModeRequest ? h.m_nValue1 : GetViewKind(Host(), SlotFromNumber(h.m_nValue1));
+    if (m_bShown && mode != GetPaneKind() && (h.m_nCode == HintCode::kDisplayModeRequest || SlotFromNumber(h.m_nValue1) != GetSourceType())) {
       if (h.m_nCode == HintCode::kFunctionChanged) ShowBgmdPane(false);
       else Collapse(false);
     }

@@ -45,7 +45,7 @@ class CBGMDView : public CDiscView {
   explicit CBGMDView(CAppHost* host);
   ~CBGMDView() override;
 
-  void SetUpPane(std::uint32_t flags, int kind, int sourceType, int strip) override;
+  void SetUpPane(std::uint32_t flags, int kind, FunctionSlot sourceType, int strip) override;
   void ShowBgmdPane(bool on);
   // pane 0 or 2: the disc pane; 1 the second pane.
   void SetActivePane(int pane, bool force);

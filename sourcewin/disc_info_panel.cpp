@@ -63,8 +63,8 @@ static_assert(NumbersArePositions(kInfoRows) && NumbersArePositions(kPrintRows))
 using funcstate::D;
 constexpr FuncStateRow kPrintIdle[] = {{0, 0, 0, D, D, D}, {0, D, D, D, D, D}, {0, D, D, D, D, D}};
 constexpr FuncStateRow kPrintRecording[] = {{0, 0, 0, 0, 0, 0}, {0, D, D, D, D, D}, {0, D, D, D, D, D}};
-constexpr int kPrintRecTypes[] = {slot::kCd, slot::kPcCd, slot::kAudioFile, slot::kDvdChanger};
-constexpr int kPrintMdTypes[] = {slot::kMd};
+constexpr FunctionSlot kPrintRecTypes[] = {slot::kCd, slot::kPcCd, slot::kAudioFile, slot::kDvdChanger};
+constexpr FunctionSlot kPrintMdTypes[] = {slot::kMd};
 const FuncStateTables kPrintTables{kPrintIdle, kPrintRecording, kPrintRecording, {0, 0, 0, 0, 0, 0}, -1,
                                    kPrintRecTypes, kPrintMdTypes};
 
@@ -96,7 +96,7 @@ void PlaceRow(CFuncPanel& panel, int x, int gap, std::span<const int> ys, bool r
 
 // --- CDiscInfoPanel ---------------------------------------------------------------
 
-CDiscInfoPanel::CDiscInfoPanel(CAppHost* host, int sourceType, Window* view, std::uint32_t flags, Dc* backBuffer)
+CDiscInfoPanel::CDiscInfoPanel(CAppHost* host, FunctionSlot sourceType, Window* view, std::uint32_t flags, Dc* backBuffer)
     : CFuncPanel(host, sourceType, view, flags, backBuffer, kInfoRows, kToolIdBase) {}
 
 void CDiscInfoPanel::SetDatabase(int index) { m_pDatabase = GetDiscDatabase(index); }
@@ -180,14 +180,12 @@ void CDiscInfoPanel::UpdateButtons() {
   RefreshButtons([&](int n) {
     switch (n) {
       case kClipEditor: {
-        const int t = m_nSourceType;
-        if (t != slot::kCd && t != slot::kMd && t != slot::kPcCd && t != slot::kAudioFile && t != slot::kDvdChanger)
-          return D;
+        if (!CarriesClips(Host(), m_nSourceType)) return D;
         int bgmd = 0;
         if ((m_dwFlags & dispflag::kDubbingWindow) != 0) return D;
         if (unit != nullptr && unit->GetBgmdMode(&bgmd) == 0 && bgmd == 1) return D;
         if (rec == -2 || rec == -1 || (rec >= 1 && rec <= 6)) return D;
-        if (t == slot::kDvdChanger) {
+        if (m_nSourceType == slot::kDvdChanger) {
           const int kind = DvdKind(m_pDevice, m_nCurrentItem);
           if (kind == 2 || kind == 3 || kind == 255) return D;
         }
@@ -291,7 +289,7 @@ void CDiscInfoPanel::OnLButtonDown(unsigned, POINT pt) {
     case kSearch:
       SendHint(kHintDialog, 0);
       if (*alive && app != nullptr &&
-          app->Parts().RunDialog(DialogKind::kDiscSearch, m_nSourceType, m_pView, -1) == -1)
+          app->Parts().RunDialog(DialogKind::kDiscSearch, SlotNumber(m_nSourceType), m_pView, -1) == -1)
         plat::Trace("disc information panel: no search dialog");
       break;
     case kProperties:
@@ -315,7 +313,7 @@ void CDiscInfoPanel::OnUpdate(CView*, std::intptr_t kind, const CUpdateHint* h) 
 
 // --- CPrintPanel ------------------------------------------------------------------
 
-CPrintPanel::CPrintPanel(CAppHost* host, int sourceType, Window* view, std::uint32_t flags, Dc* backBuffer)
+CPrintPanel::CPrintPanel(CAppHost* host, FunctionSlot sourceType, Window* view, std::uint32_t flags, Dc* backBuffer)
     : CFuncPanel(host, sourceType, view, flags, backBuffer, kPrintRows, kToolIdBase) {}
 
 void CPrintPanel::Layout(std::span<const RECT> rects, bool redraw) {

@@ -25,7 +25,7 @@ class CDiscInfoPanel : public CFuncPanel {
   // The document's client number with the CD-information manager.
   static constexpr int kLookupClient = 4;
 
-  CDiscInfoPanel(CAppHost* host, int sourceType, plat::Window* view, std::uint32_t flags, plat::Dc* backBuffer);
+  CDiscInfoPanel(CAppHost* host, FunctionSlot sourceType, plat::Window* view, std::uint32_t flags, plat::Dc* backBuffer);
 
   void Layout(std::span<const plat::RECT> rects, bool redraw) override;
   void OnLButtonDown(unsigned keyFlags, plat::POINT pt) override;
@@ -64,7 +64,7 @@ class CPrintPanel : public CFuncPanel {
   static constexpr HintCode kHintPrint = HintCode::kPrint;
   static constexpr int kSeamlessBit = 2;
 
-  CPrintPanel(CAppHost* host, int sourceType, plat::Window* view, std::uint32_t flags, plat::Dc* backBuffer);
+  CPrintPanel(CAppHost* host, FunctionSlot sourceType, plat::Window* view, std::uint32_t flags, plat::Dc* backBuffer);
 
   void Layout(std::span<const plat::RECT> rects, bool redraw) override;
   void OnLButtonDown(unsigned keyFlags, plat::POINT pt) override;

@@ -50,13 +50,13 @@ constexpr int kIdsPcCdAssociation = 63705;
 
 // The row check of a disc tree: whether the tree shows a row for the source
 // (the tree answers 1 when it has one).
-int TreeRowCheck(CTrackArea* area, int sourceType) {
+int TreeRowCheck(CTrackArea* area, FunctionSlot sourceType) {
   CMediaBase* tree = area != nullptr ? area->GetMediaTree() : nullptr;
   return tree != nullptr ? tree->IsRowUsable(sourceType) : 0;
 }
 
 // A new type for which the old one needs its parts made again.
-bool InList(int v, std::initializer_list<int> list) { return std::find(list.begin(), list.end(), v) != list.end(); }
+
 
 // The MD's recording-mode button stands under the source label, at the
 // left of the time part: its baseline from the label's bottom.
@@ -119,7 +119,7 @@ const SkinPart CDiscPanel::kStripParts[5] = {
     {467, 1, 0, CSkinPartPainter::kCopy, 1265, 40, 7, 7},
 };
 
-CDiscPanel::CDiscPanel(CAppHost* host, int sourceType, Window* view, std::uint32_t flags, Dc* backBuffer, bool statusStrip)
+CDiscPanel::CDiscPanel(CAppHost* host, FunctionSlot sourceType, Window* view, std::uint32_t flags, Dc* backBuffer, bool statusStrip)
     : CSourcePart(host, host, sourceType, view, flags), CDrawElement(view, backBuffer), m_pHost(host) {
   m_bStripShown = statusStrip ? 1 : 0;
   // The source side's tree lists the functions by name, and the hard-disk
@@ -787,17 +787,18 @@ void CDiscPanel::OnUpdate(CView* sender, std::intptr_t lHint, const CUpdateHint&
   // The hints whose handling depends on more than the pane's flags.
   switch (h.m_nCode) {
     case srchint::kChangeSource: {
-      if (p1 == m_nSourceType) {
+      const FunctionSlot changed = SlotFromNumber(p1);
+      if (changed == m_nSourceType) {
         if (IsDiscSource(m_nSourceType) && m_pDevice != nullptr) {
           const int disc = DeviceItem();
-          if (m_pTrackArea->m_nCurrentItem != disc && disc > 1 && TreeRowCheck(m_pTrackArea.get(), p1) == 1)
+          if (m_pTrackArea->m_nCurrentItem != disc && disc > 1 && TreeRowCheck(m_pTrackArea.get(), changed) == 1)
             SelectItem(disc, false);
         }
         Redraw();
         return;
       }
-      if ((flags & dispflag::kDubbingSource) != 0 && (flags & dispflag::kDubbingWindow) != 0 && p1 == slot::kMd) return;
-      ChangeSource(p1);
+      if ((flags & dispflag::kDubbingSource) != 0 && (flags & dispflag::kDubbingWindow) != 0 && changed == slot::kMd) return;
+      ChangeSource(changed);
       SendStatus(1);
       return;
     }
@@ -841,7 +842,7 @@ void CDiscPanel::OnUpdate(CView* sender, std::intptr_t lHint, const CUpdateHint&
       toSourcePanel();
       return;
     case srchint::kPlayingAnimation:
-      if (p3 == static_cast<int>(flags) && p2 == m_nSourceType) m_nPaneTimer = p1;
+      if (p3 == static_cast<int>(flags) && SlotFromNumber(p2) == m_nSourceType) m_nPaneTimer = p1;
       return;
     case srchint::kRecordsDeleted:
       if (p1 == static_cast<int>(flags)) {
@@ -889,22 +890,24 @@ void CDiscPanel::HandleKeyboardHint(CView* sender, const CUpdateHint& h) {
 
 // ============================================================ source change
 
-bool CDiscPanel::NeedsRebuild(int oldType, int newType) {
-  auto inRange = [](int t) { return IsFunctionSlot(t); };
-  if (InList(oldType, {0, 1, 9, 10, 13, 14, 19, 20})) return inRange(newType);
-  if (oldType == 2) return inRange(newType) && newType != 2;
-  if (InList(oldType, {3, 4, 5, 6, 7, 8, 11, 12, 16, 18})) return InList(newType, {0, 1, 2, 9, 10, 13, 14, 19, 20, 21});
-  if (oldType == 21) return newType != 21;
+bool CDiscPanel::NeedsRebuild(FunctionSlot oldType, FunctionSlot newType) {
+  // The sources that list items (discs, albums, the PC's lists).
+  auto lists = [](FunctionSlot t) { return IsDiscSource(t) || t == slot::kPcLibrary || t == slot::kMusicLibrary; };
+  if (lists(oldType)) return IsFunctionSlot(newType);
+  if (oldType == slot::kTuner) return IsFunctionSlot(newType) && newType != slot::kTuner;
+  if (FindInputFunction(oldType) != nullptr)
+    return lists(newType) || newType == slot::kTuner || newType == slot::kWebRadio;
+  if (oldType == slot::kWebRadio) return newType != slot::kWebRadio;
   return false;
 }
 
-void CDiscPanel::ChangeSource(int newType) {
+void CDiscPanel::ChangeSource(FunctionSlot newType) {
   if (newType == slot::kMd) {
     if (CMdDeck* md = sourcelist::AsMd(::GetSourceDevice(Host(), slot::kMd))) md->StopForEdit();
   } else if (newType == slot::kHd) {
     if (auto* hd = dynamic_cast<CHdUnitApi*>(::GetSourceDevice(Host(), slot::kHd))) hd->StopForEdit();
   }
-  const int oldType = m_nSourceType;
+  const FunctionSlot oldType = m_nSourceType;
   BindSource(newType);
   if (m_pTrackArea) m_pTrackArea->Rebind(newType);
   if (NeedsRebuild(oldType, newType)) {
@@ -937,7 +940,7 @@ void CDiscPanel::ChangeSource(int newType) {
     }
   }
   m_nCategory = CSubWindowView::SourceWindowCategory(m_nSourceType, m_dwFlags);
-  const CUpdateHint change(m_nCategory, srchint::kChangeSource, newType);
+  const CUpdateHint change(m_nCategory, srchint::kChangeSource, SlotNumber(newType));
   if (m_pTrackArea) {
     m_pTrackArea->OnUpdate(nullptr, 1, change);
     m_pTrackArea->CreateModeButtons();
@@ -947,7 +950,7 @@ void CDiscPanel::ChangeSource(int newType) {
   if (m_pSourcePanel) {
     PassTreeStateToSourcePanel();
     m_pSourcePanel->OnUpdate(nullptr, 1,
-                             CUpdateHint(hint::kCategoryAll, srchint::kSourceChanged, newType,
+                             CUpdateHint(hint::kCategoryAll, srchint::kSourceChanged, SlotNumber(newType),
                                          static_cast<int>(m_dwTitleMode)));
     m_pSourcePanel->RebuildTimeModeButton();
   }
@@ -960,7 +963,7 @@ void CDiscPanel::ChangeSource(int newType) {
       CSkinContext::ShowErrorMessage(newType == slot::kAudioFile ? kIdsFileAssociation : kIdsPcCdAssociation, MB_OK);
     }
   }
-  if (newType != slot::kAudioFile && newType != slot::kPcCd) m_nAssociationShownFor = -1;
+  if (newType != slot::kAudioFile && newType != slot::kPcCd) m_nAssociationShownFor = slot::kNone;
   if (newType == slot::kMd) {
     if (CMdDeck* md = sourcelist::AsMd(m_pDevice)) SetGroupMode(md->IsGroupMode() ? 1 : 0);
   }

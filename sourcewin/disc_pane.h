@@ -102,7 +102,7 @@ class CDiscPanel : public CSourcePart, public CDrawElement {
   // The strip frame parts.
   static const SkinPart kStripParts[5];
 
-  CDiscPanel(CAppHost* host, int sourceType, plat::Window* view, std::uint32_t flags, plat::Dc* backBuffer, bool statusStrip);
+  CDiscPanel(CAppHost* host, FunctionSlot sourceType, plat::Window* view, std::uint32_t flags, plat::Dc* backBuffer, bool statusStrip);
   ~CDiscPanel() override;
   // The whole host: the panel makes the source and function panels of the part registry, which are handed it.
   CAppHost* Host() const { return m_pHost; }
@@ -163,7 +163,7 @@ class CDiscPanel : public CSourcePart, public CDrawElement {
   void SetTitleColumnMode(int a, int b, int c, int d);
   void SetTitleColumnModeRelayout(int a, int b, int c, int d);
   static std::uint32_t ColumnModeFlags(int a, int b, int c, int relayout, std::uint32_t current);
-  static bool NeedsRebuild(int oldType, int newType);
+  static bool NeedsRebuild(FunctionSlot oldType, FunctionSlot newType);
   // The source panel's running title edits: ended and written (the
   // in-place edit), committed forward or backward (the edit boxes' Enter,
   // Down and Up commands: flag 0 forward, 1 backward), or closed without
@@ -291,7 +291,7 @@ class CDiscPanel : public CSourcePart, public CDrawElement {
   void PostToView(plat::WPARAM command) const;
   void SendStatus(int value) const;
   void SendHint(int category, HintCode code, int v1 = 0, int v2 = 0, int v3 = 0) const;
-  void ChangeSource(int newType);
+  void ChangeSource(FunctionSlot newType);
   void PassTreeStateToSourcePanel();
   // Gives a disc-information panel the disc database of the pane's source.
   void GiveSourceDatabase(CFuncPanel& panel) const;
@@ -357,7 +357,7 @@ class CDiscPanel : public CSourcePart, public CDrawElement {
   std::vector<std::unique_ptr<CFuncPanel>> m_retiredFuncPanels;
   int m_nLoopDepth = 0;
   // The association message is shown once per source change.
-  int m_nAssociationShownFor = -1;
+  FunctionSlot m_nAssociationShownFor = slot::kNone;
 
  private:
   CAppHost* m_pHost;

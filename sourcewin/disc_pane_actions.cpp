@@ -62,10 +62,12 @@ constexpr int kKindFolder = 3;
 
 void ShowPaneWarning(int id) { CSkinContext::ShowErrorMessage(id, MB_OK | MB_ICONWARNING); }
 
-bool OneOf(int v, std::initializer_list<int> list) { return std::find(list.begin(), list.end(), v) != list.end(); }
+bool OneOf(FunctionSlot v, std::initializer_list<FunctionSlot> list) { return std::find(list.begin(), list.end(), v) != list.end(); }
 
 // Sources whose drags the pane handles.
-bool DragSource(int type) { return OneOf(type, {1, 2, 10, 13, 20, 21}); }
+bool DragSource(FunctionSlot type) {
+  return OneOf(type, {slot::kMd, slot::kTuner, slot::kAudioFile, slot::kHd, slot::kMusicLibrary, slot::kWebRadio});
+}
 
 // The result texts of a move into an album.
 // The refusal of a move of the music files: the limits by their numbers, or
@@ -84,7 +86,7 @@ void ShowAlbumResult(int rc) {
 
 // Moves row `from` of the item's list to `to` by the call the source's kind
 // of move uses; the unit's result (0 when nothing was called).
-int MoveListRow(pane::TrackMove kind, int sourceType, CDiscDeck* deck, CMdDeck* md, int item, int from, int to) {
+int MoveListRow(pane::TrackMove kind, FunctionSlot sourceType, CDiscDeck* deck, CMdDeck* md, int item, int from, int to) {
   switch (kind) {
     case pane::TrackMove::kMdDeck: return md->MoveTrack(from, to);
     case pane::TrackMove::kFileMedia:
@@ -276,7 +278,7 @@ void CDiscPanel::OnClipPlayback() {
   CAppHost* app = Host();
   CDiscDeck* deck = GetSourceDevice();
   const int track = FindClipTrack();
-  if (app == nullptr || deck == nullptr || track < 0 || !OneOf(m_nSourceType, {0, 1, 9, 10, 14})) return;
+  if (app == nullptr || deck == nullptr || track < 0 || !CarriesClips(Host(), m_nSourceType)) return;
   app->ShowTrackClip(m_nSourceType, deck->GetDiscRecord(m_nCurrentItem, 1), track, m_nCurrentItem, 1);
   deck->PlayDisc(m_nCurrentItem, track);
 }
@@ -289,7 +291,7 @@ void CDiscPanel::OnEraseClip() {
   const int record = deck->GetDiscRecord(m_nCurrentItem, 1);
   if (app->GetClipWindow() == nullptr) app->OpenClipWindow(m_nSourceType, record, track, m_nCurrentItem, 0);
   CClipWinApi* clips = app->GetClipWindow();
-  if (clips != nullptr && OneOf(m_nSourceType, {0, 1, 9, 10, 14})) clips->DeleteTrackClip(m_nSourceType, record, track);
+  if (clips != nullptr && CarriesClips(Host(), m_nSourceType)) clips->DeleteTrackClip(m_nSourceType, record, track);
 }
 
 // ==================================================================== drags

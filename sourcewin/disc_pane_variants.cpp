@@ -36,7 +36,7 @@ namespace {
 
 // The source's own first function panel (the tuner's), from the subsystem
 // that provides its source panel; null while none does.
-std::unique_ptr<CFuncPanel> MakeOwnFuncPanel(CAppHost* host, int type, Window* view, std::uint32_t flags, Dc* back) {
+std::unique_ptr<CFuncPanel> MakeOwnFuncPanel(CAppHost* host, FunctionSlot type, Window* view, std::uint32_t flags, Dc* back) {
   auto factory = SourcePanelFactoryOf(host, type);
   return factory ? factory->NewFuncPanel(type, view, flags, back) : nullptr;
 }
@@ -45,7 +45,7 @@ std::unique_ptr<CFuncPanel> MakeOwnFuncPanel(CAppHost* host, int type, Window* v
 
 // ================================================================ standard
 
-CDiscPanelStd::CDiscPanelStd(CAppHost* host, int sourceType, Window* view, std::uint32_t flags, Dc* backBuffer, bool statusStrip)
+CDiscPanelStd::CDiscPanelStd(CAppHost* host, FunctionSlot sourceType, Window* view, std::uint32_t flags, Dc* backBuffer, bool statusStrip)
     : CDiscPanelCommon(host, sourceType, view, flags, backBuffer, statusStrip) {}
 
 void CDiscPanelStd::CreateSourcePanel(std::uint32_t titleMode) {
@@ -72,7 +72,7 @@ void CDiscPanelStd::CreateFuncPanels() {
 
 // ================================================================ folders
 
-CDiscPanelAlt::CDiscPanelAlt(CAppHost* host, int sourceType, Window* view, std::uint32_t flags, Dc* backBuffer, bool statusStrip)
+CDiscPanelAlt::CDiscPanelAlt(CAppHost* host, FunctionSlot sourceType, Window* view, std::uint32_t flags, Dc* backBuffer, bool statusStrip)
     : CDiscPanelCommon(host, sourceType, view, flags, backBuffer, statusStrip) {}
 
 void CDiscPanelAlt::CreateSourcePanel(std::uint32_t titleMode) {
@@ -83,7 +83,7 @@ void CDiscPanelAlt::CreateSourcePanel(std::uint32_t titleMode) {
 
 // ================================================================ PC music list
 
-CPcmDiscPanel::CPcmDiscPanel(CAppHost* host, int sourceType, Window* view, std::uint32_t flags, Dc* backBuffer, bool statusStrip)
+CPcmDiscPanel::CPcmDiscPanel(CAppHost* host, FunctionSlot sourceType, Window* view, std::uint32_t flags, Dc* backBuffer, bool statusStrip)
     : CDiscPanelCommon(host, sourceType, view, flags, backBuffer, statusStrip) {}
 
 void CPcmDiscPanel::CreateSourcePanel(std::uint32_t titleMode) {
@@ -108,7 +108,7 @@ void CPcmDiscPanel::CreateFuncPanels() {
 
 // ================================================================ information
 
-CDiscPanelInfo::CDiscPanelInfo(CAppHost* host, int sourceType, Window* view, std::uint32_t flags, Dc* backBuffer, bool statusStrip)
+CDiscPanelInfo::CDiscPanelInfo(CAppHost* host, FunctionSlot sourceType, Window* view, std::uint32_t flags, Dc* backBuffer, bool statusStrip)
     : CDiscPanelCommon(host, sourceType, view, flags, backBuffer, statusStrip) {}
 
 int CDiscPanelInfo::SelectorDatabaseIndex() const {
@@ -316,7 +316,7 @@ const SkinPart CDubDiscPanel::kFrameParts[3] = {
     {569, 1, 0, CSkinPartPainter::kCopy, 138, 29, 56, 6},
 };
 
-CDubDiscPanel::CDubDiscPanel(CAppHost* host, int sourceType, Window* view, std::uint32_t flags, Dc* backBuffer, bool statusStrip)
+CDubDiscPanel::CDubDiscPanel(CAppHost* host, FunctionSlot sourceType, Window* view, std::uint32_t flags, Dc* backBuffer, bool statusStrip)
     : CDiscPanel(host, sourceType, view, flags, backBuffer, statusStrip) {
   const Bitmap* sheet = &CSkinContext::GetSkinSheet(CSkinContext::kSheetFrames);
   m_frameUnder.Init(view, kFramePartsUnder, 3, sheet, nullptr);

@@ -31,20 +31,20 @@ class CDiscPanelCommon : public CDiscPanel {
 
 class CDiscPanelStd : public CDiscPanelCommon {
  public:
-  CDiscPanelStd(CAppHost* host, int sourceType, plat::Window* view, std::uint32_t flags, plat::Dc* backBuffer, bool statusStrip);
+  CDiscPanelStd(CAppHost* host, FunctionSlot sourceType, plat::Window* view, std::uint32_t flags, plat::Dc* backBuffer, bool statusStrip);
   void CreateSourcePanel(std::uint32_t titleMode) override;
   void CreateFuncPanels() override;
 };
 
 class CDiscPanelAlt : public CDiscPanelCommon {
  public:
-  CDiscPanelAlt(CAppHost* host, int sourceType, plat::Window* view, std::uint32_t flags, plat::Dc* backBuffer, bool statusStrip);
+  CDiscPanelAlt(CAppHost* host, FunctionSlot sourceType, plat::Window* view, std::uint32_t flags, plat::Dc* backBuffer, bool statusStrip);
   void CreateSourcePanel(std::uint32_t titleMode) override;
 };
 
 class CDiscPanelInfo : public CDiscPanelCommon {
  public:
-  CDiscPanelInfo(CAppHost* host, int sourceType, plat::Window* view, std::uint32_t flags, plat::Dc* backBuffer, bool statusStrip);
+  CDiscPanelInfo(CAppHost* host, FunctionSlot sourceType, plat::Window* view, std::uint32_t flags, plat::Dc* backBuffer, bool statusStrip);
   void OnUpdate(plat::CView* sender, std::intptr_t lHint, const CUpdateHint& hint) override;
   void OnContextMenu(plat::UINT flags, int screenX, int screenY) override;
   void SaveAsCsv() override;
@@ -63,7 +63,7 @@ class CDiscPanelInfo : public CDiscPanelCommon {
 
 class CPcmDiscPanel : public CDiscPanelCommon {
  public:
-  CPcmDiscPanel(CAppHost* host, int sourceType, plat::Window* view, std::uint32_t flags, plat::Dc* backBuffer, bool statusStrip);
+  CPcmDiscPanel(CAppHost* host, FunctionSlot sourceType, plat::Window* view, std::uint32_t flags, plat::Dc* backBuffer, bool statusStrip);
   void CreateSourcePanel(std::uint32_t titleMode) override;
   void CreateFuncPanels() override;
 };
@@ -75,7 +75,7 @@ class CDubDiscPanel : public CDiscPanel {
   static const SkinPart kFrameParts[3];
   static const SkinPart kFramePartsUnder[3];
 
-  CDubDiscPanel(CAppHost* host, int sourceType, plat::Window* view, std::uint32_t flags, plat::Dc* backBuffer, bool statusStrip);
+  CDubDiscPanel(CAppHost* host, FunctionSlot sourceType, plat::Window* view, std::uint32_t flags, plat::Dc* backBuffer, bool statusStrip);
   ~CDubDiscPanel() override;
 
   void Attach(std::uint32_t titleMode, int left, int top, int right, int bottom) override;

@@ -113,7 +113,7 @@ CDiscView::~CDiscView() {
 
 // ================================================================== set-up
 
-void CDiscView::SetUp(int kindWord, int paneKind, int sourceType, int strip) {
+void CDiscView::SetUp(int kindWord, int paneKind, FunctionSlot sourceType, int strip) {
   const int kind = (kindWord >> 8) & 0xFF;
   const std::uint32_t flags =
       static_cast<std::uint32_t>(kindWord & 0xFF) | (kind == 2 ? 0x10200u : static_cast<std::uint32_t>(dispflag::kSourceWindow));
@@ -124,10 +124,10 @@ void CDiscView::DeletePaneLater(std::unique_ptr<CDiscPanel> pane) {
   if (pane) m_retiredPanes.push_back(std::move(pane));
 }
 
-void CDiscView::SetUpPane(std::uint32_t flags, int kind, int sourceType, int strip) {
+void CDiscView::SetUpPane(std::uint32_t flags, int kind, FunctionSlot sourceType, int strip) {
   m_nDisplayFlags = flags;
   if (sourceType == slot::kNone) {
-    int fn = slot::kNone;
+    FunctionSlot fn = slot::kNone;
     if (CSystemUnit* unit = PaneMainUnit(Host())) unit->GetFunction(&fn);
     // Without equipment the window shows the PC music files.
     sourceType = fn != slot::kNone ? fn : slot::kAudioFile;
@@ -317,7 +317,7 @@ void CDiscView::OnFrameShow(int show, int /*status*/) {
     return;
   }
   SyncHiddenState();
-  for (int type : {slot::kCd, slot::kDvdChanger, slot::kMd})
+  for (FunctionSlot type : {slot::kCd, slot::kDvdChanger, slot::kMd})
     if (CDiscDeck* deck = GetSourceDevice(Host(), type)) deck->SetSelectModeBit(0x100, show != 0 ? 1 : 0);
 }
 
@@ -458,7 +458,7 @@ void CDiscView::OnUpdate(CView* sender, std::intptr_t lHint, const CObject* pHin
   const bool mine = h->m_nCategory == m_nCategory || h->m_nCategory == hint::kCategoryAll;
   if (!mine) {
     if (h->m_nCode == srchint::kChangeSource) {
-      if (m_nCategory != hint::kCategoryTuner) OnSourceChange(h->m_nValue1);
+      if (m_nCategory != hint::kCategoryTuner) OnSourceChange(SlotFromNumber(h->m_nValue1));
     } else if (h->m_nCode == srchint::kDisplayModeRequest) {
       SwitchDisplayMode(h->m_nValue1);
     } else {
@@ -488,7 +488,7 @@ void CDiscView::OnUpdate(CView* sender, std::intptr_t lHint, const CObject* pHin
             m_pDiscPane->LayoutChildren(client.Width(), client.Height(), 0, 0);
             break;
           }
-          case V::kSourceValue1: OnSourceChange(h->m_nValue1); break;
+          case V::kSourceValue1: OnSourceChange(SlotFromNumber(h->m_nValue1)); break;
           case V::kDisplayModeValue1: SwitchDisplayMode(h->m_nValue1); break;
           case V::kShowFound: ShowFoundEntry(*h); break;
           case V::kSplitter:
@@ -526,9 +526,9 @@ void CDiscView::OnUpdate(CView* sender, std::intptr_t lHint, const CObject* pHin
   }
 }
 
-void CDiscView::OnSourceChange(int newType) {
+void CDiscView::OnSourceChange(FunctionSlot newType) {
   if (newType == m_nSourceType || !m_pDiscPane) return;
-  const int oldType = m_nSourceType;
+  const FunctionSlot oldType = m_nSourceType;
   NoteReturnSource(oldType, newType);
   m_nSourceType = newType;
   ResolveViewMode();
@@ -536,7 +536,7 @@ void CDiscView::OnSourceChange(int newType) {
   const int needed = GetViewKind(Host(), newType);
   if (needed != m_nPaneKind && HasPaneKind(needed))
     SetUpPane(m_nDisplayFlags, needed, newType, m_pDiscPane->IsStatusStripShown() ? 1 : 0);
-  SendPaneHint(hint::kCategoryAll, srchint::kChangeSource, newType);
+  SendPaneHint(hint::kCategoryAll, srchint::kChangeSource, SlotNumber(newType));
   RedrawCaptionButtons();
   if (CDiscPanel::NeedsRebuild(oldType, newType)) {
     InvalidateRect(GetSafeHwnd(), nullptr, true);
@@ -544,16 +544,16 @@ void CDiscView::OnSourceChange(int newType) {
   }
 }
 
-void CDiscView::NoteReturnSource(int oldType, int newType) {
+void CDiscView::NoteReturnSource(FunctionSlot oldType, FunctionSlot newType) {
   if (newType == slot::kAudioFile) m_nReturnSource = oldType;
 }
 
-int CDiscView::FunctionForDisplayMode(int mode) {
+FunctionSlot CDiscView::FunctionForDisplayMode(int mode) {
   if (mode == 1) return slot::kAudioFile;
   // The way back from the file display leads to another source than the
   // files (without equipment: the PC CD).
   CSystemUnit* unit = PaneMainUnit(Host());
-  if (m_nReturnSource == 255 && unit != nullptr)
+  if (m_nReturnSource == slot::kNone && unit != nullptr)
     m_nReturnSource = ModelCapabilityCode(unit->GetCapabilities() & ~caps::kAudioFileInput);
   return m_nReturnSource;
 }
@@ -565,8 +565,8 @@ void CDiscView::SwitchDisplayMode(int mode) {
   if (IsPaneKindAllowed(current, mode, m_nSourceType)) {
     CSystemUnit* unit = PaneMainUnit(Host());
     if (unit != nullptr) {
-      const int target = FunctionForDisplayMode(mode);
-      if (target != 255) {
+      const FunctionSlot target = FunctionForDisplayMode(mode);
+      if (target != slot::kNone) {
         unit->SelectFunction(target);
         return;
       }
@@ -602,7 +602,7 @@ void CDiscView::ShowFoundEntry(const CUpdateHint& h) {
 
 // ================================================================ commands
 
-int CDiscView::ApplyTitleColumnCommand(CDiscPanel* pane, unsigned command, int sourceType, bool infoPane,
+int CDiscView::ApplyTitleColumnCommand(CDiscPanel* pane, unsigned command, FunctionSlot sourceType, bool infoPane,
                                        bool groupMode, int* viewMode) {
   const ColumnCommand* row = nullptr;
   for (const ColumnCommand& c : kColumnCommands)

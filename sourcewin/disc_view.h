@@ -80,9 +80,9 @@ class CDiscView : public CSubWindowView {
 
   // The frame's set-up: its kind word; pane kind -1 the kind the flags
   // select; source type 255 the unit's current function; the strip byte.
-  void SetUp(int kindWord, int paneKind, int sourceType, int strip) override;
+  void SetUp(int kindWord, int paneKind, FunctionSlot sourceType, int strip) override;
   // Creates (or keeps) the pane of a kind for a source.
-  virtual void SetUpPane(std::uint32_t flags, int kind, int sourceType, int strip);
+  virtual void SetUpPane(std::uint32_t flags, int kind, FunctionSlot sourceType, int strip);
 
   // --- CSubWindowView ---------------------------------------------------------------
   void OnFrameSize(int type, int cx, int cy) override;
@@ -124,7 +124,7 @@ class CDiscView : public CSubWindowView {
   // the command's title-column mode when it applies to the pane's source,
   // and *viewMode the new mode word. -1: not such a command; 0: it did not
   // apply to the pane; 1: the pane changed.
-  static int ApplyTitleColumnCommand(CDiscPanel* pane, unsigned command, int sourceType, bool infoPane,
+  static int ApplyTitleColumnCommand(CDiscPanel* pane, unsigned command, FunctionSlot sourceType, bool infoPane,
                                      bool groupMode, int* viewMode);
   // Whether the title-column commands set an MD main pane's group mode
   // (the play-list view leaves it alone).
@@ -156,8 +156,8 @@ class CDiscView : public CSubWindowView {
 
   CDiscPanel* GetPane() const { return m_pDiscPane.get(); }
   int GetPaneKind() const { return m_nPaneKind; }
-  int GetSourceType() const { return m_nSourceType; }
-  int GetReturnSource() const { return m_nReturnSource; }
+  FunctionSlot GetSourceType() const { return m_nSourceType; }
+  FunctionSlot GetReturnSource() const { return m_nReturnSource; }
   int GetCategory() const { return m_nCategory; }
   int GetViewMode() const { return m_nViewMode; }
   int GetSavedViewMode() const { return m_nSavedViewMode; }
@@ -171,16 +171,16 @@ class CDiscView : public CSubWindowView {
   plat::RECT GetSplitterStrip() const { return m_rcSplitter; }
 
  protected:
-  void OnSourceChange(int newType);
+  void OnSourceChange(FunctionSlot newType);
   // The display modes this view has panes of (the device tree, the PC
   // music files and the disc databases).
   virtual bool HasPaneKind(int kind) const { return kind == 0 || kind == 1 || kind == 3; }
   // The function a display mode is reached by (255: none), when the view
   // reaches it by switching the unit's function: the PC music files for
   // mode 1, else the source the view came from.
-  virtual int FunctionForDisplayMode(int mode);
+  virtual FunctionSlot FunctionForDisplayMode(int mode);
   // Notes the source to return to when the source changes to newType.
-  virtual void NoteReturnSource(int oldType, int newType);
+  virtual void NoteReturnSource(FunctionSlot oldType, FunctionSlot newType);
   void ShowFoundEntry(const CUpdateHint& hint);
   void SetCursorIndex(int index);
   void DragMove(plat::POINT pt);
@@ -204,8 +204,8 @@ class CDiscView : public CSubWindowView {
   int m_bDragRectShown = 0;
   std::unique_ptr<CDiscPanel> m_pDiscPane;
   int m_nPaneKind = -1;
-  int m_nSourceType = 255;
-  int m_nReturnSource = 255;
+  FunctionSlot m_nSourceType = slot::kNone;
+  FunctionSlot m_nReturnSource = slot::kNone;
   int m_nCategory = 0;
   int m_nViewMode = 0;
   int m_nSavedViewMode = 0;

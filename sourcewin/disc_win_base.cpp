@@ -40,12 +40,12 @@ void CDiscWinBase::SetHidden(int flag) {
 
 bool CDiscWinBase::IsViewBusy() const { return m_pPaneView != nullptr && m_pPaneView->IsBusy(); }
 
-int CDiscWinBase::GetSourceSideType() const {
+FunctionSlot CDiscWinBase::GetSourceSideType() const {
   const auto* sides = dynamic_cast<const CDubbingSidesApi*>(m_pPaneView);
   return sides != nullptr ? sides->GetSourceSideType() : kNoSourceType;
 }
 
-int CDiscWinBase::GetTargetSideType() const {
+FunctionSlot CDiscWinBase::GetTargetSideType() const {
   const auto* sides = dynamic_cast<const CDubbingSidesApi*>(m_pPaneView);
   return sides != nullptr ? sides->GetTargetSideType() : kNoSourceType;
 }

@@ -53,8 +53,8 @@ class CDiscWinBase : public plat::Window, public CDiscWinApi, public CDubbingSid
   bool HasView() const override { return m_pPaneView != nullptr; }
   bool IsViewBusy() const override;
   // CDubbingSidesApi: the view's two sides (255 when it has none).
-  int GetSourceSideType() const override;
-  int GetTargetSideType() const override;
+  FunctionSlot GetSourceSideType() const override;
+  FunctionSlot GetTargetSideType() const override;
 
   void SetAnimating(int value) { m_nAnimation = value; }
   void MinimiseToTaskbar();

@@ -57,7 +57,7 @@ class CEasyFuncPanel : public CEasyFuncPanelApi {
 
 }  // namespace
 
-std::unique_ptr<CEasyFuncPanelApi> CEasyPanelMaker::MakePanel(int sourceType, plat::Window* view) {
+std::unique_ptr<CEasyFuncPanelApi> CEasyPanelMaker::MakePanel(FunctionSlot sourceType, plat::Window* view) {
   constexpr std::uint32_t kFlags = dispflag::kSourceWindow | dispflag::kModeDevice;
   if (sourceType == slot::kTuner)
     return std::make_unique<CEasyFuncPanel>(std::make_unique<CTunerPresetPanel>(m_pHost, sourceType, view, kFlags, nullptr));

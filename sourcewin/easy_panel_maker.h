@@ -14,7 +14,7 @@ class CEasyPanelMaker : public CEasyPanelMakerApi {
  public:
   // host: the application the panels are handed.
   explicit CEasyPanelMaker(CAppHost* host) : m_pHost(host) {}
-  std::unique_ptr<CEasyFuncPanelApi> MakePanel(int sourceType, plat::Window* view) override;
+  std::unique_ptr<CEasyFuncPanelApi> MakePanel(FunctionSlot sourceType, plat::Window* view) override;
 
  private:
   CAppHost* m_pHost;

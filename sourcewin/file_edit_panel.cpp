@@ -72,8 +72,8 @@ constexpr FuncStateRow kFileEditRecording[] = {
     {0, D, D, D, D, D}, {0, 0, D, D, D, D}, {0, 0, D, D, D, D}, {0, 0, 0, 0, 0, 0},
     {0, 0, 0, 0, 0, 0}, {0, 0, 0, 0, 0, 0}, {0, 0, 0, 0, 0, 0}, {0, 0, 0, 0, 0, 0},
 };
-constexpr int kFileEditRecTypes[] = {slot::kCd, slot::kPcCd, slot::kAudioFile, slot::kDvdChanger};
-constexpr int kFileEditMdTypes[] = {slot::kMd, slot::kHd};
+constexpr FunctionSlot kFileEditRecTypes[] = {slot::kCd, slot::kPcCd, slot::kAudioFile, slot::kDvdChanger};
+constexpr FunctionSlot kFileEditMdTypes[] = {slot::kMd, slot::kHd};
 const FuncStateTables kFileEditTables{kFileEditIdle, kFileEditRecording, kFileEditRecording,
                                       {0, D, D, D, D, 0}, CFileEditPanel::kNewFolder, kFileEditRecTypes, kFileEditMdTypes};
 
@@ -108,7 +108,7 @@ constexpr HintCode kFileEditRepaintHints[] = {HintCode::kPlayModes, HintCode::kF
 
 }  // namespace
 
-CFileEditPanel::CFileEditPanel(CAppHost* host, int sourceType, Window* view, std::uint32_t flags, Dc* backBuffer)
+CFileEditPanel::CFileEditPanel(CAppHost* host, FunctionSlot sourceType, Window* view, std::uint32_t flags, Dc* backBuffer)
     : CFuncPanel(host, sourceType, view, flags, backBuffer, kFileEditRows, kToolIdBase) {
   SetMorePair(kMoreFirst);
   SetCommonHints(kFileEditRefreshHints, kFileEditRepaintHints);

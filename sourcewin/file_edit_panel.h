@@ -31,7 +31,7 @@ class CFileEditPanel : public CFuncPanel {
   static constexpr const char* kFilter =
       "AudioFiles (*.mp3;*.mid;*.rmi;*.wav;*wma)|*.mp3;*.mid;*.rmi;*.wav;*.wma|";
 
-  CFileEditPanel(CAppHost* host, int sourceType, plat::Window* view, std::uint32_t flags, plat::Dc* backBuffer);
+  CFileEditPanel(CAppHost* host, FunctionSlot sourceType, plat::Window* view, std::uint32_t flags, plat::Dc* backBuffer);
   ~CFileEditPanel() override;
 
   void Layout(std::span<const plat::RECT> rects, bool redraw) override;

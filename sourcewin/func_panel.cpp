@@ -38,7 +38,7 @@ int PlayClassOf(int playState) {
   }
 }
 
-int EditFunctionCode(CAppObjects* host, int displayMode, int sourceType) {
+int EditFunctionCode(CAppObjects* host, int displayMode, FunctionSlot sourceType) {
   if (displayMode == 3) return 20;
   // The function code of a source whose tracks are edited is its hint
   // category (3 MD-A, 11 audio files, 13 hard-disk unit, 16 music library).
@@ -46,16 +46,16 @@ int EditFunctionCode(CAppObjects* host, int displayMode, int sourceType) {
   return row != nullptr && row->editsTracks ? row->hintCategory : 0;
 }
 
-bool IsOneOf(std::span<const int> types, int sourceType) {
-  for (int x : types)
+bool IsOneOf(std::span<const FunctionSlot> types, FunctionSlot sourceType) {
+  for (FunctionSlot x : types)
     if (x == sourceType) return true;
   return false;
 }
 
-int StateTableCode(const FuncStateTables& t, int sourceType, int button, int recState, int playState) {
+int StateTableCode(const FuncStateTables& t, FunctionSlot sourceType, int button, int recState, int playState) {
   const std::size_t n = static_cast<std::size_t>(button);
   const std::size_t cls = static_cast<std::size_t>(PlayClassOf(playState));
-  auto in = [sourceType](std::span<const int> types) { return IsOneOf(types, sourceType); };
+  auto in = [sourceType](std::span<const FunctionSlot> types) { return IsOneOf(types, sourceType); };
   if (recState < 1 || recState > 5) return t.idle[n][cls];
   const std::size_t rec = static_cast<std::size_t>(recState);
   if (in(t.recTypes)) {
@@ -75,7 +75,7 @@ bool FuncPanelPumpTurn(CAppHost* host) {
   return host != nullptr ? host->PumpOneMessage() : plat::PumpOneMessage();
 }
 
-CFuncPanel::CFuncPanel(CAppHost* host, int sourceType, Window* view, std::uint32_t flags, Dc* backBuffer,
+CFuncPanel::CFuncPanel(CAppHost* host, FunctionSlot sourceType, Window* view, std::uint32_t flags, Dc* backBuffer,
                        std::span<const FuncButtonRow> rows, int toolIdBase)
     : CSourcePart(host, host, sourceType, view, flags),
       CDrawElement(view, backBuffer),
@@ -139,7 +139,7 @@ void CFuncPanel::OnUpdate(CView*, std::intptr_t kind, const CUpdateHint* h) {
   HandleCommonHint(*h, m_refreshHints, m_repaintHints);
 }
 
-int CFuncPanel::Rebind(int sourceType) {
+int CFuncPanel::Rebind(FunctionSlot sourceType) {
   BindSource(sourceType);
   UpdateButtons();
   return 0;
@@ -346,7 +346,7 @@ int CFuncPanel::PanelPlayState() const {
   return m_pDevice->GetPlayState() & 0xFF;
 }
 
-int CFuncPanel::StereoFunction() const {
+FunctionSlot CFuncPanel::StereoFunction() const {
   CQuendayDoc* doc = PaneDocument();
   CSystemUnit* unit = doc != nullptr ? doc->GetMainUnit() : nullptr;
   return unit != nullptr ? unit->GetCurrentSlot() : slot::kNone;

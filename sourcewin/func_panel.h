@@ -107,8 +107,8 @@ struct FuncStateTables {
   std::span<const FuncStateRow> recordingMd;
   FuncStateRow pauseRow;
   int pauseButton;
-  std::span<const int> recTypes;
-  std::span<const int> mdTypes;
+  std::span<const FunctionSlot> recTypes;
+  std::span<const FunctionSlot> mdTypes;
 };
 // The code of a button: recording state outside 1 to 5 (or a source that
 // no recording table names) the idle table; with the plain form, state 1
@@ -117,7 +117,7 @@ struct FuncStateTables {
 // The edit dialogs' function code of a source: 20 in the database mode (3),
 // else 3 MD, 11 PC music files, 13 hard-disk unit, 16 music library; 0 for
 // a source without edit dialogs (the host's source table tells).
-int EditFunctionCode(CAppObjects* host, int displayMode, int sourceType);
+int EditFunctionCode(CAppObjects* host, int displayMode, FunctionSlot sourceType);
 // Whether the numbers of a button table are its positions (every panel's
 // rules switch on the number).
 constexpr bool NumbersArePositions(std::span<const FuncButtonRow> rows) {
@@ -126,8 +126,8 @@ constexpr bool NumbersArePositions(std::span<const FuncButtonRow> rows) {
   return true;
 }
 // Whether a source type is one of a list.
-bool IsOneOf(std::span<const int> types, int sourceType);
-int StateTableCode(const FuncStateTables& t, int sourceType, int button, int recState, int playState);
+bool IsOneOf(std::span<const FunctionSlot> types, FunctionSlot sourceType);
+int StateTableCode(const FuncStateTables& t, FunctionSlot sourceType, int button, int recState, int playState);
 
 class CFuncPanel : public CSourcePart, public CDrawElement {
  public:
@@ -144,7 +144,7 @@ class CFuncPanel : public CSourcePart, public CDrawElement {
   static constexpr HintCode kEditRepaintHints[] = {HintCode::kPlayModes, HintCode::kFunctionChanged};
 
   // The panel's button table and the base of its tool ids.
-  CFuncPanel(CAppHost* host, int sourceType, plat::Window* view, std::uint32_t flags, plat::Dc* backBuffer,
+  CFuncPanel(CAppHost* host, FunctionSlot sourceType, plat::Window* view, std::uint32_t flags, plat::Dc* backBuffer,
              std::span<const FuncButtonRow> rows, int toolIdBase);
   ~CFuncPanel() override;
   // The whole host: the panel makes the MD edit dialogs of the part registry, which are handed it.
@@ -165,7 +165,7 @@ class CFuncPanel : public CSourcePart, public CDrawElement {
   virtual void OnUpdate(plat::CView* sender, std::intptr_t kind, const CUpdateHint* hint);
   virtual void RunCommand(int /*button*/) {}
   // Binds another source type, then refreshes. Returns 0.
-  int Rebind(int sourceType);
+  int Rebind(FunctionSlot sourceType);
   virtual void UpdateButtons() = 0;
   // Fills the request's text when its id is one of this panel's tools;
   // true then.
@@ -278,7 +278,7 @@ class CFuncPanel : public CSourcePart, public CDrawElement {
   // Repaints the document's focus highlight when it stands on the group id.
   void RepaintFocus(int id) const;
   // The stereo's current function slot (255 without a main unit).
-  int StereoFunction() const;
+  FunctionSlot StereoFunction() const;
   // The host's document, null without one.
   CQuendayDoc* PanelDocument() const { return PaneDocument(); }
   // Presses the first shown, enabled button under the point and holds it

@@ -27,14 +27,14 @@ static_assert(NumbersArePositions(kListEditRows));
 using funcstate::D;
 constexpr FuncStateRow kListEditIdle[] = {{0, 0, 0, D, D, D}, {0, 0, 0, D, D, D}, {0, 0, 0, D, D, D}};
 constexpr FuncStateRow kListEditRecording[] = {{0, D, D, D, D, D}, {0, D, D, D, D, D}, {0, 0, D, D, D, D}};
-constexpr int kListEditRecTypes[] = {slot::kCd, slot::kPcCd, slot::kAudioFile, slot::kDvdChanger, slot::kMusicLibrary};
-constexpr int kListEditMdTypes[] = {slot::kMd};
+constexpr FunctionSlot kListEditRecTypes[] = {slot::kCd, slot::kPcCd, slot::kAudioFile, slot::kDvdChanger, slot::kMusicLibrary};
+constexpr FunctionSlot kListEditMdTypes[] = {slot::kMd};
 const FuncStateTables kListEditTables{kListEditIdle, kListEditRecording, kListEditRecording,
                                       {0, 0, 0, 0, 0, 0}, -1, kListEditRecTypes, kListEditMdTypes};
 
 }  // namespace
 
-CListEditPanel::CListEditPanel(CAppHost* host, int sourceType, Window* view, std::uint32_t flags, Dc* backBuffer)
+CListEditPanel::CListEditPanel(CAppHost* host, FunctionSlot sourceType, Window* view, std::uint32_t flags, Dc* backBuffer)
     : CFuncPanel(host, sourceType, view, flags, backBuffer, kListEditRows, kToolIdBase) {
   SetCommonHints(kEditRefreshHints, kEditRepaintHints);
 }

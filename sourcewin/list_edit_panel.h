@@ -12,7 +12,7 @@ class CListEditPanel : public CFuncPanel {
   static constexpr HintCode kHintErasedOnTarget = HintCode::kTargetEraseDone;
   static constexpr HintCode kHintFilesChanged = HintCode::kStructureChanged;
 
-  CListEditPanel(CAppHost* host, int sourceType, plat::Window* view, std::uint32_t flags, plat::Dc* backBuffer);
+  CListEditPanel(CAppHost* host, FunctionSlot sourceType, plat::Window* view, std::uint32_t flags, plat::Dc* backBuffer);
 
   void Layout(std::span<const plat::RECT> rects, bool redraw) override;
   void OnLButtonDown(unsigned keyFlags, plat::POINT pt) override;

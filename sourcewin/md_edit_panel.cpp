@@ -42,8 +42,8 @@ constexpr FuncStateRow kMdEditRecording[] = {
     {0, D, D, D, D, D}, {0, D, D, D, D, D}, {0, D, D, D, D, D}, {D, D, D, D, D, D},
     {D, D, D, D, D, D}, {D, D, D, D, D, D}, {0, D, D, D, D, D}, {0, D, D, D, D, D},
 };
-constexpr int kMdEditRecTypes[] = {slot::kCd, slot::kPcCd, slot::kAudioFile, slot::kDvdChanger};
-constexpr int kMdEditMdTypes[] = {slot::kMd};
+constexpr FunctionSlot kMdEditRecTypes[] = {slot::kCd, slot::kPcCd, slot::kAudioFile, slot::kDvdChanger};
+constexpr FunctionSlot kMdEditMdTypes[] = {slot::kMd};
 const FuncStateTables kMdEditTables{kMdEditIdle, kMdEditRecording, kMdEditRecording,
                                     {0, 0, 0, D, D, D}, CMdEditPanel::kFadeIn, kMdEditRecTypes, kMdEditMdTypes};
 
@@ -70,7 +70,7 @@ int SelectedGroupTracks(CMdDeck* md, int disc) {
 
 }  // namespace
 
-CMdEditPanel::CMdEditPanel(CAppHost* host, int sourceType, Window* view, std::uint32_t flags, Dc* backBuffer)
+CMdEditPanel::CMdEditPanel(CAppHost* host, FunctionSlot sourceType, Window* view, std::uint32_t flags, Dc* backBuffer)
     : CFuncPanel(host, sourceType, view, flags, backBuffer, kMdEditRows, kToolIdBase) {
   SetCommonHints(kEditRefreshHints, kEditRepaintHints);
 }

@@ -17,7 +17,7 @@ class CMdEditPanel : public CFuncPanel {
   static constexpr int kChoiceReleaseSelected = 0x100;
   static constexpr int kChoiceReleaseAll = 0x200;
 
-  CMdEditPanel(CAppHost* host, int sourceType, plat::Window* view, std::uint32_t flags, plat::Dc* backBuffer);
+  CMdEditPanel(CAppHost* host, FunctionSlot sourceType, plat::Window* view, std::uint32_t flags, plat::Dc* backBuffer);
   ~CMdEditPanel() override;
 
   void Layout(std::span<const plat::RECT> rects, bool redraw) override;

@@ -17,7 +17,7 @@ class FuncPanelButtons : public CPaneButtons {
     m_panel->SetSelection(node, kind, flag);
     m_panel->UpdateButtons();
   }
-  void Rebind(int sourceType) override { m_panel->Rebind(sourceType); }
+  void Rebind(FunctionSlot sourceType) override { m_panel->Rebind(sourceType); }
   void Refresh() override { m_panel->UpdateButtons(); }
   void OnUpdate(const CUpdateHint& hint) override { m_panel->OnUpdate(nullptr, hint::kHintNumber, &hint); }
   void Layout(std::span<const plat::RECT> rects, bool redraw) override { m_panel->Layout(rects, redraw); }
@@ -57,7 +57,7 @@ class FuncPanelButtons : public CPaneButtons {
 class FuncPanelFactory : public CPaneButtonsFactory {
  public:
   explicit FuncPanelFactory(CAppHost* host) : m_pHost(host) {}
-  std::unique_ptr<CPaneButtons> NewPaneButtons(int kind, int sourceType, plat::Window* view, std::uint32_t flags,
+  std::unique_ptr<CPaneButtons> NewPaneButtons(int kind, FunctionSlot sourceType, plat::Window* view, std::uint32_t flags,
                                                plat::Dc* back) override {
     std::unique_ptr<CFuncPanel> panel;
     if (kind == CPaneButtons::kFileEdit)

@@ -32,7 +32,7 @@ CPlainSubWindowView::~CPlainSubWindowView() {
   if (m_dwDisplayFlags != 0) SaveSubWindowViewMode(m_dwDisplayFlags, m_nViewMode);
 }
 
-void CPlainSubWindowView::SetUp(int kindWord, int /*paneKind*/, int /*sourceType*/, int /*spare*/) {
+void CPlainSubWindowView::SetUp(int kindWord, int /*paneKind*/, FunctionSlot /*sourceType*/, int /*spare*/) {
   const int kind = (kindWord >> 8) & 0xFF;
   m_dwDisplayFlags = static_cast<std::uint32_t>(kindWord & 0xFF) | (kind == 1 ? 0x100u : 0x10200u);
   m_nViewMode = LoadSubWindowViewMode(m_dwDisplayFlags);

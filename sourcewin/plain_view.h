@@ -19,7 +19,7 @@ class CPlainSubWindowView : public CSubWindowView {
   explicit CPlainSubWindowView(CAppHost* host);
   ~CPlainSubWindowView() override;
 
-  void SetUp(int kindWord, int paneKind, int sourceType, int spare) override;
+  void SetUp(int kindWord, int paneKind, FunctionSlot sourceType, int spare) override;
   void OnFrameSize(int type, int cx, int cy) override;
   void CloseSubWindow() override;
   void OnFrameShow(int show, int status) override;

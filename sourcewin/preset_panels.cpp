@@ -59,7 +59,7 @@ constexpr HintCode kWebRepaintHints[] = {HintCode::kFunctionChanged, HintCode::k
 
 // --- CTunerPresetPanel ------------------------------------------------------------
 
-CTunerPresetPanel::CTunerPresetPanel(CAppHost* host, int sourceType, Window* view, std::uint32_t flags, Dc* backBuffer)
+CTunerPresetPanel::CTunerPresetPanel(CAppHost* host, FunctionSlot sourceType, Window* view, std::uint32_t flags, Dc* backBuffer)
     : CFuncPanel(host, sourceType, view, flags, backBuffer, kTunerRows, kFixedToolIds) {}
 
 void CTunerPresetPanel::Create() {
@@ -135,7 +135,7 @@ void CTunerPresetPanel::OnUpdate(CView*, std::intptr_t kind, const CUpdateHint* 
 
 // --- CWebRadioFuncPanel -----------------------------------------------------------
 
-CWebRadioFuncPanel::CWebRadioFuncPanel(CAppHost* host, int sourceType, Window* view, std::uint32_t flags, Dc* backBuffer)
+CWebRadioFuncPanel::CWebRadioFuncPanel(CAppHost* host, FunctionSlot sourceType, Window* view, std::uint32_t flags, Dc* backBuffer)
     : CFuncPanel(host, sourceType, view, flags, backBuffer, kWebRows, kFixedToolIds) {
   SetMorePair(kMoreFirst);
   SetCommonHints(kWebRefreshHints, kWebRepaintHints);

@@ -12,7 +12,7 @@ class CTunerPresetPanel : public CFuncPanel {
   static constexpr std::uint32_t kFunctionSettleMs = 100;
   static constexpr HintCode kHintEasyRecord = HintCode::kEasyRec;
 
-  CTunerPresetPanel(CAppHost* host, int sourceType, plat::Window* view, std::uint32_t flags, plat::Dc* backBuffer);
+  CTunerPresetPanel(CAppHost* host, FunctionSlot sourceType, plat::Window* view, std::uint32_t flags, plat::Dc* backBuffer);
 
   // Creates and refreshes at once.
   void Create() override;
@@ -35,7 +35,7 @@ class CWebRadioFuncPanel : public CFuncPanel {
   enum : int { kPlay, kPause, kStop, kPresetDown, kPresetUp, kEdit, kMoreFirst, kMoreSecond };
   static constexpr HintCode kHintStatusStrip = HintCode::kMore;
 
-  CWebRadioFuncPanel(CAppHost* host, int sourceType, plat::Window* view, std::uint32_t flags, plat::Dc* backBuffer);
+  CWebRadioFuncPanel(CAppHost* host, FunctionSlot sourceType, plat::Window* view, std::uint32_t flags, plat::Dc* backBuffer);
 
   // Creates and refreshes at once.
   void Create() override;

@@ -44,8 +44,8 @@ constexpr FuncStateRow kRecPanelRecording[] = {
     {0, 0, 0, D, D, D}, {0, 0, D, D, 0, 0}, {0, 0, D, D, 0, 0}, {0, 0, 0, 0, 0, 0}, {0, D, D, D, D, D},
     {0, D, D, D, D, D}, {0, 0, D, D, D, D}, {0, 0, D, D, D, D}, {D, 0, 0, 0, 0, 0}, {0, D, D, D, D, D},
 };
-constexpr int kRecPanelRecTypes[] = {slot::kCd, slot::kPcCd, slot::kAudioFile, slot::kDvdChanger};
-constexpr int kRecPanelMdTypes[] = {slot::kMd, slot::kHd};
+constexpr FunctionSlot kRecPanelRecTypes[] = {slot::kCd, slot::kPcCd, slot::kAudioFile, slot::kDvdChanger};
+constexpr FunctionSlot kRecPanelMdTypes[] = {slot::kMd, slot::kHd};
 const FuncStateTables kRecPanelTables{kRecPanelIdle, kRecPanelRecording, kRecPanelRecording,
                                       {D, D, D, 0, 0, D}, CRecFuncPanel::kFader, kRecPanelRecTypes, kRecPanelMdTypes};
 
@@ -62,7 +62,7 @@ bool DvdNotDubbable(const CAppObjects* host, int item) {
   return kind == 2 || kind == 3;
 }
 
-bool DubCapable(const CAppObjects* host, int sourceType) {
+bool DubCapable(const CAppObjects* host, FunctionSlot sourceType) {
   CDiscDeck* deck = GetSourceDevice(host, sourceType);
   return deck != nullptr && deck->HasDubCapability() != 0;
 }
@@ -73,7 +73,7 @@ constexpr HintCode kRecPanelRepaintHints[] = {HintCode::kPlayModes, HintCode::kF
 
 }  // namespace
 
-CRecFuncPanel::CRecFuncPanel(CAppHost* host, int sourceType, Window* view, std::uint32_t flags, Dc* backBuffer)
+CRecFuncPanel::CRecFuncPanel(CAppHost* host, FunctionSlot sourceType, Window* view, std::uint32_t flags, Dc* backBuffer)
     : CFuncPanel(host, sourceType, view, flags, backBuffer, kRecPanelRows, kToolIdBase) {
   SetCommonHints(kRecPanelRefreshHints, kRecPanelRepaintHints);
 }
@@ -87,8 +87,8 @@ void CRecFuncPanel::Layout(std::span<const RECT> rects, bool redraw) {
   }
 }
 
-int CRecFuncPanel::DubbingSource() const {
-  const int dub = GetDubbingSourceType();
+FunctionSlot CRecFuncPanel::DubbingSource() const {
+  const FunctionSlot dub = GetDubbingSourceType();
   return dub != kNoSourceType ? dub : StereoFunction();
 }
 
@@ -125,8 +125,8 @@ bool CRecFuncPanel::IsButtonShown(int button) {
 
 int CRecFuncPanel::ResolveButtonState(int button, int code, int playState) {
   if (m_pDevice == nullptr) return code;
-  const int source = DubbingSource();
-  const int dub = GetDubbingSourceType();
+  const FunctionSlot source = DubbingSource();
+  const FunctionSlot dub = GetDubbingSourceType();
   const int rec = GetRecordingStateOfJob();
   const bool current = IsCurrentItem();
   switch (button) {
@@ -215,7 +215,7 @@ void CRecFuncPanel::RunCommand(int button) {
   // hard-disk unit), the options dialog its source type.
   const bool level = button == kLevel;
   const DialogKind kind = level ? DialogKind::kRecordingLevel : DialogKind::kRecSetup;
-  const int argument = level ? EditFunctionCode(Host(), 0, m_nSourceType) : m_nSourceType;
+  const int argument = level ? EditFunctionCode(Host(), 0, m_nSourceType) : SlotNumber(m_nSourceType);
   if (app->Parts().RunDialog(kind, argument, m_pView, -1) == -1)
     plat::Trace("recording panel: no dialog for button %d", button);
 }

@@ -19,7 +19,7 @@ class CRecFuncPanel : public CFuncPanel {
   static constexpr HintCode kHintSynchro = HintCode::kSynchroMode;
   static constexpr HintCode kHintRegistered = HintCode::kTextsChanged;
 
-  CRecFuncPanel(CAppHost* host, int sourceType, plat::Window* view, std::uint32_t flags, plat::Dc* backBuffer);
+  CRecFuncPanel(CAppHost* host, FunctionSlot sourceType, plat::Window* view, std::uint32_t flags, plat::Dc* backBuffer);
 
   void Layout(std::span<const plat::RECT> rects, bool redraw) override;
   void OnLButtonDown(unsigned keyFlags, plat::POINT pt) override;
@@ -37,7 +37,7 @@ class CRecFuncPanel : public CFuncPanel {
   // A table code refined by the live rules of each button.
   int ResolveButtonState(int button, int code, int playState);
   // The dubbing source, or the stereo's function outside the dubbing window.
-  int DubbingSource() const;
+  FunctionSlot DubbingSource() const;
   bool SpeedPossible() const;
   bool JobHighSpeed() const;
 

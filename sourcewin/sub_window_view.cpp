@@ -14,6 +14,7 @@
 #include "platform/core/profile.h"
 #include "platform/ui/app.h"
 #include "platform/ui/resources.h"
+#include "panes/source_part.h"
 #include "skin/focus_highlight.h"
 #include "skin/skin_context.h"
 #include "sourcewin/disc_win_base.h"
@@ -65,15 +66,6 @@ bool ParseRect(const std::string& text, RECT* out) {
   *out = RECT{l, t, r, b};
   return true;
 }
-
-// The window category of a source type outside the information pane.
-struct CategoryRow {
-  int sourceType;
-  int category;
-};
-constexpr CategoryRow kCategoryRows[] = {
-    {0, 1}, {1, 3}, {2, 6}, {9, 10}, {10, 11}, {13, 13}, {14, 2}, {19, 15}, {20, 16}, {21, 17},
-};
 
 }  // namespace
 
@@ -486,30 +478,30 @@ void CSubWindowView::SaveSubWindowViewMode(std::uint32_t flags, int mode) {
   WriteProfileInt(kViewModeSection, ViewModeValue(flags), mode);
 }
 
-int CSubWindowView::ModelCapabilityCode(std::uint32_t capabilities) {
+FunctionSlot CSubWindowView::ModelCapabilityCode(std::uint32_t capabilities) {
   for (const FunctionRow* r : FunctionsInCapabilityOrder())
     if ((capabilities & r->capability) == r->capability) return r->slot;
   return slot::kNone;
 }
 
-bool CSubWindowView::IsPaneKindAllowed(int currentMode, int requestedMode, int sourceType) {
-  const bool pcList = sourceType == 19 || sourceType == 20 || sourceType == 21;
+bool CSubWindowView::IsPaneKindAllowed(int currentMode, int requestedMode, FunctionSlot sourceType) {
+  const SourceRow* row = SourceRowOfSlot(nullptr, sourceType);
+  const PaneView view = row != nullptr ? row->paneView : PaneView::kDevice;
+  const bool pcList = view == PaneView::kPcSide;
+  const bool files = view == PaneView::kFiles;
   switch (currentMode) {
     case 0: return requestedMode == 1 || requestedMode == 2;
     case 1: return requestedMode == 0 || requestedMode == 2;
     case 2: return requestedMode == 0 || requestedMode == 1;
     case 3:
-      if (requestedMode == 0) return sourceType == 10 || pcList;
-      if (requestedMode == 1) return sourceType != 10;
+      if (requestedMode == 0) return files || pcList;
+      if (requestedMode == 1) return !files;
       if (requestedMode == 2) return !pcList;
       return false;
     default: return false;
   }
 }
 
-int CSubWindowView::SourceWindowCategory(int sourceType, std::uint32_t displayFlags) {
-  if (DisplayModeFromFlags(static_cast<int>(displayFlags)) == 3) return srchint::kCategoryInfoPane;
-  for (const CategoryRow& r : kCategoryRows)
-    if (r.sourceType == sourceType) return r.category;
-  return srchint::kCategoryOtherSource;
+int CSubWindowView::SourceWindowCategory(FunctionSlot sourceType, std::uint32_t displayFlags) {
+  return SourceWindowCategoryOf(sourceType, displayFlags);
 }

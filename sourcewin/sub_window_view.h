@@ -30,6 +30,7 @@
 #include "skin/key_hot_spot.h"
 #include "skin/skin_button.h"
 #include "skin/skin_part_painter.h"
+#include "units/source_type.h"
 #include "units/update_hint.h"
 
 class CAppHost;
@@ -102,7 +103,7 @@ class CSubWindowView : public plat::Window, public plat::CView {
   virtual bool ReservesStripSpace() const { return false; }
   // The frame's set-up call: its kind word, the pane kind (-1: from the
   // flags), the source type (255: the unit's current function) and a spare.
-  virtual void SetUp(int /*kindWord*/, int /*paneKind*/, int /*sourceType*/, int /*spare*/) {}
+  virtual void SetUp(int /*kindWord*/, int /*paneKind*/, FunctionSlot /*sourceType*/, int /*spare*/) {}
   // The two-pane views: whether two lists show side by side, and part 0
   // (left pane), 1 (right pane) or 2 (middle strip) of a client rectangle.
   virtual bool IsWideLayout() const { return false; }
@@ -150,10 +151,10 @@ class CSubWindowView : public plat::Window, public plat::CView {
   static int LoadSubWindowViewMode(std::uint32_t flags);
   static void SaveSubWindowViewMode(std::uint32_t flags, int mode);
   // The default function of the connected model's capabilities, 255: none.
-  static int ModelCapabilityCode(std::uint32_t capabilities);
-  static bool IsPaneKindAllowed(int currentMode, int requestedMode, int sourceType);
+  static FunctionSlot ModelCapabilityCode(std::uint32_t capabilities);
+  static bool IsPaneKindAllowed(int currentMode, int requestedMode, FunctionSlot sourceType);
   // The update-hint target of a window's pane.
-  static int SourceWindowCategory(int sourceType, std::uint32_t displayFlags);
+  static int SourceWindowCategory(FunctionSlot sourceType, std::uint32_t displayFlags);
 
   // plat::CView: the plain view closes on hint 19 and ignores the rest.
   void OnUpdate(plat::CView* sender, std::intptr_t lHint, const plat::CObject* pHint) override;

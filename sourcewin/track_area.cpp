@@ -67,7 +67,7 @@ class CDocumentModeState final : public CModeSelectorState {
   bool IsMdGroupMode() const override { return Models().IsMdGroupMode(); }
   bool HasDvdChanger() const override { return Models().HasDvdChanger(); }
   bool IsDvdTimeModeAvailable(int mode) const override { return Models().IsDvdTimeModeAvailable(mode); }
-  int GetCurrentFunction() const override { return Models().GetCurrentFunction(); }
+  FunctionSlot GetCurrentFunction() const override { return Models().GetCurrentFunction(); }
 
  private:
   const CModeSelectorModels& Models() const {
@@ -76,7 +76,7 @@ class CDocumentModeState final : public CModeSelectorState {
     m_models.recJob = doc != nullptr ? doc->GetRecJob() : nullptr;
     m_models.mdDeckA = doc != nullptr ? doc->GetMdA() : nullptr;
     m_models.dvdDeck = doc != nullptr ? doc->GetDvdChanger() : nullptr;
-    m_models.currentFunction = unit != nullptr ? unit->GetCurrentSlot() : 255;
+    m_models.currentFunction = unit != nullptr ? unit->GetCurrentSlot() : slot::kNone;
     return m_models;
   }
   CAppObjects* m_pObjects;
@@ -89,7 +89,7 @@ std::unique_ptr<CModeSelectorState> NewDocumentModeState(CAppObjects* objects) {
   return std::make_unique<CDocumentModeState>(objects);
 }
 
-CTrackArea::CTrackArea(CAppHost* host, int sourceType, Window* view, std::uint32_t flags, Dc* backBuffer)
+CTrackArea::CTrackArea(CAppHost* host, FunctionSlot sourceType, Window* view, std::uint32_t flags, Dc* backBuffer)
     : CSourcePart(host, host, sourceType, view, flags), CDrawElement(view, backBuffer), m_pHost(host) {
   m_frame.Init(this, CSkinPartPainter::kFrameTable, 8, &CSkinContext::GetSkinSheet(CSkinContext::kSheetFrames),
                nullptr);
@@ -275,7 +275,7 @@ namespace {
 // and source already there moves (every layout comes here, each step of a
 // border drag among them, and building a button anew makes its tool tip and
 // font anew).
-void PlaceModeButton(CAppObjects* host, std::unique_ptr<CModeButton>& button, Window* owner, int type, int sourceType,
+void PlaceModeButton(CAppObjects* host, std::unique_ptr<CModeButton>& button, Window* owner, int type, FunctionSlot sourceType,
                      const RECT& face, const RECT& arrow) {
   if (button && button->GetModeType() == type && !button->IsFixed() && button->GetSourceType() == sourceType) {
     RECT moved = button->GetButtonRect();
@@ -423,7 +423,7 @@ void CTrackArea::SetJacketFile(const std::string& name) {
   if (m_pJacket) m_pJacket->SetPictureFile(name);
 }
 
-void CTrackArea::Rebind(int sourceType) {
+void CTrackArea::Rebind(FunctionSlot sourceType) {
   if (m_pTree) m_pTree->SwitchSource(sourceType);
   if (m_pJacket) m_pJacket->Rebind(sourceType);
   BindSource(sourceType);

@@ -53,7 +53,7 @@ class CTrackArea : public CSourcePart, public CDrawElement {
   static constexpr int kRectArea = 8;
   static constexpr int kPaneRects = 9;
 
-  CTrackArea(CAppHost* host, int sourceType, plat::Window* view, std::uint32_t flags, plat::Dc* backBuffer);
+  CTrackArea(CAppHost* host, FunctionSlot sourceType, plat::Window* view, std::uint32_t flags, plat::Dc* backBuffer);
   ~CTrackArea() override;
   // The whole host: the area makes the jacket and music-list parts of the part registry, which are handed it.
   CAppHost* Host() const { return m_pHost; }
@@ -63,7 +63,7 @@ class CTrackArea : public CSourcePart, public CDrawElement {
   int SetCurrentItem(int item) override;
 
   void SetLayout(const plat::RECT* rects);
-  void Rebind(int sourceType);
+  void Rebind(FunctionSlot sourceType);
   void RebuildMediaTree(std::uint32_t viewOption);
   void OnUpdate(void* sender, std::intptr_t lHint, const CUpdateHint& hint);
   // The display mode a tab press selects, else -1 (the press went on).

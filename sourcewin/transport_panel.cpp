@@ -101,10 +101,10 @@ constexpr Row10 kShowKeys = {1, 1, 0, 1, 0, 1, 1, 1, 1, 1};
 // shows as for the other PC sources' files.
 constexpr Row10 kShowRec = {1, 1, 1, 0, 0, 1, 1, 1, 1, 0};
 
-constexpr int kPlayRecTypes[] = {slot::kCd, slot::kPcCd, slot::kAudioFile, slot::kDvdChanger, slot::kMusicLibrary};
-constexpr int kPlayMdTypes[] = {slot::kMd, slot::kHd};
-constexpr int kDiscRecTypes[] = {slot::kCd, slot::kPcCd, slot::kAudioFile, slot::kDvdChanger};
-constexpr int kDiscMdTypes[] = {slot::kMd};
+constexpr FunctionSlot kPlayRecTypes[] = {slot::kCd, slot::kPcCd, slot::kAudioFile, slot::kDvdChanger, slot::kMusicLibrary};
+constexpr FunctionSlot kPlayMdTypes[] = {slot::kMd, slot::kHd};
+constexpr FunctionSlot kDiscRecTypes[] = {slot::kCd, slot::kPcCd, slot::kAudioFile, slot::kDvdChanger};
+constexpr FunctionSlot kDiscMdTypes[] = {slot::kMd};
 
 int FirstSelectedTrack(CDiscDeck* deck, int disc) {
   std::vector<int> tracks;
@@ -119,13 +119,13 @@ void PumpedWait(std::uint32_t ms) { CDiscDeck::WaitPumping(ms); }
 
 // --- CPlayTransportPanel ----------------------------------------------------------
 
-CPlayTransportPanel::CPlayTransportPanel(CAppHost* host, int sourceType, Window* view, std::uint32_t flags, Dc* backBuffer)
+CPlayTransportPanel::CPlayTransportPanel(CAppHost* host, FunctionSlot sourceType, Window* view, std::uint32_t flags, Dc* backBuffer)
     : CPlayTransportPanel(host, sourceType, view, flags, backBuffer, std::span(kTransportRows).first(kPlayButtons), kToolIdBase) {
   m_recTableTypes = kPlayRecTypes;
   m_mdFormTypes = kPlayMdTypes;
 }
 
-CPlayTransportPanel::CPlayTransportPanel(CAppHost* host, int sourceType, Window* view, std::uint32_t flags, Dc* backBuffer,
+CPlayTransportPanel::CPlayTransportPanel(CAppHost* host, FunctionSlot sourceType, Window* view, std::uint32_t flags, Dc* backBuffer,
                                          std::span<const FuncButtonRow> rows, int toolIdBase)
     : CFuncPanel(host, sourceType, view, flags, backBuffer, rows, toolIdBase) {}
 
@@ -241,7 +241,7 @@ bool CPlayTransportPanel::Reload(bool withEarlyEnd) {
     if (answer != IDOK) return true;
   }
   if (loop >= 0 && app != nullptr) app->SetLoopSound(loop, 0);
-  const int type = m_nSourceType;
+  const FunctionSlot type = m_nSourceType;
   const int item = m_nCurrentItem;
   if (m_pDevice->GetDiscSlotCount() > 1) m_pDevice->PlayDisc(item, 0);
   if (!*alive) return false;
@@ -361,7 +361,7 @@ void CPlayTransportPanel::EndSearch(int button) {
   if (m_nSearchPressed == 0) return;
   const std::shared_ptr<bool> alive = LifeToken();
   m_nSearchPressed = 0;
-  const int t = m_nSourceType;
+  const FunctionSlot t = m_nSourceType;
   if (t != slot::kPcCd && t != slot::kAudioFile && t != slot::kMusicLibrary && m_pDevice != nullptr) {
     m_pDevice->EndSearch();
     if (!*alive) return;
@@ -415,7 +415,7 @@ void CPlayTransportPanel::OnUpdate(CView*, std::intptr_t kind, const CUpdateHint
 
 // --- CDiscTransportPanel ----------------------------------------------------------
 
-CDiscTransportPanel::CDiscTransportPanel(CAppHost* host, int sourceType, Window* view, std::uint32_t flags, Dc* backBuffer)
+CDiscTransportPanel::CDiscTransportPanel(CAppHost* host, FunctionSlot sourceType, Window* view, std::uint32_t flags, Dc* backBuffer)
     : CPlayTransportPanel(host, sourceType, view, flags, backBuffer, kTransportRows, kToolIdBase) {
   m_recTableTypes = kDiscRecTypes;
   m_mdFormTypes = kDiscMdTypes;
@@ -454,7 +454,7 @@ bool CDiscTransportPanel::IsButtonShown(int button) {
 
 int CDiscTransportPanel::FilterByDisc(int code) {
   std::string title;
-  const int t = m_nSourceType;
+  const FunctionSlot t = m_nSourceType;
   const bool first = t == slot::kCd || t == slot::kPcCd || t == slot::kAudioFile || t == slot::kDvdChanger;
   m_pDevice->GetDiscTitle(first ? 0 : 1, &title, m_nCurrentItem);
   if (!IsCurrentItem() || title == "-No Disc-" || title == "-Tray Open-") return funcstate::kDisabled;
@@ -535,7 +535,7 @@ void CDiscTransportPanel::EndSearch(int button) {
   m_nSearchPressed = 0;
   // The music library (the easy view opens on it too) ends its search as
   // the other PC sources do: it takes no search request of the unit.
-  const int t = m_nSourceType;
+  const FunctionSlot t = m_nSourceType;
   const bool pcSource = t == slot::kPcCd || t == slot::kAudioFile || t == slot::kMusicLibrary;
   if (!pcSource && m_pDevice != nullptr) {
     m_pDevice->EndSearch();
@@ -555,7 +555,7 @@ void CDiscTransportPanel::OnUpdate(CView* sender, std::intptr_t kind, const CUpd
     case HintCode::kRowDoubleClick: break;
     case HintCode::kDiscKind: UpdateButtons(); break;
     case HintCode::kFunctionChanged:
-      Rebind(h->m_nValue1);
+      Rebind(SlotFromNumber(h->m_nValue1));
       if (IsDiscSource(m_nSourceType) && m_pDevice != nullptr) SetCurrentItem(m_pDevice->GetCurrentDisc());
       UpdateButtons();
       Redraw();

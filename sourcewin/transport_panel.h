@@ -21,7 +21,7 @@ class CPlayTransportPanel : public CFuncPanel {
   static constexpr HintCode kHintEasyRecord = HintCode::kEasyRec;
   static constexpr int kRightArrow = 39;
 
-  CPlayTransportPanel(CAppHost* host, int sourceType, plat::Window* view, std::uint32_t flags, plat::Dc* backBuffer);
+  CPlayTransportPanel(CAppHost* host, FunctionSlot sourceType, plat::Window* view, std::uint32_t flags, plat::Dc* backBuffer);
 
   void Layout(std::span<const plat::RECT> rects, bool redraw) override;
   void OnLButtonDown(unsigned keyFlags, plat::POINT pt) override;
@@ -34,7 +34,7 @@ class CPlayTransportPanel : public CFuncPanel {
   int GetSearchDirection() const { return m_nSearchDir; }
 
  protected:
-  CPlayTransportPanel(CAppHost* host, int sourceType, plat::Window* view, std::uint32_t flags, plat::Dc* backBuffer,
+  CPlayTransportPanel(CAppHost* host, FunctionSlot sourceType, plat::Window* view, std::uint32_t flags, plat::Dc* backBuffer,
                       std::span<const FuncButtonRow> rows, int toolIdBase);
   int ItemAsDisc(int item) const override;
   // The state code of a button from the idle, recording and pause tables.
@@ -54,8 +54,8 @@ class CPlayTransportPanel : public CFuncPanel {
   int m_nSearchDir = 0;
   int m_nSearchPressed = 0;
   // Source types whose recording table is the plain / the MD form.
-  std::span<const int> m_recTableTypes;
-  std::span<const int> m_mdFormTypes;
+  std::span<const FunctionSlot> m_recTableTypes;
+  std::span<const FunctionSlot> m_mdFormTypes;
 };
 
 // The easy view's transport with REC; it has no selection rules and rebinds
@@ -63,7 +63,7 @@ class CPlayTransportPanel : public CFuncPanel {
 class CDiscTransportPanel : public CPlayTransportPanel {
  public:
   static constexpr int kToolIdBase = 63;
-  CDiscTransportPanel(CAppHost* host, int sourceType, plat::Window* view, std::uint32_t flags, plat::Dc* backBuffer);
+  CDiscTransportPanel(CAppHost* host, FunctionSlot sourceType, plat::Window* view, std::uint32_t flags, plat::Dc* backBuffer);
 
   void Layout(std::span<const plat::RECT> rects, bool redraw) override;
   void OnUpdate(plat::CView* sender, std::intptr_t kind, const CUpdateHint* hint) override;

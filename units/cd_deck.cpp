@@ -31,7 +31,7 @@ CCdDeck::~CCdDeck() = default;
 int CCdDeck::Load() {
   InstallReportFilters({0xBF, 0xC5, 0xE0, 0xE1, 0xE8, 0xF1, 0xFF},
                        {0xC0, 0xC1, 0xC5, 0xE0, 0xE1, 0xE4, 0xE5, 0xE8, 0xF1, 0xFF});
-  const int function = FunctionSlot();
+  const FunctionSlot function = MainFunction();
   const int rc = ReadChangerState(function);
   if (rc != 0) return rc;
 

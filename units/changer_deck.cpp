@@ -40,7 +40,7 @@ class BusyScope {
 }  // namespace
 
 CChangerDeck::CChangerDeck(int unitAddress, CCommDriver* link, CUnitDocument* document, CSystemUnit* mainUnit,
-                           CDiscDatabase* database, int deckKind, int hintCategory, int functionSlot,
+                           CDiscDatabase* database, int deckKind, int hintCategory, FunctionSlot functionSlot,
                            int cddbClient)
     : CDiscDeck(unitAddress, link, document, mainUnit, database),
       m_nCategory(hintCategory),
@@ -75,15 +75,15 @@ bool CChangerDeck::HasPresence(int disc) const {
 }
 
 // A changer without a main unit is its own source.
-int CChangerDeck::FunctionSlot() const {
+FunctionSlot CChangerDeck::MainFunction() const {
   return m_pMainUnit != nullptr ? m_pMainUnit->GetCurrentSlot() : m_nFunctionSlot;
 }
 
 int CChangerDeck::SelectOwnFunction() {
-  if (m_pMainUnit == nullptr || FunctionSlot() == m_nFunctionSlot) return 0;
-  int previous = slot::kNone;
+  if (m_pMainUnit == nullptr || MainFunction() == m_nFunctionSlot) return 0;
+  FunctionSlot previous = slot::kNone;
   const int rc = m_pMainUnit->SelectFunctionChecked(m_nFunctionSlot, &previous);
-  if (FunctionSlot() != m_nFunctionSlot) return rc != 0 ? rc : lres::kCannotExecute;
+  if (MainFunction() != m_nFunctionSlot) return rc != 0 ? rc : lres::kCannotExecute;
   return 0;
 }
 
@@ -131,7 +131,7 @@ int CChangerDeck::ReadChangerTable() {
   return rc < 0 ? rc : 0;
 }
 
-int CChangerDeck::WaitForSettle(int function) {
+int CChangerDeck::WaitForSettle(FunctionSlot function) {
   auto unsettled = [&] {
     return m_changerTable[0] != 0 && (m_status.p6 >> 4) != 2 && m_status.type != playstate::kTrayOpen;
   };
@@ -149,7 +149,7 @@ int CChangerDeck::WaitForSettle(int function) {
   return 0;
 }
 
-int CChangerDeck::ReadChangerState(int function) {
+int CChangerDeck::ReadChangerState(FunctionSlot function) {
   int rc = m_pCommand->GetChangerInfo(&m_changerInfo);
   if (rc != 0) return rc;
   rc = m_pCommand->GetChangerStatus(&m_status);
@@ -215,7 +215,7 @@ void CChangerDeck::OnPlayModeByte(std::uint8_t before, std::uint8_t after) {
   const int mode0 = after & 7;
   const int mode1 = (after >> 3) & 3;
   const int mode2 = (after >> 5) & 1;
-  const bool ours = FunctionSlot() == m_nFunctionSlot;
+  const bool ours = MainFunction() == m_nFunctionSlot;
   auto reportContinueOnly = [&] {
     HintAll(changerhint::kPlayModeReport, deckres::kContinueOnly, m_nCategory);
   };
@@ -377,7 +377,7 @@ int CChangerDeck::Pause() {
 
 int CChangerDeck::PauseAt(int position, int track) {
   const bool stopped = GetPlayState() == playstate::kStop;
-  if (m_pMainUnit != nullptr && FunctionSlot() != m_nFunctionSlot && stopped) return 0;
+  if (m_pMainUnit != nullptr && MainFunction() != m_nFunctionSlot && stopped) return 0;
   int disc = DiscOfPosition(position);
   if (disc == 0) disc = m_status.disc;
   const int s = SlotIndex(disc);

@@ -21,6 +21,7 @@
 #include "link/device_command_records.h"
 #include "units/cddb_service.h"
 #include "units/disc_deck.h"
+#include "units/source_type.h"
 #include "units/wait_cursor.h"
 #include "units/update_hint.h"
 
@@ -110,7 +111,7 @@ class CChangerDeck : public CDiscDeck {
 
  protected:
   CChangerDeck(int unitAddress, CCommDriver* link, CUnitDocument* document, CSystemUnit* mainUnit,
-               CDiscDatabase* database, int deckKind, int hintCategory, int functionSlot, int cddbClient);
+               CDiscDatabase* database, int deckKind, int hintCategory, FunctionSlot functionSlot, int cddbClient);
 
   // The document's wait cursor while the object lives.
   using WaitCursorScope = CWaitCursor;
@@ -130,7 +131,7 @@ class CChangerDeck : public CDiscDeck {
   bool HasPresence(int disc) const;
   static bool HasToc(const TocEntry& entry) { return entry.state != 0 && entry.state != 0xFF; }
   // The main unit's current function, link class and unlisted flag.
-  int FunctionSlot() const;
+  FunctionSlot MainFunction() const;
   // Switches the main unit to this changer's function when it is on another
   // one: 0 when it is there (or there is no main unit); otherwise the
   // switch's failure, lres::kCannotExecute when it reported none.
@@ -152,10 +153,10 @@ class CChangerDeck : public CDiscDeck {
   int ReadChangerTable();
   // Load step 3: polls status and table until the changer settles; 0 or
   // -10005.
-  int WaitForSettle(int function);
+  int WaitForSettle(FunctionSlot function);
   // Load steps 1 to 3: the changer's information, status and table, then
   // WaitForSettle; 0 or the first failure.
-  int ReadChangerState(int function);
+  int ReadChangerState(FunctionSlot function);
   // The end of a load: reports on, the play state and track shown, the
   // status read again (true when it was; current disc and track follow).
   bool ResyncAfterLoad();
@@ -211,7 +212,7 @@ class CChangerDeck : public CDiscDeck {
   ChangerInfo m_changerInfo{};
   std::array<TocEntry, kSlots> m_tocEntries{};
   int m_nCategory;
-  int m_nFunctionSlot;
+  FunctionSlot m_nFunctionSlot;
   int m_nCddbClient;
   CCddbService* m_pCddb = nullptr;
 

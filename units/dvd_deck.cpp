@@ -187,7 +187,7 @@ int CDvdDeck::ReadTitleTime(int disc, int title) {
 int CDvdDeck::Load() {
   InstallReportFilters({0xBF, 0xC5, 0xDE, 0xE0, 0xE1, 0xE4, 0xE8, 0xF1, 0xF2, 0xFF},
                        {0xC0, 0xC1, 0xC5, 0xE0, 0xE1, 0xE4, 0xE5, 0xE8, 0xF1, 0xF2, 0xF3, 0xFF});
-  const int function = FunctionSlot();
+  const FunctionSlot function = MainFunction();
   if (function == slot::kTuner) return lres::kCannotExecute;
   const int rc = ReadChangerState(function);
   if (rc != 0) return rc;

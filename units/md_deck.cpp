@@ -39,9 +39,12 @@ constexpr std::uint8_t kDiscardDuringEdit[] = {0xC4, 0x31, 0xC7};
 // Input code -> function code it names, and the slot when the main unit's
 // function map has none.
 struct InputFunction {
-  int input, code, fallbackSlot;
+  int input, code;
+  FunctionSlot fallbackSlot;
 };
-constexpr InputFunction kInputFunctions[] = {{0, 9, 6}, {1, 10, 7}, {2, 11, 8}, {3, 16, 15}, {8, 12, 4}, {9, 13, 5}};
+constexpr InputFunction kInputFunctions[] = {
+    {0, 9, slot::kInput6},         {1, 10, slot::kOpticalIn},  {2, 11, slot::kInput8},
+    {3, 16, slot::kUnassigned15},  {8, 12, slot::kAnalogIn1},  {9, 13, slot::kAnalogIn}};
 
 // Seconds per recording-mode factor: SP stereo 1, mono and LP2 2, LP4 4.
 int ModeFactor(int mode) { return mode == 3 ? 4 : (mode == 1 || mode == 2) ? 2 : 1; }
@@ -736,11 +739,11 @@ void CMdDeck::AnnounceInput(int input) {
   if (Host().IsLinkFlagOn() || (m_features[0] & 0x04) == 0) return;
   for (const InputFunction& f : kInputFunctions) {
     if (f.input != input) continue;
-    int found = slot::kNone;
+    FunctionSlot found = slot::kNone;
     if (m_pMainUnit != nullptr)
       for (int s = 0; s < slot::kCount && found == slot::kNone; ++s)
-        if (m_pMainUnit->GetFunctionCode(s) == f.code) found = s;
-    HintAll(mdhint20::kFunction, found != slot::kNone ? found : f.fallbackSlot);
+        if (m_pMainUnit->GetFunctionCode(SlotFromNumber(s)) == f.code) found = SlotFromNumber(s);
+    HintAll(mdhint20::kFunction, SlotNumber(found != slot::kNone ? found : f.fallbackSlot));
     return;
   }
 }
@@ -1255,7 +1258,7 @@ int CMdDeck::PlayDisc(int disc, int track) {
   if (disc == 0) disc = m_nCurrentDisc;
   if (GetTocTrackCount(disc) == 0 && m_nBusy == 0) return 0;
   if (!IsRecordingState(state) && m_pMainUnit != nullptr) {
-    int previous = 0;
+    FunctionSlot previous = slot::kCd;
     m_pMainUnit->SelectFunctionChecked(slot::kMd, &previous);
   }
   if (m_bGroupMode && CheckFirmware(0)) {

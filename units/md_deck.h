@@ -74,7 +74,7 @@ class CMdDeck : public CDiscDeck {
   static constexpr int kMaxTitleCapacity = 1785;  // without the group function
   static constexpr std::uint32_t kReadyPollMs = 1000;
   static constexpr int kReadyPolls = 500;
-  static constexpr int kClipSourceType = 1;
+  static constexpr FunctionSlot kClipSourceType = slot::kMd;
   // The double-byte title shown for a disc written in another language.
   static std::string OtherLanguageTitle();
 

@@ -18,6 +18,8 @@
 #include <string_view>
 #include <vector>
 
+#include "units/source_type.h"
+
 class CRecJobApi {
  public:
   virtual ~CRecJobApi() = default;
@@ -84,7 +86,7 @@ class CMdDeckHost {
   // The clip store: makes sure the clip window is open and its stores saved,
   // then deletes the clip record of a track (source type 1 for the MD decks).
   virtual void PrepareClipStore() {}
-  virtual void DeleteTrackClip(int /*sourceType*/, int /*discRecord*/, int /*track*/) {}
+  virtual void DeleteTrackClip(FunctionSlot /*sourceType*/, int /*discRecord*/, int /*track*/) {}
 
   // The progress notice shown while a title is read or written
   // ("Group Reading...", "Group Writing...", "Group Editing...").

@@ -1,42 +1,69 @@
 #pragma once
 // Function slots (the sources of the main unit, also the source types of
-// windows and parts) and the update-hint category of a source type.
+// windows and parts) and the display mode of a window-kind word.
+//
+// A slot is a FunctionSlot, never a plain number: a number that comes off
+// the wire or out of a stored file becomes a slot once, where it is read
+// (SlotFromNumber), and a slot goes back to its number only where it is
+// written there (SlotNumber).
+#include <cstddef>
+#include <iosfwd>
+#include <type_traits>
 
 // FunctionSlot: the number of a function of the main unit.
+enum class FunctionSlot : int {
+  kCd = 0,
+  kMd = 1,
+  kTuner = 2,
+  kTape = 3,
+  kAnalogIn1 = 4,  // the first analog input of an MD deck or hard-disk unit
+  kAnalogIn = 5,   // also the second analog input
+  kInput6 = 6,     // the first digital input of an MD deck or hard-disk unit
+  kOpticalIn = 7,  // also the second digital input
+  kInput8 = 8,     // the third digital input
+  kPcCd = 9,
+  kAudioFile = 10,
+  kDvd = 11,
+  kVideo = 12,
+  kHd = 13,
+  kDvdChanger = 14,  // also the DVD changer's source type
+  kUnassigned15 = 15,  // left unassigned by the main unit (an MD deck's fourth input names it)
+  kUsb = 16,
+  kUnassigned17 = 17,  // left unassigned by the main unit
+  kPc = 18,
+  kPcLibrary = 19,
+  kMusicLibrary = 20,
+  kWebRadio = 21,
+  kNone = 255,
+};
+
 namespace slot {
-inline constexpr int kCd = 0;
-inline constexpr int kMd = 1;
-inline constexpr int kTuner = 2;
-inline constexpr int kTape = 3;
-inline constexpr int kAnalogIn1 = 4;  // the first analog input of an MD deck or hard-disk unit
-inline constexpr int kAnalogIn = 5;   // also the second analog input
-inline constexpr int kInput6 = 6;     // the first digital input of an MD deck or hard-disk unit
-inline constexpr int kOpticalIn = 7;  // also the second digital input
-inline constexpr int kInput8 = 8;     // the third digital input
-inline constexpr int kPcCd = 9;
-inline constexpr int kAudioFile = 10;
-inline constexpr int kDvd = 11;
-inline constexpr int kVideo = 12;
-inline constexpr int kHd = 13;
-inline constexpr int kDvdChanger = 14;  // also the DVD changer's source type
-inline constexpr int kUsb = 16;
-inline constexpr int kPc = 18;
-inline constexpr int kPcLibrary = 19;
-inline constexpr int kMusicLibrary = 20;
-inline constexpr int kWebRadio = 21;
+using enum FunctionSlot;
+// The numbers 0 to kCount - 1 are the main unit's functions.
 inline constexpr int kCount = 22;
-inline constexpr int kNone = 255;
 }  // namespace slot
 
-// The update-hint category of a source type: 0 gives 1, 14 gives 2, 2 gives
-// 6, 9 gives 10, 10 gives 11, 13 gives 13, 19 gives 15, 20 gives 16, 21
-// gives 17, every other type 3 (MD-B, which has no source type of its own,
-// uses 4).
-int GetSourceFunctionCode(int sourceType);
+static_assert(!std::is_convertible_v<int, FunctionSlot>, "a number is no slot");
+static_assert(!std::is_convertible_v<FunctionSlot, int>, "a slot is no number");
 
-// True for the disc units (CD, MD-A, PC CD, hard-disk unit, DVD changer),
-// the PC audio files (10) and the music library (20).
-bool IsDiscSource(int sourceType);
+// The number of a slot, as the stereo and the stored files spell it.
+constexpr int SlotNumber(FunctionSlot s) { return static_cast<int>(s); }
+
+// The slot a number from the stereo or a stored file names: any number
+// from 0 to slot::kCount - 1 (the unassigned ones too) and 255; any other
+// number gives kNone.
+constexpr FunctionSlot SlotFromNumber(int n) {
+  return n >= 0 && n < slot::kCount ? static_cast<FunctionSlot>(n) : FunctionSlot::kNone;
+}
+
+// Writes the slot's number (for diagnostics).
+std::ostream& operator<<(std::ostream& out, FunctionSlot s);
+
+// The index of a slot in a table of slot::kCount entries (kNone has none:
+// check with SlotHasIndex first).
+constexpr bool SlotHasIndex(FunctionSlot s) { return SlotNumber(s) >= 0 && SlotNumber(s) < slot::kCount; }
+constexpr std::size_t SlotIndex(FunctionSlot s) { return static_cast<std::size_t>(SlotNumber(s)); }
+
 // The display mode (0 to 3) a source window opens in for a window-kind
 // word, from its low nibble: 0x1 gives 3 (the disc library), 0x2 gives 1,
 // 0x8 gives 2, anything else 0.

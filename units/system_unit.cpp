@@ -50,10 +50,10 @@ constexpr ModelRow kModels[CSystemUnit::kModelCount] = {
 
 using Names = std::array<const char*, slot::kCount>;
 
-Names MakeNames(std::initializer_list<std::pair<int, const char*>> entries) {
+Names MakeNames(std::initializer_list<std::pair<FunctionSlot, const char*>> entries) {
   Names n{};
   n.fill("");
-  for (const auto& [s, text] : entries) n[static_cast<std::size_t>(s)] = text;
+  for (const auto& [s, text] : entries) n[SlotIndex(s)] = text;
   return n;
 }
 
@@ -65,13 +65,13 @@ const Names& RowNames(int row) {
                  {slot::kMusicLibrary, "MUSIC LIBRARY"}, {slot::kWebRadio, "WEB RADIO"}});
   static const Names kStereoVideo = [] {
     Names n = kStereo;
-    n[slot::kDvd] = "DVD";
-    n[slot::kVideo] = "VIDEO";
+    n[SlotIndex(slot::kDvd)] = "DVD";
+    n[SlotIndex(slot::kVideo)] = "VIDEO";
     return n;
   }();
   static const Names kStereoNoAnalog = [] {
     Names n = kStereo;
-    n[slot::kAnalogIn] = "";
+    n[SlotIndex(slot::kAnalogIn)] = "";
     return n;
   }();
   static const Names kCdMd =
@@ -110,7 +110,7 @@ const Names& ClassNames(int linkClass) {
                  {slot::kWebRadio, "WEB RADIO"}});
   static const Names kClass1 = [] {
     Names n = kClass0;
-    n[slot::kCd] = "CD";
+    n[SlotIndex(slot::kCd)] = "CD";
     return n;
   }();
   static const Names kClass2 =
@@ -122,9 +122,9 @@ const Names& ClassNames(int linkClass) {
                  {slot::kWebRadio, "WEB RADIO"}});
   static const Names kClass3 = [] {
     Names n = kClass2;
-    n[slot::kHd] = "HARD DISC";
-    n[slot::kDvdChanger] = "";
-    n[slot::kUsb] = "";
+    n[SlotIndex(slot::kHd)] = "HARD DISC";
+    n[SlotIndex(slot::kDvdChanger)] = "";
+    n[SlotIndex(slot::kUsb)] = "";
     return n;
   }();
   switch (linkClass) {
@@ -161,7 +161,7 @@ std::string MdDigitalName(std::uint8_t d) {
   return {};
 }
 
-bool ValidSlot(int s) { return s >= 0 && s < slot::kCount; }
+bool ValidSlot(FunctionSlot s) { return SlotHasIndex(s); }
 
 // The main unit's discard lists.
 constexpr std::uint8_t kDiscardC0[] = {0x2E, 0xBF, 0xC0, 0xC2, 0xC3, 0xC4, 0xC5, 0xCA,
@@ -197,15 +197,15 @@ void CSystemUnit::ResetMaps() {
   m_functionMap.fill(kNoCode);
 }
 
-void CSystemUnit::SetBoth(int s, int code) {
-  m_slotMap[static_cast<std::size_t>(s)] = code;
-  m_functionMap[static_cast<std::size_t>(s)] = code;
+void CSystemUnit::SetBoth(FunctionSlot s, int code) {
+  m_slotMap[SlotIndex(s)] = code;
+  m_functionMap[SlotIndex(s)] = code;
 }
 
 // The AudioFile slot records from an input the unit offers, while it has none.
 void CSystemUnit::OfferAudioFileSlot(int code) {
-  if ((m_dwCapabilities & caps::kAudioFileInput) != 0 && m_functionMap[slot::kAudioFile] == kNoCode)
-    m_functionMap[slot::kAudioFile] = code;
+  if ((m_dwCapabilities & caps::kAudioFileInput) != 0 && m_functionMap[SlotIndex(slot::kAudioFile)] == kNoCode)
+    m_functionMap[SlotIndex(slot::kAudioFile)] = code;
 }
 
 // ---------------------------------------------------------------------------
@@ -267,8 +267,8 @@ int CSystemUnit::Identify() {
     if (row == 3 || row == 10) m_nLinkClass = linkclass::kCdMd;
     m_slotMap = kModels[row].map;
     m_functionMap = kModels[row].map;
-    m_slotMap[slot::kPcCd] = kNoCode;
-    m_slotMap[slot::kAudioFile] = kNoCode;
+    m_slotMap[SlotIndex(slot::kPcCd)] = kNoCode;
+    m_slotMap[SlotIndex(slot::kAudioFile)] = kNoCode;
     m_dwCapabilities = kModels[row].caps;
     if ((m_dwCapabilities & caps::kStereo1) && (answered & presence::kUnitA4)) m_dwCapabilities |= caps::kTape;
     if (row == 2 || m_nLinkClass == linkclass::kMainUnit) {
@@ -287,8 +287,8 @@ int CSystemUnit::Identify() {
         else if (b[1] & 0x04) code = 12;
         else if (b[1] & 0x08) code = 13;
         else if (b[0] & 0x20) code = 6;
-        for (int s : {slot::kPcLibrary, slot::kMusicLibrary, slot::kWebRadio})
-          m_functionMap[static_cast<std::size_t>(s)] = code;
+        for (FunctionSlot s : {slot::kPcLibrary, slot::kMusicLibrary, slot::kWebRadio})
+          m_functionMap[SlotIndex(s)] = code;
         m_dwCapabilities |= caps::kPcSources;
       }
     }
@@ -344,25 +344,25 @@ int CSystemUnit::ProbeMdDeck() {
   const int rc = md.GetMdInfoBlock(&m_mdInputs, m_nUnlisted != 0);
   if (rc != 0) return rc;
   if (m_mdInputs.analog1.desc != 0) {
-    SetBoth(4, 12);
+    SetBoth(slot::kAnalogIn1, 12);
     m_dwCapabilities |= caps::kAnalog1;
   }
   if (m_mdInputs.analog2.desc != 0) {
-    SetBoth(5, 13);
+    SetBoth(slot::kAnalogIn, 13);
     m_dwCapabilities |= caps::kAnalog2;
   }
   // The PC-CD and AudioFile slots record from the first digital input found
   // in the order 7, 8, 6.
-  auto digital = [this](const MdInputDescriptor& in, int s, int code, std::uint32_t bit) {
+  auto digital = [this](const MdInputDescriptor& in, FunctionSlot s, int code, std::uint32_t bit) {
     if (in.desc == 0) return;
     SetBoth(s, code);
     m_dwCapabilities |= bit;
-    if (m_functionMap[slot::kPcCd] == kNoCode) m_functionMap[slot::kPcCd] = code;
-    if (m_functionMap[slot::kAudioFile] == kNoCode) m_functionMap[slot::kAudioFile] = code;
+    if (m_functionMap[SlotIndex(slot::kPcCd)] == kNoCode) m_functionMap[SlotIndex(slot::kPcCd)] = code;
+    if (m_functionMap[SlotIndex(slot::kAudioFile)] == kNoCode) m_functionMap[SlotIndex(slot::kAudioFile)] = code;
   };
-  digital(m_mdInputs.input7, 7, 10, caps::kInput7);
-  digital(m_mdInputs.input8, 8, 11, caps::kInput8);
-  digital(m_mdInputs.input6, 6, 9, caps::kInput6);
+  digital(m_mdInputs.input7, slot::kOpticalIn, 10, caps::kInput7);
+  digital(m_mdInputs.input8, slot::kInput8, 11, caps::kInput8);
+  digital(m_mdInputs.input6, slot::kInput6, 9, caps::kInput6);
   return 0;
 }
 
@@ -384,11 +384,11 @@ int CSystemUnit::ProbeMainUnit(UnitPresence answered) {
   }
   if (b[6] & 0x08) {
     SetBoth(slot::kPc, 18);
-    for (int s : {slot::kPcLibrary, slot::kMusicLibrary, slot::kWebRadio}) m_functionMap[static_cast<std::size_t>(s)] = 18;
+    for (FunctionSlot s : {slot::kPcLibrary, slot::kMusicLibrary, slot::kWebRadio}) m_functionMap[SlotIndex(s)] = 18;
     m_dwCapabilities |= caps::kPcSources | caps::kPcFunction;
   } else {
-    for (int s : {slot::kPcLibrary, slot::kMusicLibrary, slot::kWebRadio})
-      m_functionMap[static_cast<std::size_t>(s)] = kNoCode;
+    for (FunctionSlot s : {slot::kPcLibrary, slot::kMusicLibrary, slot::kWebRadio})
+      m_functionMap[SlotIndex(s)] = kNoCode;
     m_dwCapabilities |= caps::kPcSources;
   }
   if (b[0] & 0x01) {
@@ -410,26 +410,26 @@ int CSystemUnit::ProbeMainUnit(UnitPresence answered) {
   if (b[6] & 0x08) OfferAudioFileSlot(18);
   if (b[6] & 0x02) OfferAudioFileSlot(17);
   if (b[1] & 0x01) {
-    SetBoth(7, 10);
+    SetBoth(slot::kOpticalIn, 10);
     m_dwCapabilities |= caps::kInput7;
     OfferAudioFileSlot(10);
   }
   if (b[0] & 0x80) {
-    SetBoth(6, 9);
+    SetBoth(slot::kInput6, 9);
     m_dwCapabilities |= caps::kInput6;
     OfferAudioFileSlot(9);
   }
   if (b[1] & 0x02) {
-    SetBoth(8, 11);
+    SetBoth(slot::kInput8, 11);
     m_dwCapabilities |= caps::kInput8;
     OfferAudioFileSlot(11);
   }
   if (b[1] & 0x04) {
-    SetBoth(4, 12);
+    SetBoth(slot::kAnalogIn1, 12);
     m_dwCapabilities |= caps::kAnalog1;
   }
   if (b[1] & 0x08) {
-    SetBoth(5, 13);
+    SetBoth(slot::kAnalogIn, 13);
     m_dwCapabilities |= caps::kAnalog2;
   }
   if (b[2] & 0x01) {
@@ -459,7 +459,8 @@ int CSystemUnit::ProbeHdUnit() {
   if (rc != 0) return rc;
   struct Input {
     const HdInput& in;
-    int s, code;
+    FunctionSlot s;
+    int code;
     std::uint32_t bit;
   };
   const Input inputs[] = {{m_hdInfo.analog[0], slot::kAnalogIn1, 12, caps::kAnalog1},
@@ -478,46 +479,46 @@ int CSystemUnit::ProbeHdUnit() {
 // ---------------------------------------------------------------------------
 // Maps
 
-int CSystemUnit::GetFunctionCode(int s) const {
-  return ValidSlot(s) ? m_functionMap[static_cast<std::size_t>(s)] : kNoCode;
+int CSystemUnit::GetFunctionCode(FunctionSlot s) const {
+  return ValidSlot(s) ? m_functionMap[SlotIndex(s)] : kNoCode;
 }
 
-int CSystemUnit::SetFunctionCode(int s, int code) {
+int CSystemUnit::SetFunctionCode(FunctionSlot s, int code) {
   if (!ValidSlot(s)) return kNoCode;
-  return std::exchange(m_functionMap[static_cast<std::size_t>(s)], code);
+  return std::exchange(m_functionMap[SlotIndex(s)], code);
 }
 
-int CSystemUnit::GetSlotCode(int s) const { return ValidSlot(s) ? m_slotMap[static_cast<std::size_t>(s)] : kNoCode; }
+int CSystemUnit::GetSlotCode(FunctionSlot s) const { return ValidSlot(s) ? m_slotMap[SlotIndex(s)] : kNoCode; }
 
-void CSystemUnit::SetSlotCode(int code, int s) {
-  if (ValidSlot(s)) m_slotMap[static_cast<std::size_t>(s)] = code;
+void CSystemUnit::SetSlotCode(int code, FunctionSlot s) {
+  if (ValidSlot(s)) m_slotMap[SlotIndex(s)] = code;
 }
 
-int CSystemUnit::FindSlot(int code) const {
+FunctionSlot CSystemUnit::FindSlot(int code) const {
   for (int s = 0; s < slot::kCount; ++s)
-    if (m_slotMap[static_cast<std::size_t>(s)] == code) return s;
+    if (m_slotMap[static_cast<std::size_t>(s)] == code) return SlotFromNumber(s);
   return slot::kNone;
 }
 
-int CSystemUnit::FindPcSlot(int code) const {
-  if (m_functionMap[slot::kPcCd] == code) return slot::kPcCd;
-  if (m_functionMap[slot::kAudioFile] == code) return slot::kAudioFile;
+FunctionSlot CSystemUnit::FindPcSlot(int code) const {
+  if (m_functionMap[SlotIndex(slot::kPcCd)] == code) return slot::kPcCd;
+  if (m_functionMap[SlotIndex(slot::kAudioFile)] == code) return slot::kAudioFile;
   return slot::kNone;
 }
 
-void CSystemUnit::AssignSlot(int code, int s) {
+void CSystemUnit::AssignSlot(int code, FunctionSlot s) {
   if (!ValidSlot(s)) return;
-  for (int i = slot::kAnalogIn1; i <= slot::kAudioFile; ++i)
-    if (m_slotMap[static_cast<std::size_t>(i)] == code) m_slotMap[static_cast<std::size_t>(i)] = kNoCode;
-  for (int i = slot::kPc; i <= slot::kWebRadio; ++i)
-    if (m_slotMap[static_cast<std::size_t>(i)] == code) m_slotMap[static_cast<std::size_t>(i)] = kNoCode;
-  m_slotMap[static_cast<std::size_t>(s)] = code;
+  for (std::size_t i = SlotIndex(slot::kAnalogIn1); i <= SlotIndex(slot::kAudioFile); ++i)
+    if (m_slotMap[i] == code) m_slotMap[i] = kNoCode;
+  for (std::size_t i = SlotIndex(slot::kPc); i <= SlotIndex(slot::kWebRadio); ++i)
+    if (m_slotMap[i] == code) m_slotMap[i] = kNoCode;
+  m_slotMap[SlotIndex(s)] = code;
 }
 
-void CSystemUnit::GetFunctionName(int s, std::string* out) const {
+void CSystemUnit::GetFunctionName(FunctionSlot s, std::string* out) const {
   out->clear();
   if (!ValidSlot(s)) return;
-  const auto at = static_cast<std::size_t>(s);
+  const std::size_t at = SlotIndex(s);
   if (m_nUnlisted == 0 && m_nModelIndex >= 0) {
     *out = RowNames(m_nModelIndex)[at];
     return;
@@ -534,11 +535,11 @@ void CSystemUnit::GetFunctionName(int s, std::string* out) const {
     }
   } else if (m_nLinkClass == linkclass::kCdHd) {
     if (s == slot::kAnalogIn1 || s == slot::kAnalogIn) {
-      const int i = s - slot::kAnalogIn1;
+      const int i = SlotNumber(s) - SlotNumber(slot::kAnalogIn1);
       if (i < m_hdInfo.analogCount)
         name = m_hdInfo.analogCount == 1 ? std::string("ANALOG IN") : InputName("ANALOG", m_hdInfo.analog[i].number);
-    } else if (s >= slot::kInput6 && s <= slot::kInput8) {
-      const int i = s - slot::kInput6;
+    } else if (s == slot::kInput6 || s == slot::kOpticalIn || s == slot::kInput8) {
+      const int i = SlotNumber(s) - SlotNumber(slot::kInput6);
       if (i < m_hdInfo.digitalCount) {
         static const char* const kKinds[] = {"DIGITAL", "OPTICAL", "COAXIAL"};
         const HdInput& in = m_hdInfo.digital[i];
@@ -627,12 +628,12 @@ void CSystemUnit::StopMusicLibrary() {
 }
 
 void CSystemUnit::StopAudioFilesIfCoded() {
-  if (m_pDocument != nullptr && m_functionMap[slot::kAudioFile] != kNoCode)
+  if (m_pDocument != nullptr && m_functionMap[SlotIndex(slot::kAudioFile)] != kNoCode)
     m_pDocument->StopModel(DocModel::kAudioFiles);
 }
 
 // The sources that a new slot excludes (link classes 0, 1 and 3).
-void CSystemUnit::StopExcluded(int s) {
+void CSystemUnit::StopExcluded(FunctionSlot s) {
   CUnitDocument* doc = m_pDocument;
   if (doc == nullptr) return;
   auto stop = [doc](DocModel m) { doc->StopModel(m); };
@@ -659,7 +660,7 @@ void CSystemUnit::StopExcluded(int s) {
           stop(DocModel::kCdChanger); StopAudioFilesIfCoded(); StopMusicLibrary(); stop(DocModel::kWebRadio);
           break;
         case slot::kAudioFile:
-          if (m_functionMap[slot::kAudioFile] == kNoCode) break;
+          if (m_functionMap[SlotIndex(slot::kAudioFile)] == kNoCode) break;
           stop(DocModel::kWebRadio); stop(DocModel::kCdChanger); StopMusicLibrary(); stop(DocModel::kMdA);
           break;
         case slot::kMusicLibrary:
@@ -686,7 +687,7 @@ void CSystemUnit::StopExcluded(int s) {
   }
 }
 
-void CSystemUnit::SelectFunction(int s) {
+void CSystemUnit::SelectFunction(FunctionSlot s) {
   const int code = GetFunctionCode(s);
   const int old = GetFunctionCode(m_nCurrentSlot);
   const bool changed = s != m_nCurrentSlot;
@@ -779,13 +780,13 @@ void CSystemUnit::SelectFunction(int s) {
   MakeCurrent(s);
 }
 
-void CSystemUnit::MakeCurrent(int s) {
+void CSystemUnit::MakeCurrent(FunctionSlot s) {
   m_nCurrentSlot = s;
   if (m_pDocument != nullptr) m_pDocument->SetAppFunction(s);
-  Broadcast(CUpdateHint(hint::kCategoryAll, mainhint::kFunctionChanged, s));
+  Broadcast(CUpdateHint(hint::kCategoryAll, mainhint::kFunctionChanged, SlotNumber(s)));
 }
 
-int CSystemUnit::SelectFunctionChecked(int s, int* outSlot) {
+int CSystemUnit::SelectFunctionChecked(FunctionSlot s, FunctionSlot* outSlot) {
   const std::uint64_t start = plat::GetTickCount64();
   *outSlot = m_nCurrentSlot;
   SelectFunction(s);
@@ -854,10 +855,10 @@ void CSystemUnit::OnFunctionStatus(std::uint32_t param) {
   if ((m_nLinkClass == linkclass::kCdMd || m_nLinkClass == linkclass::kCdHd) && code == 13) code = 12;
   const int old = GetFunctionCode(m_nCurrentSlot);
   CUnitDocument* doc = m_pDocument;
-  if (m_nLinkClass >= linkclass::kMainUnit && m_functionMap[slot::kAudioFile] != kNoCode && old != code &&
+  if (m_nLinkClass >= linkclass::kMainUnit && m_functionMap[SlotIndex(slot::kAudioFile)] != kNoCode && old != code &&
       doc != nullptr && doc->HasModel(DocModel::kAudioFiles))
     doc->StopModel(DocModel::kAudioFiles);
-  const int s = FindSlot(code);
+  const FunctionSlot s = FindSlot(code);
   if (doc != nullptr) {
     if (s != slot::kPcLibrary && s != slot::kMusicLibrary && s != slot::kWebRadio) doc->EnablePcFunction(0);
     if (s != slot::kMusicLibrary) StopMusicLibrary();
@@ -866,8 +867,8 @@ void CSystemUnit::OnFunctionStatus(std::uint32_t param) {
   // A code lent to another slot goes back to its own.
   if (old != code) {
     if (old == 18) AssignSlot(18, slot::kPc);
-    else if (old == 10) AssignSlot(10, 7);
-    else if (old == 13) AssignSlot(13, 5);
+    else if (old == 10) AssignSlot(10, slot::kOpticalIn);
+    else if (old == 13) AssignSlot(13, slot::kAnalogIn);
   }
   MakeCurrent(s);
   if (s == slot::kCd && m_nLinkClass == linkclass::kMainUnit && m_pLink != nullptr)

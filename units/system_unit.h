@@ -81,11 +81,11 @@ class CSystemUnit : public CUnitComponent {
   bool OnDeviceEvent(DeviceEventCode code, std::uint32_t param) override;
 
   // --- Functions ---------------------------------------------------------
-  int GetFunction(int* outSlot) const {
+  int GetFunction(FunctionSlot* outSlot) const {
     *outSlot = m_nCurrentSlot;
     return 0;
   }
-  int GetCurrentSlot() const { return m_nCurrentSlot; }
+  FunctionSlot GetCurrentSlot() const { return m_nCurrentSlot; }
   std::uint32_t GetCapabilities() const { return m_dwCapabilities; }
   // Drops capability bits of a source the program cannot use after all (a
   // PC CD drive that does not start), so no window offers it.
@@ -93,27 +93,27 @@ class CSystemUnit : public CUnitComponent {
   // Switches to a slot: sends its function code as the link class requires,
   // stops the sources the new slot excludes, makes it current and
   // broadcasts (20, 22, slot). Does not check the unit's reply.
-  void SelectFunction(int slot);
+  void SelectFunction(FunctionSlot slot);
   // Remembers the current slot in *outSlot and selects the slot. Link class
   // 2 then checks up to four times that the unit reached it (after 200 ms of
   // pumping): 0, the failure of the check's request, or -10000.
-  int SelectFunctionChecked(int slot, int* outSlot);
+  int SelectFunctionChecked(FunctionSlot slot, FunctionSlot* outSlot);
   // The function map: the code that selecting a slot sends; 255 none.
-  int GetFunctionCode(int slot) const;
+  int GetFunctionCode(FunctionSlot slot) const;
   // Sets it and returns the old code (slot 255 changes nothing, gives 255).
-  int SetFunctionCode(int slot, int code);
+  int SetFunctionCode(FunctionSlot slot, int code);
   // The slot map: the code by which a reported code finds its slot.
-  int GetSlotCode(int slot) const;
-  void SetSlotCode(int code, int slot);
+  int GetSlotCode(FunctionSlot slot) const;
+  void SetSlotCode(int code, FunctionSlot slot);
   // The first slot of the slot map holding the code, or 255.
-  int FindSlot(int code) const;
+  FunctionSlot FindSlot(int code) const;
   // 9 or 10 when the function map of that slot holds the code (9 first).
-  int FindPcSlot(int code) const;
+  FunctionSlot FindPcSlot(int code) const;
   // Removes the code from slots 4 to 10 and 18 to 21 of the slot map and
   // puts it into the given slot.
-  void AssignSlot(int code, int slot);
+  void AssignSlot(int code, FunctionSlot slot);
   // The slot's name for this system ("" for none and for slot 255).
-  void GetFunctionName(int slot, std::string* out) const;
+  void GetFunctionName(FunctionSlot slot, std::string* out) const;
 
   // --- Model -------------------------------------------------------------
   // Listed model: its table text; unlisted: the model text; before any
@@ -154,13 +154,13 @@ class CSystemUnit : public CUnitComponent {
 
  private:
   void ResetMaps();
-  void SetBoth(int slot, int code);
+  void SetBoth(FunctionSlot slot, int code);
   void OfferAudioFileSlot(int code);
   int ProbeMdDeck();
   int ProbeMainUnit(UnitPresence answered);
   int ProbeHdUnit();
   void FindCurrentSlot();
-  void StopExcluded(int slot);
+  void StopExcluded(FunctionSlot slot);
   void StopMusicLibrary();
   void StopAudioFilesIfCoded();
   void RunLeaveSequence();
@@ -170,7 +170,7 @@ class CSystemUnit : public CUnitComponent {
   void StartOneShot();
   void OnOneShot();
   void CancelOneShot();
-  void MakeCurrent(int slot);
+  void MakeCurrent(FunctionSlot slot);
 
   int m_nLinkClass = linkclass::kMainUnit;
   std::uint32_t m_dwCapabilities = 0;
@@ -179,7 +179,7 @@ class CSystemUnit : public CUnitComponent {
   int m_nModelIndex = -1;
   int m_nLeaving = 0;
   std::array<std::uint8_t, 4> m_lastStatus{};
-  int m_nCurrentSlot = slot::kNone;
+  FunctionSlot m_nCurrentSlot = slot::kNone;
   std::array<int, slot::kCount> m_slotMap{};
   std::array<int, slot::kCount> m_functionMap{};
   MdInfoBlock m_mdInputs{};

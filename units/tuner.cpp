@@ -362,7 +362,7 @@ bool CTuner::OnDeviceEvent(DeviceEventCode code, std::uint32_t param) {
                           old.frequency == m_station.frequency;
     if (!onlyBit1 && m_pDocument != nullptr)
       m_pDocument->Broadcast(
-          CUpdateHint(GetSourceFunctionCode(slot::kTuner), mainhint::kTunerStation, sameBand ? 0 : 1));
+          CUpdateHint(hint::kCategoryTuner, mainhint::kTunerStation, sameBand ? 0 : 1));
     TellTunerWindow();
   } else if (op == kOpKeyMode) {
     m_station.flags = static_cast<std::uint8_t>((m_station.flags & ~0x60) | ((param & 0x03) << 5));

@@ -16,6 +16,7 @@
 #include "platform/core/docview.h"
 #include "platform/core/message.h"
 #include "units/preset_progress.h"
+#include "units/source_type.h"
 #include "units/update_hint.h"
 
 class CUnitTimers;
@@ -62,7 +63,7 @@ class CUnitDocument : public plat::CDocument {
 
   // --- Application --------------------------------------------------------
   // The application's current function (a FunctionSlot).
-  virtual void SetAppFunction(int /*slot*/) {}
+  virtual void SetAppFunction(FunctionSlot /*slot*/) {}
   virtual plat::HWND GetMainWindow() const { return nullptr; }
   // The window layer's SendMessage and PostMessage.
   virtual plat::LRESULT SendWindowMessage(plat::HWND /*hwnd*/, plat::UINT /*msg*/, plat::WPARAM /*w*/,

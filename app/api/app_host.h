@@ -13,6 +13,7 @@
 #include <string>
 
 #include "app/source_table.h"
+#include "units/source_type.h"
 
 class CAppFrameApi;
 class CAppWatcher;
@@ -139,12 +140,12 @@ class CAppFrames {
   virtual CClipWinApi* GetClipWindow() const = 0;
   virtual CClipViewerApi* GetClipViewer() const = 0;
   virtual void OpenTimerWindow() = 0;
-  virtual int OpenClipWindow(int sourceType, int discKey, int track, int value, int show) = 0;
+  virtual int OpenClipWindow(FunctionSlot sourceType, int discKey, int track, int value, int show) = 0;
   virtual int OpenClipViewer() = 0;
   // A source or recording window (the window word with its kind flag).
   virtual void OpenDiscWindow(int value) = 0;
   // The clip of a track shown when clips show or play by themselves.
-  virtual void ShowTrackClip(int sourceType, int discKey, int track, int value, int force) = 0;
+  virtual void ShowTrackClip(FunctionSlot sourceType, int discKey, int track, int value, int force) = 0;
   // The About dialog.
   virtual void OnAppAbout() = 0;
   // The clip window is open and its view shown.
@@ -178,8 +179,8 @@ class CAppSettings {
   virtual int TextVariant() const = 0;
   virtual void SetTextVariant(int variant) = 0;
   // The source the main bar shows (a slot of the source table).
-  virtual int CurrentFunction() const = 0;
-  virtual void SetCurrentFunction(int slot) = 0;
+  virtual FunctionSlot CurrentFunction() const = 0;
+  virtual void SetCurrentFunction(FunctionSlot slot) = 0;
   // The easy main bar is chosen (EasyMode) and shown.
   virtual int EasyMode() const = 0;
   virtual void SetEasyMode(int mode) = 0;

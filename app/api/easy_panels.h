@@ -11,6 +11,7 @@
 #include <string>
 
 #include "skin/key_hot_spot.h"
+#include "units/source_type.h"
 
 namespace plat {
 class Dc;
@@ -43,5 +44,5 @@ class CEasyFuncPanelApi {
 class CEasyPanelMakerApi {
  public:
   virtual ~CEasyPanelMakerApi() = default;
-  virtual std::unique_ptr<CEasyFuncPanelApi> MakePanel(int sourceType, plat::Window* view) = 0;
+  virtual std::unique_ptr<CEasyFuncPanelApi> MakePanel(FunctionSlot sourceType, plat::Window* view) = 0;
 };

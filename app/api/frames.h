@@ -8,6 +8,7 @@
 // User-interface thread only.
 #include <cstdint>
 #include <string>
+#include "units/source_type.h"
 
 
 namespace plat {
@@ -80,16 +81,16 @@ class CTimerWinApi : public CAppFrameApi {
 // The clip editor (CClipWin) and its view (CClipView).
 class CClipWinApi : public CAppFrameApi {
  public:
-  virtual int CreateEditorView(int sourceType, int discKey, int track, int value, int show) = 0;
-  virtual int ShowEditor(int sourceType, int discKey, int track, int value, int foreground) = 0;
+  virtual int CreateEditorView(FunctionSlot sourceType, int discKey, int track, int value, int show) = 0;
+  virtual int ShowEditor(FunctionSlot sourceType, int discKey, int track, int value, int foreground) = 0;
   // The editor's view exists and is visible.
   virtual bool IsViewVisible() const = 0;
   virtual void SaveClipDatabases() = 0;
-  virtual void SelectTrackClip(int sourceType, int discKey, int track, int value, int background) = 0;
+  virtual void SelectTrackClip(FunctionSlot sourceType, int discKey, int track, int value, int background) = 0;
   // Removes a track's clip and gives up its pictures; 1 on success.
-  virtual int DeleteTrackClip(int /*sourceType*/, int /*discKey*/, int /*track*/) { return 0; }
+  virtual int DeleteTrackClip(FunctionSlot /*sourceType*/, int /*discKey*/, int /*track*/) { return 0; }
   // How many pictures a clip of a source holds (0: none, or unknown).
-  virtual int GetClipCount(int /*sourceType*/, int /*clip*/) const { return 0; }
+  virtual int GetClipCount(FunctionSlot /*sourceType*/, int /*clip*/) const { return 0; }
   // A device report from the main frame's router (every report, after the
   // timer window); true when the editor acted on it.
   virtual bool OnDeviceEvent(unsigned /*code*/, std::uint32_t /*param*/) { return false; }

@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 #include <vector>
+#include "units/source_type.h"
 
 // units/disc_deck.h
 bool HasDoubleByteText(std::string_view text);
@@ -31,11 +32,11 @@ class CPcFunctionApi {
   virtual ~CPcFunctionApi() = default;
   // CPcFunction::Enable: with 0 the PC function is off afterwards.
   virtual int Enable(int on) = 0;
-  // The PC-side slot the PC function drives now (19, 20 or 21; 255: none).
-  virtual int GetPcSideSlot() const { return 255; }
+  // The PC-side slot the PC function drives now (kNone: none).
+  virtual FunctionSlot GetPcSideSlot() const { return slot::kNone; }
   // CPcFunction::SetFunction (20 or 21): the unit switches to the PC
   // function, which then drives the music library or the web radio.
-  virtual int SetFunction(int /*slot*/) { return 0; }
+  virtual int SetFunction(FunctionSlot /*slot*/) { return 0; }
 
   // What the PC-side sources show on the unit's display and report. The
   // defaults do nothing; IsOn answers 0 (off).

@@ -8,6 +8,7 @@
 // User-interface thread only.
 #include "units/disc_deck.h"
 #include "units/md_services.h"
+#include "units/source_type.h"
 
 // The recording job as the application sees it: the units' CRecJobApi (what
 // the MD decks use) with the operations the document calls. The recording
@@ -54,7 +55,7 @@ class CAppRecJob : public CRecJobApi {
   }
   // Records from the main unit's function: the registered tracks with
   // startJob, else a plain recording into the destination disc.
-  virtual int RecordInto(int /*functionSlot*/, bool /*startJob*/, int /*targetDisc*/) { return -10001; }
+  virtual int RecordInto(FunctionSlot /*functionSlot*/, bool /*startJob*/, int /*targetDisc*/) { return -10001; }
   // Arms a recording of the function into the destination disc whose new
   // track takes the title (a tuner station's name).
   virtual int RecordWithTitle(int /*targetDisc*/, std::string_view /*title*/) { return -10001; }

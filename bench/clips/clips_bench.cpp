@@ -110,7 +110,7 @@ void BM_ClipEditorFullRepaint(benchmark::State& state) {
   NoDecks decks;
   auto* win = new CClipWin(nullptr, ClipEditorEnv{folder, &decks});
   if (!win->CreateEx(0, "Clip Window", plat::WS_POPUP, 0, 0, 10, 10, nullptr) ||
-      win->CreateEditorView(0, 0, 1, 0, 1) != 1) {
+      win->CreateEditorView(slot::kCd, 0, 1, 0, 1) != 1) {
     state.SkipWithError("editor not made");
     return;
   }

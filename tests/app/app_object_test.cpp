@@ -238,7 +238,7 @@ TEST_F(SubWindows, TimerWindowWidensTheEventMask) {
 }
 
 TEST_F(SubWindows, ClipWindowsNeedDocumentAndRefuseWhileRecording) {
-  EXPECT_EQ(app.OpenClipWindow(0, 1, 2, 3, 1), 0);  // no document yet
+  EXPECT_EQ(app.OpenClipWindow(slot::kCd, 1, 2, 3, 1), 0);  // no document yet
   EXPECT_TRUE(factory.clipWins.empty());
   MakeDocument();
   app.OpenDiscWindow(0x201);
@@ -246,12 +246,12 @@ TEST_F(SubWindows, ClipWindowsNeedDocumentAndRefuseWhileRecording) {
   rec->hidden = 0;
   for (int state : {1, -1, -2, 3}) {
     factory.recJob->state = state;
-    EXPECT_EQ(app.OpenClipWindow(0, 1, 2, 3, 1), state);
+    EXPECT_EQ(app.OpenClipWindow(slot::kCd, 1, 2, 3, 1), state);
     EXPECT_EQ(app.OpenClipViewer(), state);
   }
   EXPECT_TRUE(factory.clipWins.empty());
   factory.recJob->state = 0;
-  EXPECT_EQ(app.OpenClipWindow(0, 1, 2, 3, 1), 7);  // the editor's answer
+  EXPECT_EQ(app.OpenClipWindow(slot::kCd, 1, 2, 3, 1), 7);  // the editor's answer
   ASSERT_EQ(factory.clipWins.size(), 1u);
   EXPECT_EQ(plat::GetWindowText(factory.clipWins[0]), "Clip Window");
   EXPECT_EQ(factory.clipWins[0]->calls[0], "CreateEditorView 0,1,2,3,1");
@@ -260,7 +260,7 @@ TEST_F(SubWindows, ClipWindowsNeedDocumentAndRefuseWhileRecording) {
   // Reused afterwards.
   factory.recJob->state = 5;
   rec->hidden = 1;  // a hidden recording window does not hold it back
-  EXPECT_EQ(app.OpenClipWindow(0, 4, 5, 6, 0), 8);
+  EXPECT_EQ(app.OpenClipWindow(slot::kCd, 4, 5, 6, 0), 8);
   EXPECT_EQ(factory.clipWins[0]->calls.back(), "ShowEditor 0,4,5,6,0");
   app.OpenClipViewer();
   EXPECT_EQ(factory.clipViewers[0]->calls.back(), "ShowViewer");
@@ -280,13 +280,13 @@ TEST_F(SubWindows, TrackClipNeedsAClipUnlessAClipWindowShows) {
   for (int t = 1; t <= 2; ++t) ASSERT_GE(db->SetTrackClip(disc, t, -1), 0);  // no clips yet
 
   plat::WriteProfileInt("K704VT\\Option", "ClipAutoPlay", 0);
-  app.ShowTrackClip(9, disc, 1, 0, 0);  // auto play off, nothing shows: nothing happens
-  app.ShowTrackClip(9, disc, 1, 0, 1);  // forced, but the track has no clip
-  app.ShowTrackClip(5, disc, 1, 0, 1);  // a source type without database
+  app.ShowTrackClip(slot::kPcCd, disc, 1, 0, 0);  // auto play off, nothing shows: nothing happens
+  app.ShowTrackClip(slot::kPcCd, disc, 1, 0, 1);  // forced, but the track has no clip
+  app.ShowTrackClip(slot::kAnalogIn, disc, 1, 0, 1);  // a source type without database
   EXPECT_TRUE(factory.clipWins.empty());
 
   ASSERT_GE(db->SetTrackClip(disc, 2, 12), 0);
-  app.ShowTrackClip(9, disc, 2, 0, 1);
+  app.ShowTrackClip(slot::kPcCd, disc, 2, 0, 1);
   ASSERT_EQ(factory.clipWins.size(), 1u);
   EXPECT_TRUE(factory.clipViewers.empty());  // opened without showing
   EXPECT_EQ(factory.clipWins[0]->calls,
@@ -295,10 +295,10 @@ TEST_F(SubWindows, TrackClipNeedsAClipUnlessAClipWindowShows) {
   // A showing editor takes every track, in the background while auto play is off.
   factory.clipWins[0]->viewVisible = true;
   EXPECT_TRUE(app.IsClipWindowVisible());
-  app.ShowTrackClip(9, disc, 1, 0, 0);
+  app.ShowTrackClip(slot::kPcCd, disc, 1, 0, 0);
   EXPECT_EQ(factory.clipWins[0]->calls.back(), "SelectTrackClip 9," + std::to_string(disc) + ",1,0,1");
   // A DVD source without a DVD changer model is not shown.
-  app.ShowTrackClip(14, disc, 1, 0, 1);
+  app.ShowTrackClip(slot::kDvdChanger, disc, 1, 0, 1);
   EXPECT_EQ(factory.clipWins[0]->calls.size(), 4u);
 }
 

@@ -105,18 +105,18 @@ class FakeTimerWin : public FakeFrame, public CTimerWinApi {
 class FakeClipWin : public FakeFrame, public CClipWinApi {
  public:
   plat::Window* GetFrameWindow() override { return this; }
-  int CreateEditorView(int src, int key, int track, int value, int show) override {
-    calls.push_back("CreateEditorView " + Args(src, key, track, value, show));
+  int CreateEditorView(FunctionSlot src, int key, int track, int value, int show) override {
+    calls.push_back("CreateEditorView " + Args(SlotNumber(src), key, track, value, show));
     return 7;
   }
-  int ShowEditor(int src, int key, int track, int value, int fg) override {
-    calls.push_back("ShowEditor " + Args(src, key, track, value, fg));
+  int ShowEditor(FunctionSlot src, int key, int track, int value, int fg) override {
+    calls.push_back("ShowEditor " + Args(SlotNumber(src), key, track, value, fg));
     return 8;
   }
   bool IsViewVisible() const override { return viewVisible; }
   void SaveClipDatabases() override { calls.push_back("SaveClipDatabases"); }
-  void SelectTrackClip(int src, int key, int track, int value, int background) override {
-    calls.push_back("SelectTrackClip " + Args(src, key, track, value, background));
+  void SelectTrackClip(FunctionSlot src, int key, int track, int value, int background) override {
+    calls.push_back("SelectTrackClip " + Args(SlotNumber(src), key, track, value, background));
   }
   static std::string Args(int a, int b, int c, int d, int e) {
     return std::to_string(a) + "," + std::to_string(b) + "," + std::to_string(c) + "," + std::to_string(d) + "," +

@@ -134,7 +134,7 @@ TEST_F(Connect, SilentLinkOffersRetryAndIgnoreGivesNoConnectedMode) {
   EXPECT_TRUE(app.IsNoConnectedMode());
   EXPECT_EQ(app.m_strModel, "No Connected");
   EXPECT_EQ(app.m_dwUnits, 0u);
-  EXPECT_EQ(app.m_nFunction, 10);
+  EXPECT_EQ(app.m_nFunction, slot::kAudioFile);
   EXPECT_EQ(app.m_nAccepted, 0);
 }
 

@@ -115,8 +115,8 @@ TEST(InputAssignments, KeptCodesAndTheRest) {
 
 TEST_F(Document, DestructionSavesAssignmentsAndModelName) {
   ASSERT_EQ(doc->CreateComponents(), 0);
-  doc->GetMainUnit()->SetFunctionCode(9, 18);
-  doc->GetMainUnit()->SetFunctionCode(10, 14);
+  doc->GetMainUnit()->SetFunctionCode(slot::kPcCd, 18);
+  doc->GetMainUnit()->SetFunctionCode(slot::kAudioFile, 14);
   doc.reset();
   EXPECT_EQ(plat::GetProfileInt("K704VT\\Configuration", "PC-CD", -5), 18);
   EXPECT_EQ(plat::GetProfileInt("K704VT\\Configuration", "AUFILE", -5), 255);
@@ -389,8 +389,8 @@ TEST_F(Document, HooksReachTheModelsAndTheApplication) {
   doc->StopModel(DocModel::kAudioFiles);
   doc->StopModel(DocModel::kMdA);  // no such model: nothing
   EXPECT_EQ(factory.log, std::vector<std::string>{"stop files"});
-  doc->SetAppFunction(13);
-  EXPECT_EQ(app.m_nFunction, 13);
+  doc->SetAppFunction(slot::kHd);
+  EXPECT_EQ(app.m_nFunction, slot::kHd);
   EXPECT_EQ(doc->GetMainWindow(), app.GetMainWnd());
   doc->BeginWaitCursor();
   EXPECT_EQ(app.m_bWaitCursor, 1);

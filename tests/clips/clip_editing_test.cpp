@@ -49,7 +49,7 @@ class ClipEditingTest : public ClipEditorCdTest {
     return path;
   }
   CClipView& OpenPlaying(int seconds) {
-    CClipView& view = Open(decks.get(), clipsource::kCd, discKey, 2, 1);
+    CClipView& view = Open(decks.get(), slot::kCd, discKey, 2, 1);
     StartPlaying(view, seconds);
     test::Grab(win->GetSafeHwnd());  // the first paint places the buttons
     return view;
@@ -160,7 +160,7 @@ TEST_F(ClipEditingTest, PicturesThatCannotBeTakenLeaveTheStockAndTheClipFolderAs
 }
 
 TEST_F(ClipEditingTest, AddMarkTakesTheElapsedSecondOnceAndStopsAtNinetyNine) {
-  CClipView& view = Open(decks.get(), clipsource::kCd, discKey, 2, 1);
+  CClipView& view = Open(decks.get(), slot::kCd, discKey, 2, 1);
   test::Grab(win->GetSafeHwnd());
   // Stopped: the deck has no elapsed time.
   ClickTool(view, CClipView::kAddMark);
@@ -175,12 +175,12 @@ TEST_F(ClipEditingTest, AddMarkTakesTheElapsedSecondOnceAndStopsAtNinetyNine) {
   EXPECT_EQ(view.Panel().GetMarkCount(), 1);
   // The source windows' track menu asks the editor how many marks a clip
   // holds (its "CLIP Playback" needs one), by source and clip number.
-  EXPECT_EQ(win->GetClipCount(clipsource::kCd, view.ClipRecordNo()), 1);
-  EXPECT_EQ(win->GetClipCount(clipsource::kMd, view.ClipRecordNo()), 0);
-  EXPECT_EQ(win->GetClipCount(clipsource::kCd, -1), 0);
+  EXPECT_EQ(win->GetClipCount(slot::kCd, view.ClipRecordNo()), 1);
+  EXPECT_EQ(win->GetClipCount(slot::kMd, view.ClipRecordNo()), 0);
+  EXPECT_EQ(win->GetClipCount(slot::kCd, -1), 0);
 
   for (int t = 100; view.MarkCount() < 99; ++t) {
-    ASSERT_GT(view.ClipDb()->AddMark(view.ClipRecordNo(), clipsource::kCd, 235, t), 0);
+    ASSERT_GT(view.ClipDb()->AddMark(view.ClipRecordNo(), SlotNumber(slot::kCd), 235, t), 0);
     view.ReloadClip();
   }
   r.Play(1);
@@ -195,7 +195,7 @@ TEST_F(ClipEditingTest, DraggingAStockRowOntoAFreePlateBindsItsPicture) {
   view.AddPicture(Picture("SKY.BMP", RGB(200, 40, 40)));
   view.AddPicture(Picture("SEA.BMP", RGB(40, 200, 40)));
   const std::int32_t clip = view.ClipRecordNo();
-  for (int t : {0, 20}) ASSERT_GT(view.ClipDb()->AddMark(clip, clipsource::kCd, 235, t), 0);
+  for (int t : {0, 20}) ASSERT_GT(view.ClipDb()->AddMark(clip, SlotNumber(slot::kCd), 235, t), 0);
   view.ReloadClip();
   test::Grab(win->GetSafeHwnd());
 
@@ -242,7 +242,7 @@ TEST_F(ClipEditingTest, DeletionsActOnlyAfterOk) {
   view.AddPicture(Picture("B.BMP"));
   std::int32_t pictures[3];
   for (int i = 0; i < 3; ++i) {
-    ASSERT_GT(view.ClipDb()->AddMark(clip, clipsource::kCd, 235, 10 * (i + 1)), 0);
+    ASSERT_GT(view.ClipDb()->AddMark(clip, SlotNumber(slot::kCd), 235, 10 * (i + 1)), 0);
     pictures[i] = view.BmpDb()->AddPicture(clipbmp::kMainOriginal, m_folder + "P" + std::to_string(i) + ".BMP");
   }
   for (int i = 0; i < 3; ++i) ASSERT_EQ(view.ClipDb()->SetMarkPicture(clip, i + 1, pictures[i]), 1);
@@ -290,9 +290,9 @@ TEST_F(ClipEditingTest, DeletionsActOnlyAfterOk) {
 }
 
 TEST_F(ClipEditingTest, AdjustDialogMovesThePinsMarkWhileTheDeckRests) {
-  CClipView& view = Open(decks.get(), clipsource::kCd, discKey, 2, 1);
+  CClipView& view = Open(decks.get(), slot::kCd, discKey, 2, 1);
   const std::int32_t clip = view.ClipRecordNo();
-  for (int t : {10, 20, 40}) ASSERT_GT(view.ClipDb()->AddMark(clip, clipsource::kCd, 235, t), 0);
+  for (int t : {10, 20, 40}) ASSERT_GT(view.ClipDb()->AddMark(clip, SlotNumber(slot::kCd), 235, t), 0);
   view.ReloadClip();
   // Each step of the spin field reaches the view as 0x8019 with the new time.
   int prev = 0, next = 0, runs = 0;

@@ -36,7 +36,7 @@ class ClipEditorTest : public cliptest::ClipFolderTest {
     ClipFolderTest::TearDown();
   }
   // Makes the frame and its view for a track, shown.
-  CClipView& Open(CClipDeckSource* decks, int sourceType, int discKey, int track, int disc) {
+  CClipView& Open(CClipDeckSource* decks, FunctionSlot sourceType, int discKey, int track, int disc) {
     env = ClipEditorEnv{m_folder, decks};
     win = new CClipWin(&app, env);
     EXPECT_TRUE(win->CreateEx(0, "Clip Window", WS_OVERLAPPEDWINDOW, 0, 0, 10, 10, nullptr));

@@ -26,7 +26,7 @@ namespace {
 // clip editor.
 class EditorHost : public mdtest::TestHost {
  public:
-  void DeleteTrackClip(int sourceType, int record, int track) override {
+  void DeleteTrackClip(FunctionSlot sourceType, int record, int track) override {
     TestHost::DeleteTrackClip(sourceType, record, track);
     if (win != nullptr) deleted += win->DeleteTrackClip(sourceType, record, track);
   }
@@ -40,7 +40,7 @@ using cliptest::OutPath;
 using cliptest::RigDecks;
 
 TEST_F(ClipEditorCdTest, CdTrackGetsItsClipAndKeepsItWhileOpen) {
-  CClipView& view = Open(decks.get(), clipsource::kCd, discKey, 2, 1);
+  CClipView& view = Open(decks.get(), slot::kCd, discKey, 2, 1);
   ASSERT_TRUE(view.IsReady());
   EXPECT_TRUE(win->IsViewVisible());
   // A new clip record with the track's length and no marks, linked to the track.
@@ -51,7 +51,7 @@ TEST_F(ClipEditorCdTest, CdTrackGetsItsClipAndKeepsItWhileOpen) {
   const std::int32_t first = view.ClipRecordNo();
 
   // Another track while open: the editor keeps its track.
-  EXPECT_EQ(win->ShowEditor(clipsource::kCd, discKey, 3, 1, 1), 1);
+  EXPECT_EQ(win->ShowEditor(slot::kCd, discKey, 3, 1, 1), 1);
   EXPECT_EQ(view.Track(), 2);
 
   // Closing hides it and writes the clip database and both registers.
@@ -70,7 +70,7 @@ TEST_F(ClipEditorCdTest, CdTrackGetsItsClipAndKeepsItWhileOpen) {
   reread.Close();
 
   // After closing the same request opens it on the new track.
-  EXPECT_EQ(win->ShowEditor(clipsource::kCd, discKey, 3, 1, 1), 1);
+  EXPECT_EQ(win->ShowEditor(slot::kCd, discKey, 3, 1, 1), 1);
   EXPECT_EQ(view.Track(), 3);
   EXPECT_TRUE(win->IsViewVisible());
   EXPECT_NE(view.ClipRecordNo(), first);
@@ -79,42 +79,42 @@ TEST_F(ClipEditorCdTest, CdTrackGetsItsClipAndKeepsItWhileOpen) {
 }
 
 TEST_F(ClipEditorCdTest, DeletingATracksClipReleasesItsPictures) {
-  CClipView& view = Open(decks.get(), clipsource::kCd, discKey, 1, 1);
+  CClipView& view = Open(decks.get(), slot::kCd, discKey, 1, 1);
   const std::int32_t clip = view.ClipRecordNo();
   // One picture bound to two marks: two uses.
   const int picture = view.BmpDb()->AddPicture(0x11, m_folder + "SKY.BMP");
   ASSERT_GE(picture, 0);
-  ASSERT_NE(view.ClipDb()->AddMark(clip, clipsource::kCd, 235, 10), 0);
-  ASSERT_NE(view.ClipDb()->AddMark(clip, clipsource::kCd, 235, 20), 0);
+  ASSERT_NE(view.ClipDb()->AddMark(clip, SlotNumber(slot::kCd), 235, 10), 0);
+  ASSERT_NE(view.ClipDb()->AddMark(clip, SlotNumber(slot::kCd), 235, 20), 0);
   view.ClipDb()->SetMarkPicture(clip, 1, picture);
   view.BmpDb()->AddPicture(0x11, m_folder + "SKY.BMP");
   view.ClipDb()->SetMarkPicture(clip, 2, picture);
   SendMessage(win, WM_SYSCOMMAND, SC_CLOSE, 0);
 
-  EXPECT_EQ(win->DeleteTrackClip(clipsource::kCd, discKey, 1), 1);
+  EXPECT_EQ(win->DeleteTrackClip(slot::kCd, discKey, 1), 1);
   EXPECT_EQ(r.db.GetTrackClip(discKey, 1), -1);
   EXPECT_EQ(view.ClipDb()->Count(), 0);
   EXPECT_EQ(view.ClipDb()->SlotAt(0).recordNo, -1);
   EXPECT_EQ(view.BmpDb()->GetFileName(0x11, picture), "");
   // A track without a clip has nothing to delete.
-  EXPECT_EQ(win->DeleteTrackClip(clipsource::kCd, discKey, 1), 0);
+  EXPECT_EQ(win->DeleteTrackClip(slot::kCd, discKey, 1), 0);
 }
 
 TEST_F(ClipEditorCdTest, DeletingAnotherTracksClipWhileTheEditorIsOpenLeavesTheEditorOnItsOwn) {
   // Track 3's clip comes first in the clip table, track 2's (open) behind it.
-  CClipView& view = Open(decks.get(), clipsource::kCd, discKey, 3, 1);
+  CClipView& view = Open(decks.get(), slot::kCd, discKey, 3, 1);
   const std::int32_t other = view.ClipRecordNo();
-  ASSERT_EQ(view.ClipDb()->AddMark(other, clipsource::kCd, 235, 5), 1);
+  ASSERT_EQ(view.ClipDb()->AddMark(other, SlotNumber(slot::kCd), 235, 5), 1);
   SendMessage(win, WM_SYSCOMMAND, SC_CLOSE, 0);
-  ASSERT_EQ(win->ShowEditor(clipsource::kCd, discKey, 2, 1, 1), 1);
+  ASSERT_EQ(win->ShowEditor(slot::kCd, discKey, 2, 1, 1), 1);
   const std::int32_t own = view.ClipRecordNo();
   ASSERT_NE(own, other);
-  ASSERT_EQ(view.ClipDb()->AddMark(own, clipsource::kCd, 235, 10), 1);
-  ASSERT_EQ(view.ClipDb()->AddMark(own, clipsource::kCd, 235, 20), 2);
+  ASSERT_EQ(view.ClipDb()->AddMark(own, SlotNumber(slot::kCd), 235, 10), 1);
+  ASSERT_EQ(view.ClipDb()->AddMark(own, SlotNumber(slot::kCd), 235, 20), 2);
   view.ReloadClip();
   ASSERT_EQ(view.MarkCount(), 2);
 
-  EXPECT_EQ(win->DeleteTrackClip(clipsource::kCd, discKey, 3), 1);
+  EXPECT_EQ(win->DeleteTrackClip(slot::kCd, discKey, 3), 1);
   EXPECT_EQ(r.db.GetTrackClip(discKey, 3), -1);
   // The editor's clip is still its own, found where it now stands.
   view.ReloadClip();
@@ -143,7 +143,7 @@ TEST_F(ClipEditorTest, ErasingMdTracksDeletesTheirClips) {
   r.Settle();
   RigDecks decks(&md, SourceId::kMdA, &r.db);
   const int record = md.GetSlotRecord(0);
-  CClipView& view = Open(&decks, clipsource::kMd, record, 2, 0);
+  CClipView& view = Open(&decks, slot::kMd, record, 2, 0);
   ASSERT_TRUE(view.IsReady());
   const std::int32_t clip = view.ClipRecordNo();
   ASSERT_EQ(r.db.GetTrackClip(record, 2), clip);
@@ -168,13 +168,13 @@ TEST_F(ClipEditorCdTest, ProgramEndWithTheEditorOpenKeepsTheClip) {
   env = ClipEditorEnv{m_folder, decks.get()};
   win = new CClipWin(&app, env);
   ASSERT_TRUE(win->CreateEx(0, "Clip Window", WS_OVERLAPPEDWINDOW, 0, 0, 10, 10, &owner));
-  ASSERT_EQ(win->CreateEditorView(clipsource::kCd, discKey, 2, 1, 1), 1);
+  ASSERT_EQ(win->CreateEditorView(slot::kCd, discKey, 2, 1, 1), 1);
   CClipView& view = *win->View();
   const std::int32_t clip = view.ClipRecordNo();
   ASSERT_GE(clip, 0);
   ASSERT_GE(view.BmpDb()->AddPicture(0x21, m_folder + "SKY.BMP"), 0);
-  ASSERT_EQ(view.ClipDb()->AddMark(clip, clipsource::kCd, 235, 0), 1);
-  ASSERT_EQ(view.ClipDb()->AddMark(clip, clipsource::kCd, 235, 12), 2);
+  ASSERT_EQ(view.ClipDb()->AddMark(clip, SlotNumber(slot::kCd), 235, 0), 1);
+  ASSERT_EQ(view.ClipDb()->AddMark(clip, SlotNumber(slot::kCd), 235, 12), 2);
 
   owner.DestroyWindow();
   EXPECT_FALSE(win->IsWindow());
@@ -196,7 +196,7 @@ TEST_F(ClipEditorCdTest, ProgramEndWithTheEditorOpenKeepsTheClip) {
 // The close and minimize buttons, Alt+F4 and the full-screen show, which
 // comes back instead of stacking a second window.
 TEST_F(ClipEditorTest, FrameButtonsMinimizeCloseAndOneFullScreenShow) {
-  CClipView& view = Open(nullptr, clipsource::kCd, -1, 0, 0);
+  CClipView& view = Open(nullptr, slot::kCd, -1, 0, 0);
   auto click = [&](int tool) {
     const RECT rc = view.ButtonRect(tool);
     SendMessage(&view, WM_LBUTTONDOWN, 0, MAKELPARAM(rc.left + 2, rc.top + 2));
@@ -224,7 +224,7 @@ TEST_F(ClipEditorTest, FrameButtonsMinimizeCloseAndOneFullScreenShow) {
   test::Grab(frame);
   click(CClipView::kClose);
   EXPECT_FALSE(IsWindowVisible(frame));
-  ASSERT_EQ(win->ShowEditor(clipsource::kCd, -1, 0, 0, 1), 1);
+  ASSERT_EQ(win->ShowEditor(slot::kCd, -1, 0, 0, 1), 1);
   EXPECT_TRUE(IsWindowVisible(frame));
   SendMessage(win, WM_SYSCOMMAND, SC_CLOSE, 0);
   EXPECT_FALSE(IsWindowVisible(frame));
@@ -251,7 +251,7 @@ TEST_F(ClipEditorTest, StoredRectangleFallsBackToTheDefault) {
 
 TEST_F(ClipEditorCdTest, RoundedFrameWithTipsAndAScreenshot) {
   tavtest::TextFitWatch fit;  // every text of the editor shows whole
-  CClipView& view = Open(decks.get(), clipsource::kCd, discKey, 2, 1);
+  CClipView& view = Open(decks.get(), slot::kCd, discKey, 2, 1);
   RECT rc{};
   GetWindowRect(win->GetSafeHwnd(), &rc);
   EXPECT_EQ(rc, (RECT{100, 100, 688, 428}));
@@ -280,7 +280,7 @@ TEST_F(ClipEditorCdTest, RoundedFrameWithTipsAndAScreenshot) {
   const char* stock[] = {"PHOTO.JPG.bmp", "SKY.BMP", "HARBOUR_AT_NIGHT_2026.BMP", "TRAIN.JPEG.bmp"};
   for (const char* name : stock) ASSERT_GE(view.BmpDb()->AddPicture(0x21, m_folder + name), 0);
   const std::int32_t clip = view.ClipRecordNo();
-  for (int t : {4, 9, 15, 22, 28, 40}) ASSERT_GT(view.ClipDb()->AddMark(clip, clipsource::kCd, 235, t), 0);
+  for (int t : {4, 9, 15, 22, 28, 40}) ASSERT_GT(view.ClipDb()->AddMark(clip, SlotNumber(slot::kCd), 235, t), 0);
   const COLORREF colours[] = {RGB(200, 60, 40), RGB(40, 140, 60), RGB(40, 80, 200), RGB(220, 180, 40)};
   for (int i = 0; i < 4; ++i) {
     const int picture = view.BmpDb()->AddPicture(0x11, m_folder + stock[i]);
@@ -295,7 +295,7 @@ TEST_F(ClipEditorCdTest, RoundedFrameWithTipsAndAScreenshot) {
     view.ClipDb()->SetMarkPicture(clip, i + 1, picture);
   }
   SendMessage(win, WM_SYSCOMMAND, SC_CLOSE, 0);
-  ASSERT_EQ(win->ShowEditor(clipsource::kCd, discKey, 2, 1, 1), 1);
+  ASSERT_EQ(win->ShowEditor(slot::kCd, discKey, 2, 1, 1), 1);
   EXPECT_EQ(view.MarkCount(), 6);
   EXPECT_EQ(view.StockCount(), 4);
   MoveWindow(win->GetSafeHwnd(), 100, 100, 688, 428, true);

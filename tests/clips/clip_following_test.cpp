@@ -29,7 +29,7 @@ class ClipFollowingTest : public ClipEditorCdTest {
     ClipEditorCdTest::SetUp();
     WriteProfileString(CClipWin::kRectSection, CClipViewerWin::kRectEntry, nullptr);
     WriteProfileString(appsec::kOption, "ClipDisplay", nullptr);
-    view = &Open(decks.get(), clipsource::kCd, discKey, 2, 1);
+    view = &Open(decks.get(), slot::kCd, discKey, 2, 1);
     app.SetFrame(WindowKind::kClipEditor, win);
     // Marks at 0, 20 and 200 s, each with a picture of its own colour.
     const std::int32_t clip = view->ClipRecordNo();
@@ -40,7 +40,7 @@ class ClipFollowingTest : public ClipEditorCdTest {
       dc.FillSolidRect(RECT{0, 0, 64, 48}, kColours[i]);
       const std::string name = "MARK" + std::to_string(i) + ".BMP";
       ASSERT_EQ(CClipImage::CaptureToBmpFile(m_folder + name, dc, 0, 0, 64, 48), 1);
-      ASSERT_GT(view->ClipDb()->AddMark(clip, clipsource::kCd, 235, kMarks[i]), 0);
+      ASSERT_GT(view->ClipDb()->AddMark(clip, SlotNumber(slot::kCd), 235, kMarks[i]), 0);
       pictures[i] = view->BmpDb()->AddPicture(clipbmp::kMainOriginal, m_folder + name);
       ASSERT_EQ(view->ClipDb()->SetMarkPicture(clip, i + 1, pictures[i]), 1);
     }
@@ -178,12 +178,12 @@ TEST_F(ClipFollowingTest, ATrackWithoutAClipAfterOneWithAClipShowsNoPictureAndKe
   SendMessage(win, WM_SYSCOMMAND, SC_CLOSE, 0);
   ASSERT_FALSE(win->IsViewVisible());
   ASSERT_EQ(r.db.GetTrackClip(discKey, 2), clip);
-  view->SelectTrackClip(clipsource::kCd, discKey, 2, 1, 1);
+  view->SelectTrackClip(slot::kCd, discKey, 2, 1, 1);
   PlayTo(21);
   ASSERT_EQ(shown.ShownPicture(), pictures[1]);
 
   // Track 3 starts: it has no clip.
-  view->SelectTrackClip(clipsource::kCd, discKey, 3, 1, 1);
+  view->SelectTrackClip(slot::kCd, discKey, 3, 1, 1);
   EXPECT_EQ(shown.ShownPicture(), -1);
   EXPECT_EQ(Middle(shown), RGB(0, 0, 0));
   win->OnDeviceEvent(0x9851, 0);
@@ -217,7 +217,7 @@ TEST_F(ClipFollowingTest, ReportsOfAnotherSourceCloseTheEditorAndSaveIt) {
   };
   for (const Case& c : cases) {
     if (!win->IsViewVisible()) {
-      ASSERT_EQ(win->ShowEditor(clipsource::kCd, discKey, 2, 1, 1), 1);
+      ASSERT_EQ(win->ShowEditor(slot::kCd, discKey, 2, 1, 1), 1);
     }
     std::filesystem::remove(m_folder + "CLIPDB.inf");
     win->OnDeviceEvent(c.code, c.param);
@@ -232,7 +232,7 @@ TEST_F(ClipFollowingTest, ReportsOfAnotherSourceCloseTheEditorAndSaveIt) {
     int hidden = 0;
   } recording;
   app.SetFrame(WindowKind::kRecordingWindow, &recording);
-  ASSERT_EQ(win->ShowEditor(clipsource::kCd, discKey, 2, 1, 1), 1);
+  ASSERT_EQ(win->ShowEditor(slot::kCd, discKey, 2, 1, 1), 1);
   EXPECT_FALSE(win->OnDeviceEvent(0xB800, 0));
   EXPECT_TRUE(win->IsViewVisible());
   recording.hidden = 1;

@@ -19,7 +19,7 @@ class ClipKeysTest : public ClipEditorCdTest {
  protected:
   void SetUp() override {
     ClipEditorCdTest::SetUp();
-    view = &Open(decks.get(), clipsource::kCd, discKey, 2, 1);
+    view = &Open(decks.get(), slot::kCd, discKey, 2, 1);
     test::Grab(win->GetSafeHwnd());
     hwnd = view->GetSafeHwnd();
     SetFocus(hwnd);

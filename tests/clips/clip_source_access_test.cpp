@@ -42,7 +42,7 @@ TEST_F(ClipSourceAccessTest, CdTrackPlaysPausesWindsAndStops) {
   r.Settle();
   RigDecks decks(&cd, SourceId::kCdChanger, &r.db);
   const int discKey = cd.GetSlotRecord(1);
-  CClipSourceAccess access(m_clips.get(), clipsource::kCd, discKey, 2, &decks);
+  CClipSourceAccess access(m_clips.get(), slot::kCd, discKey, 2, &decks);
   ASSERT_EQ(access.SetDisc(1), 1);
 
   int length = 0;
@@ -99,7 +99,7 @@ TEST_F(ClipSourceAccessTest, MdTrackPlaysAndReadsItsTime) {
   ASSERT_EQ(md.Load(), 0);
   r.Settle();
   RigDecks decks(&md, SourceId::kMdA, &r.db);
-  CClipSourceAccess access(m_clips.get(), clipsource::kMd, md.GetSlotRecord(0), 2, &decks);
+  CClipSourceAccess access(m_clips.get(), slot::kMd, md.GetSlotRecord(0), 2, &decks);
   ASSERT_EQ(access.SetDisc(0), 1);
 
   access.Play();
@@ -128,12 +128,12 @@ TEST_F(ClipSourceAccessTest, MdTrackPlaysAndReadsItsTime) {
 }
 
 TEST_F(ClipSourceAccessTest, MarkCopyAndSourcesWithoutDeck) {
-  m_clips->SetRecordHeader(0, 4, clipsource::kCd);
-  m_clips->AddMark(4, clipsource::kCd, 100, 30);
+  m_clips->SetRecordHeader(0, 4, SlotNumber(slot::kCd));
+  m_clips->AddMark(4, SlotNumber(slot::kCd), 100, 30);
   RigDecks none(nullptr, SourceId::kCdChanger, nullptr);
-  CClipSourceAccess access(m_clips.get(), clipsource::kCd, 0, 1, &none);
+  CClipSourceAccess access(m_clips.get(), slot::kCd, 0, 1, &none);
   EXPECT_EQ(access.Marks().recordNo, -1);
-  access.Rebind(clipsource::kCd, 4);
+  access.Rebind(slot::kCd, 4);
   EXPECT_EQ(access.Marks().recordNo, 4);
   EXPECT_EQ(access.Marks().clipCount, 1);
   EXPECT_EQ(access.LoadMarks(9), 0);
@@ -150,13 +150,13 @@ TEST_F(ClipSourceAccessTest, MarkCopyAndSourcesWithoutDeck) {
   EXPECT_EQ(access.GetCurrentDisc(), 0);
   access.Play();
   // A source type the clip side does not know.
-  access.Rebind(2, -1);
+  access.Rebind(slot::kTuner, -1);
   EXPECT_EQ(access.GetCurrentDisc(), -1);
   EXPECT_EQ(access.GetTimeTrack(), -1);
   EXPECT_EQ(access.GetPlayMode(), -1);
   EXPECT_EQ(access.GetPlayState(&value), 0);
   EXPECT_EQ(access.GetSearchState(&value), 0);
-  EXPECT_EQ(access.BindDatabase(2), 0);
+  EXPECT_EQ(access.BindDatabase(slot::kTuner), 0);
 }
 
 }  // namespace

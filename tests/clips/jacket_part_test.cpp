@@ -42,7 +42,7 @@ struct Boxes {
 
 // A track area whose jacket part is ours.
 struct JacketRig {
-  explicit JacketRig(int source, std::uint32_t flags = 0x104) {
+  explicit JacketRig(FunctionSlot source, std::uint32_t flags = 0x104) {
     Rig::fill = [](Rig& r) { RegisterJacketPart(r.bar.app.Parts()); };
     rig = std::make_unique<Rig>("k704vt", source, flags);
     Rig::fill = nullptr;
@@ -67,23 +67,23 @@ std::string WriteJpeg(const std::string& name, int w, int h) {
 TEST(JacketPart, DefaultPictureBySource) {
   struct Case {
     const char* name;
-    int source;
+    FunctionSlot source;
     std::uint32_t flags;
     int recordKind;
     int index;
   } const cases[] = {
-      {"CD", 0, 0x104, 0, 0},
-      {"PC CD", 9, 0x104, 0, 0},
-      {"tuner", 2, 0x104, 0, 10},
-      {"hard-disk unit", 13, 0x104, 0, 9},
-      {"PC music files, album", 10, 0x104, 2, 16},
-      {"PC music files, folder", 10, 0x104, 3, 15},
-      {"PC music files, other", 10, 0x104, 0, 14},
-      {"PC library", 19, 0x104, 0, 17},
-      {"music library", 20, 0x104, 0, 18},
-      {"web radio", 21, 0x104, 0, 19},
-      {"analog input", 4, 0x104, 0, 11},
-      {"disc library display", 0, 0x101, 0, 13},
+      {"CD", slot::kCd, 0x104, 0, 0},
+      {"PC CD", slot::kPcCd, 0x104, 0, 0},
+      {"tuner", slot::kTuner, 0x104, 0, 10},
+      {"hard-disk unit", slot::kHd, 0x104, 0, 9},
+      {"PC music files, album", slot::kAudioFile, 0x104, 2, 16},
+      {"PC music files, folder", slot::kAudioFile, 0x104, 3, 15},
+      {"PC music files, other", slot::kAudioFile, 0x104, 0, 14},
+      {"PC library", slot::kPcLibrary, 0x104, 0, 17},
+      {"music library", slot::kMusicLibrary, 0x104, 0, 18},
+      {"web radio", slot::kWebRadio, 0x104, 0, 19},
+      {"analog input", slot::kAnalogIn1, 0x104, 0, 11},
+      {"disc library display", slot::kCd, 0x101, 0, 13},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -322,10 +322,10 @@ TEST(JacketPart, DefaultPicturesPicture) {
   EXPECT_EQ(atlas.Width(), 435);
   EXPECT_EQ(atlas.Height(), 187);
   EXPECT_TRUE(atlas.SavePng(OutPath("jacket_defaults_atlas.png")));
-  for (int source : {slot::kCd, slot::kTuner, slot::kWebRadio}) {
+  for (FunctionSlot source : {slot::kCd, slot::kTuner, slot::kWebRadio}) {
     JacketRig j(source);
     ASSERT_NE(j.Part(), nullptr);
     j.rig->view.Repaint();
-    EXPECT_TRUE(j.rig->view.back.SavePng(OutPath("jacket_default_" + std::to_string(source) + ".png")));
+    EXPECT_TRUE(j.rig->view.back.SavePng(OutPath("jacket_default_" + std::to_string(SlotNumber(source)) + ".png")));
   }
 }

@@ -321,7 +321,7 @@ TEST_F(Program, GivingUpTheStereoWaitsForTheTunersPresetDialogToFinishWriting) {
   // Busy, but another function is current: the yield comes at once.
   dlg.busy = true;
   app.SetModalDialog(&dlg);
-  app.SetCurrentFunction(0);
+  app.SetCurrentFunction(slot::kCd);
   plat::SendMessage(Hwnd(), appmsg::kPcConnectionMode, 0, 0);
   EXPECT_TRUE(app.IsTrayIconInPlace());
   app.SetModalDialog(nullptr);

@@ -282,7 +282,7 @@ TEST_F(Program, ADvdSystemFoundOnItsTunerIsPutBackOnItAtStartAndWhenTakenBack) {
       "units main dvd md-a tuner timer\ninfo main 11 05 00 02 00 00 08 00 00 00\nfunction tuner\n", &error);
   ASSERT_TRUE(profile.has_value()) << error;
   UseStereo(*profile);
-  const int tuner = WireCodeOfFunction(slot::kTuner);
+  const int tuner = WireCodeOfFunction(SlotNumber(slot::kTuner));
 
   ASSERT_EQ(app.InitInstance(), 1);
   stereo->Sync();

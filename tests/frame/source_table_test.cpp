@@ -9,6 +9,7 @@
 #include <algorithm>
 
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "app/api/pc_sources.h"
@@ -52,7 +53,7 @@ TEST(SourceTable, OrdersOfCreationStartAndRouting) {
 
 TEST(SourceTable, SlotsFindTheirRowsWithTheirHintCategoriesAndDatabases) {
   struct Case {
-    int slot;
+    FunctionSlot slot;
     const char* name;
     int routePosition;
     docdb::Kind database;
@@ -78,7 +79,7 @@ TEST(SourceTable, SlotsFindTheirRowsWithTheirHintCategoriesAndDatabases) {
     EXPECT_EQ(row->database, c.database) << c.name;
     EXPECT_EQ(row->hintCategory, GetSourceFunctionCode(c.slot)) << c.name;
   }
-  for (int s : {slot::kTape, slot::kAnalogIn, slot::kOpticalIn, slot::kVideo, slot::kUsb, slot::kPc, slot::kNone})
+  for (FunctionSlot s : {slot::kTape, slot::kAnalogIn, slot::kOpticalIn, slot::kVideo, slot::kUsb, slot::kPc, slot::kNone})
     EXPECT_EQ(table.FindBySlot(s), nullptr) << s;
 }
 
@@ -88,7 +89,7 @@ TEST(SourceTable, SlotsFindTheirRowsWithTheirHintCategoriesAndDatabases) {
 TEST(SourceTable, PanesReadLabelsListsButtonsAndMovesFromTheRows) {
   using namespace pane;
   struct Case {
-    int slot;
+    FunctionSlot slot;
     const char* prefix;
     LabelNumber number;
     TreeText tree;
@@ -131,9 +132,9 @@ TEST(SourceTable, PanesReadLabelsListsButtonsAndMovesFromTheRows) {
   }
 
   struct Input {
-    int slot;
+    FunctionSlot slot;
     InputIcon icon;
-    int partner;
+    FunctionSlot partner;
     InputIcon withPartner;
   };
   const Input inputs[] = {
@@ -155,21 +156,22 @@ TEST(SourceTable, PanesReadLabelsListsButtonsAndMovesFromTheRows) {
     EXPECT_EQ(row->partner, in.partner) << in.slot;
     EXPECT_EQ(row->withPartner, in.withPartner) << in.slot;
   }
-  for (int s : {15, 17, slot::kNone}) EXPECT_EQ(FindInputFunction(s), nullptr) << s;
+  for (FunctionSlot s : {slot::kUnassigned15, slot::kUnassigned17, slot::kNone})
+    EXPECT_EQ(FindInputFunction(s), nullptr) << SlotNumber(s);
 }
 
 // The main bar and the device tree walk the same rows in their own orders.
 TEST(FunctionTable, BarAndCapabilityOrdersAndCommands) {
-  std::vector<int> bar;
+  std::vector<FunctionSlot> bar;
   for (const FunctionRow* r : FunctionsInBarOrder()) bar.push_back(r->slot);
-  const std::vector<int> barExpected = {
+  const std::vector<FunctionSlot> barExpected = {
       slot::kCd,     slot::kDvdChanger, slot::kMd,   slot::kHd,    slot::kTuner,    slot::kAnalogIn1,
       slot::kAnalogIn, slot::kInput6,   slot::kOpticalIn, slot::kInput8, slot::kTape, slot::kPcCd,
       slot::kAudioFile, slot::kDvd,     slot::kVideo, slot::kUsb,  slot::kPc,       slot::kPcLibrary};
   EXPECT_EQ(bar, barExpected);
 
   std::vector<std::uint32_t> capabilities;
-  std::vector<int> slots;
+  std::vector<FunctionSlot> slots;
   for (const FunctionRow* r : FunctionsInCapabilityOrder()) {
     capabilities.push_back(r->capability);
     slots.push_back(r->slot);
@@ -178,7 +180,7 @@ TEST(FunctionTable, BarAndCapabilityOrdersAndCommands) {
       0x1,   0x40,  0x2,    0x4,     0x10,      0x20,      0x20000, 0x100,  0x200,  0x400,
       0x800, 0x1000, 0x8, 0x10000, 0x2000000, 0x4000000, 0x2000,  0x4000, 0x8000, 0x100000};
   EXPECT_EQ(capabilities, capabilitiesExpected);
-  const std::vector<int> slotsExpected = {
+  const std::vector<FunctionSlot> slotsExpected = {
       slot::kCd,   slot::kDvdChanger, slot::kMd,    slot::kNone,  slot::kTuner, slot::kHd,   slot::kAudioFile,
       slot::kAnalogIn1, slot::kAnalogIn, slot::kInput6, slot::kOpticalIn, slot::kInput8, slot::kTape, slot::kPcCd,
       slot::kNone, slot::kNone,       slot::kDvd,   slot::kVideo, slot::kUsb,   slot::kPc};
@@ -186,7 +188,7 @@ TEST(FunctionTable, BarAndCapabilityOrdersAndCommands) {
 
   struct Command {
     plat::UINT id;
-    int slot;
+    FunctionSlot slot;
     FunctionSelect select;
   };
   const Command commands[] = {
@@ -373,3 +375,30 @@ TEST_F(ExtraSource, ModelTimersReachTheirModelAndNothingWhileAModelIsAbsent) {
 }
 
 }  // namespace
+
+// A number is no slot: neither converted nor constructed, nor taken where
+// a slot is asked; numbers become slots through the converter only.
+static_assert(!std::is_convertible_v<int, FunctionSlot>);
+static_assert(!std::is_constructible_v<FunctionSlot, int>);
+static_assert(!std::is_convertible_v<FunctionSlot, int>);
+static_assert(!std::is_invocable_v<decltype(&IsFunctionSlot), int>);
+static_assert(std::is_invocable_v<decltype(&IsFunctionSlot), FunctionSlot>);
+
+TEST(SourceType, NumbersFromTheStereoAndFilesBecomeSlotsInRange) {
+  const struct {
+    int number;
+    FunctionSlot slot;
+  } cases[] = {{0, slot::kCd}, {14, slot::kDvdChanger}, {15, slot::kUnassigned15}, {21, slot::kWebRadio},
+               {22, slot::kNone}, {-1, slot::kNone}, {254, slot::kNone}, {255, slot::kNone}, {1000, slot::kNone}};
+  for (const auto& c : cases) {
+    EXPECT_EQ(SlotFromNumber(c.number), c.slot) << c.number;
+    if (c.slot != slot::kNone) EXPECT_EQ(SlotNumber(c.slot), c.number);
+  }
+}
+
+TEST(SourceType, HintCategoryOfEachSourceType) {
+  const int expected[22] = {1, 3, 6, 3, 3, 3, 3, 3, 3, 10, 11, 3, 3, 13, 2, 3, 3, 3, 3, 15, 16, 17};
+  for (int type = 0; type < 22; ++type)
+    EXPECT_EQ(GetSourceFunctionCode(SlotFromNumber(type)), expected[type]) << type;
+  EXPECT_EQ(GetSourceFunctionCode(slot::kNone), 3);
+}

@@ -198,7 +198,7 @@ TEST_F(HdCopyProgram, SearchDialogToResultWindowPlaysAHit) {
     search->KeywordBox(search::kPageHardDisk).SetText("Tide");
     plat::PostMessage(search->GetSafeHwnd(), plat::WM_COMMAND, plat::IDOK, 0);
   });
-  EXPECT_EQ(app.Parts().RunDialog(DialogKind::kDiscSearch, slot::kHd, app.GetFrame(), -1), plat::IDOK);
+  EXPECT_EQ(app.Parts().RunDialog(DialogKind::kDiscSearch, SlotNumber(slot::kHd), app.GetFrame(), -1), plat::IDOK);
   plat::test::SetDialogHook(nullptr);
 
   auto* result = dynamic_cast<CDbResultDlg*>(app.CQuendayApp::GetFrame(WindowKind::kSearchResult));

@@ -50,7 +50,8 @@ TEST_F(HdProgram, PlayListViewBesideTheMdListsTheUnitsPlayListsAndLeavesGroupMod
   // offers play lists (0x20), so the play-list view.
   CQuendayView* bar = app.GetFrame()->GetView();
   ASSERT_NE(bar, nullptr);
-  int mdSlot = slot::kNone, windowKind = 0;
+  FunctionSlot mdSlot = slot::kNone;
+  int windowKind = 0;
   bar->ResolveButtonKind(CQuendayView::kKindMd, &mdSlot, &windowKind);
   bar->ShowSourceWindow(mdSlot, windowKind, CQuendayView::kKindMd);
   CPlayListView* view = nullptr;

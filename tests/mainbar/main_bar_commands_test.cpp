@@ -77,7 +77,7 @@ int StereoFunctionCode(BarRig& rig) { return FunctionOfStatusCode(rig.stereo.Mai
 
 // Waits until the stereo stands on the code the unit model maps to the slot
 // and its function reports have come back.
-bool StereoOn(BarRig& rig, int s) {
+bool StereoOn(BarRig& rig, FunctionSlot s) {
   const int code = rig.Unit()->GetFunctionCode(s);
   const auto on = [&] { return rig.Unit()->GetCurrentSlot() == s && StereoFunctionCode(rig) == code; };
   if (!rig.PumpUntil(on)) return false;
@@ -269,11 +269,11 @@ TEST(BarCommandsTable, RowsAndTheFirstAvailableFunctionOfEachSystem) {
 
   struct Case {
     const char* profile;
-    int firstFunction, firstOptional;
+    FunctionSlot firstFunction, firstOptional;
   };
   const Case cases[] = {
-      {"k704vt", slot::kCd, 4},                 // slot 4 is analog input 1
-      {"md-alone", slot::kMd, 4},               // an MD deck heads the system
+      {"k704vt", slot::kCd, slot::kAnalogIn1},
+      {"md-alone", slot::kMd, slot::kAnalogIn1},  // an MD deck heads the system
   };
   for (const Case& c : cases) {
     auto rig = MakeRig(c.profile);
@@ -315,7 +315,7 @@ TEST(BarCommandsFunctions, EveryFunctionCommandSwitchesTheStereo) {
   // the PC LIBRARY command does nothing while one of them is current.
   struct PcCase {
     UINT command;
-    int slot;
+    FunctionSlot slot;
   };
   for (const PcCase& c : {PcCase{32932, slot::kMusicLibrary}, PcCase{32934, slot::kMusicLibrary},
                           PcCase{32933, slot::kWebRadio}, PcCase{32779, slot::kCd}, PcCase{32934, slot::kPcLibrary}}) {
@@ -353,11 +353,13 @@ TEST(BarCommandsToolbar, EachFunctionButtonSwitchesAndShowsTheSourceWindow) {
   HintLog log;
   rig->doc->AddView(&log);
   struct Case {
-    int kind, slot, windowKind;
+    int kind;
+    FunctionSlot slot;
+    int windowKind;
   };
   const Case cases[] = {
       {View::kKindMd, slot::kMd, 4},          {View::kKindTuner, slot::kTuner, 4},
-      {View::kKindOthers, 4, 4},              {View::kKindFileMedia, slot::kAudioFile, 2},
+      {View::kKindOthers, slot::kAnalogIn1, 4},              {View::kKindFileMedia, slot::kAudioFile, 2},
       {View::kKindPc, slot::kPcLibrary, 8},   {View::kKindCd, slot::kCd, 4},
   };
   for (const Case& c : cases) {
@@ -403,7 +405,8 @@ TEST(BarCommandsToolbar, OthersWithoutAnOptionalInputDoesNothing) {
   auto rig = MakeRig(Parsed("info main 15 00 00 00 00 00 00 00 00 00\n"));
   testparts::SetNeighbours(rig->app, &neighbours);
   EXPECT_EQ(rig->view->GetFunctionButton(View::kKindOthers), nullptr);
-  int s = 0, windowKind = 0;
+  FunctionSlot s = slot::kCd;
+  int windowKind = 0;
   rig->view->ResolveButtonKind(View::kKindOthers, &s, &windowKind);
   EXPECT_EQ(s, slot::kNone);
   EXPECT_EQ(windowKind, 4);
@@ -474,9 +477,9 @@ TEST(BarCommandsToolbar, OptionButtonRunsTheOptionDialog) {
 
 TEST(BarCommandsRecording, RecWindowPicksARecordableSourceOnTheMainUnit) {
   struct Case {
-    int start;
+    FunctionSlot start;
     int box;  // string id, 0 none
-    int end;
+    FunctionSlot end;
     int kindWord;
   };
   const Case cases[] = {
@@ -549,9 +552,10 @@ TEST(BarCommandsRecording, SystemsWithoutAMainUnitSwitchForDiscLibraryAndRecordi
     testparts::SetNeighbours(rig->app, &neighbours);
     ASSERT_EQ(rig->Unit()->GetLinkClass(), linkclass::kCdMd);
     struct Case {
-      int start, end;
+      FunctionSlot start, end;
     };
-    for (const Case& c : {Case{slot::kTape, slot::kMd}, Case{slot::kCd, slot::kCd}, Case{4, slot::kMd}}) {
+    for (const Case& c :
+         {Case{slot::kTape, slot::kMd}, Case{slot::kCd, slot::kCd}, Case{slot::kAnalogIn1, slot::kMd}}) {
       rig->Unit()->SelectFunction(c.start);
       rig->Settle();
       ASSERT_EQ(rig->Unit()->GetCurrentSlot(), c.start);
@@ -573,7 +577,7 @@ TEST(BarCommandsRecording, SystemsWithoutAMainUnitSwitchForDiscLibraryAndRecordi
     testparts::SetNeighbours(rig->app, &neighbours);
     ASSERT_EQ(rig->Unit()->GetLinkClass(), linkclass::kMdDeck);
     ASSERT_EQ(rig->Unit()->GetCurrentSlot(), slot::kMd);
-    const int input = rig->view->FirstOptionalInput();
+    const FunctionSlot input = rig->view->FirstOptionalInput();
     ASSERT_NE(input, slot::kNone);
     ClickKind(*rig, View::kKindRecWindow);
     rig->Settle();
@@ -701,7 +705,8 @@ class BarTransport : public ::testing::Test {
 
 TEST_F(BarTransport, ActAtThePressAndStepButtonsRepeatEvery500Ms) {
   struct Case {
-    int slot, element;
+    FunctionSlot slot;
+    int element;
     const char* frame;  // unit address and opcode
     int ms, count;
   };

@@ -214,7 +214,7 @@ TEST_F(MainBarKeys, SpotsFollowTheFunctionAndTheToolbar) {
     return a;
   };
   struct Case {
-    int slot;
+    FunctionSlot slot;
     std::vector<int> upper;
   };
   const Case cases[] = {

@@ -185,12 +185,12 @@ class FakePcFunction : public CUnitComponent, public CPcFunctionApi {
   FakePcFunction(CCommDriver* link, CUnitDocument* doc) : CUnitComponent(0x02, link, doc) {}
   int Refresh() override { return 0; }
   int Enable(int) override { return 0; }
-  int GetPcSideSlot() const override { return slot::kMusicLibrary; }
-  int SetFunction(int s) override {
+  FunctionSlot GetPcSideSlot() const override { return slot::kMusicLibrary; }
+  int SetFunction(FunctionSlot s) override {
     functions.push_back(s);
     return 0;
   }
-  std::vector<int> functions;
+  std::vector<FunctionSlot> functions;
 };
 
 class StateRecJob : public CAppRecJob {
@@ -376,7 +376,7 @@ TEST(MainBarDiscMenu, ListsTheChangersDiscsAndPlaysTheChosenOne) {
 
   // Functions without a model or without a menu show none.
   const std::size_t shown = menus.tracks.size();
-  for (int s : {slot::kPcCd, slot::kAudioFile, slot::kHd, slot::kMusicLibrary, slot::kOpticalIn, slot::kTape}) {
+  for (FunctionSlot s : {slot::kPcCd, slot::kAudioFile, slot::kHd, slot::kMusicLibrary, slot::kOpticalIn, slot::kTape}) {
     rig->app.m_nFunction = s;
     EXPECT_EQ(v.ShowDiscMenu(POINT{200, 15}), 0) << s;
     EXPECT_EQ(v.ShowTrackMenu(POINT{600, 15}), 0) << s;
@@ -538,7 +538,8 @@ TEST(MainBarTimeMenu, ChecksTheModeAndGreysWhatTheSourceCannotShow) {
   const std::vector<std::string> plain = {"Total Time", "Elapsed Time", "Track Remain", "Disc Remain"};
 
   struct Case {
-    int slot, mode, jobState;
+    FunctionSlot slot;
+    int mode, jobState;
     UINT checked;
     bool discRemainGrey;
   } cases[] = {
@@ -569,7 +570,7 @@ TEST(MainBarTimeMenu, ChecksTheModeAndGreysWhatTheSourceCannotShow) {
   EXPECT_EQ(Texts(menus.LastMenu()), (std::vector<std::string>{"Total Time", "Elapsed Time", "Track Remain", "Group Remain"}));
   EXPECT_EQ(menus.LastMenu().GetMenuItemID(3), 32845u);
   md->SetGroupMode(0);
-  for (int s : {slot::kTuner, slot::kOpticalIn, slot::kPcCd, slot::kHd}) {
+  for (FunctionSlot s : {slot::kTuner, slot::kOpticalIn, slot::kPcCd, slot::kHd}) {
     rig->app.m_nFunction = s;
     EXPECT_EQ(v.ShowTimeMenu(POINT{950, 15}), 0) << s;
   }
@@ -653,7 +654,7 @@ TEST(MainBarFunctionMenu, FunctionsOfTheSystemWithOptionalInputsUnderOthers) {
   EXPECT_FALSE(StateOf(m, 32781) & MF_CHECKED);
 
   // The music library and the web radio check PC LIBRARY.
-  for (int s : {slot::kMusicLibrary, slot::kWebRadio}) {
+  for (FunctionSlot s : {slot::kMusicLibrary, slot::kWebRadio}) {
     rig->app.m_nFunction = s;
     v.ShowFunctionMenu(POINT{100, 15});
     EXPECT_TRUE(StateOf(menus.LastMenu(), 32934) & MF_CHECKED) << s;
@@ -1046,5 +1047,5 @@ TEST(MainBarPcSideMenu, LibraryAndWebRadioEntriesRunTheirFunctions) {
   // The web radio entry runs the web radio command: the PC function
   // switches to it.
   Deliver(*rig);
-  EXPECT_EQ(n.pcFunction->functions, (std::vector<int>{slot::kWebRadio}));
+  EXPECT_EQ(n.pcFunction->functions, (std::vector<FunctionSlot>{slot::kWebRadio}));
 }

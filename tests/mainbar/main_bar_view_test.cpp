@@ -57,7 +57,7 @@ TEST(MainBarLayout, ElementRectanglesAtTheWidthsOfTheFormulas) {
   // A view without a host lays out by the built-in rows.
   View bare(nullptr);
   for (const Case& c : cases)
-    EXPECT_EQ(View::ElementRect(c.element, c.width, bare.RulesOf(c.slot)), c.expected) << c.element << " at " << c.width;
+    EXPECT_EQ(View::ElementRect(c.element, c.width, bare.RulesOf(SlotFromNumber(c.slot))), c.expected) << c.element << " at " << c.width;
 }
 
 TEST(MainBarLayout, AViewWithoutAHostShowsNoEquipmentAndItsCommandsDoNothing) {
@@ -485,10 +485,10 @@ TEST(MainBarHints, RecordingWindowAndPcRemoteNotice) {
   ASSERT_TRUE(rec.CreateEx(0, "rec", WS_POPUP, 0, 100, 50, 50, nullptr));
   rig->app.SetFrame(WindowKind::kRecordingWindow, &rec);
   // A PC-side function cannot be a recording source on this system.
-  Hint(*rig, hint::kCategoryAll, HintCode::kFunctionChanged, slot::kPcLibrary);
+  Hint(*rig, hint::kCategoryAll, HintCode::kFunctionChanged, SlotNumber(slot::kPcLibrary));
   PumpPending();
   EXPECT_EQ(rec.commands, (std::vector<int>{19}));
-  Hint(*rig, hint::kCategoryAll, HintCode::kFunctionChanged, slot::kMd);
+  Hint(*rig, hint::kCategoryAll, HintCode::kFunctionChanged, SlotNumber(slot::kMd));
   PumpPending();
   EXPECT_EQ(rec.commands.size(), 1u);
   rig->app.SetFrame(WindowKind::kRecordingWindow, nullptr);
@@ -506,9 +506,9 @@ TEST(MainBarHints, RecordingWindowAndPcRemoteNotice) {
   EXPECT_EQ(rig->app.m_nPcRemoteNotice, 1);
   Hint(*rig, hint::kCategoryAll, HintCode::kPcRemote, 1);
   EXPECT_EQ(made, 1) << "one notice at a time";
-  Hint(*rig, hint::kCategoryAll, HintCode::kFunctionChanged, slot::kWebRadio);
+  Hint(*rig, hint::kCategoryAll, HintCode::kFunctionChanged, SlotNumber(slot::kWebRadio));
   EXPECT_NE(v.GetPcRemoteNotice(), nullptr);
-  Hint(*rig, hint::kCategoryAll, HintCode::kFunctionChanged, slot::kCd);
+  Hint(*rig, hint::kCategoryAll, HintCode::kFunctionChanged, SlotNumber(slot::kCd));
   EXPECT_EQ(v.GetPcRemoteNotice(), nullptr);
   EXPECT_EQ(rig->app.m_nPcRemoteNotice, 0);
   Hint(*rig, hint::kCategoryAll, HintCode::kPcRemote, 1);

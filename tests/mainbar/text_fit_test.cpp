@@ -18,8 +18,8 @@ TEST(MainBarTextFit, EveryFunctionOfTheSystemsShowsItsTextsWhole) {
     ASSERT_TRUE(rig.ok) << profile;
     CSystemUnit* unit = rig.doc->GetMainUnit();
     for (int s = 0; s < slot::kCount; ++s) {
-      if (unit->GetFunctionCode(s) == 255) continue;
-      unit->SelectFunction(s);
+      if (unit->GetFunctionCode(SlotFromNumber(s)) == 255) continue;
+      unit->SelectFunction(SlotFromNumber(s));
       rig.Settle();
       plat::InvalidateRect(rig.ViewHwnd(), nullptr, true);
       plat::UpdateWindow(rig.ViewHwnd());

@@ -138,7 +138,7 @@ TEST_F(OptionDlgTest, OkAppliesEveryPageAndSendsBothHints) {
   EXPECT_EQ(GetProfileInt(kOption, "SearchEngine", -7), 0);
   EXPECT_EQ(GetProfileInt(kOption, "ClipAutoPlay", -7), 1);
   EXPECT_EQ(GetProfileInt(kOption, "ClipDisplay", -7), 0);
-  EXPECT_EQ(GetProfileInt(kConfiguration, "AUFILE", -7), KeepInputAssignment(rig->Unit()->GetFunctionCode(10)));
+  EXPECT_EQ(GetProfileInt(kConfiguration, "AUFILE", -7), KeepInputAssignment(rig->Unit()->GetFunctionCode(slot::kAudioFile)));
   EXPECT_EQ(rig->factory.label->sets, std::vector<int>{3});
   const int first = rig->hints.IndexOf({20, COptionDlg::kHintOptions, 0});
   const int second = rig->hints.IndexOf({20, COptionDlg::kHintOptionsApplied, 0});
@@ -150,7 +150,7 @@ TEST_F(OptionDlgTest, CancelLeavesEverySettingAsItWas) {
   Open(RigSetup{.profile = kListedPcCd});
   WriteProfileInt(kOption, "SearchEngine", 2);
   Reopen();
-  const int pcCdCode = rig->Unit()->GetFunctionCode(9);
+  const int pcCdCode = rig->Unit()->GetFunctionCode(slot::kPcCd);
   ClickTab(dlg.get(), COptionDlg::kPageSearch);
   ClickPart(dlg.get(), dlg->EnginePart(4));
   ClickTab(dlg.get(), COptionDlg::kPageClip);
@@ -168,7 +168,7 @@ TEST_F(OptionDlgTest, CancelLeavesEverySettingAsItWas) {
   EXPECT_EQ(GetProfileInt(kOption, "ClipAutoPlay", -7), -7);
   EXPECT_EQ(GetProfileInt(kOption, "DefaultTab", -7), -7);
   EXPECT_EQ(GetProfileInt(kConfiguration, "PC-CD", -7), -7);
-  EXPECT_EQ(rig->Unit()->GetFunctionCode(9), pcCdCode);
+  EXPECT_EQ(rig->Unit()->GetFunctionCode(slot::kPcCd), pcCdCode);
   EXPECT_TRUE(rig->factory.label->sets.empty());
   EXPECT_TRUE(rig->factory.pccd->selected.empty());
   EXPECT_EQ(static_cast<int>(rig->hints.hints.size()), hintsBefore);
@@ -475,7 +475,7 @@ TEST_F(OptionDlgTest, PcInputOffersTheUnitsInputs) {
   EXPECT_EQ(dlg->GetPcCdInputChoice(1).code, 17);
   EXPECT_EQ(dlg->GetPcCdInputChoice(2).code, 9);
   std::string name;
-  rig->Unit()->GetFunctionName(6, &name);
+  rig->Unit()->GetFunctionName(slot::kInput6, &name);
   EXPECT_EQ(dlg->GetPcCdInputChoice(2).name, name);
   // Two groups of items: 1 + 2 + 3 + 2.
   EXPECT_EQ(dlg->GetNavigator().GetCount(), 8);
@@ -483,7 +483,7 @@ TEST_F(OptionDlgTest, PcInputOffersTheUnitsInputs) {
   EXPECT_EQ(dlg->GetPcCdInputChoice(2).selected, 1);
   PressOk();
   EXPECT_EQ(GetProfileInt(kConfiguration, "PC-CD", -7), 9);
-  EXPECT_EQ(rig->Unit()->GetFunctionCode(9), 9);
+  EXPECT_EQ(rig->Unit()->GetFunctionCode(slot::kPcCd), 9);
 }
 
 // The PC function's input is kept at exit like the others (the document's
@@ -493,7 +493,7 @@ TEST_F(OptionDlgTest, PcInputCode18IsStoredAsKept) {
   ClickPart(dlg.get(), dlg->PcCdInputPart(0));
   ASSERT_EQ(dlg->GetPcCdInputChoice(0).selected, 1);
   PressOk();
-  EXPECT_EQ(rig->Unit()->GetFunctionCode(9), 18);
+  EXPECT_EQ(rig->Unit()->GetFunctionCode(slot::kPcCd), 18);
   EXPECT_EQ(GetProfileInt(kConfiguration, "PC-CD", -7), KeepInputAssignment(18));
   EXPECT_EQ(GetProfileInt(kConfiguration, "PC-CD", -7), 18);
 }
@@ -506,7 +506,7 @@ TEST_F(OptionDlgTest, PcInputNoAudioFileInput) {
     if (dlg->GetAudioFileChoice(i).selected) ClickPart(dlg.get(), dlg->AudioFilePart(i));
   for (int i = 0; i < dlg->GetAudioFileCount(); ++i) EXPECT_EQ(dlg->GetAudioFileChoice(i).selected, 0);
   PressOk();
-  EXPECT_EQ(rig->Unit()->GetFunctionCode(10), 255);
+  EXPECT_EQ(rig->Unit()->GetFunctionCode(slot::kAudioFile), 255);
   EXPECT_EQ(GetProfileInt(kConfiguration, "AUFILE", -7), 255);
 }
 
@@ -524,8 +524,8 @@ TEST_F(OptionDlgTest, PcInputOneChoicePerList) {
 
 TEST_F(OptionDlgTest, PcInputSwitchesTheCurrentPcCdSource) {
   Open(RigSetup{.profile = kListedPcCd});
-  rig->app.m_nFunction = 9;
-  const int before = rig->Unit()->GetFunctionCode(9);
+  rig->app.m_nFunction = slot::kPcCd;
+  const int before = rig->Unit()->GetFunctionCode(slot::kPcCd);
   int target = -1;
   for (int i = 0; i < dlg->GetPcCdInputCount(); ++i)
     if (dlg->GetPcCdInputChoice(i).code != before) target = i;
@@ -533,8 +533,8 @@ TEST_F(OptionDlgTest, PcInputSwitchesTheCurrentPcCdSource) {
   ClickPart(dlg.get(), dlg->PcCdInputPart(target));
   PressOk();
   const int code = dlg->GetPcCdInputChoice(target).code;
-  EXPECT_EQ(rig->Unit()->GetFunctionCode(9), code);
-  EXPECT_EQ(rig->Unit()->GetCurrentSlot(), 9);
+  EXPECT_EQ(rig->Unit()->GetFunctionCode(slot::kPcCd), code);
+  EXPECT_EQ(rig->Unit()->GetCurrentSlot(), slot::kPcCd);
   const int switched = rig->hints.IndexOf({20, mainhint::kFunctionChanged, 9});
   EXPECT_GE(switched, 0);
   EXPECT_LT(switched, rig->hints.IndexOf({20, COptionDlg::kHintOptions, 0}));

@@ -44,7 +44,7 @@ struct DatabaseRig {
   }
   ~DatabaseRig() { testparts::SetNeighbours(bar.app, nullptr); }
   template <typename Tree>
-  bool Open(int source, std::uint32_t flags) {
+  bool Open(FunctionSlot source, std::uint32_t flags) {
     return view.Open(&bar.app, [&](Window* w, Dc* dc) { return std::make_unique<Tree>(&bar.app, &bar.app, source, w, flags, dc); });
   }
   CDiscDatabase* Db(CQuendayDoc::DbKind kind) { return bar.doc->GetDatabase(kind); }

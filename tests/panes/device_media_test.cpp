@@ -66,7 +66,7 @@ using panetest::Boxes;
 // The stereo, its document with the stand-ins, and a device tree of one
 // source in a test view.
 struct DeviceRig {
-  DeviceRig(const sim::Profile& profile, int source, bool hd = false, std::uint32_t flags = 0x104,
+  DeviceRig(const sim::Profile& profile, FunctionSlot source, bool hd = false, std::uint32_t flags = 0x104,
             std::uint32_t viewFlags = 0)
       : bar(profile, TAVREL_TEST_OUT_DIR) {
     if (!bar.ok) return;
@@ -108,7 +108,7 @@ TEST(DeviceMedia, RowsOfEachSystem) {
   struct Case {
     const char* name;
     std::function<sim::Profile()> profile;
-    int source;
+    FunctionSlot source;
     bool hd;
     std::uint32_t viewFlags;
     std::vector<std::string> rows;
@@ -224,7 +224,7 @@ TEST(DeviceMedia, ClickSelectsADiscAndDoubleClickPlaysIt) {
 TEST(DeviceMedia, TogglingTheOwnRowTellsTheWindowsOfTheTreesSource) {
   const struct {
     const char* name;
-    int source;
+    FunctionSlot source;
     const char* row;
     int category;
   } cases[] = {

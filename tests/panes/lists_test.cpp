@@ -50,7 +50,7 @@ struct ListBoxes {
 
 // The stereo, the bar's document and the test view of one source's lists.
 struct ListsRig {
-  explicit ListsRig(int source, std::uint32_t mode = listmode::kFileName,
+  explicit ListsRig(FunctionSlot source, std::uint32_t mode = listmode::kFileName,
                const sim::Profile& profile = sim::Profile::Named("k704vt"))
       : bar(profile, TAVREL_TEST_OUT_DIR) {
     ok = bar.ok && view.Open(&bar.app, source, mode);
@@ -113,7 +113,7 @@ TEST(SourceLists, CdChangerSlotsAndTracksWithTimes) {
 TEST(SourceLists, ScreenshotsOfEverySourceInBothModes) {
   const struct {
     const char* name;
-    int source;
+    FunctionSlot source;
     std::uint32_t mode;
     int play;  // track double-clicked (MD track 2 is protected)
   } kShots[] = {

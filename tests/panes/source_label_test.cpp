@@ -35,7 +35,7 @@ class LabelView : public Window, public CView {
     label.reset();
     if (GetSafeHwnd()) DestroyWindow();
   }
-  bool Open(CAppHost* host, int source, std::uint32_t mode, int height,
+  bool Open(CAppHost* host, FunctionSlot source, std::uint32_t mode, int height,
             std::uint32_t flags = dispflag::kSourceWindow | dispflag::kModeDevice) {
     plat::CDocument* doc = host->Document();
     if (!CreateEx(0, "label", WS_POPUP | WS_VISIBLE, 40, 40, kWidth, kHeight, nullptr)) return false;
@@ -97,7 +97,7 @@ struct LabelBoxes {
 };
 
 struct LabelRig {
-  LabelRig(int source, std::uint32_t mode, int height = 20, const sim::Profile& profile = sim::Profile::Named("k704vt"))
+  LabelRig(FunctionSlot source, std::uint32_t mode, int height = 20, const sim::Profile& profile = sim::Profile::Named("k704vt"))
       : bar(profile, TAVREL_TEST_OUT_DIR) {
     ok = bar.ok && view.Open(&bar.app, source, mode, height);
     if (!ok) return;
@@ -128,7 +128,8 @@ TEST(SourceLabel, NameBoxTexts) {
   ASSERT_TRUE(bar.ok);
   struct Case {
     const char* name;
-    int source, item;
+    FunctionSlot source;
+    int item;
     const char* text;
   };
   const Case cases[] = {
@@ -170,7 +171,8 @@ TEST(SourceLabel, EveryNameFitsItsBox) {
   mbtest::BarRig bar(sim::Profile::Named("k704vt"), TAVREL_TEST_OUT_DIR);
   ASSERT_TRUE(bar.ok);
   struct Case {
-    int source, item;
+    FunctionSlot source;
+    int item;
   };
   const Case cases[] = {{slot::kCd, 3},       {slot::kMd, 1},   {slot::kPcCd, 1},         {slot::kAudioFile, 8},
                         {slot::kHd, 888},     {slot::kHd, -1},  {slot::kDvdChanger, 5},  {slot::kDvdChanger, 9005}};

@@ -55,7 +55,7 @@ TEST(SourcePanelParts, RegistrationCheckNamesTheFirstReasonAgainstRegistering) {
   std::vector<int> many(450, 200);
   const struct {
     const char* name;
-    int source;
+    FunctionSlot source;
     bool device;
     std::vector<int> seconds;
     std::set<int> missing, data;
@@ -87,7 +87,7 @@ TEST(SourcePanelParts, RegistrationCheckNamesTheFirstReasonAgainstRegistering) {
 TEST(SourcePanelParts, ModeButtonShowsMenu429sPositionOfTheTitleMode) {
   const struct {
     const char* name;
-    int source;
+    FunctionSlot source;
     std::uint32_t mode;
     bool group;
     int position;
@@ -135,7 +135,8 @@ TEST(SourcePanelParts, CaptionArtOfEachSource) {
   const COLORREF kPlate = RGB(0x2A, 0x2D, 0x32);
   struct Case {
     const char* name;
-    int source, listMode;
+    FunctionSlot source;
+    int listMode;
     std::set<int> drawn;  // places 0 to 5 that show a caption
     const char* picture;
     // A place whose caption is narrower than the place (its width): the
@@ -244,7 +245,7 @@ TEST(SourcePanelParts, ModeButtonTakesPressesOnlyWhereItShows) {
 TEST(SourcePanelParts, KeyHotSpotsFollowTheSourceAndListMode) {
   const struct {
     const char* name;
-    int source;
+    FunctionSlot source;
     int listMode;
     std::vector<int> ids;  // the spots' ids in order (-1: the running index)
   } kCases[] = {

@@ -36,7 +36,7 @@ class PanelView : public plat::Window, public plat::CView {
     if (GetSafeHwnd()) DestroyWindow();
   }
 
-  bool Open(CAppHost* host, int sourceType, std::uint32_t titleMode, int listMode = 0,
+  bool Open(CAppHost* host, FunctionSlot sourceType, std::uint32_t titleMode, int listMode = 0,
             std::uint32_t flags = 0x104) {
     return OpenWith(host, titleMode, listMode, [&](plat::Window* w, plat::Dc* dc) {
       return std::make_unique<CSourcePanel>(host, sourceType, w, flags, dc);
@@ -135,7 +135,7 @@ inline sim::Profile PanelProfile() {
 template <class Neighbours = MediaNeighbours>
 struct PanelRigOf {
   // hd: the hard-disk unit's stand-in joins the document.
-  PanelRigOf(const sim::Profile& profile, int sourceType, std::uint32_t titleMode, int listMode = 0,
+  PanelRigOf(const sim::Profile& profile, FunctionSlot sourceType, std::uint32_t titleMode, int listMode = 0,
            std::uint32_t flags = 0x104, bool hd = false)
       : bar(profile, TAVREL_TEST_OUT_DIR) {
     if (!bar.ok) return;

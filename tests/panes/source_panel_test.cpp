@@ -35,7 +35,7 @@ constexpr MediaRowEntry kStripRows[] = {
 TEST(SourcePanel, ChildrenFollowTheSourceKind) {
   const struct {
     const char* name;
-    int source;
+    FunctionSlot source;
     bool lists, label;
   } kCases[] = {
       {"CD", slot::kCd, true, true},
@@ -185,7 +185,7 @@ TEST(SourcePanel, StripClickAsksBeforeAbortingARecording) {
     rig.n.recJob->state = 1;  // tracks registered
     CSourcePanel& panel = rig.panel();
     panel.SetMediaRows(kStripRows, 4);
-    const int before = rig.bar.Unit()->GetCurrentSlot();
+    const FunctionSlot before = rig.bar.Unit()->GetCurrentSlot();
     Boxes boxes(answer);
     const RECT third = panel.GetStripRowRect(2);
     EXPECT_EQ(panel.SelectInputFunction(third.left + 4, third.top + 4), 1);
@@ -324,7 +324,7 @@ class FakeButtons : public CPaneButtons {
   void SetCurrentItem(int) override {}
   void SetSelection(int, int, int) override { ++mediaSelections; }
   void SetSelectionFlag(int) override { ++selections; }
-  void Rebind(int) override {}
+  void Rebind(FunctionSlot) override {}
   void Refresh() override { ++refreshes; }
   void OnUpdate(const CUpdateHint&) override { ++hints; }
   void Layout(std::span<const RECT>, bool) override {}
@@ -348,7 +348,7 @@ class FakeButtons : public CPaneButtons {
 struct FakeButtonsNeighbours : panetest::MediaNeighbours {
   struct Factory : CPaneButtonsFactory {
     explicit Factory(std::vector<FakeButtons*>* made) : made(made) {}
-    std::unique_ptr<CPaneButtons> NewPaneButtons(int kind, int, Window*, std::uint32_t, Dc*) override {
+    std::unique_ptr<CPaneButtons> NewPaneButtons(int kind, FunctionSlot, Window*, std::uint32_t, Dc*) override {
       auto p = std::make_unique<FakeButtons>(kind);
       made->push_back(p.get());
       return p;

@@ -84,7 +84,7 @@ class TimeView : public Window, public CView {
     part.reset();
     if (GetSafeHwnd()) DestroyWindow();
   }
-  bool Open(CAppHost* host, int source, int height,
+  bool Open(CAppHost* host, FunctionSlot source, int height,
             std::uint32_t flags = dispflag::kSourceWindow | dispflag::kModeDevice) {
     plat::CDocument* doc = host->Document();
     if (!CreateEx(0, "time", WS_POPUP | WS_VISIBLE, 40, 100, kWidth, kHeight, nullptr)) return false;
@@ -118,10 +118,10 @@ class TimeView : public Window, public CView {
 };
 
 struct TimeRig {
-  TimeRig(int source, int height) : bar(sim::Profile::Named("k704vt"), TAVREL_TEST_OUT_DIR) {
+  TimeRig(FunctionSlot source, int height) : bar(sim::Profile::Named("k704vt"), TAVREL_TEST_OUT_DIR) {
     ok = bar.ok && view.Open(&bar.app, source, height);
   }
-  TimeRig(int source, int height, std::uint32_t flags, mbtest::RigOptions options)
+  TimeRig(FunctionSlot source, int height, std::uint32_t flags, mbtest::RigOptions options)
       : bar(sim::Profile::Named("k704vt"), TAVREL_TEST_OUT_DIR, std::move(options)) {
     ok = bar.ok && view.Open(&bar.app, source, height, flags);
   }

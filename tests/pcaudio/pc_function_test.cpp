@@ -46,8 +46,8 @@ class PcRig : public unittest::DeckRig {
     n.pcFunction = [this]() -> CPcFunctionApi* { return pc.get(); };
     pc = std::make_unique<CPcFunction>(
         &rig->driver, &doc, unit.get(),
-        [this](int function) -> CDiscDeck* {
-          if (function != pcfunc::kLibrary) return nullptr;
+        [this](FunctionSlot function) -> CDiscDeck* {
+          if (function != slot::kMusicLibrary) return nullptr;
           return counting ? static_cast<CDiscDeck*>(counting.get()) : library.get();
         },
         [this] { return yielded; });
@@ -134,7 +134,7 @@ class PcRig : public unittest::DeckRig {
       std::snprintf(line, sizeof line, "\n%02X ", f.opcode);
       out += line + (f.opcode == 0xE8 ? Chars(f, 13, 16) : f.opcode == 0xC1 ? Chars(f, 4, 14) : f.opcode == 0xE0 ? Chars(f, 5, 3) : "");
     }
-    return out + "\nslot " + std::to_string(unit->GetCurrentSlot()) + " on " + std::to_string(pc->IsOn()) +
+    return out + "\nslot " + std::to_string(SlotNumber(unit->GetCurrentSlot())) + " on " + std::to_string(pc->IsOn()) +
            " track " + std::to_string(library->GetCurrentTrack()) + " state " + std::to_string(library->GetPlayState()) +
            "\npending 7: " + std::to_string(pc->Worker().IsPending(7)) + " 9: " + std::to_string(pc->Worker().IsPending(9));
   }
@@ -214,13 +214,13 @@ TEST(PcFunction, ThePowerKeyTurnsItOnWithTheLibrarysName) {
   // The library's album carries the name the system gives the function.
   std::string album, function;
   r.library->GetDiscText(0, &album, 0);
-  r.unit->GetFunctionName(pcfunc::kLibrary, &function);
+  r.unit->GetFunctionName(slot::kMusicLibrary, &function);
   EXPECT_EQ(album, function.empty() ? "MUSIC LIB" : function);
   r.Numbered(3);
   EXPECT_EQ(r.pc->IsOn(), 0);
   r.Key(kKeyPower);
   EXPECT_EQ(r.pc->IsOn(), 1);
-  EXPECT_EQ(r.unit->GetCurrentSlot(), pcfunc::kLibrary);
+  EXPECT_EQ(r.unit->GetCurrentSlot(), slot::kMusicLibrary);
   EXPECT_TRUE(r.Sent([](const auto& f) { return PcRig::Message(f, "MUSIC LIB") && f.p16(0) == 0x62; }));
   // After its 2 seconds the name leaves the message line.
   EXPECT_TRUE(r.DisplayUntil([](const auto& d) { return d.message.empty(); }));
@@ -366,13 +366,13 @@ TEST(PcFunction, ThePowerKeyOnWebRadioTurnsItOff) {
   PcRig r;
   r.Key(kKeyPower);  // on, MUSIC LIBRARY
   r.Key(kKeyPower);  // WEB RADIO
-  EXPECT_EQ(r.unit->GetCurrentSlot(), kWebRadio);
+  EXPECT_EQ(r.unit->GetCurrentSlot(), slot::kWebRadio);
   EXPECT_TRUE(r.Sent([](const auto& f) { return PcRig::Message(f, "WEB RADIO"); }));
   r.Key(kKeyPower);  // off
   EXPECT_EQ(r.pc->IsOn(), 0);
   // This system has the capability 0x100000: function 18.
-  EXPECT_EQ(r.unit->GetCurrentSlot(), (r.unit->GetCapabilities() & caps::kPcFunction) != 0 ? 18 : 19);
-  EXPECT_EQ(plat::GetProfileInt(appsec::kConfiguration, "PCFunction", 0), pcfunc::kLibrary);
+  EXPECT_EQ(r.unit->GetCurrentSlot(), (r.unit->GetCapabilities() & caps::kPcFunction) != 0 ? slot::kPc : slot::kPcLibrary);
+  EXPECT_EQ(plat::GetProfileInt(appsec::kConfiguration, "PCFunction", 0), SlotNumber(slot::kMusicLibrary));
 }
 
 TEST(PcFunction, AMissingFileSaysCannotPlay) {

@@ -25,7 +25,7 @@ using namespace plat;
 
 namespace {
 
-constexpr int kLibrarySlot = 20, kHd = 13;
+constexpr FunctionSlot kLibrarySlot = slot::kMusicLibrary, kHd = slot::kHd;
 constexpr std::uint32_t kLibraryFlags = 0x108, kPlayFlags = 0x104;
 
 // A window that hands the document's hints to its list area (and tool bar)
@@ -141,17 +141,17 @@ TEST(PcmAlbumSelector, RowNamesFollowTheSlotCount) {
   ASSERT_TRUE(rig.ok);
   struct Case {
     const char* name;
-    int source;  // whose disc slots the rows show
+    FunctionSlot source;  // whose disc slots the rows show
     std::vector<std::string> rows;
   };
-  CDiscDeck* cd = GetSourceDevice(&rig.bar.app, 0);
+  CDiscDeck* cd = GetSourceDevice(&rig.bar.app, slot::kCd);
   ASSERT_NE(cd, nullptr);
   std::vector<std::string> numbered;
   for (int i = 1; i <= cd->GetDiscSlotCount(); ++i) numbered.push_back("MUSIC LIB" + std::to_string(i));
   ASSERT_GT(numbered.size(), 1u);
   const Case cases[] = {
       {"the library's one slot", kLibrarySlot, {"MUSIC LIB"}},
-      {"several slots are numbered", 0, numbered},
+      {"several slots are numbered", slot::kCd, numbered},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -185,7 +185,7 @@ TEST(PcmAlbumSelector, RowNamesFollowTheSlotCount) {
 TEST(PcmAlbumSelector, FocusStopsAtTheEndsAndClicksOnlyOnHint141WithValueZero) {
   LibraryRig rig;
   ASSERT_TRUE(rig.ok);
-  CPcmAlbumSelector sel(&rig.bar.app, &rig.bar.app, 0, &rig.view, kLibraryFlags);
+  CPcmAlbumSelector sel(&rig.bar.app, &rig.bar.app, slot::kCd, &rig.view, kLibraryFlags);
   sel.Attach();
   sel.SetBounds(10, 20, 90, 200);
   const int rows = sel.GetRowCount();
@@ -341,11 +341,11 @@ TEST(PcmListArea, ZonesHintsAndColumnModes) {
   for (const Zone& z : zones) EXPECT_EQ(area.HitTest(z.at.x, z.at.y), z.zone) << z.name;
 
   // Hints of a foreign category are ignored; 113 sets the animation timer.
-  area.OnUpdateHint(nullptr, 1, CUpdateHint(3, HintCode::kPlayingAnimation, 77, kLibrarySlot, kLibraryFlags));
+  area.OnUpdateHint(nullptr, 1, CUpdateHint(3, HintCode::kPlayingAnimation, 77, SlotNumber(kLibrarySlot), kLibraryFlags));
   EXPECT_EQ(area.GetAnimationTimer(), listarea::kNoTimer);
-  area.OnUpdateHint(nullptr, 1, CUpdateHint(20, HintCode::kPlayingAnimation, 77, kLibrarySlot, 0x104));
+  area.OnUpdateHint(nullptr, 1, CUpdateHint(20, HintCode::kPlayingAnimation, 77, SlotNumber(kLibrarySlot), 0x104));
   EXPECT_EQ(area.GetAnimationTimer(), listarea::kNoTimer) << "another area's flags";
-  area.OnUpdateHint(nullptr, 1, CUpdateHint(20, HintCode::kPlayingAnimation, 77, kLibrarySlot, kLibraryFlags));
+  area.OnUpdateHint(nullptr, 1, CUpdateHint(20, HintCode::kPlayingAnimation, 77, SlotNumber(kLibrarySlot), kLibraryFlags));
   EXPECT_EQ(area.GetAnimationTimer(), 77u);
 
   struct Mode {
@@ -375,7 +375,7 @@ TEST(PcmListArea, LibraryAreaWithToolBarPicture) {
   ASSERT_TRUE(rig.ok);
   rig.AddTracks({"Morning Tide.wav", "Harbour Lights.wav", "Slow River.wav", "Quiet Hours.wav"});
   rig.OpenArea();
-  rig.view.bar = std::make_unique<CPcmToolBar>(&rig.bar.app, &rig.bar.app, 10, &rig.view, 0x100);
+  rig.view.bar = std::make_unique<CPcmToolBar>(&rig.bar.app, &rig.bar.app, slot::kAudioFile, &rig.view, 0x100);
   rig.view.bar->Create(10, 0, 53, AreaView::kHeight);
   rig.view.area->SetHeaderFlag(1);
   EXPECT_TRUE(rig.view.Save("pcm_list_area.png"));
@@ -411,17 +411,17 @@ class RefusingPc : public CPcFunctionApi {
 TEST(PcmTransfer, FileAlbumTracksAreRegisteredInTheLibraryWithTheirTitles) {
   struct Case {
     const char* name;
-    int source;
+    FunctionSlot source;
     bool whole;
     bool playing;
     std::vector<std::string> titles;  // the library album afterwards
     int boxes;
   };
   const Case cases[] = {
-      {"the whole album", 10, true, false, {"Dawn Song", "JP:Kaze", "Night Song"}, 0},
-      {"chosen tracks", 10, false, false, {"Dawn Song", "Night Song"}, 0},
-      {"another source's record", 13, true, false, {}, 0},
-      {"refused while the library plays", 10, true, true, {"Old.wav"}, 1},
+      {"the whole album", slot::kAudioFile, true, false, {"Dawn Song", "JP:Kaze", "Night Song"}, 0},
+      {"chosen tracks", slot::kAudioFile, false, false, {"Dawn Song", "Night Song"}, 0},
+      {"another source's record", slot::kHd, true, false, {}, 0},
+      {"refused while the library plays", slot::kAudioFile, true, true, {"Old.wav"}, 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -451,7 +451,7 @@ TEST(PcmTransfer, FileAlbumTracksAreRegisteredInTheLibraryWithTheirTitles) {
                                             : std::vector<int>{1, 3};
     const int done = pcmtransfer::RegisterInLibrary(&rig.bar.app, c.source, album, tracks, libraryAlbum);
     rig.n.pc = nullptr;
-    EXPECT_EQ(done, c.playing ? -1 : c.source == 10 ? static_cast<int>(c.titles.size()) : 0);
+    EXPECT_EQ(done, c.playing ? -1 : c.source == slot::kAudioFile ? static_cast<int>(c.titles.size()) : 0);
     ASSERT_EQ(boxes.texts.size(), static_cast<std::size_t>(c.boxes));
     if (c.boxes == 1) {
       EXPECT_EQ(boxes.texts[0], "Music files cannot be registered while playback is in progress. \nStop playback and then register the files.");
@@ -467,7 +467,7 @@ TEST(PcmTransfer, FileAlbumTracksAreRegisteredInTheLibraryWithTheirTitles) {
       if (t == "JP:Kaze") t = pcmtransfer::FallbackTitle(2);
     if (c.playing) expected = {shown.empty() ? "" : shown[0]};
     EXPECT_EQ(shown, expected);
-    EXPECT_EQ(rig.view.CountHints(hint::kCategoryMusicLibrary, HintCode::kItemSelected), c.playing || c.source != 10 ? 0 : static_cast<int>(c.titles.size()));
+    EXPECT_EQ(rig.view.CountHints(hint::kCategoryMusicLibrary, HintCode::kItemSelected), c.playing || c.source != slot::kAudioFile ? 0 : static_cast<int>(c.titles.size()));
   }
   EXPECT_EQ(pcmtransfer::FallbackTitle(7), "Tr  7:");
 }

@@ -41,11 +41,11 @@ class ClipEditorStandIn : public plat::Window, public CClipWinApi {
  public:
   explicit ClipEditorStandIn(const bool* shown) : m_shown(shown) { SetAutoDelete(true); }
   plat::Window* GetFrameWindow() override { return this; }
-  int CreateEditorView(int, int, int, int, int) override { return 0; }
-  int ShowEditor(int, int, int, int, int) override { return 0; }
+  int CreateEditorView(FunctionSlot, int, int, int, int) override { return 0; }
+  int ShowEditor(FunctionSlot, int, int, int, int) override { return 0; }
   bool IsViewVisible() const override { return *m_shown; }
   void SaveClipDatabases() override {}
-  void SelectTrackClip(int, int, int, int, int) override {}
+  void SelectTrackClip(FunctionSlot, int, int, int, int) override {}
 
  private:
   const bool* m_shown;
@@ -448,7 +448,7 @@ TEST_F(PcmListViewOnAnAlbum, EveryPaneShowsItsLabelsWhole) {
     r.rig->Settle();
   };
   // The tree reads the album's new name when the files are shown again.
-  for (int source : {slot::kCd, slot::kAudioFile}) {
+  for (FunctionSlot source : {slot::kCd, slot::kAudioFile}) {
     r.rig->doc->GetMainUnit()->SelectFunction(source);
     ASSERT_TRUE(r.rig->PumpUntil([&] { return view->GetSourceType() == source; })) << source;
   }
@@ -461,7 +461,7 @@ TEST_F(PcmListViewOnAnAlbum, EveryPaneShowsItsLabelsWhole) {
   r.Split(*view);
   redraw();
   r.Split(*view);
-  for (int source : {slot::kMusicLibrary, slot::kWebRadio}) {
+  for (FunctionSlot source : {slot::kMusicLibrary, slot::kWebRadio}) {
     r.rig->doc->GetMainUnit()->SelectFunction(source);
     ASSERT_TRUE(r.rig->PumpUntil([&] { return view->GetSourceType() == source; })) << source;
     redraw();

@@ -22,7 +22,8 @@ using panetest::MediaView;
 
 namespace {
 
-constexpr int kPcLibrary = 19, kLibrary = 20, kWebRadio = 21, kAudioFilesSlot = 10;
+constexpr FunctionSlot kPcLibrary = slot::kPcLibrary, kLibrary = slot::kMusicLibrary, kWebRadio = slot::kWebRadio,
+                       kAudioFilesSlot = slot::kAudioFile;
 
 using Neighbours = musictest::LibraryNeighbours;
 
@@ -31,7 +32,7 @@ using panetest::Boxes;
 // The stereo, its document, and a PC media tree of one source in a view;
 // `dropCaps` are taken from the unit before the tree is built.
 struct Rig {
-  Rig(int source, std::uint32_t dropCaps = 0, std::uint32_t flags = 0x108)
+  Rig(FunctionSlot source, std::uint32_t dropCaps = 0, std::uint32_t flags = 0x108)
       : bar(sim::Profile::Named("k704vt"), TAVREL_TEST_OUT_DIR) {
     if (!bar.ok) return;
     testparts::SetNeighbours(bar.app, &n);
@@ -48,7 +49,7 @@ struct Rig {
     ADD_FAILURE() << "no row " << name;
     return 0;
   }
-  std::string Name(int type) {
+  std::string Name(FunctionSlot type) {
     std::string name;
     bar.Unit()->GetFunctionName(type, &name);
     return name;
@@ -64,7 +65,7 @@ TEST(PcmMedia, RowsFollowTheUnitsPcSources) {
     const char* name;
     std::uint32_t dropCaps;
     std::uint32_t flags;
-    std::vector<std::pair<int, int>> rows;  // source type, level
+    std::vector<std::pair<FunctionSlot, int>> rows;  // source type, level
   };
   const Case cases[] = {
       {"all three", 0, 0x108, {{kPcLibrary, 1}, {kLibrary, 2}, {kWebRadio, 2}}},
@@ -114,7 +115,7 @@ TEST(PcmMedia, TheRecordingQuestionGuardsAFunctionChange) {
     rig.n.recJob->state = 3;
     Boxes boxes(answer);
     const int row = rig.Tree().GetCurrentRow();
-    const int slot = rig.bar.Unit()->GetCurrentSlot();
+    const FunctionSlot current = rig.bar.Unit()->GetCurrentSlot();
     rig.bar.ClearReceived();
     rig.view.ClickRow(rig.RowOf(rig.Name(kLibrary)));
     rig.bar.Settle();
@@ -123,7 +124,7 @@ TEST(PcmMedia, TheRecordingQuestionGuardsAFunctionChange) {
     if (answer == IDCANCEL) {
       EXPECT_EQ(rig.n.recJob->aborts, 0);
       EXPECT_EQ(rig.Tree().GetCurrentRow(), row);
-      EXPECT_EQ(rig.bar.Unit()->GetCurrentSlot(), slot);
+      EXPECT_EQ(rig.bar.Unit()->GetCurrentSlot(), current);
       EXPECT_TRUE(rig.bar.Received().empty());
     } else {
       EXPECT_EQ(rig.n.recJob->aborts, 1);
@@ -191,7 +192,7 @@ TEST(PcmToolBar, TheButtonFollowsTheLibraryAndAsksTheViewToRegister) {
   auto press = [&](POINT p) {
     rig.view.hints.clear();
     const int took = bar.OnLButtonDown(MK_LBUTTON, p.x, p.y);
-    const int asked = rig.view.CountHints(kLibrary, toolbar::kHintRegister);
+    const int asked = rig.view.CountHints(SlotNumber(kLibrary), toolbar::kHintRegister);
     rig.view.hints.clear();
     return std::pair{took, asked};
   };
@@ -207,7 +208,7 @@ TEST(PcmToolBar, TheButtonFollowsTheLibraryAndAsksTheViewToRegister) {
 
   rig.bar.Unit()->SelectFunction(kLibrary);
   rig.view.hints.clear();
-  bar.OnUpdate(nullptr, 1, CUpdateHint(20, HintCode::kFunctionChanged, kLibrary));
+  bar.OnUpdate(nullptr, 1, CUpdateHint(20, HintCode::kFunctionChanged, SlotNumber(kLibrary)));
   ASSERT_EQ(rig.n.library->PlayDisc(0, 1), 0);
   feed();
   EXPECT_EQ(bar.GetButtonState() & 0x2u, 0x2u) << "greyed while the library plays";
@@ -221,14 +222,14 @@ TEST(PcmToolBar, TheButtonFollowsTheLibraryAndAsksTheViewToRegister) {
   tip.hdr.idFrom = toolbar::kToolId;
   ASSERT_TRUE(bar.OnToolTipNeedText(&tip));
   EXPECT_EQ(tip.text, "Register to MUSIC LIBRARY.");
-  CPlayToolBar play(&rig.bar.app, &rig.bar.app, 13, &rig.view, 0x104);
+  CPlayToolBar play(&rig.bar.app, &rig.bar.app, slot::kHd, &rig.view, 0x104);
   play.Create(200, 0, 243, 300);
   EXPECT_EQ(play.GetButtonRect(), (RECT{207, 134, 233, 164}));
   ASSERT_TRUE(play.OnToolTipNeedText(&tip));
   EXPECT_EQ(tip.text, "PlayList registration");
   rig.view.hints.clear();
   EXPECT_EQ(play.OnLButtonDown(MK_LBUTTON, 210, 150), 1);
-  EXPECT_EQ(rig.view.CountHints(GetSourceFunctionCode(13), toolbar::kHintRegister), 1);
+  EXPECT_EQ(rig.view.CountHints(GetSourceFunctionCode(slot::kHd), toolbar::kHintRegister), 1);
   KeyHotSpot spots[2]{};
   EXPECT_EQ(bar.AddFocusStop(spots, 1), 2);
   EXPECT_EQ(spots[1].id, toolbar::kFocusId);

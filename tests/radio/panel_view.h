@@ -30,7 +30,7 @@ namespace radiotest {
 // commands go to the shown list.
 class RadioPanelView : public panetest::PanelView {
  public:
-  bool Open(CAppHost* host, int sourceType, int listMode = 0, std::uint32_t flags = 0x104) {
+  bool Open(CAppHost* host, FunctionSlot sourceType, int listMode = 0, std::uint32_t flags = 0x104) {
     bool made = false;
     const bool open = OpenWith(host, 0, listMode, [&](plat::Window* w, plat::Dc* dc) {
       std::unique_ptr<CSourcePanel> p = MakeSourcePanel(host, sourceType, w, flags, dc);
@@ -71,7 +71,7 @@ class KeptFile {
 
 // The stereo with the radio's parts registered, and one panel.
 struct RadioPanelRig {
-  explicit RadioPanelRig(int sourceType, int listMode = 0, std::uint32_t flags = 0x104)
+  explicit RadioPanelRig(FunctionSlot sourceType, int listMode = 0, std::uint32_t flags = 0x104)
       : bar(Stereo(), std::string(TAVREL_TEST_OUT_DIR) + "/radio_panel_home", Options()) {
     if (!bar.ok) return;
     ok = view.Open(&bar.app, sourceType, listMode, flags);

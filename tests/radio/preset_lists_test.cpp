@@ -120,9 +120,9 @@ class StateJob : public CAppRecJob {
 // A dubbing window's view: the sides it dubs from and to.
 class DubbingView : public plat::Window, public CDubbingSidesApi {
  public:
-  int GetSourceSideType() const override { return slot::kTuner; }
-  int GetTargetSideType() const override { return target; }
-  int target = slot::kMd;
+  FunctionSlot GetSourceSideType() const override { return slot::kTuner; }
+  FunctionSlot GetTargetSideType() const override { return target; }
+  FunctionSlot target = slot::kMd;
 };
 
 }  // namespace
@@ -145,7 +145,8 @@ TEST(PresetLists, APresetClickWhileARecordingOntoTheMdIsSetUpSendsNothing) {
   list.CountRows();
   const struct {
     const char* name;
-    int target, state, preset;
+    FunctionSlot target;
+    int state, preset;
     bool sends;
   } cases[] = {
       {"onto the MD, set up", slot::kMd, -1, 2, false},

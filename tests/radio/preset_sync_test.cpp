@@ -55,7 +55,7 @@ class PresetSyncTest : public radiotest::RadioRig {
   std::unique_ptr<CStationDatabase> db;
   std::vector<std::string> questions;
   std::vector<int> answers;
-  int slotBefore = 0;
+  FunctionSlot slotBefore = slot::kCd;
 };
 
 TEST_F(PresetSyncTest, NoDifferenceAsksNothingAndKeepsTheFunction) {

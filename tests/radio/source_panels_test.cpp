@@ -58,7 +58,7 @@ TEST(RadioPanels, TheRegistryGivesTheRadioPanelsAndOthersThePlainOne) {
   RadioPanelRig rig(slot::kTuner);
   ASSERT_TRUE(rig.ok);
   struct Case {
-    int type;
+    FunctionSlot type;
     bool tuner, web;
   } const cases[] = {{slot::kTuner, true, false}, {slot::kWebRadio, false, true}, {slot::kCd, false, false}};
   for (const Case& c : cases) {

@@ -26,7 +26,7 @@ struct Rig {
       : bar(radiotest::RadioPanelRig::Stereo(dvd), TAVREL_TEST_OUT_DIR, radiotest::RadioPanelRig::Options()) {
     ok = bar.ok && view.Open(&bar.app);
   }
-  CTunerPanel* Adopt(int sourceType, std::uint32_t flags) {
+  CTunerPanel* Adopt(FunctionSlot sourceType, std::uint32_t flags) {
     return view.Adopt(std::make_unique<CTunerPanel>(&bar.app, sourceType, &view, flags, &view.backDc),
                       [](CFuncPanel& f) { f.Layout(Rects(), false); });
   }
@@ -63,7 +63,7 @@ TEST(TunerPanel, ShownButtonsByLayoutKindFlagsAndToggle) {
   struct Case {
     const char* name;
     bool dvd;
-    int type;
+    FunctionSlot type;
     std::uint32_t flags;
     int more, kind;
     std::set<int> shown;

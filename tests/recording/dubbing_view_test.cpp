@@ -293,7 +293,7 @@ class FakeFiles : public CDiscDeck, public CFileMediaApi, public CPccdDriveApi {
 TEST(DubbingRegistration, SelectedPcFilesAreCheckedBeforeRegistering) {
   struct Case {
     const char* name;
-    int sourceType;
+    FunctionSlot sourceType;
     std::vector<int> selected;
     int missing;
     int refusal;
@@ -496,7 +496,7 @@ TEST_F(DubbingWindow, APcSourceThatLostItsFunctionCodeIsNamed) {
   CSystemUnit* unit = rig->Unit();
   struct Case {
     const char* name;
-    int sourceType;
+    FunctionSlot sourceType;
     bool lost;
     int message;
   };

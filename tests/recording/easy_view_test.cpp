@@ -33,7 +33,7 @@ using Icons = std::vector<EasyIcon>;
 
 TEST(EasyFunctionBar, IconsFollowTheCapabilityTable) {
   auto slots = [](int cd, int dvd) {
-    return [cd, dvd](int type) { return type == slot::kCd ? cd : type == slot::kDvdChanger ? dvd : 1; };
+    return [cd, dvd](FunctionSlot type) { return type == slot::kCd ? cd : type == slot::kDvdChanger ? dvd : 1; };
   };
   const struct {
     const char* name;
@@ -42,20 +42,20 @@ TEST(EasyFunctionBar, IconsFollowTheCapabilityTable) {
     Icons icons;
   } cases[] = {
       {"five-disc changer, MD, two bands, tape", caps::kCd | caps::kMd | caps::kTuner | caps::kTape, 5, 0, 2,
-       {{0, 1}, {0, 2}, {0, 3}, {0, 4}, {0, 5}, {1, 0}, {2, 1}, {2, 2}, {3, 0}}},
-      {"single-slot CD player", caps::kCd, 1, 0, 0, {{0, 0}}},
+       {{slot::kCd, 1}, {slot::kCd, 2}, {slot::kCd, 3}, {slot::kCd, 4}, {slot::kCd, 5}, {slot::kMd, 0}, {slot::kTuner, 1}, {slot::kTuner, 2}, {slot::kTape, 0}}},
+      {"single-slot CD player", caps::kCd, 1, 0, 0, {{slot::kCd, 0}}},
       {"two five-disc changers", caps::kCd | caps::kDvdChanger | caps::kMd | caps::kTuner, 5, 5, 3,
-       {{0, 1}, {0, 2}, {0, 3}, {0, 4}, {0, 5}, {14, 1}, {14, 2}, {14, 3}, {14, 4}, {14, 5}, {1, 0}, {2, 1}, {2, 2},
-        {2, 3}}},
+       {{slot::kCd, 1}, {slot::kCd, 2}, {slot::kCd, 3}, {slot::kCd, 4}, {slot::kCd, 5}, {slot::kDvdChanger, 1}, {slot::kDvdChanger, 2}, {slot::kDvdChanger, 3}, {slot::kDvdChanger, 4}, {slot::kDvdChanger, 5}, {slot::kMd, 0}, {slot::kTuner, 1}, {slot::kTuner, 2},
+        {slot::kTuner, 3}}},
   };
   for (const auto& c : cases)
     EXPECT_EQ(CEasyFunctionBar::IconsFor(c.caps, slots(c.cdSlots, c.dvdSlots), c.bands), c.icons) << c.name;
   // Every icon of the two changers has a picture.
   for (const EasyIcon& icon : cases[2].icons) EXPECT_GE(CEasyFunctionBar::PictureIndex(icon, 2), 0);
-  EXPECT_EQ(CEasyFunctionBar::PictureIndex({0, 0}, 2), 0);
-  EXPECT_EQ(CEasyFunctionBar::PictureIndex({1, 2}, 2), 9);
-  EXPECT_EQ(CEasyFunctionBar::PictureIndex({7, 0}, 0), 24);
-  EXPECT_EQ(CEasyFunctionBar::PictureIndex({17, 0}, 2), -1);
+  EXPECT_EQ(CEasyFunctionBar::PictureIndex({slot::kCd, 0}, 2), 0);
+  EXPECT_EQ(CEasyFunctionBar::PictureIndex({slot::kMd, 2}, 2), 9);
+  EXPECT_EQ(CEasyFunctionBar::PictureIndex({slot::kOpticalIn, 0}, 0), 24);
+  EXPECT_EQ(CEasyFunctionBar::PictureIndex({slot::kUnassigned17, 0}, 2), -1);
 }
 
 TEST(EasySourcePart, FrequencyTexts) {
@@ -131,14 +131,14 @@ TEST_F(EasyViewProgram, FunctionBarOfTheK704vtAndItsSourceRows) {
   EasyOn();
   const Icons& icons = View()->FunctionBar()->Icons();
   ASSERT_GE(icons.size(), 7u);
-  EXPECT_EQ(Icons(icons.begin(), icons.begin() + 7), (Icons{{0, 1}, {0, 2}, {0, 3}, {0, 4}, {0, 5}, {1, 0}, {2, 1}}));
-  EXPECT_TRUE(View()->FunctionBar()->IsLit({0, 1}));
-  EXPECT_FALSE(View()->FunctionBar()->IsLit({1, 0}));
+  EXPECT_EQ(Icons(icons.begin(), icons.begin() + 7), (Icons{{slot::kCd, 1}, {slot::kCd, 2}, {slot::kCd, 3}, {slot::kCd, 4}, {slot::kCd, 5}, {slot::kMd, 0}, {slot::kTuner, 1}}));
+  EXPECT_TRUE(View()->FunctionBar()->IsLit({slot::kCd, 1}));
+  EXPECT_FALSE(View()->FunctionBar()->IsLit({slot::kMd, 0}));
   // A click on the MD icon selects the MD function; the bar follows.
   const plat::RECT md = View()->FunctionBar()->IconRect(5);
   plat::SendMessage(View(), plat::WM_LBUTTONDOWN, plat::MK_LBUTTON, plat::MAKELPARAM(md.left + 5, md.top + 5));
   ASSERT_TRUE(PumpUntil([&] { return View()->SourceType() == slot::kMd; }));
-  EXPECT_TRUE(View()->FunctionBar()->IsLit({1, 0}));
+  EXPECT_TRUE(View()->FunctionBar()->IsLit({slot::kMd, 0}));
   Shot("easy_bar_md.png");
   const plat::RECT fm = View()->FunctionBar()->IconRect(6);
   plat::SendMessage(View(), plat::WM_LBUTTONDOWN, plat::MK_LBUTTON, plat::MAKELPARAM(fm.left + 5, fm.top + 5));
@@ -410,8 +410,8 @@ TEST_F(EasyViewProgram, PcRemoteNoticeHoldsTheInputUntilThePcFunctionEnds) {
   const Step steps[] = {
       {CUpdateHint(20, HintCode::kPcRemote, 1), true},
       {CUpdateHint(20, HintCode::kPcRemote, 1), true},                      // a second report makes no second notice
-      {CUpdateHint(20, HintCode::kFunctionChanged, slot::kMusicLibrary), true},    // the PC sources keep it
-      {CUpdateHint(20, HintCode::kFunctionChanged, slot::kCd), false},
+      {CUpdateHint(20, HintCode::kFunctionChanged, SlotNumber(slot::kMusicLibrary)), true},    // the PC sources keep it
+      {CUpdateHint(20, HintCode::kFunctionChanged, SlotNumber(slot::kCd)), false},
       {CUpdateHint(20, HintCode::kPcRemote, 1), true},
       {CUpdateHint(20, HintCode::kPcRemote, 0), false},
   };
@@ -637,7 +637,7 @@ TEST_F(EasyBarWithPanel, LoopedKeySoundsEndWithTheirState) {
 TEST_F(EasyViewProgram, VolumeAskedOnTheTunerTellsTheTunersWindows) {
   StartWith(easytest::K704vt("  capacity 60\n"));
   EasyOn();
-  doc->Broadcast(CUpdateHint(hint::kCategoryAll, HintCode::kFunctionChanged, slot::kTuner));
+  doc->Broadcast(CUpdateHint(hint::kCategoryAll, HintCode::kFunctionChanged, SlotNumber(slot::kTuner)));
   ASSERT_TRUE(PumpUntil([&] { return View()->SourceType() == slot::kTuner; }));
   hints.hints.clear();
   doc->Broadcast(CUpdateHint(hint::kCategoryAll, HintCode::kAskVolume, 0));

@@ -28,28 +28,28 @@ struct StepCase {
   EasySystemShape shape;
   std::vector<int> main;
   std::vector<int> tuner;
-  int source;
-  int dest;
+  FunctionSlot source;
+  FunctionSlot dest;
 };
 
 TEST(EasySteps, ListsFollowTheSystem) {
   constexpr std::uint32_t kCdTuner = caps::kCd | caps::kTuner | caps::kMd;
   const StepCase cases[] = {
-      {"md deck heads", {linkclass::kMdDeck, caps::kMd, 0, 1, 0, 0}, {kSettings, kProgress}, {}, slot::kPcCd, 1},
-      {"cd player with one disc", {linkclass::kCdMd, caps::kCd, 1, 1, 0, 0}, {kSettings, kProgress}, {}, slot::kCd, 1},
+      {"md deck heads", {linkclass::kMdDeck, caps::kMd, 0, 1, 0, 0}, {kSettings, kProgress}, {}, slot::kPcCd, slot::kMd},
+      {"cd player with one disc", {linkclass::kCdMd, caps::kCd, 1, 1, 0, 0}, {kSettings, kProgress}, {}, slot::kCd, slot::kMd},
       {"cd changer and md deck", {linkclass::kCdMd, caps::kCd, 5, 1, 0, 0}, {kSourceDisc, kSettings, kProgress}, {},
-       slot::kCd, 1},
+       slot::kCd, slot::kMd},
       {"five-disc changer, one md, tuner", {linkclass::kMainUnit, kCdTuner, 5, 1, 0, 0},
-       {kSource, kSourceDisc, kSettings, kProgress}, {kSource, kStation, kSettings, kProgress}, slot::kCd, 1},
+       {kSource, kSourceDisc, kSettings, kProgress}, {kSource, kStation, kSettings, kProgress}, slot::kCd, slot::kMd},
       {"several md slots", {linkclass::kMainUnit, kCdTuner, 5, 3, 0, 0},
        {kSource, kSourceDisc, kDestDisc, kSettings, kProgress}, {kSource, kStation, kDestDisc, kSettings, kProgress},
-       slot::kCd, 1},
+       slot::kCd, slot::kMd},
       {"dvd changer holding a cd", {linkclass::kMainUnit, caps::kDvdChanger | caps::kTuner, 0, 1, 5, 1},
-       {kSource, kSourceDisc, kSettings, kProgress}, {kSource, kStation, kSettings, kProgress}, slot::kDvdChanger, 1},
+       {kSource, kSourceDisc, kSettings, kProgress}, {kSource, kStation, kSettings, kProgress}, slot::kDvdChanger, slot::kMd},
       {"dvd changer holding a video disc", {linkclass::kMainUnit, caps::kDvdChanger | kCdTuner, 1, 1, 5, 2},
-       {kSource, kSettings, kProgress}, {kSource, kStation, kSettings, kProgress}, slot::kCd, 1},
+       {kSource, kSettings, kProgress}, {kSource, kStation, kSettings, kProgress}, slot::kCd, slot::kMd},
       {"tuner only", {linkclass::kMainUnit, caps::kTuner, 0, 1, 0, 0}, {kProgress}, {kStation, kSettings, kProgress},
-       slot::kTuner, 1},
+       slot::kTuner, slot::kMd},
       {"hard-disk unit with tuner", {linkclass::kCdHd, kCdTuner, 5, 0, 0, 0}, {kSource, kSourceDisc, kSettings, kProgress},
        {kSource, kStation, kSettings, kProgress}, slot::kCd, slot::kHd},
       {"hard-disk unit without tuner", {linkclass::kCdHd, caps::kCd, 5, 0, 0, 0}, {kSettings, kProgress}, {}, slot::kCd,

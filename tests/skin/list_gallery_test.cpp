@@ -73,7 +73,7 @@ TEST(ListGallery, ListsAndPartsInTheirStates) {
   // Mode selectors: kinds 0 to 4, and a locked one.
   const int types[] = {0, 1, 5, 1 | CModeButton::kFixed, 4 | CModeButton::kFixed, 6};
   for (int i = 0; i < 6; ++i) {
-    auto b = std::make_unique<CModeButton>(&win, types[i], i == 5 ? 1 : 0);
+    auto b = std::make_unique<CModeButton>(&win, types[i], i == 5 ? slot::kMd : slot::kCd);
     const int y = 240 + 22 * i;
     b->Place(RECT{10, y, 130, y + 16}, RECT{132, y + 3, 143, y + 13});
     modes.push_back(std::move(b));

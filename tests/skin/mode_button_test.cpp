@@ -17,7 +17,8 @@ namespace {
 
 class FakeState : public CModeSelectorState {
  public:
-  int job = 0, play = 0, function = 255;
+  int job = 0, play = 0;
+  FunctionSlot function = slot::kNone;
   bool group = false, dvd = false;
   std::vector<int> dvdModes;
   int GetRecJobState() const override { return job; }
@@ -29,7 +30,7 @@ class FakeState : public CModeSelectorState {
       if (m == mode) return true;
     return false;
   }
-  int GetCurrentFunction() const override { return function; }
+  FunctionSlot GetCurrentFunction() const override { return function; }
 };
 
 const RECT kTextRect{10, 10, 110, 26};
@@ -55,7 +56,7 @@ class ModeButton : public ::testing::Test {
     test::SetMenuHook(nullptr);
   }
   std::unique_ptr<CModeButton> Make(int type, int source) {
-    auto b = std::make_unique<CModeButton>(&owner, type, source);
+    auto b = std::make_unique<CModeButton>(&owner, type, SlotFromNumber(source));
     b->SetState(std::shared_ptr<const CModeSelectorState>(std::shared_ptr<void>(), &state));  // not owned
     b->Place(kTextRect, kButton);
     return b;
@@ -78,7 +79,7 @@ class ModeButton : public ::testing::Test {
 }  // namespace
 
 TEST_F(ModeButton, MenuChoiceReachesTheOwnerWhoSetsTheMode) {
-  state.function = 0;  // the CD is the current function
+  state.function = slot::kCd;  // the CD is the current function
   auto b = Make(0, 0);
   hosted = b.get();
   DrawIt(*b, 0);
@@ -134,7 +135,7 @@ TEST_F(ModeButton, LockRules) {
   for (const auto& c : cases) {
     state.job = c.job;
     state.play = c.play;
-    state.function = c.function;
+    state.function = SlotFromNumber(c.function);
     auto b = Make(c.type, c.source);
     EXPECT_EQ(b->IsLocked(), c.locked) << "type " << c.type << " source " << c.source << " job " << c.job;
   }

@@ -38,7 +38,7 @@ class PaneView : public Window, public CView {
     CSkinContext::SetDocument(nullptr);
     if (GetSafeHwnd()) DestroyWindow();
   }
-  bool Open(CAppHost* host, int source) {
+  bool Open(CAppHost* host, FunctionSlot source) {
     CDocument* doc = host->Document();
     if (!CreateEx(0, "bgmd", WS_POPUP | WS_VISIBLE, 10, 10, kWidth, kHeight, nullptr)) return false;
     doc->AddView(this);
@@ -96,7 +96,7 @@ sim::Profile ProfileFor(bool hd) {
 }
 
 struct Rig {
-  explicit Rig(int source = slot::kMd, bool hd = false) : bar(ProfileFor(hd), TAVREL_TEST_OUT_DIR) {
+  explicit Rig(FunctionSlot source = slot::kMd, bool hd = false) : bar(ProfileFor(hd), TAVREL_TEST_OUT_DIR) {
     if (!bar.ok) return;
     if (hd) {
       n.hd = true;
@@ -214,11 +214,11 @@ TEST(BgmdPane, HintsForThePane) {
   const int category = p.GetCategory();
   const int flags = static_cast<int>(CBgmdPaneElement::kViewFlags);
   EXPECT_EQ(p.GetTimerId(), bgmd::kNoTimer);
-  rig.Hint(category, HintCode::kPlayingAnimation, 77, slot::kCd, flags);  // another source
-  rig.Hint(category, HintCode::kPlayingAnimation, 77, slot::kMd, 0x204);  // other flags
-  rig.Hint(category + 1, HintCode::kPlayingAnimation, 77, slot::kMd, flags);  // another category
+  rig.Hint(category, HintCode::kPlayingAnimation, 77, SlotNumber(slot::kCd), flags);  // another source
+  rig.Hint(category, HintCode::kPlayingAnimation, 77, SlotNumber(slot::kMd), 0x204);  // other flags
+  rig.Hint(category + 1, HintCode::kPlayingAnimation, 77, SlotNumber(slot::kMd), flags);  // another category
   EXPECT_EQ(p.GetTimerId(), bgmd::kNoTimer);
-  rig.Hint(hint::kCategoryAll, HintCode::kPlayingAnimation, 77, slot::kMd, flags);
+  rig.Hint(hint::kCategoryAll, HintCode::kPlayingAnimation, 77, SlotNumber(slot::kMd), flags);
   EXPECT_EQ(p.GetTimerId(), 77);
 
   rig.Hint(category, HintCode::kTitleWriting, 9, flags);
@@ -291,7 +291,7 @@ TEST(BgmdPane, KeyboardRecords) {
   CBgmdPaneElement bare(&rig.bar.app, slot::kMd, &rig.view, CBgmdPaneElement::kViewFlags);
   EXPECT_EQ(bare.GetTransportButtonState(2), 0x8000u);
   EXPECT_EQ(bare.HitTest(10, 10), -1);
-  bare.OnUpdate(nullptr, hint::kHintNumber, CUpdateHint(hint::kCategoryAll, HintCode::kPlayingAnimation, 5, slot::kMd, 0x104));
+  bare.OnUpdate(nullptr, hint::kHintNumber, CUpdateHint(hint::kCategoryAll, HintCode::kPlayingAnimation, 5, SlotNumber(slot::kMd), 0x104));
   EXPECT_EQ(bare.GetTimerId(), bgmd::kNoTimer);
 }
 

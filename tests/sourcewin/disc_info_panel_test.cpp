@@ -39,7 +39,7 @@ struct InfoRig {
     ok = bar.ok && view.Open(&bar.app);
   }
   template <class Panel>
-  Panel* Open(int source) {
+  Panel* Open(FunctionSlot source) {
     auto p = std::make_unique<Panel>(&bar.app, source, &view, dispflag::kSourceWindow | dispflag::kModeDevice, &view.backDc);
     if (p->m_pDevice != nullptr) p->SetCurrentItem(p->m_pDevice->GetCurrentDisc());
     auto rects = paneltest::PaneRects();

@@ -125,7 +125,7 @@ TEST(DiscPaneMenu, NoMenuForASourceWithoutDiscsAndNoPasteInGroupMode) {
   ASSERT_NE(w.view, nullptr);
   EXPECT_TRUE(OpenPaneMenu(w).IsNull()) << "the tuner is no disc source";
   OpenFromBar(*rig, View::kKindMd);
-  ASSERT_TRUE(rig->PumpUntil([&] { return w.view->GetSourceType() == 1 && w.Panel().GetTrackCount() > 0; }));
+  ASSERT_TRUE(rig->PumpUntil([&] { return w.view->GetSourceType() == slot::kMd && w.Panel().GetTrackCount() > 0; }));
   SendMessage(w.view, WM_COMMAND, CDiscView::kCmdCopyTitles, 0);
   EXPECT_TRUE(Enabled(OpenPaneMenu(w), 32836)) << "copied titles paste onto the deck's disc";
   SendMessage(w.view, WM_COMMAND, 32920, 0);
@@ -217,7 +217,7 @@ TEST(DiscPaneRules, RebuildTableAndColumnModes) {
   };
   const Rebuild rebuilds[] = {{2, 2, false}, {0, 0, true}, {15, 0, false}, {0, 15, false}, {0, 17, false},
                               {3, 1, true},  {3, 4, false}, {21, 21, false}, {21, 0, true}, {22, 0, false}};
-  for (const Rebuild& r : rebuilds) EXPECT_EQ(CDiscPanel::NeedsRebuild(r.from, r.to), r.rebuild) << r.from << "->" << r.to;
+  for (const Rebuild& r : rebuilds) EXPECT_EQ(CDiscPanel::NeedsRebuild(SlotFromNumber(r.from), SlotFromNumber(r.to)), r.rebuild) << r.from << "->" << r.to;
   struct Column {
     int a, b, c, relayout;
     std::uint32_t mode;
@@ -308,7 +308,7 @@ class FakeJacket : public CJacketPartApi {
 class FakeJacketFactory : public CJacketPartFactory {
  public:
   explicit FakeJacketFactory(std::string* picture) : m_picture(picture) {}
-  std::unique_ptr<CJacketPartApi> NewJacketPart(int, plat::Window*, std::uint32_t, plat::Dc*) override {
+  std::unique_ptr<CJacketPartApi> NewJacketPart(FunctionSlot, plat::Window*, std::uint32_t, plat::Dc*) override {
     return std::make_unique<FakeJacket>(m_picture);
   }
 

@@ -45,7 +45,7 @@ TEST(DiscViewOnTheStereo, CdDiscPlaysIsRenamedAndGivesItsTitlesToTheMd) {
   SourceWin w = OpenFromBar(*rig, View::kKindCd);
   ASSERT_NE(w.view, nullptr) << "the source window holds the disc view";
   ASSERT_NE(dynamic_cast<CDiscPanelStd*>(w.view->GetPane()), nullptr);
-  EXPECT_EQ(w.view->GetSourceType(), 0);
+  EXPECT_EQ(w.view->GetSourceType(), slot::kCd);
   EXPECT_EQ(w.Pane().GetDisplayFlags(), 0x104u);
 
   // Disc 2 from the tree (slot 3 of the simulated changer is empty): one
@@ -105,7 +105,7 @@ TEST(DiscViewOnTheStereo, CdDiscPlaysIsRenamedAndGivesItsTitlesToTheMd) {
   EXPECT_TRUE(HaveCopiedTitles());
   SourceWin md = OpenFromBar(*rig, View::kKindMd);
   ASSERT_EQ(md.view, w.view) << "one window follows the function";
-  ASSERT_TRUE(rig->PumpUntil([&] { return w.view->GetSourceType() == 1 && w.Panel().GetTrackCount() == 7; }));
+  ASSERT_TRUE(rig->PumpUntil([&] { return w.view->GetSourceType() == slot::kMd && w.Panel().GetTrackCount() == 7; }));
   EXPECT_TRUE(w.Pane().ComputeMenuState().paste);
   {
     Boxes yes(IDYES);
@@ -127,7 +127,7 @@ TEST(DiscViewOnTheStereo, MdGroupModeFromTheMenuAndATrackDraggedIntoAGroup) {
   auto rig = MakeRigOf(panetest::GroupedMdProfile());
   SourceWin w = OpenFromBar(*rig, View::kKindMd);
   ASSERT_NE(w.view, nullptr);
-  ASSERT_EQ(w.view->GetSourceType(), 1);
+  ASSERT_EQ(w.view->GetSourceType(), slot::kMd);
   auto* md = dynamic_cast<CMdDeck*>(w.Pane().GetSourceDevice());
   ASSERT_NE(md, nullptr);
   ASSERT_TRUE(rig->PumpUntil([&] { return md->GetGroupCount(0) == 3; }));
@@ -186,7 +186,7 @@ TEST(DiscViewOnTheStereo, EscapeInATitleBoxWritesNothingAndEnterWrites) {
   auto rig = MakeRigOf(*profile);
   SourceWin w = OpenFromBar(*rig, View::kKindMd);
   ASSERT_NE(w.view, nullptr);
-  ASSERT_EQ(w.view->GetSourceType(), 1);
+  ASSERT_EQ(w.view->GetSourceType(), slot::kMd);
   // "English": the label and the list show and write the single-byte titles.
   SendMessage(w.view, WM_COMMAND, 32778, 0);
   CSourceLabel* label = w.Panel().GetLabel();
@@ -261,7 +261,7 @@ TEST(DiscViewOnTheStereo, TunerBandsInTheTree) {
   auto rig = MakeRig("k704vt");
   SourceWin w = OpenFromBar(*rig, View::kKindTuner);
   ASSERT_NE(w.view, nullptr);
-  EXPECT_EQ(w.view->GetSourceType(), 2);
+  EXPECT_EQ(w.view->GetSourceType(), slot::kTuner);
   EXPECT_NE(TreeRow(w.Tree(), "FM"), 0);
   EXPECT_NE(TreeRow(w.Tree(), "AM"), 0);
   EXPECT_EQ(w.Pane().GetFuncPanel(1), nullptr) << "no disc panels for the tuner";
@@ -279,7 +279,7 @@ TEST(DiscViewOnTheStereo, BusyBlocksClicksButNotTheWheel) {
   // reports a long operation (hint 30): clicks do nothing, the wheel
   // still scrolls.
   OpenFromBar(*rig, View::kKindMd);
-  ASSERT_TRUE(rig->PumpUntil([&] { return w.view->GetSourceType() == 1; }));
+  ASSERT_TRUE(rig->PumpUntil([&] { return w.view->GetSourceType() == slot::kMd; }));
   SendMessage(w.view, WM_COMMAND, 32920, 0);
   ASSERT_TRUE(rig->PumpUntil([&] { return w.Pane().GetTreeViewOption() == 4u; }));
   ASSERT_GT(w.Tree().GetTotalRows(), w.Tree().GetVisibleRows());
@@ -339,7 +339,7 @@ TEST(DiscViewOnTheStereo, DisplayModesDeviceTreeFilesAndDatabases) {
   // as a source change, and the pane is replaced then.
   w.view->SendSelfHint(srchint::kDisplayModeRequest, 1, 1);
   rig->Settle();
-  EXPECT_EQ(w.view->GetReturnSource(), 0) << "the CD is remembered for the way back";
+  EXPECT_EQ(w.view->GetReturnSource(), slot::kCd) << "the CD is remembered for the way back";
   ASSERT_TRUE(rig->PumpUntil([&] { return w.view->GetSourceType() == slot::kAudioFile; }));
   EXPECT_EQ(w.view->GetPaneKind(), 1);
   EXPECT_NE(dynamic_cast<CDiscPanelAlt*>(w.view->GetPane()), nullptr);
@@ -498,7 +498,7 @@ TEST(DiscViewOnTheStereo, TheWebRadioButtonsAreKeyboardStopsOfTheirGroups) {
   auto rig = MakeRig("k704vt");
   SourceWin w = OpenFromBar(*rig, View::kKindCd);
   ASSERT_NE(w.view, nullptr);
-  const CUpdateHint change(hint::kCategoryAll, srchint::kChangeSource, slot::kWebRadio);
+  const CUpdateHint change(hint::kCategoryAll, srchint::kChangeSource, SlotNumber(slot::kWebRadio));
   rig->doc->UpdateAllViews(nullptr, hint::kHintNumber, &change);
   rig->Settle();
   ASSERT_EQ(w.view->GetSourceType(), slot::kWebRadio);

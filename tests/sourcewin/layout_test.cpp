@@ -104,11 +104,11 @@ TEST(SourceWindowHints, PaneAcceptance) {
 }
 
 TEST(SourceWindowTables, CapabilityCodePaneKindsAndCategories) {
-  EXPECT_EQ(CSubWindowView::ModelCapabilityCode(0x1 | 0x2), 0);
-  EXPECT_EQ(CSubWindowView::ModelCapabilityCode(0x40 | 0x2), 14);
-  EXPECT_EQ(CSubWindowView::ModelCapabilityCode(0x4 | 0x10), 255);
-  EXPECT_EQ(CSubWindowView::ModelCapabilityCode(0x100000), 18);
-  EXPECT_EQ(CSubWindowView::ModelCapabilityCode(0), 255);
+  EXPECT_EQ(CSubWindowView::ModelCapabilityCode(0x1 | 0x2), slot::kCd);
+  EXPECT_EQ(CSubWindowView::ModelCapabilityCode(0x40 | 0x2), slot::kDvdChanger);
+  EXPECT_EQ(CSubWindowView::ModelCapabilityCode(0x4 | 0x10), slot::kNone);
+  EXPECT_EQ(CSubWindowView::ModelCapabilityCode(0x100000), slot::kPc);
+  EXPECT_EQ(CSubWindowView::ModelCapabilityCode(0), slot::kNone);
   struct Kind {
     int from, to, type;
     bool allowed;
@@ -118,31 +118,31 @@ TEST(SourceWindowTables, CapabilityCodePaneKindsAndCategories) {
       {3, 1, 10, false}, {3, 1, 1, true}, {3, 2, 20, false}, {3, 2, 0, true},  {3, 3, 0, false}, {4, 0, 0, false},
   };
   for (const Kind& k : kinds)
-    EXPECT_EQ(CSubWindowView::IsPaneKindAllowed(k.from, k.to, k.type), k.allowed) << k.from << k.to << k.type;
-  EXPECT_EQ(CSubWindowView::SourceWindowCategory(0, 0x104), 1);
-  EXPECT_EQ(CSubWindowView::SourceWindowCategory(0, 0x101), 12);
-  EXPECT_EQ(CSubWindowView::SourceWindowCategory(14, 0x104), 2);
-  EXPECT_EQ(CSubWindowView::SourceWindowCategory(5, 0x104), 9);
-  EXPECT_EQ(CSubWindowView::SourceWindowCategory(21, 0x102), 17);
+    EXPECT_EQ(CSubWindowView::IsPaneKindAllowed(k.from, k.to, SlotFromNumber(k.type)), k.allowed) << k.from << k.to << k.type;
+  EXPECT_EQ(CSubWindowView::SourceWindowCategory(slot::kCd, 0x104), 1);
+  EXPECT_EQ(CSubWindowView::SourceWindowCategory(slot::kCd, 0x101), 12);
+  EXPECT_EQ(CSubWindowView::SourceWindowCategory(slot::kDvdChanger, 0x104), 2);
+  EXPECT_EQ(CSubWindowView::SourceWindowCategory(slot::kAnalogIn, 0x104), 9);
+  EXPECT_EQ(CSubWindowView::SourceWindowCategory(slot::kWebRadio, 0x102), 17);
 }
 
 TEST(SourcePart, HelpersAndDisplayMode) {
-  EXPECT_EQ(GetViewKind(nullptr, 16), 0);
-  EXPECT_EQ(GetViewKind(nullptr, 15), 15);
-  EXPECT_EQ(GetViewKind(nullptr, 10), 1);
-  EXPECT_EQ(GetViewKind(nullptr, 20), 2);
-  EXPECT_EQ(GetViewKind(nullptr, 30), 30);
-  EXPECT_EQ(GetSourceFunctionCode(1), 3);
-  EXPECT_EQ(GetSourceFunctionCode(5), 3);
-  EXPECT_EQ(GetDiscDatabaseIndex(nullptr, 13), -1);
-  EXPECT_EQ(GetDiscDatabaseIndex(nullptr, 9), 5);
+  EXPECT_EQ(GetViewKind(nullptr, slot::kUsb), 0);
+  EXPECT_EQ(GetViewKind(nullptr, slot::kUnassigned15), 15);
+  EXPECT_EQ(GetViewKind(nullptr, slot::kAudioFile), 1);
+  EXPECT_EQ(GetViewKind(nullptr, slot::kMusicLibrary), 2);
+  EXPECT_EQ(GetViewKind(nullptr, slot::kNone), 255);
+  EXPECT_EQ(GetSourceFunctionCode(slot::kMd), 3);
+  EXPECT_EQ(GetSourceFunctionCode(slot::kAnalogIn), 3);
+  EXPECT_EQ(GetDiscDatabaseIndex(nullptr, slot::kHd), -1);
+  EXPECT_EQ(GetDiscDatabaseIndex(nullptr, slot::kPcCd), 5);
   EXPECT_EQ(GetDiscDatabase(nullptr, 4), nullptr);
-  EXPECT_TRUE(IsDiscUnit(nullptr, 14));
-  EXPECT_FALSE(IsDiscUnit(nullptr, 10));
-  EXPECT_TRUE(IsListedSource(2));
-  EXPECT_FALSE(IsListedSource(5));
+  EXPECT_TRUE(IsDiscUnit(nullptr, slot::kDvdChanger));
+  EXPECT_FALSE(IsDiscUnit(nullptr, slot::kAudioFile));
+  EXPECT_TRUE(IsListedSource(slot::kTuner));
+  EXPECT_FALSE(IsListedSource(slot::kAnalogIn));
 
-  CSourcePart part(nullptr, nullptr, 5, nullptr, 0x104);
+  CSourcePart part(nullptr, nullptr, slot::kAnalogIn, nullptr, 0x104);
   EXPECT_EQ(part.GetDisplayMode(), 0);
   part.SetDisplayMode(1);
   EXPECT_EQ(part.m_dwFlags, 0x102u);
@@ -152,8 +152,8 @@ TEST(SourcePart, HelpersAndDisplayMode) {
   part.m_dwFlags = 0x103;
   EXPECT_EQ(part.GetDisplayMode(), 3);
   EXPECT_EQ(part.IsSourceSide(), 1);
-  EXPECT_EQ(part.GetDubbingSourceType(), 255);
-  EXPECT_EQ(part.CanSwitchSource(1, 0), 1);
+  EXPECT_EQ(part.GetDubbingSourceType(), slot::kNone);
+  EXPECT_EQ(part.CanSwitchSource(slot::kMd, slot::kCd), 1);
   EXPECT_EQ(part.SetCurrentItem(7), 7);
 }
 

@@ -52,8 +52,8 @@ const int kCategory = GetSourceFunctionCode(slot::kMd);
 class DubbingSidesView : public PanelView, public CDubbingSidesApi {
  public:
   DubbingSidesView() : PanelView(120, 400) {}
-  int GetSourceSideType() const override { return slot::kCd; }
-  int GetTargetSideType() const override { return slot::kMd; }
+  FunctionSlot GetSourceSideType() const override { return slot::kCd; }
+  FunctionSlot GetTargetSideType() const override { return slot::kMd; }
 };
 
 // With nothing registered REC in synchro starts a plain recording: it can be

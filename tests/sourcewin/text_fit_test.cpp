@@ -43,7 +43,7 @@ sim::Profile AccentedTitles() {
   return p;
 }
 
-bool SwitchTo(BarRig& rig, const SourceWin& w, int source) {
+bool SwitchTo(BarRig& rig, const SourceWin& w, FunctionSlot source) {
   rig.doc->GetMainUnit()->SelectFunction(source);
   return rig.PumpUntil([&] { return w.view->GetSourceType() == source; });
 }
@@ -55,8 +55,8 @@ TEST(SourceWindowTextFit, EverySourceAndModeShowsItsLabelsWhole) {
   ASSERT_NE(w.view, nullptr);
   // Title, file name (the second title) and both on two lines.
   const unsigned titleModes[] = {32774, 32778, 32780};
-  for (int source : {slot::kCd, slot::kMd, slot::kTuner, slot::kOpticalIn, slot::kAudioFile}) {
-    ASSERT_TRUE(SwitchTo(*rig, w, source)) << source;
+  for (FunctionSlot source : {slot::kCd, slot::kMd, slot::kTuner, slot::kOpticalIn, slot::kAudioFile}) {
+    ASSERT_TRUE(SwitchTo(*rig, w, source)) << SlotNumber(source);
     for (unsigned command : titleModes) {
       SendMessage(w.view, WM_COMMAND, command, 0);
       Redraw(*rig, w.Hwnd());

@@ -45,7 +45,7 @@ class AreaView : public Window, public CView {
     area.reset();
     if (GetSafeHwnd()) DestroyWindow();
   }
-  bool Open(CAppHost* host, int source, std::uint32_t flags) {
+  bool Open(CAppHost* host, FunctionSlot source, std::uint32_t flags) {
     CDocument* doc = host->Document();
     if (!CreateEx(0, "area", WS_POPUP | WS_VISIBLE, 20, 20, kWidth, kHeight, nullptr)) return false;
     doc->AddView(this);
@@ -80,7 +80,7 @@ class AreaView : public Window, public CView {
 };
 
 struct Rig {
-  Rig(const std::string& profile, int source, std::uint32_t flags, bool hd = false)
+  Rig(const std::string& profile, FunctionSlot source, std::uint32_t flags, bool hd = false)
       : bar(ProfileNamed(profile), TAVREL_TEST_OUT_DIR) {
     if (!bar.ok) return;
     n.hd = hd;

@@ -22,7 +22,7 @@ struct TransportRig {
   explicit TransportRig(const char* profile = "k704vt") : bar(sim::Profile::Named(profile), TAVREL_TEST_OUT_DIR) {
     ok = bar.ok && view.Open(&bar.app);
   }
-  PlayTransport* Open(int source, std::uint32_t flags = dispflag::kSourceWindow | dispflag::kModeDevice) {
+  PlayTransport* Open(FunctionSlot source, std::uint32_t flags = dispflag::kSourceWindow | dispflag::kModeDevice) {
     auto p = std::make_unique<PlayTransport>(&bar.app, source, &view, flags, &view.backDc);
     if (p->m_pDevice != nullptr) p->SetCurrentItem(p->m_pDevice->GetCurrentDisc());
     const auto rects = paneltest::PaneRects();
@@ -50,7 +50,8 @@ struct TransportRig {
 TEST(TransportPanel, EachButtonSendsItsRequest) {
   struct Case {
     const char* profile;
-    int source, button;
+    FunctionSlot source;
+    int button;
     const char* frame;  // unit address and opcode
   };
   const Case cases[] = {
@@ -63,7 +64,7 @@ TEST(TransportPanel, EachButtonSendsItsRequest) {
       {"k704vt-dvd", slot::kDvdChanger, PlayTransport::kNext, "604008"},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(std::string(c.profile) + " " + std::to_string(c.source) + " button " + std::to_string(c.button));
+    SCOPED_TRACE(std::string(c.profile) + " " + std::to_string(SlotNumber(c.source)) + " button " + std::to_string(c.button));
     TransportRig rig(c.profile);
     ASSERT_TRUE(rig.ok);
     rig.bar.Unit()->SelectFunction(c.source);
@@ -379,8 +380,8 @@ TEST(TransportPanel, FastWindReleasedOnAPcSourceEndsItsSearch) {
   TransportRig rig;
   ASSERT_TRUE(rig.ok);
   for (const bool easy : {false, true}) {
-    for (const int source : {slot::kPcCd, slot::kAudioFile, slot::kMusicLibrary}) {
-      SCOPED_TRACE((easy ? "easy bar, source " : "source window, source ") + std::to_string(source));
+    for (const FunctionSlot source : {slot::kPcCd, slot::kAudioFile, slot::kMusicLibrary}) {
+      SCOPED_TRACE((easy ? "easy bar, source " : "source window, source ") + std::to_string(SlotNumber(source)));
       FakePcSource deck;
       std::unique_ptr<PlayTransport> p =
           easy ? std::make_unique<CDiscTransportPanel>(&rig.bar.app, source, &rig.view, dispflag::kSourceWindow, &rig.view.backDc)

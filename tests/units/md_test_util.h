@@ -40,8 +40,8 @@ class TestHost : public CMdDeckHost {
     return choice;
   }
   void PrepareClipStore() override { ++clipStorePrepared; }
-  void DeleteTrackClip(int sourceType, int record, int track) override {
-    clipDeletes.push_back({sourceType, record, track});
+  void DeleteTrackClip(FunctionSlot sourceType, int record, int track) override {
+    clipDeletes.push_back({SlotNumber(sourceType), record, track});
   }
   void ShowNotice(const std::string& text) override {
     notices.push_back(text);

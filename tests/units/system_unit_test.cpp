@@ -42,7 +42,7 @@ sim::Profile ProfileOf(const std::string& what) {
 SlotCodes CodesOf(const CSystemUnit& u, bool functionMap) {
   SlotCodes out;
   for (int s = 0; s < slot::kCount; ++s) {
-    const int c = functionMap ? u.GetFunctionCode(s) : u.GetSlotCode(s);
+    const int c = functionMap ? u.GetFunctionCode(SlotFromNumber(s)) : u.GetSlotCode(SlotFromNumber(s));
     if (c != CSystemUnit::kNoCode) out[s] = c;
   }
   return out;
@@ -143,14 +143,14 @@ TEST_P(IdentifyTest, ModelLinkClassCapabilitiesAndFunctionMap) {
   EXPECT_EQ(unit->GetCapabilities(), c.caps) << std::hex << unit->GetCapabilities();
   EXPECT_EQ(CodesOf(*unit, false), c.slotMap);
   EXPECT_EQ(CodesOf(*unit, true), c.functionMap);
-  EXPECT_EQ(unit->GetCurrentSlot(), c.current);
+  EXPECT_EQ(unit->GetCurrentSlot(), SlotFromNumber(c.current));
   EXPECT_EQ(rig->driver.GetLinkClass(), c.linkClass);
   EXPECT_EQ(rig->driver.GetModelIndex(), c.modelIndex);
   std::string name;
   EXPECT_EQ(unit->GetModelName(&name), 0);
   EXPECT_EQ(name, c.model);
   for (const auto& [s, text] : c.names) {
-    unit->GetFunctionName(s, &name);
+    unit->GetFunctionName(SlotFromNumber(s), &name);
     EXPECT_EQ(name, text) << "slot " << s;
   }
   unit->GetFunctionName(slot::kNone, &name);
@@ -227,14 +227,14 @@ TEST(SystemUnitScripted, CdWithHardDiskUnitIsProbedFromItsInformation) {
                                                {8, "DIGITAL3 IN"}, {13, "HARD DISC"},  {14, ""}};
   for (const auto& [s, text] : names) {
     std::string name;
-    unit.GetFunctionName(s, &name);
+    unit.GetFunctionName(SlotFromNumber(s), &name);
     EXPECT_EQ(name, text) << s;
   }
 
   // Slot 4 lends code 12 but sends 13 and switches the hard-disk unit to
   // input 8 (it excludes nothing); slot 13 stops what it excludes and
   // sends 15.
-  unit.SelectFunction(4);
+  unit.SelectFunction(slot::kAnalogIn1);
   unit.SelectFunction(slot::kHd);
   EXPECT_EQ(doc.hdInputs, std::vector<int>{8});
   EXPECT_EQ(doc.stops, (std::vector<DocModel>{DocModel::kCdChanger, DocModel::kMusicLibrary, DocModel::kWebRadio}));
@@ -279,7 +279,7 @@ TEST_F(SystemUnitTest, SelectFunctionSwitchesAndTheReportGivesHint22) {
   doc.present = {DocModel::kAudioFiles};
   unit->SelectFunction(slot::kTuner);
   EXPECT_EQ(doc.Hints(), (std::vector<Hint>{Hint{hint::kCategoryAll, mainhint::kFunctionChanged, 2}}));
-  EXPECT_EQ(doc.appFunctions, std::vector<int>{2});
+  EXPECT_EQ(doc.appFunctions, std::vector<FunctionSlot>{slot::kTuner});
   EXPECT_EQ(doc.stops, (std::vector<DocModel>{DocModel::kAudioFiles, DocModel::kWebRadio}));
   EXPECT_EQ(doc.musicLibraryPlaybackStops, 1);
   EXPECT_TRUE(rig->ReceivedFrame("070060C05000FF00"));
@@ -315,10 +315,10 @@ TEST_F(SystemUnitTest, FunctionChangedOnTheStereoIsFollowedOnceEvenAtFirst) {
 
 TEST_F(SystemUnitTest, SlotSevenSendsItsWireCodeAndKeepsTheLentCode) {
   ASSERT_NO_FATAL_FAILURE(Start("k704vt"));
-  unit->SelectFunction(7);
+  unit->SelectFunction(slot::kOpticalIn);
   EXPECT_EQ(doc.Hints(), (std::vector<Hint>{Hint{hint::kCategoryAll, mainhint::kFunctionChanged, 7}}));
   EXPECT_TRUE(rig->ReceivedFrame("070060C05008FF00"));
-  EXPECT_EQ(unit->GetSlotCode(7), 10);
+  EXPECT_EQ(unit->GetSlotCode(slot::kOpticalIn), 10);
   ASSERT_TRUE(rig->RouteUntil([&] { return doc.CountOf(hint::kCategoryAll, mainhint::kFunctionChanged) == 2; }));
   EXPECT_EQ(doc.Hints().back(), (Hint{hint::kCategoryAll, mainhint::kFunctionChanged, 7}));
 
@@ -338,18 +338,18 @@ TEST_F(SystemUnitTest, SlotSevenSendsItsWireCodeAndKeepsTheLentCode) {
 
 TEST_F(SystemUnitTest, SelectFunctionCheckedWaitsForTheStereo) {
   ASSERT_NO_FATAL_FAILURE(Start("k704vt"));
-  int out = -1;
-  EXPECT_EQ(unit->SelectFunctionChecked(4, &out), 0);
-  EXPECT_EQ(out, 4);
+  FunctionSlot out = slot::kNone;
+  EXPECT_EQ(unit->SelectFunctionChecked(slot::kAnalogIn1, &out), 0);
+  EXPECT_EQ(out, slot::kAnalogIn1);
   EXPECT_EQ(rig->stereo.Main().function, 0x0A);
   // TAPE has no code on this system: nothing is sent, the stereo stays.
   EXPECT_EQ(unit->SelectFunctionChecked(slot::kTape, &out), lres::kNoResponse);
-  EXPECT_EQ(out, 4);
+  EXPECT_EQ(out, slot::kAnalogIn1);
 }
 
 TEST_F(SystemUnitTest, ListedCdMdSystemSelectsInputsOnTheMdDeck) {
   ASSERT_NO_FATAL_FAILURE(Start("model WPB-Z6K\nunits main cd md-a\n"));
-  unit->SelectFunction(4);            // code 12: input 8
+  unit->SelectFunction(slot::kAnalogIn1);            // code 12: input 8
   unit->SelectFunction(slot::kMd);    // code 1: no input
   unit->SelectFunction(slot::kCd);    // code 0: input 0
   EXPECT_EQ(doc.mdInputs, (std::vector<int>{8, 0}));
@@ -372,7 +372,7 @@ TEST_F(SystemUnitTest, MdDeckSystemStopsTheCurrentSourceAndSelectsItsInput) {
   EXPECT_EQ(doc.stops, std::vector<DocModel>{DocModel::kMdA});
   EXPECT_EQ(doc.mdInputs, std::vector<int>{1});
   EXPECT_EQ(unit->GetSlotCode(slot::kPcCd), 10);
-  EXPECT_EQ(unit->GetSlotCode(7), CSystemUnit::kNoCode);
+  EXPECT_EQ(unit->GetSlotCode(slot::kOpticalIn), CSystemUnit::kNoCode);
   EXPECT_EQ(doc.Hints(), (std::vector<Hint>{Hint{hint::kCategoryAll, mainhint::kFunctionChanged, 9}}));
   int volume = 0;
   EXPECT_EQ(unit->GetVolume(&volume), lres::kCannotExecute);
@@ -527,21 +527,21 @@ TEST(SystemUnitMaps, SetAndFindCodes) {
   CSystemUnit unit(unit::kMainUnit, nullptr, nullptr);
   EXPECT_EQ(unit.GetFunctionCode(slot::kNone), CSystemUnit::kNoCode);
   EXPECT_EQ(unit.SetFunctionCode(slot::kNone, 3), CSystemUnit::kNoCode);
-  EXPECT_EQ(unit.SetFunctionCode(9, 10), CSystemUnit::kNoCode);
-  EXPECT_EQ(unit.SetFunctionCode(9, 11), 10);
-  unit.SetFunctionCode(10, 11);
-  EXPECT_EQ(unit.FindPcSlot(11), 9);
+  EXPECT_EQ(unit.SetFunctionCode(slot::kPcCd, 10), CSystemUnit::kNoCode);
+  EXPECT_EQ(unit.SetFunctionCode(slot::kPcCd, 11), 10);
+  unit.SetFunctionCode(slot::kAudioFile, 11);
+  EXPECT_EQ(unit.FindPcSlot(11), slot::kPcCd);
   EXPECT_EQ(unit.FindPcSlot(12), slot::kNone);
-  unit.SetSlotCode(12, 4);
+  unit.SetSlotCode(12, slot::kAnalogIn1);
   unit.SetSlotCode(12, slot::kNone);  // ignored
-  unit.SetSlotCode(12, 19);
-  EXPECT_EQ(unit.FindSlot(12), 4);
-  unit.AssignSlot(12, 2);  // taken out of 4..10 and 18..21 only
-  EXPECT_EQ(unit.GetSlotCode(4), CSystemUnit::kNoCode);
-  EXPECT_EQ(unit.GetSlotCode(19), CSystemUnit::kNoCode);
-  EXPECT_EQ(unit.FindSlot(12), 2);
+  unit.SetSlotCode(12, slot::kPcLibrary);
+  EXPECT_EQ(unit.FindSlot(12), slot::kAnalogIn1);
+  unit.AssignSlot(12, slot::kTuner);  // taken out of 4..10 and 18..21 only
+  EXPECT_EQ(unit.GetSlotCode(slot::kAnalogIn1), CSystemUnit::kNoCode);
+  EXPECT_EQ(unit.GetSlotCode(slot::kPcLibrary), CSystemUnit::kNoCode);
+  EXPECT_EQ(unit.FindSlot(12), slot::kTuner);
   unit.AssignSlot(12, slot::kNone);  // no slot: nothing changes
-  EXPECT_EQ(unit.FindSlot(12), 2);
+  EXPECT_EQ(unit.FindSlot(12), slot::kTuner);
 }
 
 }  // namespace

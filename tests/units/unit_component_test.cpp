@@ -68,10 +68,4 @@ TEST(UnitComponent, CommandObjectOnlyForAnAddress) {
   EXPECT_EQ(md.GetCommand()->GetTimeout(), 10000);
 }
 
-TEST(SourceType, HintCategoryOfEachSourceType) {
-  const int expected[22] = {1, 3, 6, 3, 3, 3, 3, 3, 3, 10, 11, 3, 3, 13, 2, 3, 3, 3, 3, 15, 16, 17};
-  for (int type = 0; type < 22; ++type) EXPECT_EQ(GetSourceFunctionCode(type), expected[type]) << type;
-  EXPECT_EQ(GetSourceFunctionCode(255), 3);
-}
-
 }  // namespace

@@ -145,7 +145,7 @@ class TestDocument : public CUnitDocument {
   void SwitchHdFunction(int input) override { hdInputs.push_back(input); }
   void SelectMdInput(int input) override { mdInputs.push_back(input); }
   void NotifyMdDialog(int open) override { mdDialog.push_back(open); }
-  void SetAppFunction(int s) override { appFunctions.push_back(s); }
+  void SetAppFunction(FunctionSlot s) override { appFunctions.push_back(s); }
   plat::HWND GetMainWindow() const override { return MainWindow(); }
   plat::LRESULT SendWindowMessage(plat::HWND h, plat::UINT m, plat::WPARAM, plat::LPARAM) override {
     messages.push_back({h, m, false});
@@ -171,7 +171,8 @@ class TestDocument : public CUnitDocument {
   std::set<DocModel> present;
   std::vector<DocModel> stops;
   int musicLibraryPlaybackStops = 0;
-  std::vector<int> pcFunction, hdInputs, mdInputs, mdDialog, appFunctions;
+  std::vector<int> pcFunction, hdInputs, mdInputs, mdDialog;
+  std::vector<FunctionSlot> appFunctions;
   std::vector<Message> messages;
   std::vector<std::string> progress;
   CManualUnitTimers timers;
