@@ -208,3 +208,35 @@ function(tavrel_check_floors)
     endforeach()
   endforeach()
 endfunction()
+
+# tavrel_check_slot_numbers(ROOT <root> FOLDERS <folder>... CONVERTER <file>)
+# A function slot is a FunctionSlot (units/source_type.h); code names it
+# (slot::kCd). Stops the configuration when a source file of FOLDERS makes
+# a slot of a number anywhere but in CONVERTER (the file relative to
+# <root>): a cast to FunctionSlot, a FunctionSlot built from a literal or
+# value-initialised (slot 0), or a literal handed to the converter. A number off the wire or out of a
+# stored file becomes a slot once, through SlotFromNumber, where it is read.
+function(tavrel_check_slot_numbers)
+  cmake_parse_arguments(C "" "ROOT;CONVERTER" "FOLDERS" ${ARGN})
+  set(pattern "static_cast<[ \t]*FunctionSlot[ \t]*>|FunctionSlot[ \t]*[({][ \t]*(-?[0-9]|[)}])|SlotFromNumber[ \t]*\\([ \t]*-?[0-9]")
+  foreach(folder IN LISTS C_FOLDERS)
+    if(NOT IS_DIRECTORY ${C_ROOT}/${folder})
+      continue()
+    endif()
+    file(GLOB_RECURSE sources LIST_DIRECTORIES false ${C_ROOT}/${folder}/*.h ${C_ROOT}/${folder}/*.cpp)
+    foreach(source IN LISTS sources)
+      file(RELATIVE_PATH rel ${C_ROOT} ${source})
+      if(rel STREQUAL C_CONVERTER)
+        continue()
+      endif()
+      file(STRINGS ${source} lines REGEX "${pattern}")
+      if(lines)
+        list(GET lines 0 line)
+        string(STRIP "${line}" line)
+        message(FATAL_ERROR "${rel} makes a function slot of a number (\"${line}\"); name the slot (slot::kCd), and "
+                            "turn a number from the stereo or a stored file into one through SlotFromNumber "
+                            "(${C_CONVERTER}) where it is read")
+      endif()
+    endforeach()
+  endforeach()
+endfunction()
