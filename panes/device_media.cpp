@@ -758,9 +758,7 @@ void CDeviceMedia::OnLButtonDblClk(int x, int y, UINT flags) {
       return;
     }
     const int disc = entry.item % kPerGroup;
-    if ((entry.sourceType == slot::kCd || entry.sourceType == slot::kPcCd ||
-         entry.sourceType == slot::kDvdChanger) && disc == deck->GetCurrentDisc())
-      return;
+    if (IsReadOnlyDiscUnit(Objects(), entry.sourceType) && disc == deck->GetCurrentDisc()) return;
     if (entry.sourceType == slot::kHd) {
       if (auto* hd = dynamic_cast<CHdUnitApi*>(deck)) hd->SelectAlbum(entry.item);
     } else if (deck->GetPlayState() == 17) {

@@ -59,6 +59,11 @@ bool IsDiscUnit(CAppObjects* host, FunctionSlot sourceType) {
   return row != nullptr && row->discUnit;
 }
 
+bool IsReadOnlyDiscUnit(CAppObjects* host, FunctionSlot sourceType) {
+  const SourceRow* row = SourceRowOfSlot(host, sourceType);
+  return row != nullptr && row->discUnit && !row->editsTracks;
+}
+
 bool CarriesClips(CAppObjects* host, FunctionSlot sourceType) {
   const SourceRow* row = SourceRowOfSlot(host, sourceType);
   return row != nullptr && row->trackClips;

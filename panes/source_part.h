@@ -58,6 +58,9 @@ const SourceRow* SourceRowOfSlot(CAppObjects* host, FunctionSlot sourceType);
 CDiscDeck* GetSourceDevice(const CAppObjects* host, FunctionSlot sourceType);
 // 0, 1, 9, 13 and 14.
 bool IsDiscUnit(CAppObjects* host, FunctionSlot sourceType);
+// True for a disc unit whose discs are only played (no track of them is
+// edited in its window): the CD and DVD changers and the PC CD.
+bool IsReadOnlyDiscUnit(CAppObjects* host, FunctionSlot sourceType);
 // True for a source whose tracks carry clip pictures.
 bool CarriesClips(CAppObjects* host, FunctionSlot sourceType);
 // The disc sources, the tuner (2) and the web radio (21).

@@ -266,8 +266,7 @@ void CTrackList::DrawRow(int row, Dc& dc, RECT r) {
   if (row >= 1 && row <= m_nRowCount) {
     DrawIconCell(dc, row, r);
     DrawTitleLines(dc, row, r);
-    if (m_nSourceType != slot::kCd && m_nSourceType != slot::kPcCd && m_nSourceType != slot::kDvdChanger)
-      DrawGapCell(dc, row, r);
+    if (!IsReadOnlyDiscUnit(Objects(), m_nSourceType)) DrawGapCell(dc, row, r);
     if (m_nSourceType == slot::kDvdChanger && m_nCurrentItem >= 1000) {
       RECT time;
       GetMarkRect(&time, r);

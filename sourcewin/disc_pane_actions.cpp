@@ -185,7 +185,7 @@ CDiscPanel::MenuState CDiscPanel::ComputeMenuState() {
     }
   } else if (m_nSourceType == slot::kAudioFile) {
     s.erase = !(job >= 1 || (m_nListMode != 0 && m_pSourcePanel->GetGroupSelectionCount() == 0));
-  } else if (OneOf(m_nSourceType, {slot::kCd, slot::kDvdChanger, slot::kPcCd})) {
+  } else if (IsReadOnlyDiscUnit(Host(), m_nSourceType)) {
     s.erase = false;
   } else {
     s.erase = true;

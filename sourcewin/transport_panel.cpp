@@ -235,7 +235,7 @@ bool CPlayTransportPanel::Reload(bool withEarlyEnd) {
   CAppHost* app = Host();
   const int loop = app != nullptr ? app->GetLoopSound(0) : -1;
   if (loop >= 0) app->SetLoopSound(-1, 0);
-  if (m_nSourceType == slot::kCd || m_nSourceType == slot::kPcCd || m_nSourceType == slot::kDvdChanger) {
+  if (IsReadOnlyDiscUnit(Host(), m_nSourceType)) {
     const int answer = CStackMarker().ShowErrorMessage(61337, MB_OKCANCEL);
     if (!*alive) return false;
     if (answer != IDOK) return true;
