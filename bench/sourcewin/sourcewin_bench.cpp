@@ -5,6 +5,7 @@
 #include <stdlib.h>
 
 #include "app/part_registry.h"
+#include "app/quenday_app.h"
 #include "platform/ui/app.h"
 #include "platform/ui/testing.h"
 #include "platform/ui/window.h"
@@ -26,10 +27,13 @@ Application& App() {
   return app;
 }
 
-// A source window of 844 x 445 with the plain view, owned by a stand-in bar.
+// A source window of 844 x 445 with the plain view (no stereo is connected),
+// owned by a stand-in bar. The window makes its view through the
+// application's part registry.
 struct OpenWindow {
   OpenWindow() {
     App();
+    CPartRegistry& parts = host.Parts();
     RegisterSourceWindowParts(parts);
     owner.CreateEx(0, "owner", WS_POPUP, 0, 0, 100, 30, nullptr);
     frame = static_cast<CDiscWinBase*>(parts.NewWindow(WindowKind::kSourceWindow, 0x104));
@@ -38,11 +42,16 @@ struct OpenWindow {
       frame = nullptr;
       return;
     }
+    if (frame->GetView() == nullptr) {
+      owner.DestroyWindow();
+      frame = nullptr;
+      return;
+    }
     MoveWindow(frame, 10, 10, 844, 445, true);
   }
   ~OpenWindow() { owner.DestroyWindow(); }
   HWND View() const { return frame->GetView()->GetSafeHwnd(); }
-  CPartRegistry parts;
+  CQuendayApp host;
   Window owner;
   CDiscWinBase* frame = nullptr;
 };
