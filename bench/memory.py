@@ -59,24 +59,9 @@ def resident(pid):
     return out
 
 
-def choose(j, combo, item):
-    j.click(combo["x"] + combo["w"] - 10, combo["y"] + combo["h"] // 2)
-    j.click_menu(item)
-
-
 def search(j, library):
     """A track title search of 10,000 hits; its result window stays open."""
-    j.click_tip("Integrated search", library)
-    dialog = j.wait_window(cls="CSearchDlg")
-    j.click_text("Disc Library Search", dialog)
-    j.wait_text("Media", dialog)
-    media, item = j.windows(cls="CPopupMenuComboEx")[:2]
-    choose(j, media, "CD")
-    choose(j, item, "TRACK NAME")
-    box = j.windows(cls="CColorEdit")[-1]
-    j.click(box["x"] + 20, box["y"] + box["h"] // 2)
-    j.type("Track 01")
-    j.wait(lambda: j.find_text("Track 01", box), "the keyword in its box")
+    user_database.fill_track_search(j, library, "Track 01")
     j.click_button("OK")
     results = j.wait_window(cls="CDbResultDlg", deadline=120)
     # The newest disc's hit on top (the track titles show shortened).

@@ -46,3 +46,29 @@ def home_with(database, home):
     os.makedirs(folder)
     shutil.copyfile(database, os.path.join(folder, "cd.2db"))
     return home
+
+
+def choose(j, combo, item):
+    """Picks `item` from a skinned combo box's menu."""
+    j.click(combo["x"] + combo["w"] - 10, combo["y"] + combo["h"] // 2)
+    j.click_menu(item)
+
+
+def fill_track_search(j, library, keyword):
+    """Opens the Disc Library's search dialog over `library` and fills in a
+    track title search of the CD database for `keyword`; returns the dialog,
+    its OK still to be clicked."""
+    j.click_tip("Integrated search", library)
+    dialog = j.wait_window(cls="CSearchDlg")
+    j.click_text("Disc Library Search", dialog)
+    j.wait_text("Media", dialog)
+    media, item = j.windows(cls="CPopupMenuComboEx")[:2]
+    choose(j, media, "CD")
+    choose(j, item, "TRACK NAME")
+    j.wait_text("TRACK NAME", dialog)
+    box = j.windows(cls="CColorEdit")[-1]
+    j.click(box["x"] + 20, box["y"] + box["h"] // 2)
+    j.key("ctrl+a", "BackSpace")
+    j.type(keyword)
+    j.wait(lambda: j.find_text(keyword, box), f"the keyword {keyword!r} in its box")
+    return dialog

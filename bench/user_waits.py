@@ -165,30 +165,13 @@ def open_window(j, screen, tip, text):
     return painted(j, screen, j.current(window), since, usage, f"the {tip} painted")
 
 
-def choose(j, combo, item):
-    j.click(combo["x"] + combo["w"] - 10, combo["y"] + combo["h"] // 2)
-    j.click_menu(item)
-
-
 def search(j, screen, keyword, hit):
     """A track title search from the Disc Library's search dialog; the wait
     from OK to the result window painted with `hit` listed (the disc of the
     hit on top: the track titles show shortened). The result window is
     closed again."""
     library = j.wait_window(cls="CDiscWinBase")
-    j.click_tip("Integrated search", library)
-    dialog = j.wait_window(cls="CSearchDlg")
-    j.click_text("Disc Library Search", dialog)
-    j.wait_text("Media", dialog)
-    media, item = j.windows(cls="CPopupMenuComboEx")[:2]
-    choose(j, media, "CD")
-    choose(j, item, "TRACK NAME")
-    j.wait_text("TRACK NAME", dialog)
-    box = j.windows(cls="CColorEdit")[-1]
-    j.click(box["x"] + 20, box["y"] + box["h"] // 2)
-    j.key("ctrl+a", "BackSpace")
-    j.type(keyword)
-    j.wait(lambda: j.find_text(keyword, box), f"the keyword {keyword!r} in its box")
+    dialog = user_database.fill_track_search(j, library, keyword)
     ok = j.wait(lambda: next((w for w in j.children(dialog) if w["class"] == "plat::Button" and w["title"] == "OK"),
                              None), "the search dialog's OK")
     usage = Usage(j)

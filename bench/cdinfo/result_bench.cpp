@@ -64,26 +64,36 @@ Library& TheLibrary() {
   return library;
 }
 
-void BM_FillResultWindow(benchmark::State& state) {
-  benchapp::SkinApp("cdinfo_bench");
-  Library& lib = TheLibrary();
+// Runs one request in the result window, over the CD database `cd`, each
+// iteration; `paint` also paints the window as the user sees it.
+struct Request {
+  int item;
+  const char* keyword;
+};
+void RunRequest(benchmark::State& state, CDiscDatabase& cd, CGenreTable* genres, const Request& req, bool paint) {
   dbresult::Sources sources;
-  sources.cd = &lib.cd;
-  sources.genres = lib.genres.get();
+  sources.cd = &cd;
+  sources.genres = genres;
   sources.capabilities = caps::kCd;
-  static const struct {
-    int item;
-    const char* keyword;
-  } kRequests[] = {{3, "Disc"}, {2, "Artist"}, {1, "Blues"}, {4, "Song"}};
-  const auto& req = kRequests[state.range(0)];
   auto* dlg = new CDbResultDlg(nullptr, nullptr, sources);
   if (!dlg->OpenResults(nullptr, 1, req.item, "", 0)) state.SkipWithError("no window");
   for (auto _ : state) {
     dlg->ShowResults(1, req.item, req.keyword, 0);
+    if (paint) {
+      plat::UpdateWindow(dlg->GetSafeHwnd());
+      plat::PumpPending();
+    }
     benchmark::DoNotOptimize(dlg->List().GetItemCount());
   }
   state.counters["rows"] = static_cast<double>(dlg->List().GetItemCount());
   dlg->DestroyWindow();
+}
+
+void BM_FillResultWindow(benchmark::State& state) {
+  benchapp::SkinApp("cdinfo_bench");
+  Library& lib = TheLibrary();
+  static const Request kRequests[] = {{3, "Disc"}, {2, "Artist"}, {1, "Blues"}, {4, "Song"}};
+  RunRequest(state, lib.cd, lib.genres.get(), kRequests[state.range(0)], false);
 }
 BENCHMARK(BM_FillResultWindow)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
 
@@ -115,26 +125,10 @@ void BM_FillResultWindowFullSize(benchmark::State& state) {
     state.SkipWithError("no database");
     return;
   }
-  dbresult::Sources sources;
-  sources.cd = &lib.cd;
-  sources.genres = lib.genres.get();
-  sources.capabilities = caps::kCd;
-  static const struct {
-    int item;
-    const char* keyword;
-  } kRequests[] = {{4, "Track 01 "}, {3, "Disc"}};
-  const auto& req = kRequests[state.range(0)];
-  auto* dlg = new CDbResultDlg(nullptr, nullptr, sources);
-  if (!dlg->OpenResults(nullptr, 1, req.item, "", 0)) state.SkipWithError("no window");
-  for (auto _ : state) {
-    dlg->ShowResults(1, req.item, req.keyword, 0);
-    plat::UpdateWindow(dlg->GetSafeHwnd());
-    plat::PumpPending();
-    benchmark::DoNotOptimize(dlg->List().GetItemCount());
-  }
-  state.counters["rows"] = static_cast<double>(dlg->List().GetItemCount());
+  static const Request kRequests[] = {{4, "Track 01 "}, {3, "Disc"}};
+  const Request& req = kRequests[state.range(0)];
   state.SetLabel(req.item == 4 ? "track titles" : "disc titles");
-  dlg->DestroyWindow();
+  RunRequest(state, lib.cd, lib.genres.get(), req, true);
 }
 BENCHMARK(BM_FillResultWindowFullSize)->DenseRange(0, 1)->Unit(benchmark::kMillisecond);
 
