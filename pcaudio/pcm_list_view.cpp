@@ -210,7 +210,8 @@ void CPcmSplitView::NoteReturnSource(FunctionSlot oldType, FunctionSlot newType)
 }
 
 void CPcmSplitView::SwitchDisplayMode(int mode) {
-  if (m_pDiscPane && m_bSplit != 0 && mode != DisplayModeFromFlags(static_cast<int>(m_nDisplayFlags))) SetSplit(false);
+  if (m_pDiscPane && m_bSplit != 0 && mode != DisplayModeFromFlags(static_cast<int>(m_nDisplayFlags)))
+    SetSplit(false, HalfWidth::kRoundDown);
   CDiscView::SwitchDisplayMode(mode);
 }
 
@@ -320,19 +321,23 @@ void CPcmSplitView::SetTreeViewFlags(std::uint32_t flags) {
   m_pDiscPane->RebuildMediaTree(flags);
 }
 
-void CPcmSplitView::SetSplit(bool on) {
-  if (!m_pArea || !m_pBar || (m_bSplit != 0) == on) return;
+RECT CPcmSplitView::FrameRect() const {
   const HWND frame = GetFrameHwnd();
   RECT wr{};
-  if (frame != nullptr) {
-    if (IsIconic(frame)) {
-      WindowPlacement placement;
-      GetWindowPlacement(frame, &placement);
-      wr = placement.rcNormalPosition;
-    } else {
-      GetWindowRect(frame, &wr);
-    }
+  if (frame == nullptr) return wr;
+  if (IsIconic(frame)) {
+    WindowPlacement placement;
+    GetWindowPlacement(frame, &placement);
+    return placement.rcNormalPosition;
   }
+  GetWindowRect(frame, &wr);
+  return wr;
+}
+
+void CPcmSplitView::SetSplit(bool on, HalfWidth half) {
+  if (!m_pArea || !m_pBar || (m_bSplit != 0) == on) return;
+  const HWND frame = GetFrameHwnd();
+  const RECT wr = FrameRect();
   CDiscWinBase* base = GetFrame();
   const bool minimised = frame != nullptr && IsIconic(frame);
   // The tree beside a second area leaves out what that area shows (the
@@ -346,9 +351,13 @@ void CPcmSplitView::SetSplit(bool on) {
     CDiscDeck* deck = m_pDiscPane ? m_pDiscPane->GetSourceDevice() : nullptr;
     m_pBar->SetCurrentItem(deck != nullptr ? deck->GetCurrentDisc() : 0, 0);
   } else {
+    // The band closes to the left half while the frame is a pixel
+    // narrower; the halved frame then takes its whole shape again.
     if (base != nullptr && !minimised) base->SetAnimating(2);
+    ResizeFrame(wr.Width() - 1);
     m_bSplit = 0;
-    ResizeFrame(wr.Width() / 2);
+    const int narrowed = FrameRect().Width();
+    ResizeFrame(half == HalfWidth::kRoundUp ? (narrowed + 1) / 2 : narrowed / 2);
     if (m_nFocusArea == 1) SetFocusArea(0);
   }
   LayOutToClient();
@@ -530,7 +539,7 @@ bool CPcmSplitView::OnSplitHint(CView* sender, std::intptr_t lHint, const CUpdat
   // Another display kind: back to one pane first, the tree unfiltered.
   if (h.m_nCode == srchint::kDisplayModeRequest && m_bSplit != 0 &&
       h.m_nValue1 != DisplayModeFromFlags(static_cast<int>(m_nDisplayFlags))) {
-    SetSplit(false);
+    SetSplit(false, HalfWidth::kRoundDown);
     SetTreeViewFlags(0);
     return false;
   }

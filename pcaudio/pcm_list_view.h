@@ -87,8 +87,11 @@ class CPcmSplitView : public CDiscView {
   void OnFrameActivate(int state, plat::HWND other, int minimised) override;
 
   // Split on: the window doubles its width (a minimised frame its restore
-  // rectangle); off: it halves it.
-  void SetSplit(bool on);
+  // rectangle); off: it first narrows by a pixel, its band closing to the
+  // left half, then halves its width: rounded up when the split is turned
+  // off, down when another display kind ends it.
+  enum class HalfWidth { kRoundUp, kRoundDown };
+  void SetSplit(bool on, HalfWidth half = HalfWidth::kRoundUp);
   // Takes the main pane's tracks (whole: all of its current album) to the
   // second area.
   virtual void Transfer(bool whole) = 0;
@@ -132,6 +135,8 @@ class CPcmSplitView : public CDiscView {
  private:
   void CreateSecondParts();
   void SetTreeViewFlags(std::uint32_t flags);
+  // The frame's rectangle, or its restore rectangle while minimised.
+  plat::RECT FrameRect() const;
   void ResizeFrame(int width);
   void SaveSingleWindowRect();
   void ActivateAreaAt(plat::POINT pt);

@@ -197,8 +197,21 @@ QString Shown(QString s) {
 
 QRect GlobalRect(const QWidget* w) { return QRect(w->mapToGlobal(QPoint(0, 0)), w->size()); }
 
+// Where a window can show on the screen through its own shape and its
+// ancestors'; none when no shape cuts it.
+std::optional<QRegion> ShapeOnScreen(const WindowState& st) {
+  std::optional<QRegion> shown;
+  for (auto at = StateOf(st.self); at; at = at->parent ? StateOf(at->parent) : nullptr) {
+    if (!at->hasShape || !at->widget) continue;
+    const QRegion here = at->shape.translated(at->widget->mapToGlobal(QPoint(0, 0)));
+    shown = shown ? *shown & here : here;
+  }
+  return shown;
+}
+
 // One of our windows: where it stands and the texts it shows (those under
-// a shown child window are hidden by it).
+// a shown child window are hidden by it, those beyond the window's shape
+// are not seen, and those the shape cuts show cut).
 void WriteWindow(QString& out, const WindowState& st, HWND focus, HWND active) {
   const HostWidget* w = st.widget;
   // While a border drag keeps room beyond the window (its shape hides it),
@@ -218,17 +231,24 @@ void WriteWindow(QString& out, const WindowState& st, HWND focus, HWND active) {
              .arg(st.enabled ? 1 : 0)
              .arg(focus == st.self ? 1 : 0)
              .arg(active == st.self ? 1 : 0);
+  const std::optional<QRegion> shape = ShapeOnScreen(st);
   bool first = true;
   for (const TextItem& t : st.texts) {
     if (children.contains(t.box.center())) continue;
     const QRect shown = t.box.translated(area.topLeft());
+    bool cut = t.clipped;
+    if (shape) {
+      const QRect ink = (t.ink.isEmpty() ? t.box : t.ink).translated(area.topLeft());
+      if (!shape->intersects(ink)) continue;
+      cut = cut || !(QRegion(ink) - *shape).isEmpty();
+    }
     if (!first) out += ',';
     first = false;
     out += QStringLiteral("{\"t\":");
     Json(out, t.text);
     out += ',';
     JsonRect(out, shown);
-    out += QStringLiteral(",\"clip\":%1,\"over\":%2}").arg(t.clipped ? 1 : 0).arg(t.meets.isEmpty() ? 0 : 1);
+    out += QStringLiteral(",\"clip\":%1,\"over\":%2}").arg(cut ? 1 : 0).arg(t.meets.isEmpty() ? 0 : 1);
   }
   // The window's tool-tip tools: what a pointer resting there would be told
   // (a tool laid out beyond the window's edge, where no pointer rests on it,

@@ -177,6 +177,11 @@ TEST(PcmListView, OpensSplitsToDoubleWidthAndBack) {
   r.Split(*view);
   EXPECT_FALSE(view->IsSplit());
   EXPECT_EQ(r.FrameRect().Width(), single.Width());
+  // The band that closed over the second area leaves the whole single
+  // window showing, up to its right edge.
+  Region shape;
+  ASSERT_NE(GetWindowRgn(r.w.frame->GetSafeHwnd(), &shape), 0);
+  EXPECT_TRUE(shape.Contains(single.Width() - 10, single.Height() / 2)) << "the window's right part is cut off";
 
   // Minimised: only the restore rectangle changes.
   ShowWindow(r.w.frame, SW_MINIMIZE);
