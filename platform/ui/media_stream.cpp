@@ -34,6 +34,20 @@ int PlayStateOf(QMediaPlayer::PlaybackState s) {
   }
 }
 
+const char* StatusName(QMediaPlayer::MediaStatus s) {
+  switch (s) {
+    case QMediaPlayer::NoMedia: return "no media";
+    case QMediaPlayer::LoadingMedia: return "loading";
+    case QMediaPlayer::LoadedMedia: return "loaded";
+    case QMediaPlayer::StalledMedia: return "stalled";
+    case QMediaPlayer::BufferingMedia: return "buffering";
+    case QMediaPlayer::BufferedMedia: return "buffered";
+    case QMediaPlayer::EndOfMedia: return "at its end";
+    case QMediaPlayer::InvalidMedia: return "invalid";
+  }
+  return "unknown";
+}
+
 int ReadyStateOf(QMediaPlayer::MediaStatus s) {
   switch (s) {
     case QMediaPlayer::LoadingMedia:
@@ -415,6 +429,7 @@ MediaStream::Impl& MediaStream::Player() {
       d->Raise(0, old, d->readyState);
       d->Raise(7, d->readyState);
     }
+    Trace("stream: the player's media is %s\n", StatusName(s));
     const bool buffering = s == QMediaPlayer::BufferingMedia || s == QMediaPlayer::StalledMedia;
     if (buffering != d->buffering) {
       d->buffering = buffering;
@@ -424,6 +439,8 @@ MediaStream::Impl& MediaStream::Player() {
   });
   QObject::connect(&d->player, &QMediaPlayer::errorOccurred, [d](QMediaPlayer::Error e, const QString& text) {
     d->error = static_cast<int>(e);
+    Trace("stream: the player failed (%d, %s) at %lld ms\n", static_cast<int>(e), text.toUtf8().constData(),
+          static_cast<long long>(d->player.position()));
     // What the player says of data it cannot play names its own workings
     // ("Could not open file" for a web page): the user reads what the
     // address sent instead.

@@ -56,15 +56,15 @@ class StreamServer:
             raise JourneyFailure(f"the stream server did not start: {line!r}")
         self.port = int(line.split()[-1])
 
-        self.stalled = []
+        self.events = []
         self.pending = b""
 
     def url(self, path):
         return f"http://127.0.0.1:{self.port}{path}"
 
-    def stalls(self, path):
-        """How many connections to `path` stalled so far (each play makes
-        two: the address check's and the stream's)."""
+    def count(self, event, path):
+        """How many times the server told `event` ("open", "closed",
+        "stalled") of a connection to `path` so far."""
         fd = self.proc.stdout.fileno()
         while select.select([fd], [], [], 0)[0]:
             chunk = os.read(fd, 4096)
@@ -72,8 +72,20 @@ class StreamServer:
                 break
             self.pending += chunk
         *lines, self.pending = self.pending.split(b"\n")
-        self.stalled += [line.split()[1].decode() for line in lines if line.startswith(b"stalled ")]
-        return self.stalled.count(path)
+        self.events += [tuple(line.decode().split(" ", 1)) for line in lines if b" " in line]
+        return self.events.count((event, path))
+
+    def stalls(self, path):
+        """How many connections to `path` stalled so far (each play makes
+        two: the address check's and the stream's)."""
+        return self.count("stalled", path)
+
+    def opens(self, path):
+        return self.count("open", path)
+
+    def open_now(self, path):
+        """Connections to `path` the server still serves."""
+        return self.count("open", path) - self.count("closed", path)
 
     def stop(self):
         self.proc.stdin.close()
@@ -89,14 +101,32 @@ def seconds(text):
     return int(m) * 60 + int(s)
 
 
-def elapsed(j, win):
+def time_text(j, win):
+    """The window's elapsed-time display as it reads, or None when it does
+    not show."""
     label = j.find_text("Elapsed Time:", win)
     if not label:
         return None
     for t in j.texts(win):
         if abs(t["y"] - label["y"]) <= 4 and t["x"] > label["x"] and "'" in t["t"]:
-            return seconds(t["t"])
+            return t["t"].strip()
     return None
+
+
+def elapsed(j, win):
+    text = time_text(j, win)
+    return seconds(text) if text else None
+
+
+def shows_no_time(j, win):
+    """The display shows that nothing plays (--'--"), not merely no time."""
+    return (time_text(j, win) or "").startswith("-")
+
+
+def settled(j):
+    """No status popup (connecting, buffering) holds the windows: while one
+    shows, the windows take no clicks but the popup's own."""
+    j.wait(lambda: not j.windows(cls="CMessagePopupDlg"), "the status popup to close")
 
 
 def row(j, win, number):
@@ -262,8 +292,10 @@ def journey(j, server):
     j.shot("playing")
     check(j.clipped(win) == [] or all(t["x"] < j.find_text("01", win)["x"] for t in j.clipped(win)),
           f"the web radio panel cuts none of its texts: {j.clipped(win)}")
+    settled(j)
     j.click_tip("Stop button", win)
-    j.wait(lambda: elapsed(j, win) is None, "the elapsed time to clear on Stop")
+    j.wait(lambda: shows_no_time(j, win), "the time display to show that nothing plays after Stop")
+    j.wait(lambda: server.open_now("/live.mp3") == 0, "Stop to let the station's connection go")
     j.shot("stopped")
 
     # Rename in place: a click marks the row, a second click on its title
@@ -342,14 +374,18 @@ def stalled(j, win, server):
     j.double_click(*j.centre(j.find_text("Steady FM", win)))
     j.wait(lambda: (row(j, win, 9) or [""])[0].startswith("09") and (elapsed(j, win) or 0) >= 2
            and j.find_text("Steady FM", win), "another preset to play during the stall", 30)
+    settled(j)
     j.click_tip("Stop button", win)
-    j.wait(lambda: elapsed(j, win) is None, "the elapsed time to clear on Stop")
+    j.wait(lambda: shows_no_time(j, win), "the time display to show that nothing plays after Stop")
+    j.wait(lambda: server.open_now("/live.mp3") == 0, "Stop to let the station's connection go")
 
     # Left alone, the stalled station is told as lost and the time clears.
+    opened = server.opens("/live-stalls.mp3")
     j.double_click(*j.centre(j.find_text("Stalling FM", win)))
-    j.wait(lambda: (elapsed(j, win) or 0) >= 1, "the stalling station to play again", 30)
+    j.wait(lambda: server.opens("/live-stalls.mp3") >= opened + 2 and (elapsed(j, win) or 0) >= 1,
+           "the stalling station to play again", 30)
     said = box_answer(j, "Disconnected from server.")
-    check(elapsed(j, win) is None, "the elapsed time clears once the station is lost")
+    j.wait(lambda: shows_no_time(j, win), "the time display to clear once the station is lost", 5)
     check(j.alive(), f"the program lives on after {said!r}")
     j.shot("stalled station told")
 

@@ -151,6 +151,14 @@ void StreamServer::Handle(int fd) {
     m_requests.push_back(path);
     if (auto it = m_routes.find(path); it != m_routes.end()) route = it->second;
   }
+  if (m_onServing) m_onServing(path, true);
+  struct Done {
+    const std::function<void(const std::string&, bool)>& tell;
+    const std::string& path;
+    ~Done() {
+      if (tell) tell(path, false);
+    }
+  } done{m_onServing, path};
   auto waitStop = [this](std::chrono::milliseconds d) {
     std::unique_lock lock(m_mutex);
     return m_stopCv.wait_for(lock, d, [this] { return m_stopping; });

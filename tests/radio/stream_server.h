@@ -77,6 +77,10 @@ class StreamServer {
   int Stalls() const { return m_stalls.load(); }
   // Called (on the connection's thread) with the path of each stall.
   void OnStall(std::function<void(const std::string& path)> fn) { m_onStall = std::move(fn); }
+  // Called (on the connection's thread) with the path of each request as it
+  // is served (open) and when the server is done with it (its connection
+  // closes at once after).
+  void OnServing(std::function<void(const std::string& path, bool open)> fn) { m_onServing = std::move(fn); }
 
  private:
   void Serve();
@@ -94,6 +98,7 @@ class StreamServer {
   std::atomic<int> m_connections{0};
   std::atomic<int> m_stalls{0};
   std::function<void(const std::string&)> m_onStall;
+  std::function<void(const std::string&, bool)> m_onServing;
 };
 
 // A mono 16-bit 8 kHz WAV header and tone of `seconds`.

@@ -1,7 +1,8 @@
 // radio-stream-server: the loopback web server of the web radio's tests as
 // a program, for journeys through the real program. It listens on a free
 // loopback port, prints "listening on PORT", and serves until its standard
-// input ends, printing "stalled PATH" whenever a connection stalls:
+// input ends, printing "open PATH" as it serves a request, "closed PATH"
+// when it is done with one, and "stalled PATH" whenever a connection stalls:
 //   /live.mp3   the MP3 file given, as a live stream at its bit rate
 //   /live-stalls.mp3  the same, holding the line without a byte after 4 s
 //   /live-ends.mp3    the same, closing the line after 4 s
@@ -57,6 +58,11 @@ int main(int argc, char** argv) {
   server.OnStall([&out](const std::string& path) {
     std::lock_guard lock(out);
     std::printf("stalled %s\n", path.c_str());
+    std::fflush(stdout);
+  });
+  server.OnServing([&out](const std::string& path, bool open) {
+    std::lock_guard lock(out);
+    std::printf("%s %s\n", open ? "open" : "closed", path.c_str());
     std::fflush(stdout);
   });
   std::printf("listening on %d\n", server.Port());
