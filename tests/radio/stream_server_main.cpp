@@ -38,7 +38,6 @@ int main(int argc, char** argv) {
     return 2;
   }
   radiotest::StreamServer server;
-  if (!server.Start()) return 1;
   radiotest::Route live{radiotest::Route::Kind::kLive};
   live.body = mp3.str();
   live.contentType = "audio/mpeg";
@@ -65,6 +64,9 @@ int main(int argc, char** argv) {
     std::printf("%s %s\n", open ? "open" : "closed", path.c_str());
     std::fflush(stdout);
   });
+  // Started once its routes and hooks are set: the connections' threads
+  // read them.
+  if (!server.Start()) return 1;
   std::printf("listening on %d\n", server.Port());
   std::fflush(stdout);
   std::string line;
