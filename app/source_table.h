@@ -143,6 +143,8 @@ struct Rules {
   PasteVariant paste = PasteVariant::kSecond;
   FuncPanel funcPanel = FuncPanel::kOther;
   TrackMove move = TrackMove::kNone;
+  // Rows of its lists may be dragged (to move them, or onto a button).
+  bool dragsRows = false;
 };
 }  // namespace pane
 
@@ -213,6 +215,18 @@ struct SourceRow {
   // Offered every report in a step of its own after the decks, also one
   // the recording job consumed (which no deck hears).
   bool ownRouteStep = false;
+  // Its discs are put in and taken out: its disc slots are listed one by
+  // one and its discs can be ejected (not the hard-disk unit's albums).
+  bool removableDiscs = false;
+  // Its fast search runs in the PC's own player (a search mode of its
+  // own) instead of being asked of a unit.
+  bool searchesOnPc = false;
+  // It records the stereo's sources onto its discs or albums: the target
+  // of the dubbing window and of the recording job.
+  bool recordingUnit = false;
+  // A collection of music files on the PC (folders, albums, a library)
+  // rather than a drive of discs.
+  bool fileCollection = false;
 };
 
 // True for a number the main unit gives a function (even one without a row

@@ -465,7 +465,8 @@ void CQuendayView::ShowTrackPage() {
   if (deck == nullptr) return;
   CAppHost* app = m_pHost;
   const int variant = app != nullptr ? app->TextVariant() : kTextFirst;
-  const bool files = s == slot::kAudioFile || s == slot::kMusicLibrary;
+  const SourceRow* row = RowOf(s);
+  const bool files = row != nullptr && row->fileCollection;
   auto* media = s == slot::kAudioFile ? dynamic_cast<CFileMediaApi*>(deck) : nullptr;
   const int f = std::max(m_nFirstTrack, 1);
   const int d = deck->GetCurrentDisc();

@@ -199,7 +199,7 @@ void CSourcePanel::DropOnEraseButton(int sx, int sy, int ex, int ey, int flag) {
   bool hit = false;
   if (m_nSourceType == slot::kMd || GetDisplayMode() == 3) {
     hit = counts(CPaneButtons::kEraseButton);
-  } else if (m_nSourceType == slot::kAudioFile || m_nSourceType == slot::kMusicLibrary) {
+  } else if (IsFileCollection(Objects(), m_nSourceType)) {
     hit = counts(CPaneButtons::kDeleteRegistrationButton);
   } else if (m_nSourceType == slot::kHd) {
     auto* hd = dynamic_cast<CHdUnitApi*>(GetDevice());

@@ -69,6 +69,34 @@ bool CarriesClips(CAppObjects* host, FunctionSlot sourceType) {
   return row != nullptr && row->trackClips;
 }
 
+namespace {
+bool RowSays(CAppObjects* host, FunctionSlot sourceType, bool SourceRow::*fact) {
+  const SourceRow* row = SourceRowOfSlot(host, sourceType);
+  return row != nullptr && row->*fact;
+}
+}  // namespace
+
+bool HasRemovableDiscs(CAppObjects* host, FunctionSlot sourceType) {
+  return RowSays(host, sourceType, &SourceRow::removableDiscs);
+}
+
+bool SearchesOnPc(CAppObjects* host, FunctionSlot sourceType) {
+  return RowSays(host, sourceType, &SourceRow::searchesOnPc);
+}
+
+bool IsRecordingUnit(CAppObjects* host, FunctionSlot sourceType) {
+  return RowSays(host, sourceType, &SourceRow::recordingUnit);
+}
+
+bool IsFileCollection(CAppObjects* host, FunctionSlot sourceType) {
+  return RowSays(host, sourceType, &SourceRow::fileCollection);
+}
+
+bool DragsRows(CAppObjects* host, FunctionSlot sourceType) {
+  const SourceRow* row = SourceRowOfSlot(host, sourceType);
+  return row != nullptr && row->panes.dragsRows;
+}
+
 bool IsListedSource(FunctionSlot sourceType) {
   return IsDiscSource(sourceType) || sourceType == slot::kTuner || sourceType == slot::kWebRadio;
 }

@@ -63,6 +63,20 @@ bool IsDiscUnit(CAppObjects* host, FunctionSlot sourceType);
 bool IsReadOnlyDiscUnit(CAppObjects* host, FunctionSlot sourceType);
 // True for a source whose tracks carry clip pictures.
 bool CarriesClips(CAppObjects* host, FunctionSlot sourceType);
+// True for a disc unit whose discs are put in and taken out (the changers,
+// the MD deck and the PC CD): its disc slots are listed and ejected.
+bool HasRemovableDiscs(CAppObjects* host, FunctionSlot sourceType);
+// True for a source whose fast search runs in the PC's own player (the PC
+// CD, the music files and the music library).
+bool SearchesOnPc(CAppObjects* host, FunctionSlot sourceType);
+// True for a unit that records the stereo's sources (the MD deck and the
+// hard-disk unit).
+bool IsRecordingUnit(CAppObjects* host, FunctionSlot sourceType);
+// True for a collection of music files on the PC (the music files and the
+// music library).
+bool IsFileCollection(CAppObjects* host, FunctionSlot sourceType);
+// True for a source whose list rows may be dragged.
+bool DragsRows(CAppObjects* host, FunctionSlot sourceType);
 // The disc sources, the tuner (2) and the web radio (21).
 bool IsListedSource(FunctionSlot sourceType);
 // The display mode a source opens in: 10 gives 1; 19, 20, 21 give 2; 15, 17

@@ -66,9 +66,6 @@ constexpr FileTypeRow kFileTypes[] = {
 // The MD recording modes by code (0: stereo, no text).
 constexpr const char* kModeNames[] = {"", "MONO", "LP2", "LP4"};
 
-bool IsPcFiles(FunctionSlot type) { return type == slot::kAudioFile || type == slot::kMusicLibrary; }
-
-
 }  // namespace
 
 CTrackList::CTrackList(CAppObjects* objects, CAppFrames* frames, FunctionSlot sourceType, Window* view, std::uint32_t flags,
@@ -173,7 +170,7 @@ bool CTrackList::HasGapColumn() {
 
 std::string CTrackList::GetGapText(int row) {
   if (m_pDevice == nullptr) return std::string();
-  if (IsPcFiles(m_nSourceType)) {
+  if (IsFileCollection(Objects(), m_nSourceType)) {
     CPcAlbumsApi* albums = Albums();
     const int code = albums != nullptr ? albums->GetTrackFileType(row, m_nCurrentItem) : 0;
     for (const FileTypeRow& r : kFileTypes)
@@ -227,7 +224,7 @@ COLORREF CTrackList::GetTextColour(int index, int row) {
   if (StateOf(row) != 0) return colour;
   CPcAlbumsApi* albums = Albums();
   if (albums == nullptr) return colour;
-  if (IsPcFiles(m_nSourceType) && albums->IsTrackFileMissing(row, m_nCurrentItem) != 0) return kMissingFileColour;
+  if (IsFileCollection(Objects(), m_nSourceType) && albums->IsTrackFileMissing(row, m_nCurrentItem) != 0) return kMissingFileColour;
   if (m_nSourceType == slot::kPcCd && albums->IsDataTrack(row) != 0) return kMissingFileColour;
   return colour;
 }
@@ -403,7 +400,7 @@ void CTrackList::OnLButtonDblClk(UINT, int x, int y) {
   if (row < 1 || row > m_nRowCount || m_pDevice == nullptr) return;
   const int recording = GetRecordingState();
   if (recording > 1) return;
-  if (m_nSourceType == slot::kMd || m_nSourceType == slot::kHd) {
+  if (IsRecordingUnit(Objects(), m_nSourceType)) {
     if (recording < 0) return;
     if (recording == 1) {
       if (!sourcelist::Ask(kIdsStopRegistration, MB_OKCANCEL | MB_ICONQUESTION)) return;
@@ -447,7 +444,7 @@ int CTrackList::GetClickEditKind(int row, int line) {
   }
   if (auto* dvd = dynamic_cast<CDvdDeck*>(m_pDevice); dvd != nullptr && dvd->GetDiscKind(m_nCurrentItem) == 3) return 0;
   if (!sourcelist::IsDiscReady(m_pDevice, m_nCurrentItem) || GetRowState(row) == trackflag::kNotOnDisc) return 0;
-  const bool fileName = IsPcFiles(m_nSourceType) && (line == 1 || m_dwMode == listmode::kFileName);
+  const bool fileName = IsFileCollection(Objects(), m_nSourceType) && (line == 1 || m_dwMode == listmode::kFileName);
   m_nEditFilter = fileName ? 7 : 2;
   SetEditStyle(m_nEditFilter);
   const bool writable = md == nullptr || md->IsDiscWritable(m_nCurrentItem) != 0;
@@ -455,7 +452,7 @@ int CTrackList::GetClickEditKind(int row, int line) {
 }
 
 int CTrackList::GetEditKind(int row, int line) {
-  if (IsPcFiles(m_nSourceType)) {
+  if (IsFileCollection(Objects(), m_nSourceType)) {
     const bool fileName = (line == 1 && m_dwMode == listmode::kTitleFile) || m_dwMode == listmode::kFileName;
     SetEditStyle(fileName ? 7 : 2);
     return fileName ? 1 : 2;

@@ -196,7 +196,7 @@ void CPcmTrackPane::SetTimeMode(int mode) {
 
 void CPcmTrackPane::SetTitleColumnMode(int a, int b, int c, int twoLine, int notify) {
   if (!m_pTrackList) return;
-  if (!m_table.anySourceTitles && m_nSourceType != slot::kAudioFile && m_nSourceType != slot::kMusicLibrary) return;
+  if (!m_table.anySourceTitles && !IsFileCollection(Objects(), m_nSourceType)) return;
   if (twoLine == 1) m_pTrackList->SetNameModeEx(a != 0, b != 0, c != 0);
   else m_pTrackList->SetNameMode(a != 0, b != 0, c != 0);
   EditOff();

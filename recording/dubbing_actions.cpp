@@ -246,7 +246,7 @@ void CDubbingView::RegisterSelection() {
   }
   // 3.
   const int targetDisc = m_pTarget->m_nCurrentItem;
-  if (targetDisc <= 0 || (m_nTargetType != slot::kMd && m_nTargetType != slot::kHd) || job == nullptr) return;
+  if (targetDisc <= 0 || !IsRecordingUnit(Host(), m_nTargetType) || job == nullptr) return;
   const int rc = job->Register(source, wholeDisc, sourceDisc, targetDisc);
   if (rc != 0) {
     ShowTargetError(rc);

@@ -484,7 +484,7 @@ int CEasySourcePart::AddHotSpots(std::vector<KeyHotSpot>& table, int group) cons
 plat::Menu CEasySourcePart::UpperMenu() const {
   const FunctionSlot slotNow = CEasyWizard::CurrentFunction(m_pSettings);
   plat::Menu menu;
-  if (slotNow == slot::kCd || slotNow == slot::kMd || slotNow == slot::kPcCd || slotNow == slot::kDvdChanger) {
+  if (HasRemovableDiscs(Objects(), slotNow)) {
     CDiscDeck* deck = GetSourceDevice(slotNow);
     if (deck == nullptr) return menu;
     menu = plat::Menu::CreatePopupMenu();

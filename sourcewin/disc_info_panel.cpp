@@ -214,7 +214,7 @@ void CDiscInfoPanel::RunCommand(int button) {
   if (GetDisplayMode() == 3) {
     record = m_nSelNode;
   } else if (m_pDevice != nullptr) {
-    const bool files = m_nSourceType == slot::kAudioFile || m_nSourceType == slot::kMusicLibrary;
+    const bool files = IsFileCollection(Host(), m_nSourceType);
     if (files || m_pDevice->GetDiscState(m_nCurrentItem) == discstate::kLoaded) {
       const std::vector<int> tracks = SelectedTrackList(m_pDevice, m_nCurrentItem);
       if (!tracks.empty()) {

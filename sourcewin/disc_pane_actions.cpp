@@ -62,13 +62,6 @@ constexpr int kKindFolder = 3;
 
 void ShowPaneWarning(int id) { CSkinContext::ShowErrorMessage(id, MB_OK | MB_ICONWARNING); }
 
-bool OneOf(FunctionSlot v, std::initializer_list<FunctionSlot> list) { return std::find(list.begin(), list.end(), v) != list.end(); }
-
-// Sources whose drags the pane handles.
-bool DragSource(FunctionSlot type) {
-  return OneOf(type, {slot::kMd, slot::kTuner, slot::kAudioFile, slot::kHd, slot::kMusicLibrary, slot::kWebRadio});
-}
-
 // The result texts of a move into an album.
 // The refusal of a move of the music files: the limits by their numbers, or
 // the message the source names by its id ("Cannot move My Album.", the
@@ -321,7 +314,7 @@ void CDiscPanel::StartDrag(UINT /*flags*/, int x, int y) {
 }
 
 bool CDiscPanel::CanStartTrackDrag(int x, int y) {
-  if (m_nSourceType != slot::kMd && m_nSourceType != slot::kHd) return false;
+  if (!IsRecordingUnit(Host(), m_nSourceType)) return false;
   const int code = HitTest(x, y);
   // The hard-disk unit lists an album's tracks in list mode 2 (its tree's
   // albums are records of kind 3); a drop there registers into the album.
@@ -331,7 +324,7 @@ bool CDiscPanel::CanStartTrackDrag(int x, int y) {
 }
 
 void CDiscPanel::TrackDragOver(int x, int y) {
-  if (!IsInfoPane() && !DragSource(m_nSourceType)) return;
+  if (!IsInfoPane() && !DragsRows(Host(), m_nSourceType)) return;
   if (m_pSourcePanel) m_pSourcePanel->TrackDragOver(x, y);
   const int mode = GetDisplayMode();
   if (m_pTrackArea && ((m_nSourceType == slot::kHd && mode == 0) || (m_nSourceType == slot::kAudioFile && mode == 1)))
@@ -345,7 +338,7 @@ void CDiscPanel::ClearDropMarks(int zone) {
 }
 
 void CDiscPanel::OnDropTracks(int fromX, int fromY, int toX, int toY) {
-  if (!IsInfoPane() && !DragSource(m_nSourceType)) return;
+  if (!IsInfoPane() && !DragsRows(Host(), m_nSourceType)) return;
   const int start = HitTest(fromX, fromY);
   if (start == kZoneNone || (start & 0xF00) != kZoneList) return;
   const int target = HitTest(toX, toY);

@@ -184,7 +184,7 @@ bool CFileEditPanel::CanEditSelection() {
 
 bool CFileEditPanel::IsButtonEnabled(int button) {
   if (button == kErase && (m_nSourceType == slot::kHd || GetDisplayMode() == 3)) return CanEditSelection();
-  if (m_pDevice == nullptr || (m_nSourceType != slot::kMd && m_nSourceType != slot::kHd)) return true;
+  if (m_pDevice == nullptr || !IsRecordingUnit(Host(), m_nSourceType)) return true;
   auto* md = dynamic_cast<CMdDeck*>(m_pDevice);
   const int disc = m_nCurrentItem;
   if (md != nullptr && (button == kUndo || button == kMove || button == kErase) && !IsCurrentItem()) return false;
@@ -303,7 +303,7 @@ void CFileEditPanel::EraseSelection(int all, CSkinListBase* trackList) {
 void CFileEditPanel::TrackDragOver(int x, int y) {
   int button = -1;
   if (m_nSourceType == slot::kMd || GetDisplayMode() == 3) button = kErase;
-  else if (m_nSourceType == slot::kAudioFile || m_nSourceType == slot::kMusicLibrary) button = kDeleteRegistration;
+  else if (IsFileCollection(Host(), m_nSourceType)) button = kDeleteRegistration;
   else if (m_nSourceType == slot::kHd) button = GetPanelKind() == panelkind::kHdAlbum ? kErase : kDeleteRegistration;
   if (button < 0 || !IsButtonShown(button)) return;
   const bool over = HitTestButton(POINT{x, y}, button) != 0;

@@ -95,7 +95,7 @@ bool CMdEditPanel::IsButtonShown(int button) {
 
 bool CMdEditPanel::IsButtonEnabled(int button) {
   CDiscDeck* deck = m_pDevice;
-  if (deck == nullptr || (m_nSourceType != slot::kMd && m_nSourceType != slot::kHd)) return true;
+  if (deck == nullptr || !IsRecordingUnit(Host(), m_nSourceType)) return true;
   if (!IsCurrentItem()) return false;
   const int disc = m_nCurrentItem;
   auto* md = m_nSourceType == slot::kMd ? dynamic_cast<CMdDeck*>(deck) : nullptr;

@@ -207,7 +207,7 @@ void CRecFuncPanel::ShowSpeedButton(bool high) {
 
 void CRecFuncPanel::RunCommand(int button) {
   if (button != kLevel && button != kSetup) return;
-  if (m_nSourceType != slot::kMd && m_nSourceType != slot::kHd) return;
+  if (!IsRecordingUnit(Host(), m_nSourceType)) return;
   SendHint(kHintDialog, 0);
   CAppHost* app = Host();
   if (app == nullptr) return;

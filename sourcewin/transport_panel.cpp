@@ -274,9 +274,7 @@ bool CPlayTransportPanel::PressAction(int button) {
         app->SetLoopSound(-1, 1);
         app->SetEffectMuted(0);
       }
-      if (m_nSourceType == slot::kCd || m_nSourceType == slot::kMd || m_nSourceType == slot::kPcCd ||
-          m_nSourceType == slot::kDvdChanger)
-        deck->Eject(item);
+      if (HasRemovableDiscs(Host(), m_nSourceType)) deck->Eject(item);
       break;
     case kPlay:
       if (tuner && TunerHasSavedStation()) {
@@ -361,8 +359,8 @@ void CPlayTransportPanel::EndSearch(int button) {
   if (m_nSearchPressed == 0) return;
   const std::shared_ptr<bool> alive = LifeToken();
   m_nSearchPressed = 0;
-  const FunctionSlot t = m_nSourceType;
-  if (t != slot::kPcCd && t != slot::kAudioFile && t != slot::kMusicLibrary && m_pDevice != nullptr) {
+  const bool pcSearch = SearchesOnPc(Host(), m_nSourceType);
+  if (!pcSearch && m_pDevice != nullptr) {
     m_pDevice->EndSearch();
     if (!*alive) return;
   }
@@ -372,7 +370,7 @@ void CPlayTransportPanel::EndSearch(int button) {
   if (m_nSearchDir != 0) {
     m_nSearchDir = 0;
     // The PC sources leave their own search mode.
-    if (t == slot::kPcCd || t == slot::kAudioFile || t == slot::kMusicLibrary)
+    if (pcSearch)
       if (auto* pc = dynamic_cast<CPcSearchApi*>(m_pDevice)) pc->SetSearchMode(0);
   }
 }
@@ -535,8 +533,7 @@ void CDiscTransportPanel::EndSearch(int button) {
   m_nSearchPressed = 0;
   // The music library (the easy view opens on it too) ends its search as
   // the other PC sources do: it takes no search request of the unit.
-  const FunctionSlot t = m_nSourceType;
-  const bool pcSource = t == slot::kPcCd || t == slot::kAudioFile || t == slot::kMusicLibrary;
+  const bool pcSource = SearchesOnPc(Host(), m_nSourceType);
   if (!pcSource && m_pDevice != nullptr) {
     m_pDevice->EndSearch();
     if (!*alive) return;
