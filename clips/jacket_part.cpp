@@ -121,32 +121,50 @@ int CJacketPart::DvdDiscKind() const {
   return dvd != nullptr ? dvd->GetDiscKind(m_nCurrentItem) : 255;
 }
 
-int CJacketPart::DefaultPictureIndex() const {
-  if (GetDisplayMode() == 3) return 13;
-  switch (m_nSourceType) {
-    case slot::kCd:
-    case slot::kPcCd: return 0;
-    case slot::kMd: {
-      auto* md = dynamic_cast<CMdDeck*>(GetDevice());
-      const int kind = md != nullptr ? md->GetDiscKind(m_nCurrentItem) : -1;
-      return kind == 2 ? 8 : kind == 17 ? 7 : 6;
-    }
-    case slot::kTuner: return 10;
-    case slot::kAudioFile: return m_nRecordKind == 2 ? 16 : m_nRecordKind == 3 ? 15 : 14;
-    case slot::kHd: return 9;
-    case slot::kDvdChanger:
-      switch (DvdDiscKind()) {
-        case dvdkind::kCd: return 5;
-        case dvdkind::kCd2: return 4;
-        case dvdkind::kVideo: return 2;
-        case 16: return 3;
-        default: return 1;
-      }
-    case slot::kPcLibrary: return 17;
-    case slot::kMusicLibrary: return 18;
-    case slot::kWebRadio: return 19;
-    default: return 11;
+int CJacketPart::MdPicture(int plain) const {
+  auto* md = dynamic_cast<CMdDeck*>(GetDevice());
+  const int kind = md != nullptr ? md->GetDiscKind(m_nCurrentItem) : -1;
+  return kind == 2 ? 8 : kind == 17 ? 7 : plain;
+}
+
+int CJacketPart::DvdPicture(int plain) const {
+  switch (DvdDiscKind()) {
+    case dvdkind::kCd: return 5;
+    case dvdkind::kCd2: return 4;
+    case dvdkind::kVideo: return 2;
+    case 16: return 3;
+    default: return plain;
   }
+}
+
+int CJacketPart::FilePicture(int plain) const { return m_nRecordKind == 2 ? 16 : m_nRecordKind == 3 ? 15 : plain; }
+
+int CJacketPart::DefaultPictureIndex() const {
+  constexpr int kDatabasePicture = 13;
+  constexpr int kOtherSourcePicture = 11;
+  if (GetDisplayMode() == 3) return kDatabasePicture;
+  // Each source's picture; the MD deck, the DVD changer and the music files
+  // choose among theirs by what the current item holds.
+  struct SourcePicture {
+    FunctionSlot source;
+    int picture;
+    int (CJacketPart::*byItem)(int plain) const;
+  };
+  static constexpr SourcePicture kPictures[] = {
+      {slot::kCd, 0, nullptr},
+      {slot::kPcCd, 0, nullptr},
+      {slot::kMd, 6, &CJacketPart::MdPicture},
+      {slot::kTuner, 10, nullptr},
+      {slot::kAudioFile, 14, &CJacketPart::FilePicture},
+      {slot::kHd, 9, nullptr},
+      {slot::kDvdChanger, 1, &CJacketPart::DvdPicture},
+      {slot::kPcLibrary, 17, nullptr},
+      {slot::kMusicLibrary, 18, nullptr},
+      {slot::kWebRadio, 19, nullptr},
+  };
+  for (const SourcePicture& p : kPictures)
+    if (p.source == m_nSourceType) return p.byItem != nullptr ? (this->*p.byItem)(p.picture) : p.picture;
+  return kOtherSourcePicture;
 }
 
 void CJacketPart::GetJacketPaths(std::string* first, std::string* second) const {

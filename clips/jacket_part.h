@@ -91,6 +91,11 @@ class CJacketPart : public CSourcePart, public CJacketPartApi {
   bool IsTuner() const;
   bool CanShowMenu() const;
   int DvdDiscKind() const;
+  // The picture of an MD, a DVD or a music-file record by what it holds;
+  // otherwise the source's plain picture.
+  int MdPicture(int plain) const;
+  int DvdPicture(int plain) const;
+  int FilePicture(int plain) const;
   void Message(const std::string& text) const;
   // The tuner's band and preset with the station database; null (after
   // the text's box when the tuner is off a preset) when there is none.

@@ -28,6 +28,26 @@ constexpr int kFormStop = 5;
 // The changer's play-mode byte: program play.
 constexpr int kProgramMode = 0x10;
 
+// The unit's input byte for the function it records from; any function
+// not listed records through input 0.
+struct InputOfFunction {
+  FunctionSlot function;
+  int input;
+};
+constexpr InputOfFunction kInputBytes[] = {
+    {slot::kAudioFile, 1},
+    {slot::kDvd, 2},
+    {slot::kVideo, 8},
+    {slot::kHd, 9},
+};
+constexpr int kOtherInput = 0;
+
+constexpr int InputByteOf(FunctionSlot function) {
+  for (const InputOfFunction& row : kInputBytes)
+    if (row.function == function) return row.input;
+  return kOtherInput;
+}
+
 // Writes the texts the job owes the unit without updating the copy.
 class UnitTextWriter : public COwedTexts::Writer {
  public:
@@ -330,14 +350,7 @@ int CHdRecJob::RecordFromInput(FunctionSlot inputSlot, bool start, int album) {
   if (m_pHd->IsPlayList(album)) return kRecordPlayList;
   m_nPreviousAlbum = m_pHd->GetCurrentDisc();
   if (album != 0 && album != m_nPreviousAlbum) m_pHd->SelectAlbum(album);
-  int input = 0;
-  switch (inputSlot) {
-    case slot::kAudioFile: input = 1; break;
-    case slot::kDvd: input = 2; break;
-    case slot::kVideo: input = 8; break;
-    case slot::kHd: input = 9; break;
-    default: input = 0; break;
-  }
+  const int input = InputByteOf(inputSlot);
   if (m_pHd->GetInputByte() != input && !m_pHd->SwitchFunction(input)) return kInputMismatch;
   if (start) {
     Start();

@@ -10,17 +10,28 @@
 #include "pcaudio/pc_function.h"
 #include "platform/ui/sound.h"
 
+namespace {
+// The decks the PC function plays its functions through; it drives no
+// other source.
+struct PcFunctionDeck {
+  FunctionSlot function;
+  SourceId deck;
+};
+constexpr PcFunctionDeck kPcFunctionDecks[] = {
+    {slot::kAudioFile, SourceId::kAudioFiles},
+    {slot::kMusicLibrary, SourceId::kMusicLibrary},
+    {slot::kWebRadio, SourceId::kWebRadio},
+};
+}  // namespace
+
 void RegisterMusicParts(CPartRegistry& registry) {
   registry.RegisterModel(SourceId::kPcFunction, [](const PartContext& c) -> std::unique_ptr<CUnitComponent> {
     auto* doc = dynamic_cast<CQuendayDoc*>(c.document);
     auto sources = [doc](FunctionSlot function) -> CDiscDeck* {
       if (doc == nullptr) return nullptr;
-      switch (function) {
-        case slot::kAudioFile: return doc->GetAudioFiles();
-        case slot::kMusicLibrary: return doc->GetMusicLibrary();
-        case slot::kWebRadio: return doc->GetDeck(SourceId::kWebRadio);
-        default: return nullptr;
-      }
+      for (const PcFunctionDeck& d : kPcFunctionDecks)
+        if (d.function == function) return doc->GetDeck(d.deck);
+      return nullptr;
     };
     auto yielded = [app = c.host] { return app != nullptr && app->IsTrayIconInPlace(); };
     return std::make_unique<CPcFunction>(c.link, c.document, c.mainUnit, sources, yielded);

@@ -15,6 +15,23 @@
 
 namespace {
 constexpr int kMaxTracks = 255;
+
+// The MD deck's input for the main unit's function code it records from;
+// a code not listed leaves the input as it is.
+struct InputOfCode {
+  int functionCode;
+  int input;
+};
+constexpr InputOfCode kMdInputs[] = {
+    {0, 0}, {3, 0}, {9, 0}, {10, 1}, {11, 2}, {16, 3}, {12, 8}, {13, 9},
+};
+constexpr int kKeepInput = -1;
+
+constexpr int MdInputOf(int functionCode) {
+  for (const InputOfCode& row : kMdInputs)
+    if (row.functionCode == functionCode) return row.input;
+  return kKeepInput;
+}
 }  // namespace
 
 CRecJob::CRecJob(CSystemUnit* mainUnit, int destination) : m_pMainUnit(mainUnit), m_nDestination(destination) {}
@@ -520,17 +537,8 @@ int CRecJob::RecordWithTitle(int mdDisc, std::string_view title) {
 int CRecJob::RecordFromFunction(FunctionSlot functionSlot, bool startJob) {
   if (m_pMd == nullptr || m_pMainUnit == nullptr) return deckres::kInitFailed;
   if (m_bFinishing) return deckres::kDubbing;
-  int input = -1;
-  switch (m_pMainUnit->GetFunctionCode(functionSlot)) {
-    case 0: case 3: case 9: input = 0; break;
-    case 10: input = 1; break;
-    case 11: input = 2; break;
-    case 16: input = 3; break;
-    case 12: input = 8; break;
-    case 13: input = 9; break;
-    default: break;
-  }
-  if (input >= 0 && input != m_pMd->GetInput()) {
+  const int input = MdInputOf(m_pMainUnit->GetFunctionCode(functionSlot));
+  if (input != kKeepInput && input != m_pMd->GetInput()) {
     if (!m_pMd->CanSelectInput()) return deckres::kInputMismatch;
     if (!MainFunctionIs(slot::kDvdChanger)) m_pMd->SelectInput(input);
   }

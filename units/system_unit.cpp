@@ -163,6 +163,67 @@ std::string MdDigitalName(std::uint8_t d) {
 
 bool ValidSlot(FunctionSlot s) { return SlotHasIndex(s); }
 
+// An MD deck's inputs by the function that selects each, and how its
+// descriptor byte names it.
+struct MdInputName {
+  FunctionSlot function;
+  MdInputDescriptor MdInfoBlock::*input;
+  std::string (*name)(std::uint8_t desc);
+};
+const MdInputName kMdInputNames[] = {
+    {slot::kAnalogIn1, &MdInfoBlock::analog1, MdAnalogName},
+    {slot::kAnalogIn, &MdInfoBlock::analog2, MdAnalogName},
+    {slot::kInput6, &MdInfoBlock::input6, MdDigitalName},
+    {slot::kOpticalIn, &MdInfoBlock::input7, MdDigitalName},
+    {slot::kInput8, &MdInfoBlock::input8, MdDigitalName},
+};
+
+// A source a function change stops: a model, the music library (its
+// playback on a main unit), or the music files only while they have a
+// function code.
+enum class Stop : std::uint8_t {
+  kNothing,
+  kCdChanger,
+  kMdA,
+  kHdUnit,
+  kPcCd,
+  kAudioFiles,
+  kAudioFilesIfCoded,
+  kMusicLibrary,
+  kWebRadio,
+};
+
+// The sources a function excludes on link classes 1 and 3 when it is
+// selected, and on link class 0 the source of the function that is left;
+// in the order they are stopped.
+struct Exclusion {
+  int linkClass;
+  FunctionSlot function;
+  // Only while the music files have a function code (else nothing stops).
+  bool whenFilesCoded;
+  Stop stops[4];
+};
+constexpr bool kAlways = false;
+constexpr bool kFilesCoded = true;
+// clang-format off
+constexpr Exclusion kExclusions[] = {
+  {linkclass::kCdHd,   slot::kCd,           kAlways,     {Stop::kHdUnit, Stop::kMusicLibrary, Stop::kWebRadio}},
+  {linkclass::kCdHd,   slot::kHd,           kAlways,     {Stop::kCdChanger, Stop::kMusicLibrary, Stop::kWebRadio}},
+  {linkclass::kCdHd,   slot::kMusicLibrary, kAlways,     {Stop::kCdChanger, Stop::kHdUnit, Stop::kAudioFilesIfCoded, Stop::kWebRadio}},
+  {linkclass::kCdHd,   slot::kWebRadio,     kAlways,     {Stop::kCdChanger, Stop::kAudioFilesIfCoded, Stop::kMusicLibrary, Stop::kHdUnit}},
+  {linkclass::kCdMd,   slot::kCd,           kAlways,     {Stop::kMdA, Stop::kAudioFilesIfCoded, Stop::kMusicLibrary, Stop::kWebRadio}},
+  {linkclass::kCdMd,   slot::kMd,           kAlways,     {Stop::kCdChanger, Stop::kAudioFilesIfCoded, Stop::kMusicLibrary, Stop::kWebRadio}},
+  {linkclass::kCdMd,   slot::kAudioFile,    kFilesCoded, {Stop::kWebRadio, Stop::kCdChanger, Stop::kMusicLibrary, Stop::kMdA}},
+  {linkclass::kCdMd,   slot::kMusicLibrary, kAlways,     {Stop::kWebRadio, Stop::kCdChanger, Stop::kAudioFilesIfCoded, Stop::kMdA}},
+  {linkclass::kCdMd,   slot::kWebRadio,     kAlways,     {Stop::kCdChanger, Stop::kAudioFilesIfCoded, Stop::kMusicLibrary, Stop::kMdA}},
+  {linkclass::kMdDeck, slot::kMd,           kAlways,     {Stop::kMdA}},
+  {linkclass::kMdDeck, slot::kPcCd,         kAlways,     {Stop::kPcCd}},
+  {linkclass::kMdDeck, slot::kAudioFile,    kAlways,     {Stop::kAudioFiles}},
+  {linkclass::kMdDeck, slot::kMusicLibrary, kAlways,     {Stop::kMusicLibrary}},
+  {linkclass::kMdDeck, slot::kWebRadio,     kAlways,     {Stop::kWebRadio}},
+};
+// clang-format on
+
 // The main unit's discard lists.
 constexpr std::uint8_t kDiscardC0[] = {0x2E, 0xBF, 0xC0, 0xC2, 0xC3, 0xC4, 0xC5, 0xCA,
                                        0xCB, 0xCC, 0xE0, 0xE1, 0xE4, 0xF1, 0xFF};
@@ -525,14 +586,8 @@ void CSystemUnit::GetFunctionName(FunctionSlot s, std::string* out) const {
   }
   std::string name;
   if (m_nLinkClass == linkclass::kMdDeck || m_nLinkClass == linkclass::kCdMd) {
-    switch (s) {
-      case slot::kAnalogIn1: name = MdAnalogName(m_mdInputs.analog1.desc); break;
-      case slot::kAnalogIn: name = MdAnalogName(m_mdInputs.analog2.desc); break;
-      case slot::kInput6: name = MdDigitalName(m_mdInputs.input6.desc); break;
-      case slot::kOpticalIn: name = MdDigitalName(m_mdInputs.input7.desc); break;
-      case slot::kInput8: name = MdDigitalName(m_mdInputs.input8.desc); break;
-      default: break;
-    }
+    for (const MdInputName& in : kMdInputNames)
+      if (in.function == s) name = in.name((m_mdInputs.*in.input).desc);
   } else if (m_nLinkClass == linkclass::kCdHd) {
     if (s == slot::kAnalogIn1 || s == slot::kAnalogIn) {
       const int i = SlotNumber(s) - SlotNumber(slot::kAnalogIn1);
@@ -636,54 +691,26 @@ void CSystemUnit::StopAudioFilesIfCoded() {
 void CSystemUnit::StopExcluded(FunctionSlot s) {
   CUnitDocument* doc = m_pDocument;
   if (doc == nullptr) return;
-  auto stop = [doc](DocModel m) { doc->StopModel(m); };
-  switch (m_nLinkClass) {
-    case linkclass::kCdHd:
-      switch (s) {
-        case slot::kCd: stop(DocModel::kHdUnit); StopMusicLibrary(); stop(DocModel::kWebRadio); break;
-        case slot::kHd: stop(DocModel::kCdChanger); StopMusicLibrary(); stop(DocModel::kWebRadio); break;
-        case slot::kMusicLibrary:
-          stop(DocModel::kCdChanger); stop(DocModel::kHdUnit); StopAudioFilesIfCoded(); stop(DocModel::kWebRadio);
-          break;
-        case slot::kWebRadio:
-          stop(DocModel::kCdChanger); StopAudioFilesIfCoded(); StopMusicLibrary(); stop(DocModel::kHdUnit);
-          break;
-        default: break;
+  // An MD deck heading the system stops the source of the slot it leaves.
+  const FunctionSlot function = m_nLinkClass == linkclass::kMdDeck ? m_nCurrentSlot : s;
+  const bool filesCoded = m_functionMap[SlotIndex(slot::kAudioFile)] != kNoCode;
+  for (const Exclusion& e : kExclusions) {
+    if (e.linkClass != m_nLinkClass || e.function != function) continue;
+    if (e.whenFilesCoded && !filesCoded) return;
+    for (Stop stop : e.stops) {
+      switch (stop) {
+        case Stop::kNothing: break;
+        case Stop::kCdChanger: doc->StopModel(DocModel::kCdChanger); break;
+        case Stop::kMdA: doc->StopModel(DocModel::kMdA); break;
+        case Stop::kHdUnit: doc->StopModel(DocModel::kHdUnit); break;
+        case Stop::kPcCd: doc->StopModel(DocModel::kPcCd); break;
+        case Stop::kAudioFiles: doc->StopModel(DocModel::kAudioFiles); break;
+        case Stop::kAudioFilesIfCoded: StopAudioFilesIfCoded(); break;
+        case Stop::kMusicLibrary: StopMusicLibrary(); break;
+        case Stop::kWebRadio: doc->StopModel(DocModel::kWebRadio); break;
       }
-      break;
-    case linkclass::kCdMd:
-      switch (s) {
-        case slot::kCd:
-          stop(DocModel::kMdA); StopAudioFilesIfCoded(); StopMusicLibrary(); stop(DocModel::kWebRadio);
-          break;
-        case slot::kMd:
-          stop(DocModel::kCdChanger); StopAudioFilesIfCoded(); StopMusicLibrary(); stop(DocModel::kWebRadio);
-          break;
-        case slot::kAudioFile:
-          if (m_functionMap[SlotIndex(slot::kAudioFile)] == kNoCode) break;
-          stop(DocModel::kWebRadio); stop(DocModel::kCdChanger); StopMusicLibrary(); stop(DocModel::kMdA);
-          break;
-        case slot::kMusicLibrary:
-          stop(DocModel::kWebRadio); stop(DocModel::kCdChanger); StopAudioFilesIfCoded(); stop(DocModel::kMdA);
-          break;
-        case slot::kWebRadio:
-          stop(DocModel::kCdChanger); StopAudioFilesIfCoded(); StopMusicLibrary(); stop(DocModel::kMdA);
-          break;
-        default: break;
-      }
-      break;
-    case linkclass::kMdDeck:
-      // The model of the slot that was current.
-      switch (m_nCurrentSlot) {
-        case slot::kMd: stop(DocModel::kMdA); break;
-        case slot::kPcCd: stop(DocModel::kPcCd); break;
-        case slot::kAudioFile: stop(DocModel::kAudioFiles); break;
-        case slot::kMusicLibrary: StopMusicLibrary(); break;
-        case slot::kWebRadio: stop(DocModel::kWebRadio); break;
-        default: break;
-      }
-      break;
-    default: break;
+    }
+    return;
   }
 }
 
