@@ -130,7 +130,7 @@ int CPcmToolBar::OnLButtonDown(UINT, int x, int y) {
     WindowOrScratchDc dc(OwnerWindow());
     m_button.SetPressed(dc.dc(), 1);
   }
-  const int category = m_table.followsSource ? SlotNumber(slot::kMusicLibrary) : GetSourceFunctionCode(m_nSourceType);
+  const int category = m_table.followsSource ? hint::kCategoryAll : GetSourceFunctionCode(m_nSourceType);
   if (CQuendayDoc* doc = PaneDocument()) {
     CUpdateHint hint(category, toolbar::kHintRegister);
     doc->UpdateAllViews(nullptr, 1, &hint);

@@ -11,6 +11,7 @@
 #include "app/error_message.h"
 #include "app/api/app_host.h"
 #include "app/quenday_doc.h"
+#include "app/source_table.h"
 #include "platform/ui/app.h"
 #include "platform/ui/msgbox.h"
 #include "platform/ui/window.h"
@@ -296,7 +297,7 @@ void CDubbingView::EraseRegistered() {
     if (!quiet) ShowTargetError(rc);
     break;
   }
-  HintPane(m_pTarget.get(), CUpdateHint(SlotNumber(m_nTargetType), srchint::kPressEnded, 0));
+  HintPane(m_pTarget.get(), CUpdateHint(GetSourceFunctionCode(m_nTargetType), srchint::kPressEnded, 0));
 }
 
 // ================================================================ recording

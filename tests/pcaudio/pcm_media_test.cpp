@@ -192,7 +192,7 @@ TEST(PcmToolBar, TheButtonFollowsTheLibraryAndAsksTheViewToRegister) {
   auto press = [&](POINT p) {
     rig.view.hints.clear();
     const int took = bar.OnLButtonDown(MK_LBUTTON, p.x, p.y);
-    const int asked = rig.view.CountHints(SlotNumber(kLibrary), toolbar::kHintRegister);
+    const int asked = rig.view.CountHints(hint::kCategoryAll, toolbar::kHintRegister);
     rig.view.hints.clear();
     return std::pair{took, asked};
   };
