@@ -127,7 +127,8 @@ constexpr pane::Rules kDvdPanes{.labelPrefix = "DVD", .labelNumber = LabelNumber
 constexpr pane::Rules kMdPanes{.labelPrefix = "MD", .labelNumber = LabelNumber::kWhenSlots,
                                .treeText = TreeText::kMdGroupsOrDiscSlots, .treeMark = TreeMark::kMdRecording,
                                .modeButton = ModeButton::kMd, .paste = PasteVariant::kFirst,
-                               .funcPanel = FuncPanel::kMd, .move = TrackMove::kMdDeck, .dragsRows = true};
+                               .funcPanel = FuncPanel::kMd, .move = TrackMove::kMdDeck, .dragsRows = true,
+                               .gapColumn = true};
 constexpr pane::Rules kTunerPanes{.treeText = TreeText::kTunerBands, .treeMark = TreeMark::kSameItem, .dragsRows = true};
 constexpr pane::Rules kPcCdPanes{.labelPrefix = "PCCD", .treeText = TreeText::kDiscSlots,
                                  .treeMark = TreeMark::kSameItem, .modeButton = ModeButton::kDisc,
@@ -135,10 +136,10 @@ constexpr pane::Rules kPcCdPanes{.labelPrefix = "PCCD", .treeText = TreeText::kD
 constexpr pane::Rules kAudioFilePanes{.labelPrefix = "AU", .labelNumber = LabelNumber::kAlways,
                                       .captions = Captions::kFiles, .modeButton = ModeButton::kFiles,
                                       .funcPanel = FuncPanel::kPcFiles, .move = TrackMove::kFileMedia,
-                                      .dragsRows = true};
+                                      .dragsRows = true, .gapColumn = true};
 constexpr pane::Rules kMusicLibraryPanes{.captions = Captions::kNone, .modeButton = ModeButton::kFiles,
                                          .funcPanel = FuncPanel::kMusicLibrary, .move = TrackMove::kFileMedia,
-                                         .dragsRows = true};
+                                         .dragsRows = true, .gapColumn = true};
 constexpr pane::Rules kWebRadioPanes{.move = TrackMove::kPresets, .dragsRows = true};
 constexpr pane::Rules kHdPanes{.labelPrefix = "HD", .labelNumber = LabelNumber::kThreeDigitsWhenSet,
                                .treeText = TreeText::kHdAlbums, .treeMark = TreeMark::kSameItem,
@@ -164,20 +165,20 @@ constexpr int kWordPc = 8;
 // last.
 // clang-format off
 constexpr SourceRow kRows[] = {
-  // id                        name        slot                address             presence                                      capability  hint category                   database        doc model                       create start route  start failure  companion  disc unit borrows db view  edits digits  panes  own step  removable  pc search  records  files
-  {SourceId::kMainUnit,     "main",     slot::kNone,        unit::kMainUnit,     0,                                          0,         hint::kCategoryAll, docdb::kNone,         kNoModel,                       1,  0,  1,  kAbort,  kNoCompanion,                         Rules{}, false,             WindowKind::kNone, 0, false, false, PaneView::kDevice, false, 0, kNoPanes, false, false, false, false, false},
-  {SourceId::kCdChanger,    "cd",       slot::kCd,          unit::kCdChanger,    presence::kCdChanger,                       0,         hint::kCategoryCdChanger, docdb::kCd,   Model(DocModel::kCdChanger),    2,  1,  2,  kAbort,  kNoCompanion,                         CdRules(), true,           kSrcWin, kWordFunction, true,  false, PaneView::kDevice, false, 2, kCdPanes, false, true,  false, false, false},
-  {SourceId::kDvdChanger,   "dvd",      slot::kDvdChanger,  unit::kDvdChanger,   presence::kDvdChanger,                      0,         hint::kCategoryDvdChanger, docdb::kCd,   Model(DocModel::kDvdChanger),   3,  2,  3,  kAbort,  kNoCompanion,                         DvdRules(), true,          kSrcWin, kWordFunction, true,  true,  PaneView::kDevice, false, 2, kDvdPanes, false, true,  false, false, false},
-  {SourceId::kMdA,          "md-a",     slot::kMd,          unit::kMdA,          presence::kMdA,                             0,         hint::kCategoryMdA, docdb::kMdA,  Model(DocModel::kMdA),          4,  3,  6,  kAbort,  kNoCompanion,                         MdRules(), true,           kSrcWin, kWordFunction, true,  false, PaneView::kDevice, true,  3, kMdPanes, false, true,  false, true,  false},
-  {SourceId::kMdB,          "md-b",     slot::kNone,        unit::kMdB,          presence::kMdB,                             0,         hint::kCategoryMdB, docdb::kMdB,          Model(DocModel::kMdB),          5,  4,  7,  kAbort,  kNoCompanion,                         Rules{}, false,             WindowKind::kNone, 0, false, false, PaneView::kDevice, false, 0, kNoPanes, false, false, false, false, false},
-  {SourceId::kTuner,        "tuner",    slot::kTuner,       unit::kTuner,        presence::kTuner,                           0,         hint::kCategoryTuner, docdb::kNone, kNoModel,                       6,  5,  12, kAbort,  Companion::kStationDatabaseAfterStart, TunerRules(), false,        kSrcWin, kWordFunction, false, false, PaneView::kDevice, false, 0, kTunerPanes, true,  false, false, false, false},
-  {SourceId::kPcCd,         "pccd",     slot::kPcCd,        unit::kPcCd,         0,                                          kCapPcCd,  hint::kCategoryPcCd, docdb::kPcCd, Model(DocModel::kPcCd),         7,  6,  5,  kDrop,   kNoCompanion,                         PcCdRules(), true,         kSrcWin, kWordFunction, true,  false, PaneView::kDevice, false, 2, kPcCdPanes, false, true,  true,  false, false},
-  {SourceId::kAudioFiles,   "files",    slot::kAudioFile,   unit::kPcFiles,      0,                                          0,         hint::kCategoryAudioFiles, docdb::kAudioFiles, Model(DocModel::kAudioFiles), 8, 7, 4, kIgnore, kNoCompanion,                      AudioFileRules(), true,    kSrcWin, kWordFiles, false, false, PaneView::kFiles, true,  2, kAudioFilePanes, false, false, true,  false, true},
-  {SourceId::kPcFunction,   "pcfunc",   slot::kNone,        unit::kPcFunction,   0,                                          0,         hint::kCategoryPcLibrary, docdb::kNone, kNoModel,                       9,  8,  9,  kIgnore, kNoCompanion,                         Rules{}, false,             WindowKind::kNone, 0, false, false, PaneView::kDevice, false, 0, kNoPanes, false, false, false, false, false},
-  {SourceId::kMusicLibrary, "library",  slot::kMusicLibrary, unit::kMusicLibrary, 0,                                         0,         hint::kCategoryMusicLibrary, docdb::kMusicLibrary, Model(DocModel::kMusicLibrary), 10, 9, 10, kIgnore, kNoCompanion,          MusicLibraryRules(), false, kSrcWin, kWordPc, false, false, PaneView::kPcSide, true,  2, kMusicLibraryPanes, false, false, true,  false, true},
-  {SourceId::kWebRadio,     "webradio", slot::kWebRadio,    0,                   0,                                          0,         hint::kCategoryWebRadio, docdb::kNone, Model(DocModel::kWebRadio),     11, 10, 11, kIgnore, Companion::kWebStationsBefore,      WebRadioRules(), false,     kSrcWin, kWordPc, false, false, PaneView::kPcSide, false, 0, kWebRadioPanes, false, false, false, false, false},
-  {SourceId::kPcLibrary,    "pclib",    slot::kPcLibrary,   0,                   0,                                          0,         hint::kCategoryPcLibrary, docdb::kNone, kNoModel,                       0,  0,  0,  kIgnore, kNoCompanion,                         PcLibraryRules(), false,    kSrcWin, kWordPc, false, false, PaneView::kPcSide, false, 0, kNoPanes, false, false, false, false, false},
-  {SourceId::kHdUnit,       "hd",       slot::kHd,          unit::kHdUnit,       presence::kHdUnit,                          0,         hint::kCategoryHdUnit, docdb::kNone, Model(DocModel::kHdUnit),       12, 11, 8,  kIgnore, kNoCompanion,                         HdRules(), false,           kSrcWin, kWordFunction, true,  false, PaneView::kDevice, true,  3, kHdPanes, false, false, false, true,  false},
+  // id                        name        slot                address             presence                                      capability  hint category                   database        doc model                       create start route  start failure  companion  disc unit borrows db view  edits digits  panes  own step  removable  pc search  records  files  changer  pc input
+  {SourceId::kMainUnit,     "main",     slot::kNone,        unit::kMainUnit,     0,                                          0,         hint::kCategoryAll, docdb::kNone,         kNoModel,                       1,  0,  1,  kAbort,  kNoCompanion,                         Rules{}, false,             WindowKind::kNone, 0, false, false, PaneView::kDevice, false, 0, kNoPanes, false, false, false, false, false, false, false},
+  {SourceId::kCdChanger,    "cd",       slot::kCd,          unit::kCdChanger,    presence::kCdChanger,                       0,         hint::kCategoryCdChanger, docdb::kCd,   Model(DocModel::kCdChanger),    2,  1,  2,  kAbort,  kNoCompanion,                         CdRules(), true,           kSrcWin, kWordFunction, true,  false, PaneView::kDevice, false, 2, kCdPanes, false, true,  false, false, false, true,  false},
+  {SourceId::kDvdChanger,   "dvd",      slot::kDvdChanger,  unit::kDvdChanger,   presence::kDvdChanger,                      0,         hint::kCategoryDvdChanger, docdb::kCd,   Model(DocModel::kDvdChanger),   3,  2,  3,  kAbort,  kNoCompanion,                         DvdRules(), true,          kSrcWin, kWordFunction, true,  true,  PaneView::kDevice, false, 2, kDvdPanes, false, true,  false, false, false, true,  false},
+  {SourceId::kMdA,          "md-a",     slot::kMd,          unit::kMdA,          presence::kMdA,                             0,         hint::kCategoryMdA, docdb::kMdA,  Model(DocModel::kMdA),          4,  3,  6,  kAbort,  kNoCompanion,                         MdRules(), true,           kSrcWin, kWordFunction, true,  false, PaneView::kDevice, true,  3, kMdPanes, false, true,  false, true,  false, false, false},
+  {SourceId::kMdB,          "md-b",     slot::kNone,        unit::kMdB,          presence::kMdB,                             0,         hint::kCategoryMdB, docdb::kMdB,          Model(DocModel::kMdB),          5,  4,  7,  kAbort,  kNoCompanion,                         Rules{}, false,             WindowKind::kNone, 0, false, false, PaneView::kDevice, false, 0, kNoPanes, false, false, false, false, false, false, false},
+  {SourceId::kTuner,        "tuner",    slot::kTuner,       unit::kTuner,        presence::kTuner,                           0,         hint::kCategoryTuner, docdb::kNone, kNoModel,                       6,  5,  12, kAbort,  Companion::kStationDatabaseAfterStart, TunerRules(), false,        kSrcWin, kWordFunction, false, false, PaneView::kDevice, false, 0, kTunerPanes, true,  false, false, false, false, false, false},
+  {SourceId::kPcCd,         "pccd",     slot::kPcCd,        unit::kPcCd,         0,                                          kCapPcCd,  hint::kCategoryPcCd, docdb::kPcCd, Model(DocModel::kPcCd),         7,  6,  5,  kDrop,   kNoCompanion,                         PcCdRules(), true,         kSrcWin, kWordFunction, true,  false, PaneView::kDevice, false, 2, kPcCdPanes, false, true,  true,  false, false, false, true},
+  {SourceId::kAudioFiles,   "files",    slot::kAudioFile,   unit::kPcFiles,      0,                                          0,         hint::kCategoryAudioFiles, docdb::kAudioFiles, Model(DocModel::kAudioFiles), 8, 7, 4, kIgnore, kNoCompanion,                      AudioFileRules(), true,    kSrcWin, kWordFiles, false, false, PaneView::kFiles, true,  2, kAudioFilePanes, false, false, true,  false, true,  false, true},
+  {SourceId::kPcFunction,   "pcfunc",   slot::kNone,        unit::kPcFunction,   0,                                          0,         hint::kCategoryPcLibrary, docdb::kNone, kNoModel,                       9,  8,  9,  kIgnore, kNoCompanion,                         Rules{}, false,             WindowKind::kNone, 0, false, false, PaneView::kDevice, false, 0, kNoPanes, false, false, false, false, false, false, false},
+  {SourceId::kMusicLibrary, "library",  slot::kMusicLibrary, unit::kMusicLibrary, 0,                                         0,         hint::kCategoryMusicLibrary, docdb::kMusicLibrary, Model(DocModel::kMusicLibrary), 10, 9, 10, kIgnore, kNoCompanion,          MusicLibraryRules(), false, kSrcWin, kWordPc, false, false, PaneView::kPcSide, true,  2, kMusicLibraryPanes, false, false, true,  false, true,  false, false},
+  {SourceId::kWebRadio,     "webradio", slot::kWebRadio,    0,                   0,                                          0,         hint::kCategoryWebRadio, docdb::kNone, Model(DocModel::kWebRadio),     11, 10, 11, kIgnore, Companion::kWebStationsBefore,      WebRadioRules(), false,     kSrcWin, kWordPc, false, false, PaneView::kPcSide, false, 0, kWebRadioPanes, false, false, false, false, false, false, false},
+  {SourceId::kPcLibrary,    "pclib",    slot::kPcLibrary,   0,                   0,                                          0,         hint::kCategoryPcLibrary, docdb::kNone, kNoModel,                       0,  0,  0,  kIgnore, kNoCompanion,                         PcLibraryRules(), false,    kSrcWin, kWordPc, false, false, PaneView::kPcSide, false, 0, kNoPanes, false, false, false, false, false, false, false},
+  {SourceId::kHdUnit,       "hd",       slot::kHd,          unit::kHdUnit,       presence::kHdUnit,                          0,         hint::kCategoryHdUnit, docdb::kNone, Model(DocModel::kHdUnit),       12, 11, 8,  kIgnore, kNoCompanion,                         HdRules(), false,           kSrcWin, kWordFunction, true,  false, PaneView::kDevice, true,  3, kHdPanes, false, false, false, true,  false, false, false},
 };
 // clang-format on
 
@@ -320,17 +321,21 @@ static_assert(MovedRowsDragged(), "rows that move are dragged");
 
 // Removable discs are a disc unit's; a recording unit is a disc unit whose
 // tracks are edited; a collection of files edits its tracks and is no disc
-// unit; a search in the PC's player is a numbered list's.
+// unit; a search in the PC's player is a numbered list's; a changer's
+// discs are removable and only played; what the PC plays into an input
+// searches in the PC's player.
 constexpr bool KindsOfSourceAgree() {
   for (const SourceRow& r : kRows) {
     if (r.removableDiscs && !r.discUnit) return false;
     if (r.recordingUnit && !(r.discUnit && r.editsTracks)) return false;
     if (r.fileCollection && (r.discUnit || !r.editsTracks)) return false;
     if (r.searchesOnPc && r.trackDigits == 0) return false;
+    if (r.discChanger && !(r.removableDiscs && !r.editsTracks)) return false;
+    if (r.pcInput && !r.searchesOnPc) return false;
   }
   return true;
 }
-static_assert(KindsOfSourceAgree(), "disc, recording, file and PC-search sources agree with the disc units");
+static_assert(KindsOfSourceAgree(), "disc, recording, file, changer and PC sources agree with the disc units");
 
 // In the order of the input strip's entries.
 // clang-format off

@@ -145,6 +145,8 @@ struct Rules {
   TrackMove move = TrackMove::kNone;
   // Rows of its lists may be dragged (to move them, or onto a button).
   bool dragsRows = false;
+  // Its track list has a column for the gap before each track.
+  bool gapColumn = false;
 };
 }  // namespace pane
 
@@ -227,6 +229,12 @@ struct SourceRow {
   // A collection of music files on the PC (folders, albums, a library)
   // rather than a drive of discs.
   bool fileCollection = false;
+  // A changer of the stereo whose discs are only played (a recording from
+  // it can run in synchro with it).
+  bool discChanger = false;
+  // Played on the PC and heard on the stereo through a function code the
+  // main unit associates with it (which it may lack).
+  bool pcInput = false;
 };
 
 // True for a number the main unit gives a function (even one without a row

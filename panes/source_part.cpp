@@ -97,6 +97,19 @@ bool DragsRows(CAppObjects* host, FunctionSlot sourceType) {
   return row != nullptr && row->panes.dragsRows;
 }
 
+bool HasGapColumn(CAppObjects* host, FunctionSlot sourceType) {
+  const SourceRow* row = SourceRowOfSlot(host, sourceType);
+  return row != nullptr && row->panes.gapColumn;
+}
+
+bool IsDiscChanger(CAppObjects* host, FunctionSlot sourceType) {
+  return RowSays(host, sourceType, &SourceRow::discChanger);
+}
+
+bool PlaysIntoPcInput(CAppObjects* host, FunctionSlot sourceType) {
+  return RowSays(host, sourceType, &SourceRow::pcInput);
+}
+
 bool IsListedSource(FunctionSlot sourceType) {
   return IsDiscSource(sourceType) || sourceType == slot::kTuner || sourceType == slot::kWebRadio;
 }

@@ -77,6 +77,14 @@ bool IsRecordingUnit(CAppObjects* host, FunctionSlot sourceType);
 bool IsFileCollection(CAppObjects* host, FunctionSlot sourceType);
 // True for a source whose list rows may be dragged.
 bool DragsRows(CAppObjects* host, FunctionSlot sourceType);
+// True for a source whose track list has a gap column (the MD deck, the
+// music files and the music library).
+bool HasGapColumn(CAppObjects* host, FunctionSlot sourceType);
+// True for the stereo's CD and DVD changers.
+bool IsDiscChanger(CAppObjects* host, FunctionSlot sourceType);
+// True for a source the PC plays into the stereo through a function code
+// the main unit associates with it (the PC CD and the music files).
+bool PlaysIntoPcInput(CAppObjects* host, FunctionSlot sourceType);
 // The disc sources, the tuner (2) and the web radio (21).
 bool IsListedSource(FunctionSlot sourceType);
 // The display mode a source opens in: 10 gives 1; 19, 20, 21 give 2; 15, 17

@@ -165,7 +165,7 @@ void CTrackList::GetNumberText(int row, std::string* text) {
 }
 
 bool CTrackList::HasGapColumn() {
-  return m_nSourceType == slot::kMd || m_nSourceType == slot::kAudioFile || m_nSourceType == slot::kMusicLibrary;
+  return ::HasGapColumn(Objects(), m_nSourceType);
 }
 
 std::string CTrackList::GetGapText(int row) {

@@ -150,7 +150,7 @@ void CDubbingView::RegistrationDone() {
 // Refusals of the selected tracks of a PC source: a missing file, a track
 // too short to dub, a data track on the PC CD; 0 when all may be dubbed.
 int CDubbingView::SelectionRefusal(FunctionSlot sourceType, CDiscDeck* source, int disc) {
-  if (source == nullptr || (sourceType != slot::kAudioFile && sourceType != slot::kPcCd)) return 0;
+  if (source == nullptr || !PlaysIntoPcInput(nullptr, sourceType)) return 0;
   std::vector<int> tracks;
   source->GetSelectedTracks(&tracks, disc);
   for (int track : tracks) {
@@ -369,18 +369,16 @@ void CDubbingView::FollowFunction(FunctionSlot newSlot) {
     return;
   }
   // 2.
-  if (m_pSource && (m_nSourceType == slot::kCd || m_nSourceType == slot::kDvdChanger)) {
-    const int category = m_nSourceType == slot::kCd ? hint::kCategoryCdChanger : hint::kCategoryDvdChanger;
-    HintPane(m_pSource.get(), CUpdateHint(category, srchint::kSelectionCleared, m_nMode[kAreaSource]));
-  }
+  if (m_pSource && IsDiscChanger(Host(), m_nSourceType))
+    HintPane(m_pSource.get(),
+             CUpdateHint(GetSourceFunctionCode(m_nSourceType), srchint::kSelectionCleared, m_nMode[kAreaSource]));
   // 3.
-  if (newSlot == m_nTargetType || newSlot == slot::kPcLibrary || newSlot == slot::kMusicLibrary ||
-      newSlot == slot::kWebRadio || newSlot == m_nSourceType || newSlot == slot::kNone)
+  if (newSlot == m_nTargetType || IsPcSideSource(newSlot) || newSlot == m_nSourceType || newSlot == slot::kNone)
     return;
   if (m_pSource) m_pSource->EndInPlaceEdit();
   const FunctionSlot old = m_nSourceType;
   if (m_nMode[kAreaSource] == 1) m_nReturnFunction = old;
-  if (old != slot::kCd && old != slot::kDvdChanger && old != slot::kMd && old != slot::kHd) m_nLastNonDisc = old;
+  if (!IsDiscChanger(Host(), old) && !IsRecordingUnit(Host(), old)) m_nLastNonDisc = old;
   m_nSourceType = newSlot;
   const CUpdateHint h(hint::kCategoryAll, mainhint::kFunctionChanged, SlotNumber(newSlot));
   HintPane(m_pStrip.get(), h);

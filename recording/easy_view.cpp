@@ -750,8 +750,7 @@ void CEasyView::SetSource(FunctionSlot sourceType) {
   m_nSourceType = sourceType;
   bool replace;
   if (IsDiscSource(old))
-    replace = !IsDiscSource(sourceType) || old == slot::kPcCd || sourceType == slot::kPcCd ||
-              old == slot::kAudioFile || sourceType == slot::kAudioFile;
+    replace = !IsDiscSource(sourceType) || PlaysIntoPcInput(app, old) || PlaysIntoPcInput(app, sourceType);
   else if (old == slot::kTuner)
     replace = sourceType != slot::kTuner;
   else

@@ -168,7 +168,7 @@ void CEasyWizard::Go(int move) {
       break;
     case kRecord:
       if (!m_bTimeoutDone || !m_bPauseDone) return;
-      if (m_nSourceType == slot::kCd || m_nSourceType == slot::kDvdChanger) StartDiscRecording();
+      if (IsDiscChanger(m_pHost, m_nSourceType)) StartDiscRecording();
       else StartPreparedRecording();
       break;
     case kStop:

@@ -370,7 +370,7 @@ void CPrintPanel::UpdateButtons() {
       const int kind = DvdKind(m_pDevice, m_nCurrentItem);
       if (kind != 1 && kind != 16) return D;
     }
-    if ((m_nSourceType == slot::kCd || m_nSourceType == slot::kDvdChanger) && !LabelProgramReady()) return D;
+    if (IsDiscChanger(Host(), m_nSourceType) && !LabelProgramReady()) return D;
     return code;
   });
   // Of the two seamless buttons in one place the deck's setting shows.

@@ -954,7 +954,8 @@ void CDiscPanel::ChangeSource(FunctionSlot newType) {
                                          static_cast<int>(m_dwTitleMode)));
     m_pSourcePanel->RebuildTimeModeButton();
   }
-  if ((newType == slot::kAudioFile || newType == slot::kPcCd) && (m_dwFlags & dispflag::kDubbingWindow) != 0 &&
+  const bool pcInput = PlaysIntoPcInput(Host(), newType);
+  if (pcInput && (m_dwFlags & dispflag::kDubbingWindow) != 0 &&
       m_nAssociationShownFor != newType) {
     CQuendayDoc* doc = PaneDocument();
     CSystemUnit* unit = doc != nullptr ? doc->GetMainUnit() : nullptr;
@@ -963,7 +964,7 @@ void CDiscPanel::ChangeSource(FunctionSlot newType) {
       CSkinContext::ShowErrorMessage(newType == slot::kAudioFile ? kIdsFileAssociation : kIdsPcCdAssociation, MB_OK);
     }
   }
-  if (newType != slot::kAudioFile && newType != slot::kPcCd) m_nAssociationShownFor = slot::kNone;
+  if (!pcInput) m_nAssociationShownFor = slot::kNone;
   if (newType == slot::kMd) {
     if (CMdDeck* md = sourcelist::AsMd(m_pDevice)) SetGroupMode(md->IsGroupMode() ? 1 : 0);
   }

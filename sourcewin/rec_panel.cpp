@@ -133,7 +133,7 @@ int CRecFuncPanel::ResolveButtonState(int button, int code, int playState) {
     case kRec: {
       CSystemUnit* unit = PaneMainUnit(Host());
       if ((m_pDevice->GetDiscSlotCount() == 1 && playState == 19) || StereoFunction() == m_nSourceType) return D;
-      if ((dub == slot::kPcCd || dub == slot::kAudioFile) && unit != nullptr && unit->GetFunctionCode(dub) == 255)
+      if (PlaysIntoPcInput(Host(), dub) && unit != nullptr && unit->GetFunctionCode(dub) == 255)
         return D;
       // In synchro REC also starts a plain recording while nothing is
       // registered; a recording on the deck keeps it greyed.

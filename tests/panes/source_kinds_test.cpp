@@ -27,6 +27,9 @@ TEST(SourceKinds, EachKindIsReadFromTheRows) {
       {"file collection", IsFileCollection, {slot::kAudioFile, slot::kMusicLibrary}},
       {"rows dragged", DragsRows,
        {slot::kMd, slot::kTuner, slot::kAudioFile, slot::kHd, slot::kMusicLibrary, slot::kWebRadio}},
+      {"gap column", HasGapColumn, {slot::kMd, slot::kAudioFile, slot::kMusicLibrary}},
+      {"disc changer", IsDiscChanger, {slot::kCd, slot::kDvdChanger}},
+      {"PC input", PlaysIntoPcInput, {slot::kPcCd, slot::kAudioFile}},
   };
   for (const Kind& k : kinds) {
     for (int n = 0; n <= SlotNumber(slot::kWebRadio); ++n) {
