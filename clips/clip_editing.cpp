@@ -12,6 +12,7 @@
 #include "clips/clip_dialogs.h"
 #include "clips/clip_frame.h"
 #include "clips/clip_win.h"
+#include "panes/source_part.h"
 #include "platform/ui/app.h"
 #include "platform/ui/file_dialog.h"
 #include "platform/ui/msgbox.h"
@@ -245,7 +246,7 @@ void CClipView::SetTransportLamps(int state) {
     lamp(kPlay, true);
     lamp(kPause, true);
     int deckState = playstate::kPause;
-    if ((m_nSourceType == slot::kPcCd || m_nSourceType == slot::kAudioFile) && m_pAccess &&
+    if (PlaysIntoPcInput(nullptr, m_nSourceType) && m_pAccess &&
         m_pAccess->GetPlayState(&deckState) == 1 && deckState != playstate::kPause)
       lamp(kPause, false);
   }

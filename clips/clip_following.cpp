@@ -13,6 +13,7 @@
 #include "clips/clip_tool_wnd.h"
 #include "clips/clip_viewer.h"
 #include "clips/clip_win.h"
+#include "panes/source_part.h"
 #include "platform/core/profile.h"
 #include "units/disc_deck.h"
 #include "units/system_unit.h"
@@ -159,7 +160,7 @@ bool CClipView::OnDeviceEvent(unsigned code, std::uint32_t param) {
       if (m_nMarkCount > 0) {
         int state = 0;
         if (m_pAccess) {
-          if (m_nSourceType == slot::kPcCd || m_nSourceType == slot::kAudioFile)
+          if (PlaysIntoPcInput(nullptr, m_nSourceType))
             m_pAccess->GetSearchState(&state);
           else m_pAccess->GetPlayState(&state);
         }

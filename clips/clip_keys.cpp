@@ -5,6 +5,7 @@
 #include "app/api/main_bar.h"
 #include "clips/clip_viewer.h"
 #include "clips/clip_win.h"
+#include "panes/source_part.h"
 #include "units/disc_deck.h"
 
 using namespace plat;
@@ -41,7 +42,7 @@ void CClipView::StartSearch(bool forward) {
 void CClipView::EndRunningSearch() {
   if (!m_pAccess) return;
   int state = 0;
-  if (m_nSourceType == slot::kPcCd || m_nSourceType == slot::kAudioFile) m_pAccess->GetSearchState(&state);
+  if (PlaysIntoPcInput(nullptr, m_nSourceType)) m_pAccess->GetSearchState(&state);
   else m_pAccess->GetPlayState(&state);
   // The changers report no search state: a search sent from here is ended
   // as well, so that it does not run on after its key or button is let go.

@@ -2,6 +2,7 @@
 
 #include "app/quenday_doc.h"
 #include "discdb/disc_database.h"
+#include "panes/source_part.h"
 #include "units/disc_deck.h"
 #include "units/md_deck.h"
 
@@ -115,7 +116,7 @@ CDiscDeck* CClipSourceAccess::CurrentDeck() {
 }
 
 bool CClipSourceAccess::IsPcSource() const {
-  return m_nSourceType == slot::kPcCd || m_nSourceType == slot::kAudioFile;
+  return PlaysIntoPcInput(nullptr, m_nSourceType);
 }
 
 int CClipSourceAccess::TakeCurrentDisc() {

@@ -12,6 +12,7 @@
 #include "clips/clip_tool_wnd.h"
 #include "clips/clip_viewer.h"
 #include "clips/jacket_part.h"
+#include "panes/source_part.h"
 #include "platform/core/paths.h"
 #include "platform/core/profile.h"
 #include "platform/ui/msgbox.h"
@@ -247,7 +248,7 @@ int CClipView::OnCreate() {
   m_pStrip->SetStateSource([this] {
     int state = 0;
     if (!m_pAccess) return 0;
-    if (m_nSourceType == slot::kPcCd || m_nSourceType == slot::kAudioFile) m_pAccess->GetSearchState(&state);
+    if (PlaysIntoPcInput(nullptr, m_nSourceType)) m_pAccess->GetSearchState(&state);
     else m_pAccess->GetPlayState(&state);
     return state;
   });

@@ -513,8 +513,7 @@ std::unique_ptr<CAnimeBitmap>& CDeviceMedia::AnimationOf(FunctionSlot sourceType
 
 void CDeviceMedia::StartPlayMark(RECT rc, FunctionSlot sourceType, int colourIndex) {
   if (m_nPlayMarkRunning != 0) return;
-  if (sourceType == slot::kCd || sourceType == slot::kPcCd || sourceType == slot::kDvdChanger ||
-      sourceType == slot::kMd) {
+  if (HasRemovableDiscs(Objects(), sourceType)) {
     std::unique_ptr<CAnimeBitmap>& anim = AnimationOf(sourceType);
     anim = std::make_unique<CAnimeBitmap>();
     anim->Load(PlayMarkStrip(sourceType, colourIndex), RECT{0, 0, 16, 16}, m_pView, kPlayMarkFrameMs);
