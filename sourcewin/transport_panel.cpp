@@ -359,6 +359,9 @@ void CPlayTransportPanel::EndSearch(int button) {
   if (m_nSearchPressed == 0) return;
   const std::shared_ptr<bool> alive = LifeToken();
   m_nSearchPressed = 0;
+  // The PC sources (the music library too, which the easy view opens on)
+  // end their search in the PC's player: they take no search request of
+  // the unit.
   const bool pcSearch = SearchesOnPc(Host(), m_nSourceType);
   if (!pcSearch && m_pDevice != nullptr) {
     m_pDevice->EndSearch();
@@ -525,25 +528,6 @@ void CDiscTransportPanel::ReleaseAction(int button) {
     return;
   }
   CPlayTransportPanel::ReleaseAction(button);
-}
-
-void CDiscTransportPanel::EndSearch(int button) {
-  if (m_nSearchPressed == 0) return;
-  const std::shared_ptr<bool> alive = LifeToken();
-  m_nSearchPressed = 0;
-  // The music library (the easy view opens on it too) ends its search as
-  // the other PC sources do: it takes no search request of the unit.
-  const bool pcSource = SearchesOnPc(Host(), m_nSourceType);
-  if (!pcSource && m_pDevice != nullptr) {
-    m_pDevice->EndSearch();
-    if (!*alive) return;
-  }
-  SetButtonPressed(button, false);
-  SendHint(kHintSearchEnded, 0);
-  if (!*alive || m_nSearchDir == 0) return;
-  m_nSearchDir = 0;
-  if (pcSource)
-    if (auto* pc = dynamic_cast<CPcSearchApi*>(m_pDevice)) pc->SetSearchMode(0);
 }
 
 void CDiscTransportPanel::OnUpdate(CView* sender, std::intptr_t kind, const CUpdateHint* h) {

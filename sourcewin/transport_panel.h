@@ -76,5 +76,4 @@ class CDiscTransportPanel : public CPlayTransportPanel {
   int FilterByDisc(int code) override;
   bool PressAction(int button) override;
   void ReleaseAction(int button) override;
-  void EndSearch(int button) override;
 };
