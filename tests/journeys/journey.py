@@ -31,6 +31,9 @@ import time
 
 SOURCE = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 BUILD = os.environ.get("TAVREL_BUILD", os.path.join(SOURCE, "build"))
+# Where each journey leaves its screenshots and logs (a folder of its own
+# per run when one journey runs several times at once).
+OUT = os.environ.get("TAVREL_JOURNEY_OUT", os.path.join(BUILD, "journeys"))
 # The feature folders the program under test was built without.
 LEFT_OUT = set(filter(None, os.environ.get("TAVREL_LEFT_OUT", "").split(",")))
 
@@ -73,7 +76,7 @@ class Journey:
         self.extra_env = dict(env or {})
         self.sound = sound
         self.sound_dir = None
-        self.out = os.path.join(BUILD, "journeys", name)
+        self.out = os.path.join(OUT, name)
         shutil.rmtree(self.out, ignore_errors=True)
         os.makedirs(self.out)
         self.work = tempfile.mkdtemp(prefix=f"journey-{name}-")

@@ -123,6 +123,19 @@ def shows_no_time(j, win):
     return (time_text(j, win) or "").startswith("-")
 
 
+def play(j, win, server, name, path, seconds, deadline=30):
+    """Double-clicks the station `name` (served at `path`) and waits until
+    it plays: its two connections (the address check's and the stream's)
+    reach the server, the time display shows no time while it connects (so
+    that the time of a station played before is not taken for its own), and
+    its time reaches `seconds`."""
+    opened = server.opens(path)
+    j.double_click(*j.centre(j.find_text(name, win)))
+    j.wait(lambda: server.opens(path) >= opened + 2, f"{name}'s connections to reach the server", deadline)
+    j.wait(lambda: elapsed(j, win) is None, f"the time display to clear while {name} connects", deadline)
+    j.wait(lambda: (elapsed(j, win) or 0) >= seconds, f"{name} to play {seconds} s", deadline)
+
+
 def settled(j):
     """No status popup (connecting, buffering) holds the windows: while one
     shows, the windows take no clicks but the popup's own."""
@@ -367,23 +380,17 @@ def stalled(j, win, server):
 
     # This station holds the line after a few seconds of play: another
     # preset plays at once.
-    j.double_click(*j.centre(j.find_text("Stalling FM", win)))
-    j.wait(lambda: (elapsed(j, win) or 0) >= 1, "the stalling station to play", 30)
+    play(j, win, server, "Stalling FM", "/live-stalls.mp3", 1)
     j.wait(lambda: server.stalls("/live-stalls.mp3") >= 2, "the station to stall while it plays", 30)
     j.shot("stalled while playing")
-    j.double_click(*j.centre(j.find_text("Steady FM", win)))
-    j.wait(lambda: (row(j, win, 9) or [""])[0].startswith("09") and (elapsed(j, win) or 0) >= 2
-           and j.find_text("Steady FM", win), "another preset to play during the stall", 30)
+    play(j, win, server, "Steady FM", "/live.mp3", 2)
     settled(j)
     j.click_tip("Stop button", win)
     j.wait(lambda: shows_no_time(j, win), "the time display to show that nothing plays after Stop")
     j.wait(lambda: server.open_now("/live.mp3") == 0, "Stop to let the station's connection go")
 
     # Left alone, the stalled station is told as lost and the time clears.
-    opened = server.opens("/live-stalls.mp3")
-    j.double_click(*j.centre(j.find_text("Stalling FM", win)))
-    j.wait(lambda: server.opens("/live-stalls.mp3") >= opened + 2 and (elapsed(j, win) or 0) >= 1,
-           "the stalling station to play again", 30)
+    play(j, win, server, "Stalling FM", "/live-stalls.mp3", 1)
     said = box_answer(j, "Disconnected from server.")
     j.wait(lambda: shows_no_time(j, win), "the time display to clear once the station is lost", 5)
     check(j.alive(), f"the program lives on after {said!r}")
