@@ -297,7 +297,10 @@ void CDubbingView::EraseRegistered() {
     if (!quiet) ShowTargetError(rc);
     break;
   }
-  HintPane(m_pTarget.get(), CUpdateHint(GetSourceFunctionCode(m_nTargetType), srchint::kPressEnded, 0));
+  // The hint names the destination's source type as its category (not the
+  // source's hint category), as it always has: the hard-disk unit's pane
+  // takes it, an MD pane leaves it.
+  HintPane(m_pTarget.get(), CUpdateHint(SlotNumber(m_nTargetType), srchint::kPressEnded, 0));
 }
 
 // ================================================================ recording
