@@ -413,14 +413,12 @@ bool IsFunctionSlot(FunctionSlot s) {
 
 std::span<const SourceRow> BuiltInSourceRows() { return kRows; }
 
-namespace {
-constexpr const SourceRow* BuiltInRowOf(FunctionSlot s) {
+const SourceRow* BuiltInRowOf(FunctionSlot s) {
   if (s == slot::kNone) return nullptr;
   for (const SourceRow& r : kRows)
     if (r.slot == s) return &r;
   return nullptr;
 }
-}  // namespace
 
 int GetSourceFunctionCode(FunctionSlot s) {
   const SourceRow* row = BuiltInRowOf(s);

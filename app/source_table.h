@@ -257,6 +257,8 @@ bool IsPcSideSource(FunctionSlot sourceType);
 
 // The built-in rows, in the order of SourceId.
 std::span<const SourceRow> BuiltInSourceRows();
+// The built-in row of a function slot; null for kNone and a slot without one.
+const SourceRow* BuiltInRowOf(FunctionSlot slot);
 
 // The rows of one program: the built-in ones and those added at run time.
 class CSourceTable {

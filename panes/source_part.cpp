@@ -42,11 +42,7 @@ constexpr DbIndexRow kDbIndexRows[] = {
 }  // namespace
 
 const SourceRow* SourceRowOfSlot(CAppObjects* host, FunctionSlot sourceType) {
-  if (host != nullptr) return host->Parts().Sources().FindBySlot(sourceType);
-  if (sourceType == slot::kNone) return nullptr;
-  for (const SourceRow& row : BuiltInSourceRows())
-    if (row.slot == sourceType) return &row;
-  return nullptr;
+  return host != nullptr ? host->Parts().Sources().FindBySlot(sourceType) : BuiltInRowOf(sourceType);
 }
 
 CDiscDeck* GetSourceDevice(const CAppObjects* host, FunctionSlot sourceType) {
@@ -54,60 +50,58 @@ CDiscDeck* GetSourceDevice(const CAppObjects* host, FunctionSlot sourceType) {
   return doc != nullptr ? doc->GetDeckOfSlot(sourceType) : nullptr;
 }
 
-bool IsDiscUnit(CAppObjects* host, FunctionSlot sourceType) {
-  const SourceRow* row = SourceRowOfSlot(host, sourceType);
-  return row != nullptr && row->discUnit;
-}
-
-bool IsReadOnlyDiscUnit(CAppObjects* host, FunctionSlot sourceType) {
-  const SourceRow* row = SourceRowOfSlot(host, sourceType);
-  return row != nullptr && row->discUnit && !row->editsTracks;
-}
-
-bool CarriesClips(CAppObjects* host, FunctionSlot sourceType) {
-  const SourceRow* row = SourceRowOfSlot(host, sourceType);
-  return row != nullptr && row->trackClips;
-}
-
 namespace {
-bool RowSays(CAppObjects* host, FunctionSlot sourceType, bool SourceRow::*fact) {
+// Whether the row of `sourceType` says `fact`; a slot without a row says
+// nothing.
+template <class Fact>
+bool RowSays(CAppObjects* host, FunctionSlot sourceType, Fact fact) {
   const SourceRow* row = SourceRowOfSlot(host, sourceType);
-  return row != nullptr && row->*fact;
+  return row != nullptr && fact(*row);
 }
 }  // namespace
 
+bool IsDiscUnit(CAppObjects* host, FunctionSlot sourceType) {
+  return RowSays(host, sourceType, [](const SourceRow& r) { return r.discUnit; });
+}
+
+bool IsReadOnlyDiscUnit(CAppObjects* host, FunctionSlot sourceType) {
+  return RowSays(host, sourceType, [](const SourceRow& r) { return r.discUnit && !r.editsTracks; });
+}
+
+bool CarriesClips(CAppObjects* host, FunctionSlot sourceType) {
+  return RowSays(host, sourceType, [](const SourceRow& r) { return r.trackClips; });
+}
+
 bool HasRemovableDiscs(CAppObjects* host, FunctionSlot sourceType) {
-  return RowSays(host, sourceType, &SourceRow::removableDiscs);
+  return RowSays(host, sourceType, [](const SourceRow& r) { return r.removableDiscs; });
 }
 
 bool SearchesOnPc(CAppObjects* host, FunctionSlot sourceType) {
-  return RowSays(host, sourceType, &SourceRow::searchesOnPc);
+  return RowSays(host, sourceType, [](const SourceRow& r) { return r.searchesOnPc; });
 }
 
 bool IsRecordingUnit(CAppObjects* host, FunctionSlot sourceType) {
-  return RowSays(host, sourceType, &SourceRow::recordingUnit);
+  return RowSays(host, sourceType, [](const SourceRow& r) { return r.recordingUnit; });
 }
 
 bool IsFileCollection(CAppObjects* host, FunctionSlot sourceType) {
-  return RowSays(host, sourceType, &SourceRow::fileCollection);
+  return RowSays(host, sourceType, [](const SourceRow& r) { return r.fileCollection; });
 }
 
 bool DragsRows(CAppObjects* host, FunctionSlot sourceType) {
-  const SourceRow* row = SourceRowOfSlot(host, sourceType);
-  return row != nullptr && row->panes.dragsRows;
+  return RowSays(host, sourceType, [](const SourceRow& r) { return r.panes.dragsRows; });
 }
 
 bool HasGapColumn(CAppObjects* host, FunctionSlot sourceType) {
-  const SourceRow* row = SourceRowOfSlot(host, sourceType);
-  return row != nullptr && row->panes.gapColumn;
+  return RowSays(host, sourceType, [](const SourceRow& r) { return r.panes.gapColumn; });
 }
 
 bool IsDiscChanger(CAppObjects* host, FunctionSlot sourceType) {
-  return RowSays(host, sourceType, &SourceRow::discChanger);
+  return RowSays(host, sourceType, [](const SourceRow& r) { return r.discChanger; });
 }
 
 bool PlaysIntoPcInput(CAppObjects* host, FunctionSlot sourceType) {
-  return RowSays(host, sourceType, &SourceRow::pcInput);
+  return RowSays(host, sourceType, [](const SourceRow& r) { return r.pcInput; });
 }
 
 bool IsListedSource(FunctionSlot sourceType) {
