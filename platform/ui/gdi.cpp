@@ -863,7 +863,9 @@ bool Dc::BitBlt(int x, int y, int w, int h, const Dc* src, int sx, int sy, DWORD
     // Copies and plain paints replace what was there; the other operations
     // (inverting a selection, masks) leave its texts readable.
     const bool replaces = rop == SRCCOPY || rop == NOTSRCCOPY || rop == PATCOPY || rop == BLACKNESS || rop == WHITENESS;
-    NoteCopy(*s_, src && NeedsSource(rop) ? src->s_->Texts() : nullptr, to.translated(sx - x, sy - y), to, replaces);
+    const QRegion painted = area.region();
+    NoteCopy(*s_, src && NeedsSource(rop) ? src->s_->Texts() : nullptr, to.translated(sx - x, sy - y), to, replaces,
+             area.isRect() ? nullptr : &painted);
   }
   return true;
 }

@@ -450,10 +450,11 @@ void NoteLine(DcState& s, const QRect& piece) {
   if (lines.size() < kMaxLinesPerContext) lines.emplace_back(piece, ++g_drawingStep);
 }
 
-void NoteCopy(DcState& dst, const TextItems* src, const QRect& from, const QRect& to, bool covers) {
+void NoteCopy(DcState& dst, const TextItems* src, const QRect& from, const QRect& to, bool covers,
+              const QRegion* painted) {
   TextItems* items = dst.Texts();
   if (!items) return;
-  NoteDrawn(dst, QRegion(to), covers ? Drawn::kCover : Drawn::kRaster);
+  NoteDrawn(dst, painted != nullptr ? *painted : QRegion(to), covers ? Drawn::kCover : Drawn::kRaster);
   if (!src || src->empty() || from.isEmpty() || src == items) return;
   const double sx = double(to.width()) / from.width(), sy = double(to.height()) / from.height();
   const bool scaled = to.size() != from.size();
@@ -466,6 +467,7 @@ void NoteCopy(DcState& dst, const TextItems* src, const QRect& from, const QRect
     if (!from.contains(t.box.center())) continue;
     TextItem copy = t;
     copy.box = move(t.box);
+    if (painted != nullptr && !painted->contains(copy.box.center())) continue;  // outside the clip
     copy.ink = t.ink.isEmpty() ? QRect() : move(t.ink);
     copy.unchecked = t.unchecked || scaled;
     copy.told = false;

@@ -223,7 +223,10 @@ void NoteLine(DcState& s, const QRect& piece);
 void BeginWindowContext(DcState& s);
 void EndWindowContext(DcState& s);
 // A copy of the source picture's texts inside `from` onto `to` of the target.
-void NoteCopy(DcState& dst, const TextItems* src, const QRect& from, const QRect& to, bool covers);
+// `painted`, when given, is the part of `to` the clip let through: only
+// there is the copy drawn over what was shown.
+void NoteCopy(DcState& dst, const TextItems* src, const QRect& from, const QRect& to, bool covers,
+              const QRegion* painted = nullptr);
 // A text that did not fit its box (the text-fit check).
 void NoteClipped(const QString& text, const QRect& box, int inkWidth, int inkHeight);
 // The window whose handler is running (clipped texts are told with it).

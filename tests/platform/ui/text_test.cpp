@@ -528,3 +528,31 @@ TEST(ScreenText, ATextDrawnBesideTheClipLeavesTheShownTextAsItIs) {
   test::SetScreenTextFile("");
   std::remove(file.c_str());
 }
+
+// A background copied through a clip that lets only a ring through (the
+// repaint of a focus frame around a field) leaves the text inside the
+// ring shown.
+TEST(ScreenText, ACopyThroughARingClipLeavesTheTextInside) {
+  const std::string file = testing::TempDir() + "/screen_text_ring.json";
+  test::SetScreenTextFile(file);
+  uitest::Probe top;
+  ASSERT_TRUE(top.Popup(40, 50, 300, 100));
+  TextSurface back;  // a plain background without texts
+  RECT field{10, 5, 190, 25};
+  {
+    ClientDc dc(&top);
+    RECT r = field;
+    dc.DrawText("CS/BS", &r, DT_LEFT | DT_SINGLELINE);
+  }
+  {
+    ClientDc dc(&top);
+    dc.IntersectClipRect(field);
+    dc.ExcludeClipRect(field.left + 2, field.top + 2, field.right - 2, field.bottom - 2);
+    dc.BitBlt(0, 0, 200, 40, &back.dc, 0, 0, SRCCOPY);
+  }
+  test::WriteScreenTextNow();
+  const std::string json = ReadScreenText(file);
+  EXPECT_NE(json.find("CS/BS"), std::string::npos) << json;
+  test::SetScreenTextFile("");
+  std::remove(file.c_str());
+}
