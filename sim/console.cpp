@@ -53,6 +53,18 @@ struct KeyName {
 constexpr KeyName kKeys[] = {{"play", 16}, {"pause", 17}, {"stop", 19}, {"next", 22}, {"prev", 23},
                              {"power", 111}, {"entry", 11}, {"time", 29}, {"0", 10}};
 
+// A wire function code by name (cd md tuner dvd) or in hex; -1 otherwise.
+int FunctionCode(std::string_view word) {
+  if (word == "cd") return 0x02;
+  if (word == "md") return 0x04;
+  if (word == "tuner") return 0x00;
+  if (word == "dvd") return 0x19;
+  int n = 0;
+  auto [end, ec] = std::from_chars(word.data(), word.data() + word.size(), n, 16);
+  if (ec != std::errc() || end != word.data() + word.size() || n < 0 || n > 0xFF) return -1;
+  return n;
+}
+
 int KeyCode(std::string_view word) {
   for (const KeyName& k : kKeys)
     if (word == k.name) return k.code;
@@ -199,7 +211,7 @@ std::string TunerJson(const Tuner::State& t) {
 
 const char* Console::Help() {
   return "open | close | out SLOT | in SLOT [TRACKS] | slots | key KEY | text TRACK [PIECE] | pc | md [a|b] | "
-         "state | timer | tuner | fault SPEC | clear | help";
+         "function CODE | state | timer | tuner | fault SPEC | clear | help";
 }
 
 std::string Console::Pc(const std::vector<std::string_view>& w) {
@@ -265,6 +277,17 @@ std::string Console::Run(std::string_view line) {
     }
     s << ",\"now\":" << stereo_.Now();
     return s.str() + "}";
+  }
+  if (cmd == "function" && w.size() == 2) {
+    const int code = FunctionCode(w[1]);
+    if (code < 0) return "function: cd, md, tuner, dvd or a wire code in hex";
+    if (!stereo_.Has(kAddrMain)) return "no main unit";
+    if (!stereo_.Powered()) return "the stereo is off";
+    stereo_.FrontPanel(kAddrMain, 0x50, {uint8_t(code), 0xFF, 0x00});
+    stereo_.Sync();
+    char hex[8];
+    std::snprintf(hex, sizeof hex, "%02X", stereo_.Main().function);
+    return std::string("function ") + hex;
   }
   if (cmd == "fault" && w.size() == 2) {
     Fault fault;

@@ -151,6 +151,7 @@ struct Builtin {
 const Builtin kBuiltins[] = {
     {"k704vt", "K704VT with CD changer, MD-A, tuner and timer"},
     {"k704vt-dvd", "K704VT with DVD changer, MD-A, tuner and timer"},
+    {"k704vt-input6", "K704VT whose one outside input is input 6 (wire code 07), without the PC function"},
     {"dvd-model", "a DVD-equipped model (DVD changer, MD-A, tuner, timer), BGMD mode off"},
     {"dvd-model-bgmd", "the DVD-equipped model with its BGMD mode on at start"},
     {"md-alone", "an MD deck alone heading the system (no main unit)"},
@@ -166,6 +167,9 @@ std::string BuiltinText(std::string_view name) {
   std::string base = std::string(kK704vt) + kDiscs + kMd + kTunerTimer;
   if (name == "k704vt") return base;
   if (name == "k704vt-dvd") return std::string(kK704vtDvd) + kDvdDiscs + kMd + kTunerTimer;
+  // Input 6 (information byte 0 bit 7) and no other outside input: the
+  // AudioFile slot records from it too, as the PC function is absent.
+  if (name == "k704vt-input6") return base + "info main 95 00 00 00 00 00 00 00 00 00\n";
   if (name == "dvd-model") return std::string(kDvdModel) + kDvdDiscs + kMd + kTunerTimer;
   if (name == "dvd-model-bgmd") return std::string(kDvdModel) + "bgmd 1\n" + kDvdDiscs + kMd + kTunerTimer;
   if (name == "md-alone") return std::string(kMdAlone) + kMd;

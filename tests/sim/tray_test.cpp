@@ -135,6 +135,12 @@ TEST(SimCdTray, ConsoleLines) {
       {"close", "tray closed"},
       {"in 2", "in: open the tray first"},
       {"frobnicate", "unknown: frobnicate"},
+      // The main unit's function knob: by name or by wire code; a code
+      // the unit does not have leaves it where it is.
+      {"function 07", "function 07"},
+      {"function tuner", "function 00"},
+      {"function 01", "function 00"},
+      {"function tape", "function: cd, md, tuner, dvd or a wire code in hex"},
       {"fault drop:15000", "fault: drop delay=0 for=15000 after=0"},
       {"fault lost:md-a:33", "fault: lost unit=176 op=51 count=1"},
       {"fault wobble", "fault \"wobble\": unknown kind"},
