@@ -148,6 +148,12 @@ int FunctionOfStatusCode(std::uint8_t wireCode) {
   }
 }
 
+int UnitFunctionFromCode(std::uint8_t wireCode) {
+  constexpr std::uint8_t kInput6Wire = 0x07;
+  constexpr int kInput6Function = 9;
+  return wireCode == kInput6Wire ? kInput6Function : FunctionOfStatusCode(wireCode);
+}
+
 // ===========================================================================
 // Keys and simple sends
 

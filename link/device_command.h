@@ -36,6 +36,10 @@ int WireCodeOfFunction(int functionCode);
 // The function code of the wire code in the main unit's status reply;
 // 255 when the code is unknown.
 int FunctionOfStatusCode(std::uint8_t wireCode);
+// The function code of the wire code in the main unit's function-changed
+// report: as the status reply, except that 0x07 (the wire code of codes 5,
+// 9 and 20) gives input 6, code 9.
+int UnitFunctionFromCode(std::uint8_t wireCode);
 
 class CDeviceCommand {
  public:

@@ -878,7 +878,7 @@ void CSystemUnit::OnFunctionStatus(std::uint32_t param) {
       static_cast<std::uint8_t>(param >> 24)};
   if (status[0] == m_lastStatus[0]) return;
   m_lastStatus = status;
-  int code = FunctionOfStatusCode(status[0]);
+  int code = UnitFunctionFromCode(status[0]);
   if ((m_nLinkClass == linkclass::kCdMd || m_nLinkClass == linkclass::kCdHd) && code == 13) code = 12;
   const int old = GetFunctionCode(m_nCurrentSlot);
   CUnitDocument* doc = m_pDocument;

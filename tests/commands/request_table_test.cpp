@@ -71,6 +71,24 @@ TEST(RequestTable, RowsAreInOrderAndTheirPacketsFit) {
   }
 }
 
+// The two decoders of the main unit's wire function codes: the status
+// reply's and the function report's, which differ only at 0x07.
+TEST(FunctionDecoders, StatusAndReportTables) {
+  struct Case {
+    std::uint8_t wire;
+    int status, report;
+  };
+  const Case cases[] = {{0x00, 2, 2},   {0x02, 0, 0},   {0x04, 1, 1},   {0x05, 6, 6},   {0x07, 5, 9},
+                        {0x08, 10, 10}, {0x09, 11, 11}, {0x0A, 12, 12}, {0x0B, 13, 13}, {0x0C, 7, 7},
+                        {0x0D, 8, 8},   {0x0E, 14, 14}, {0x10, 4, 4},   {0x19, 3, 3},   {0x20, 15, 15},
+                        {0x21, 17, 17}, {0x23, 18, 18}, {0x01, 255, 255}, {0xFF, 255, 255}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.wire));
+    EXPECT_EQ(FunctionOfStatusCode(c.wire), c.status);
+    EXPECT_EQ(UnitFunctionFromCode(c.wire), c.report);
+  }
+}
+
 // ---------------------------------------------------------------------------
 // Requests sent without waiting, and requests a unit does not have
 

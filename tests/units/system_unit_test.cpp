@@ -4,6 +4,7 @@
 // unit-information reports, the leave sequence and the one-shot timer.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -334,6 +335,75 @@ TEST_F(SystemUnitTest, SlotSevenSendsItsWireCodeAndKeepsTheLentCode) {
   ASSERT_TRUE(rig->RouteUntil([&] { return doc.Has({hint::kCategoryAll, mainhint::kFunctionChanged, 0}); }));
   EXPECT_EQ(unit->GetSlotCode(slot::kPc), 18);
   EXPECT_EQ(unit->FindPcSlot(18), slot::kAudioFile);
+}
+
+// Wire code 0x07 in the function report is input 6 (code 9), also when the
+// AudioFile slot borrowed that code: the slot the program chose stays
+// current and the audio files are not stopped by the report. From the
+// stereo's own panel it selects the slot of input 6.
+TEST_F(SystemUnitTest, FunctionReportOfWireCodeSevenIsInputSix) {
+  struct Case {
+    const char* name;
+    FunctionSlot chosen;  // selected by the program first; kNone: the stereo's panel switches
+    FunctionSlot expected;
+  };
+  const Case cases[] = {
+      {"input 6 chosen", slot::kInput6, slot::kInput6},
+      {"AudioFile borrowing input 6", slot::kAudioFile, slot::kAudioFile},
+      {"panel switch", slot::kNone, slot::kInput6},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_NO_FATAL_FAILURE(Start("k704vt-input6"));
+    ASSERT_EQ(unit->GetFunctionCode(slot::kInput6), 9);
+    ASSERT_EQ(unit->GetFunctionCode(slot::kAudioFile), 9);
+    doc.present = {DocModel::kAudioFiles};
+    if (c.chosen != slot::kNone) {
+      unit->SelectFunction(c.chosen);
+      ASSERT_TRUE(unittest::WaitUntil([&] { return rig->stereo.Main().function == 0x07; }));
+      doc.ClearRecords();
+    } else {
+      rig->stereo.FrontPanel(unit::kMainUnit, 0x50, {0x07});
+    }
+    ASSERT_TRUE(rig->RouteUntil([&] { return doc.CountOf(hint::kCategoryAll, mainhint::kFunctionChanged) == 1; }));
+    EXPECT_EQ(doc.Hints(), (std::vector<Hint>{{hint::kCategoryAll, mainhint::kFunctionChanged,
+                                              SlotNumber(c.expected)}}));
+    EXPECT_EQ(unit->GetCurrentSlot(), c.expected);
+    const bool audioFilesStopped =
+        std::find(doc.stops.begin(), doc.stops.end(), DocModel::kAudioFiles) != doc.stops.end();
+    EXPECT_EQ(audioFilesStopped, c.chosen == slot::kNone) << "only a change from CD stops the audio files";
+    TearDown();
+  }
+}
+
+// A code lent to another slot goes back to its own slot when the stereo
+// moves to another function: 18 to the PC slot, 10 to OPTICAL IN (7), 13
+// to ANALOG IN (5).
+TEST_F(SystemUnitTest, LentCodeGoesBackToItsOwnSlot) {
+  struct Case {
+    int code;
+    FunctionSlot own;
+  };
+  const Case cases[] = {{18, slot::kPc}, {10, slot::kOpticalIn}, {13, slot::kAnalogIn}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.code);
+    ASSERT_NO_FATAL_FAILURE(Start("k704vt"));
+    unit->SetFunctionCode(slot::kAudioFile, c.code);
+    unit->SelectFunction(slot::kAudioFile);
+    EXPECT_EQ(unit->GetSlotCode(slot::kAudioFile), c.code);
+    EXPECT_EQ(unit->GetSlotCode(c.own), CSystemUnit::kNoCode);
+    const int wire = WireCodeOfFunction(c.code);
+    ASSERT_TRUE(unittest::WaitUntil([&] { return rig->stereo.Main().function == wire; }));
+    ASSERT_TRUE(rig->RouteUntil([&] { return doc.CountOf(hint::kCategoryAll, mainhint::kFunctionChanged) == 2; }));
+    EXPECT_EQ(unit->GetCurrentSlot(), slot::kAudioFile);
+
+    rig->stereo.FrontPanel(unit::kMainUnit, 0x50, {0x02});  // CD
+    ASSERT_TRUE(rig->RouteUntil([&] { return doc.Has({hint::kCategoryAll, mainhint::kFunctionChanged, 0}); }));
+    EXPECT_EQ(unit->GetSlotCode(c.own), c.code);
+    EXPECT_EQ(unit->GetSlotCode(slot::kAudioFile), CSystemUnit::kNoCode);
+    EXPECT_EQ(unit->FindSlot(c.code), c.own);
+    TearDown();
+  }
 }
 
 TEST_F(SystemUnitTest, SelectFunctionCheckedWaitsForTheStereo) {
