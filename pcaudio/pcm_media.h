@@ -41,6 +41,9 @@ class CPcmMedia : public CMediaBase {
   int GetRecordKind();
   void FillBackground(plat::Dc& dc, plat::RECT rc) override { dc.FillSolidRect(rc, kBackground); }
   int GetMarkedValue() const;
+  // The node the panes' buttons work on: the marked entry's value (the
+  // library's album while the pane shows the music library).
+  int GetCurrentRecord() override { return GetMarkedValue(); }
   int GetLastSiblingRecord() override;
   int GetRowColourIndex(int node) override;
   int FindEntryByType(FunctionSlot sourceType) override;

@@ -13,6 +13,7 @@
 #include "pcaudio/pcm_track_pane.h"
 #include "panes/track_list.h"
 #include "skin/mode_button.h"
+#include "platform/ui/file_dialog.h"
 #include "platform/ui/resources.h"
 #include "platform/ui/shell.h"
 #include "platform/ui/sound.h"
@@ -690,6 +691,46 @@ TEST(PcmListView, ShellDropsOnTheLibraryAreAnsweredAndThePlaceIsKept) {
   // The window opens on the CD, which forces its own column mode; the
   // stored one is the library's.
   EXPECT_EQ(CSubWindowView::LoadSubWindowViewMode(dispflag::kSourceWindow), 0x40000) << "the column mode kept";
+}
+
+// The music library's own window: its File registration button takes a
+// press and registers the chosen file into the library's album.
+TEST(PcmListView, TheLibrarysFileRegistrationRegistersIntoItsAlbum) {
+  ViewRig r;
+  ASSERT_TRUE(r.ok);
+  CPCMListView* view = r.Open();
+  ASSERT_NE(view, nullptr);
+  r.rig->doc->GetMainUnit()->SelectFunction(slot::kMusicLibrary);
+  ASSERT_TRUE(r.rig->PumpUntil([&] { return view->GetSourceType() == slot::kMusicLibrary; }));
+  r.rig->Settle();
+  const int album = r.n.library->GetCurrentDisc();
+  ASSERT_GE(album, 0);
+  const std::string wav = swtest::OutPath("library registration.wav");
+  musictest::WriteBytes(wav, MakeWaveFile(std::vector<std::int16_t>(8000, 0), 8000));
+  r.n.files->lengthMs[wav] = 1000;
+  int asked = 0;
+  test::SetOpenFilesHook([&](const FileDialogRequest&) {
+    ++asked;
+    return std::optional<std::vector<std::string>>(std::vector<std::string>{wav});
+  });
+  CPaneButtons* files = view->GetPane()->GetSourcePanel()->GetFileEditPanel();
+  ASSERT_NE(files, nullptr);
+  EXPECT_EQ(files->GetButtonState(CFileEditPanel::kRegister) & CPaneButtons::kDisabledBit, 0u)
+      << "the button waits for a node the library's tree never names";
+  RECT client;
+  GetClientRect(view->GetSafeHwnd(), &client);
+  POINT at{-1, -1};
+  for (int y = client.bottom - 1; y >= 0 && at.x < 0; --y)
+    for (int x = 0; x < client.right && at.x < 0; ++x)
+      if (files->IsOnButton(POINT{x, y}, CFileEditPanel::kRegister)) at = POINT{x + 3, y - 3};
+  ASSERT_GE(at.x, 0) << "no File registration button";
+  Boxes boxes;
+  test::Click(view->GetSafeHwnd(), at.x, at.y);
+  r.rig->Settle();
+  EXPECT_EQ(asked, 1);
+  EXPECT_TRUE(boxes.texts.empty()) << boxes.texts[0];
+  EXPECT_TRUE(r.rig->PumpUntil([&] { return r.n.library->GetTrackCount(album) == 1; }));
+  test::SetOpenFilesHook(nullptr);
 }
 
 }  // namespace
