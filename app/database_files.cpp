@@ -5,6 +5,7 @@
 #include "app/quenday_doc.h"
 #include "discdb/disc_database.h"
 #include "discdb/file_io.h"
+#include "platform/core/codepage.h"
 #include "platform/core/paths.h"
 #include "platform/core/whole_file.h"
 #include "platform/ui/app.h"
@@ -42,7 +43,7 @@ void ShowSaveFailures() {
   }
   if (failed.empty()) return;
   std::string text = plat::LoadString(kIdsFileNotSaved);
-  for (const auto& [file, why] : failed) text += "\n" + file + ": " + why;
+  for (const auto& [file, why] : failed) text += "\n" + plat::FileNameText(file) + ": " + why;
   plat::MessageBox(nullptr, text, "", plat::MB_OK | plat::MB_ICONWARNING);
 }
 
@@ -54,7 +55,7 @@ std::string AsideName(const std::string& path, CFileSystem& fs) {
 void TellSetAside(int textId, const std::vector<std::pair<std::string, std::string>>& setAside) {
   if (setAside.empty()) return;
   std::string text = plat::LoadString(textId);
-  for (const auto& entry : setAside) text += "\n" + entry.second;
+  for (const auto& entry : setAside) text += "\n" + plat::FileNameText(entry.second);
   plat::MessageBox(nullptr, text, "", plat::MB_OK | plat::MB_ICONWARNING);
 }
 
@@ -106,7 +107,7 @@ void ShowDatabaseOpenReport(const DatabaseOpenReport& report) {
 void ShowFilesUnreadable(const std::vector<std::string>& files) {
   if (files.empty()) return;
   std::string text = plat::LoadString(kIdsFileUnreadable);
-  for (const std::string& file : files) text += "\n" + file;
+  for (const std::string& file : files) text += "\n" + plat::FileNameText(file);
   plat::MessageBox(nullptr, text, "", plat::MB_OK | plat::MB_ICONWARNING);
 }
 

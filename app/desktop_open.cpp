@@ -2,6 +2,7 @@
 
 #include "app/api/app_names.h"
 #include "app/error_message.h"
+#include "platform/core/codepage.h"
 #include "platform/core/paths.h"
 #include "platform/ui/msgbox.h"
 #include "platform/ui/resources.h"
@@ -20,7 +21,7 @@ bool OpenHelp() {
   const std::string path = plat::AppPath() + kHelpFileName;
   if (!plat::FileExists(path)) {
     std::string text = plat::LoadString(kMsgNoHelpFile);
-    if (const auto at = text.find("%s"); at != std::string::npos) text.replace(at, 2, path);
+    if (const auto at = text.find("%s"); at != std::string::npos) text.replace(at, 2, plat::FileNameText(path));
     CStackMarker().ShowErrorMessage(text, plat::MB_OK);
   } else {
     CStackMarker().ShowErrorMessage(kMsgNoHelpViewer, plat::MB_OK);

@@ -19,6 +19,7 @@
 #include "app/quenday_doc.h"
 #include "discdb/disc_database.h"
 #include "link/comm_driver.h"
+#include "platform/core/codepage.h"
 #include "platform/core/paths.h"
 #include "platform/core/profile.h"
 #include "platform/core/trace.h"
@@ -172,7 +173,7 @@ void CQuendayApp::ReadSettings() {
   m_strClipPath = WithSlash(FolderSetting(kMainBar, "ClipPath", m_strAppPath + "CLIP/", &notFollowed));
   if (!notFollowed.empty()) {
     std::string text = plat::LoadString(kIdsFolderNotFollowed);
-    for (const std::string& folder : notFollowed) text += "\n" + folder;
+    for (const std::string& folder : notFollowed) text += "\n" + plat::FileNameText(folder);
     plat::MessageBox(nullptr, text, "", plat::MB_OK | plat::MB_ICONWARNING);
   }
   m_strSoundPath.clear();

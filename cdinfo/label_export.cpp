@@ -74,7 +74,7 @@ bool CopyFile(const std::string& from, const std::string& to) {
 
 // The line under a failure's message that names the file and why.
 std::string WhyNotWritten(const std::string& path, const plat::SaveResult& result) {
-  return "\n" + path + ": " + result.Reason();
+  return "\n" + plat::FileNameText(path) + ": " + result.Reason();
 }
 
 void ShowError(const std::string& text) {

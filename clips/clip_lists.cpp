@@ -10,7 +10,7 @@ using namespace plat;
 using clippaint::Blit;
 using clippaint::BlitPart;
 using clippaint::WriteText;
-using clippaint::WriteTextUpTo;
+using clippaint::WriteNameUpTo;
 
 namespace {
 constexpr COLORREF kBandNormal = RGB(150, 157, 193);
@@ -121,7 +121,7 @@ void CClipSlidePanel::DrawPlateText(Dc& dc, int mark, POINT at) {
   m_pHost->GetMarkPictureName(mark, &name, &seconds);
   // The name stays inside its label band (it ends at 92): a name of 14 bytes
   // may still be wider, and then ends in "..." there.
-  WriteTextUpTo(dc, m_labelFont, RGB(255, 255, 255), at.x + 13, at.y + 41, at.x + 91, PlateName(name));
+  WriteNameUpTo(dc, m_labelFont, RGB(255, 255, 255), at.x + 13, at.y + 41, at.x + 91, PlateName(name));
   char time[24];
   std::snprintf(time, sizeof time, "%03d':%02d\"", seconds / 60, seconds % 60);
   WriteText(dc, m_timeFont, kTimeColour, at.x + 10, at.y + 23, time);
@@ -218,7 +218,7 @@ void CClipFileListItem::DrawRowState(int row, Dc& dc, const RECT& rc, bool selec
   if (icon == Icon::Jpg) Blit(dc, rc.left, rc.top, selected ? m_jpgIconSelected : m_jpgIcon);
   if (icon == Icon::Bmp) Blit(dc, rc.left, rc.top, selected ? m_bmpIconSelected : m_bmpIcon);
   // Inside the row's ground, before the list's scroll bar.
-  WriteTextUpTo(dc, m_font, kStockText, rc.left + 19, rc.top + 2, rc.left + kStockBackWidth - 1, name, OPAQUE, back);
+  WriteNameUpTo(dc, m_font, kStockText, rc.left + 19, rc.top + 2, rc.left + kStockBackWidth - 1, name, OPAQUE, back);
 }
 
 void CClipFileListItem::DrawRow(int row, Dc& dc, const RECT& rc) {

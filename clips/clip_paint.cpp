@@ -4,6 +4,9 @@
 #include <cctype>
 #include <vector>
 
+#include "platform/core/codepage.h"
+#include "platform/ui/utf8_text.h"
+
 using namespace plat;
 
 namespace clippaint {
@@ -37,7 +40,7 @@ void WriteText(Dc& dc, const Font& font, COLORREF colour, int x, int y, const st
   dc.SelectFont(oldFont);
 }
 
-void WriteTextUpTo(Dc& dc, const Font& font, COLORREF colour, int x, int y, int right, const std::string& text,
+void WriteNameUpTo(Dc& dc, const Font& font, COLORREF colour, int x, int y, int right, const std::string& name,
                    int mode, COLORREF back) {
   const Font oldFont = dc.SelectFont(font);
   const COLORREF oldColour = dc.SetTextColor(colour);
@@ -46,7 +49,8 @@ void WriteTextUpTo(Dc& dc, const Font& font, COLORREF colour, int x, int y, int 
   TextMetric tm;
   dc.GetTextMetrics(&tm);
   RECT rc{x, y, right, y + tm.tmHeight};
-  dc.DrawText(text, &rc, DT_LEFT | DT_TOP | DT_SINGLELINE | DT_NOPREFIX | DT_END_ELLIPSIS);
+  plat::DrawTextUtf8(dc, plat::Utf8{plat::FileNameUtf8(name)}, &rc,
+                     DT_LEFT | DT_TOP | DT_SINGLELINE | DT_NOPREFIX | DT_END_ELLIPSIS);
   dc.SetBkColor(oldBack);
   dc.SetBkMode(oldMode);
   dc.SetTextColor(oldColour);

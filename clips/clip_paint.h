@@ -18,9 +18,10 @@ void BlitMasked(plat::Dc& dc, int x, int y, const plat::Bitmap& face, const plat
 // OPAQUE) on back, and puts the context's font, colours and mode back.
 void WriteText(plat::Dc& dc, const plat::Font& font, plat::COLORREF colour, int x, int y, const std::string& text,
                int mode = plat::TRANSPARENT, plat::COLORREF back = 0);
-// The same, ending before `right` with "..." when the text is wider.
-void WriteTextUpTo(plat::Dc& dc, const plat::Font& font, plat::COLORREF colour, int x, int y, int right,
-                   const std::string& text, int mode = plat::TRANSPARENT, plat::COLORREF back = 0);
+// The same for a picture's file name (UTF-8, as the file system has it),
+// shown as written and ending before `right` with "..." when it is wider.
+void WriteNameUpTo(plat::Dc& dc, const plat::Font& font, plat::COLORREF colour, int x, int y, int right,
+                   const std::string& name, int mode = plat::TRANSPARENT, plat::COLORREF back = 0);
 
 // Shortens text to n bytes: whole characters (a double-byte character
 // counts two) are kept while their running length stays below n, and "..."

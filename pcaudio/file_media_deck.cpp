@@ -9,6 +9,7 @@
 #include "discdb/disc_database.h"
 #include "link/comm_driver.h"
 #include "pcaudio/music_file_info.h"
+#include "platform/core/codepage.h"
 #include "units/deck_overrides.h"
 #include "units/system_unit.h"
 #include "units/update_hint.h"
@@ -420,9 +421,12 @@ int CFileMediaDeck::RegisterFile(const std::string& path, int album) {
 
   const int count = GetTrackCount(album);
   TrackInfo info;
-  Copy(info.title, sizeof info.title, path);
-  std::string title = RegisteredTitle(path, count + 1);
-  if (title.empty()) title = musicfile::FileNameOf(path);
+  // The titles are texts (the file's path and its name as the lists show
+  // them); the path kept for opening the file stays the file system's.
+  const std::string shownPath = plat::FileNameText(path);
+  Copy(info.title, sizeof info.title, shownPath);
+  std::string title = RegisteredTitle(shownPath, count + 1);
+  if (title.empty()) title = musicfile::FileNameOf(shownPath);
   Copy(info.title2, sizeof info.title2, title);
   Copy(info.path, sizeof info.path, path);
   info.genre = kNoGenre;

@@ -358,9 +358,10 @@ void CFileEditPanel::RegisterFiles() {
         case CFileRegisterApi::kTrackTooLong: ShowEditMessage(kMsgTrackTooLong); break;
         case CFileRegisterApi::kAlbumTooLong: ShowEditMessage(kMsgAlbumTooLong); stop = true; break;
         case CFileRegisterApi::kUnsupported: {
-          // The text is the program's own (Japanese): shown as written.
+          // The text is the program's own (Japanese) and the name the file
+          // system's: both shown as written.
           std::string text = kMsgUnsupported;
-          text.replace(text.find("%s"), 2, plat::ToUtf8(BaseName(path)));
+          text.replace(text.find("%s"), 2, plat::FileNameUtf8(BaseName(path)));
           CStackMarker().ShowErrorMessage(plat::Utf8{text}, MB_OK);
           break;
         }

@@ -223,6 +223,16 @@ std::string FromUtf8(std::string_view utf8, int codePage, bool* lost) {
       lost);
 }
 
+std::string FileNameText(std::string_view name) { return FromUtf8(name); }
+
+std::string FileNameUtf8(std::string_view name) {
+  if (IsAscii(name)) return std::string(name);
+  std::string valid;
+  valid.reserve(name.size());
+  for (std::size_t at = 0; at < name.size();) AppendUtf8(&valid, NextUtf8(name, &at));
+  return ComposeUtf8(valid);
+}
+
 bool IsDBCSLeadByte(unsigned char byte) { return IsDBCSLeadByteEx(GetCodePage(), byte); }
 
 bool IsDBCSLeadByteEx(int codePage, unsigned char byte) {

@@ -33,6 +33,16 @@ std::string FromUtf8(std::string_view utf8, int codePage, bool* lost);
 // The text composed (NFC); invalid UTF-8 stays as it is.
 std::string ComposeUtf8(std::string_view utf8);
 
+// Names from the file system (paths and file names as the desktop, its
+// file dialogs and its drops give them) are UTF-8. A name that is shown
+// or kept as a text is decoded by one of these; a name that is opened
+// again stays as the file system gave it.
+// The name in the code page (what it lacks becomes '?').
+std::string FileNameText(std::string_view name);
+// The name as UTF-8 for a text shown as written (plat::Utf8): composed,
+// each byte that starts no character U+FFFD.
+std::string FileNameUtf8(std::string_view name);
+
 // The code point that starts at utf8[*at], and *at moved past it. A
 // malformed, overlong, surrogate or cut sequence is kUtf8Replacement and
 // moves *at by one byte.

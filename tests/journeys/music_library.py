@@ -9,7 +9,9 @@ plays, the library's list is made of the album's tracks and plays under
 the PC function. The source window is first opened on the CD and turned to
 the files; the library beside them lists its titles too, and its selector
 names the column it shows as its menu switches between the titles and the
-files' names."""
+files' names. A file whose name has letters beyond ASCII shows its name as
+it was typed. The library's own File registration (Ctrl+O) registers a file
+straight into it, and it plays."""
 import os
 import subprocess
 
@@ -18,12 +20,16 @@ from journey import Journey, check, run
 KINDS = ("*.mp3", "*.wav", "wma", "*.mid", "*.rmi")
 # The second file starts with a version 2 tag: its name is its title.
 SECOND = "tide.mp3"
+# A file named with letters beyond ASCII (UTF-8 on the disk, as the desktop
+# writes names).
+ACCENTED = "\u00dcnnamed_\u00d6lfile.wav"
 
 
 def make_files(folder):
     """A 22-second MP3 with a version 1 tag alone (encoded by lame), a
     9-second MP3 with a version 2.3 tag (its title and artist in UTF-16, as
-    the desktop's taggers write them) and a FLAC file."""
+    the desktop's taggers write them), a FLAC file and a WAV file named
+    with letters beyond ASCII."""
     os.makedirs(folder, exist_ok=True)
     common = ["ffmpeg", "-loglevel", "error", "-y", "-f", "lavfi"]
     wav = os.path.join(folder, "harbour.src.wav")
@@ -37,6 +43,8 @@ def make_files(folder):
                              os.path.join(folder, SECOND)], check=True)
     subprocess.run(common + ["-i", "sine=frequency=550:duration=5", "-ac", "2", "-ar", "44100",
                              "-metadata", "title=Bay", os.path.join(folder, "bay.flac")], check=True)
+    subprocess.run(common + ["-i", "sine=frequency=330:duration=12", "-ac", "2", "-ar", "44100",
+                             os.path.join(folder, ACCENTED)], check=True)
 
 
 def track_rows(j, window):
@@ -51,9 +59,9 @@ def wait_tracks(j, window, what):
                   f"{what}: the tags' titles and the files' lengths")
 
 
-def wait_playing(j, title):
+def wait_playing(j, title, number=1):
     bar = j.window(cls="CQuendayView")
-    j.wait_text(f"001 - {title}", bar)
+    j.wait_text(f"{number:03d} - {title}", bar)
     seconds = lambda: [t["t"] for t in j.texts(bar) if t["t"].startswith("0'") and t["t"] != "0'00\""]
     j.wait(seconds, "the bar's time to run")
     return bar
@@ -86,6 +94,7 @@ def main():
         folder = os.path.join(j.work, "music")
         make_files(folder)
         j.start()
+        j.keep_keys(ACCENTED)
         j.show_tool_bar()
         # The source window opened on the CD (whose list shows its file-name
         # column), then turned to the music files.
@@ -108,7 +117,7 @@ def main():
         j.shot("file picker")
         j.enter_file_name(folder)
         j.wait(lambda: any(w["t"] == folder for w in j.widgets("combo")), "the picker in the music folder")
-        j.enter_file_name('"harbour.mp3" "tide.mp3"')
+        j.enter_file_name(f'"harbour.mp3" "tide.mp3" "{ACCENTED}"')
         # A new window shows the files' column; its selector turns it to the
         # tags' titles.
         j.wait(lambda: len([r for r in track_rows(j, sw) if r[1].startswith("/")]) == 2, "the files' column")
@@ -120,6 +129,10 @@ def main():
         j.wait_text("TitleName", sw)
         rows = wait_tracks(j, sw, "the music files")
         check(not any("/" in r[1] for r in rows), f"a path shows where a title should: {rows}")
+        # The third file's name as it was typed (the list cuts it at its
+        # column's end), never its bytes read as another alphabet.
+        third = j.wait(lambda: next((r for r in j.rows(sw) if r and r[0] == "03"), None), "the third file's row")
+        check(len(third) > 1 and third[1].startswith("\u00dcnnamed_\u00d6l"), f"the third file's name: {third}")
         check(j.clipped(sw) == [] and j.overlapped(sw) == [],
               f"texts cut or crowded: {[t['t'] for t in j.clipped(sw) + j.overlapped(sw)]}")
         j.shot("files registered")
@@ -167,6 +180,21 @@ def main():
         j.shot("library playing")
         j.click_tip("Stop button", window=bar)
         j.wait_no_text("001 - Harbour Lights", bar)
+
+        # The library's own File registration (Ctrl+O, the window in front)
+        # registers a file straight into it; the file plays, the bar naming
+        # it as it was typed.
+        j.click_text("01", sw)
+        j.key("ctrl+o")
+        j.wait(lambda: any("AudioFiles" in w["t"] for w in j.widgets("combo")), "the file picker")
+        j.enter_file_name(os.path.join(folder, ACCENTED))
+        j.wait(lambda: any(r and r[0] == "03" for r in j.rows(sw)), "the library's third track")
+        j.shot("file registered into the library")
+        j.click_text("03", sw, count=2)
+        bar = wait_playing(j, ACCENTED, number=3)
+        j.shot("registered file playing")
+        j.click_tip("Stop button", window=bar)
+        j.wait_no_text(f"003 - {ACCENTED}", bar)
         j.quit_program()
 
 

@@ -8,6 +8,7 @@
 #include <filesystem>
 
 #include "pcaudio/music_file_info.h"
+#include "platform/core/codepage.h"
 #include "tests/pcaudio/mp3_bytes.h"
 #include "tests/pcaudio/music_rig.h"
 #include "units/update_hint.h"
@@ -130,6 +131,36 @@ TEST(MusicFiles, ARegisteredTrackKeepsPathNameKindAndTime) {
   std::filesystem::remove(a);
   EXPECT_EQ(r.deck->IsTrackFileMissing(0, -1), 1);
   EXPECT_EQ(r.deck->IsTrackFileMissing(1, -1), 0);
+}
+
+// A file's name from the file system (UTF-8) is kept as text in the code
+// page, so the lists show it as it was typed; the path the file is opened by
+// stays the file system's.
+TEST(MusicFiles, ANameBeyondAsciiIsShownAsTypedAndItsFileStaysFound) {
+  const struct {
+    int codePage;
+    const char* name;   // UTF-8, as the file system has it
+    const char* shown;  // the code page's bytes for it
+  } cases[] = {
+      {plat::kCodePageWestern, "\u00dcnnamed_\u00d6lfile.wav", "\xDCnnamed_\xD6lfile.wav"},
+      {plat::kCodePageJapanese, "\u6e2f\u306e\u6b4c.wav", "\x8D\x60\x82\xCC\x89\xCC.wav"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.codePage);
+    plat::SetCodePage(c.codePage);
+    MusicRig r;
+    ASSERT_EQ(r.deck->Load(), 0);
+    const std::string path = r.File(c.name, 2000);
+    ASSERT_EQ(r.deck->RegisterFile(path, 0), 0);
+    EXPECT_EQ(r.TrackTitle(0, 1), c.shown);
+    EXPECT_EQ(plat::ToUtf8(r.TrackTitle(0, 1)), c.name);
+    std::string full;
+    r.deck->GetTrackTitle(kTextFirst, 1, &full, 0);
+    EXPECT_EQ(plat::ToUtf8(full), path);
+    EXPECT_EQ(r.db.GetFilePath(r.deck->FindTrackRecord(0, 1)), path);
+    EXPECT_EQ(r.deck->IsTrackFileMissing(0, -1), 0);
+  }
+  plat::SetCodePage(0);
 }
 
 TEST(MusicFiles, Mp3LengthComesFromItsFrames) {

@@ -110,6 +110,8 @@ TEST(FileEditPanel, RegistrationStopsAt255TracksAndGoesOnPastALongOne) {
       {"a long track", {"/music/a.mp3", "/music/long take.wav", "/music/c.mp3"}, 2, {LoadString(63175)}},
       {"an unknown format", {"/music/dir/x.ogg", "/music/d.mp3"}, 1,
        {"x.oggはｻﾎﾟｰﾄされていないﾌｫｰﾏｯﾄです。\n登録できませんでした。"}},
+      {"an unknown format named beyond ASCII", {"/music/\u00dcnnamed_\u00d6lfile.ogg"}, 0,
+       {"\u00dcnnamed_\u00d6lfile.oggはｻﾎﾟｰﾄされていないﾌｫｰﾏｯﾄです。\n登録できませんでした。"}},
       {"no file", {}, 0, {"FileName NotFound!"}},
   };
   for (const Case& c : cases) {

@@ -150,3 +150,27 @@ TEST(Utf8Codec, CodePointsReadAndWrittenAndMalformedSequencesCostOneByte) {
     EXPECT_EQ(written, c.bytes) << c.name;
   }
 }
+
+// A name from the file system (UTF-8) shown as text: in the code page, or
+// as UTF-8 shown as written; bytes that start no character never pass on.
+TEST(FileNames, AreDecodedFromTheFileSystemsUtf8) {
+  plat::SetCodePage(plat::kCodePageWestern);
+  const struct {
+    const char* name;
+    std::string fileName;
+    std::string text;  // in code page 1252
+    std::string utf8;
+  } cases[] = {
+      {"ASCII", "take 1.wav", "take 1.wav", "take 1.wav"},
+      {"accented capitals", "\xC3\x9Cnnamed_\xC3\x96lfile.wav", "\xDCnnamed_\xD6lfile.wav",
+       "\xC3\x9Cnnamed_\xC3\x96lfile.wav"},
+      {"a letter and its combining mark", "U\xCC\x88.wav", "\xDC.wav", "\xC3\x9C.wav"},
+      {"a character the code page lacks", "\xE6\xB8\xAF.wav", "?.wav", "\xE6\xB8\xAF.wav"},
+      {"a byte that is no UTF-8", "\xDC.wav", "?.wav", "\xEF\xBF\xBD.wav"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(plat::FileNameText(c.fileName), c.text) << c.name;
+    EXPECT_EQ(plat::FileNameUtf8(c.fileName), c.utf8) << c.name;
+  }
+  plat::SetCodePage(0);
+}
