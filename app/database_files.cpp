@@ -74,7 +74,7 @@ int OpenOrRenewDatabase(const std::string& path, CDiscDatabase& database, int fi
     return r;
   }
   if (!folder) {
-    r = database.Open(path, fileType);
+    r = database.Open(path);
     if (r == 0) return 0;
     if (r != dbres::kDamaged) {
       report.unusable.push_back(path);

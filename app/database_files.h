@@ -3,8 +3,7 @@
 // about files that could not be used as they were.
 //
 // A file that does not exist is made. A damaged file (one the database
-// refuses as damaged, one of another kind of database, or a folder where
-// the file should be) is never
+// refuses as damaged, or a folder where the file should be) is never
 // deleted: it is renamed aside to "<file>.damaged" ("<file>.damaged-2" and
 // on when that name is taken) and a fresh file is made in its place. A file
 // that can be neither opened nor made (a read-only data folder, a read

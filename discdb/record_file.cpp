@@ -287,7 +287,7 @@ bool CRecordFile::RecordsBearOut(CFileStream& stream, std::int32_t count, std::u
   return true;
 }
 
-int CRecordFile::Open(const std::string& path, int fileType) {
+int CRecordFile::Open(const std::string& path) {
   if (m_pStream) return res::kOpenWhileOpen;
   auto stream = m_fs.Open(path, FileMode::kReadWrite);
   if (!stream) return res::kCannotOpen;
@@ -306,15 +306,13 @@ int CRecordFile::Open(const std::string& path, int fileType) {
   // failed on a full disk) read as failed reads; the opening check takes
   // them out of the count.
   const std::int32_t held = header.version == kVersion ? RecordsInFile(header, size) : -1;
-  if (header.version == kVersion && (size < 0 || !HeaderIsSound(header) ||
-                                     (fileType >= 0 && header.fileType != fileType) ||
-                                     !RecordsBearOut(*stream, held, RecordOffset)))
+  if (header.version == kVersion &&
+      (size < 0 || !HeaderIsSound(header) || !RecordsBearOut(*stream, held, RecordOffset)))
     return res::kDamaged;
   if (header.version != kVersion) {
     if (!HasOldShape(bytes, size)) return res::kDamaged;
     // (An old file's records are all read by its conversion, which needs
     // room for all of them first.)
-    if (fileType >= 0 && DecodeOldHeader(bytes).fileType != fileType) return res::kDamaged;
     // The converted file and a backup of the old one are written before the
     // old one goes; all must fit on the disk.
     const std::int64_t count = DecodeOldHeader(bytes).recordCount;

@@ -43,8 +43,8 @@ class CRecordFile {
   // not have the old shape) is refused with dbres::kDamaged and left as it
   // is; so is a file whose records do not bear out its header (its last
   // record, and in a large file samples spread over it, must each carry
-  // their own number),
-  // and, with `fileType` from 0, a file of another kind (old files too).
+  // their own number). The file type word is not looked at: it is written
+  // at creation, and the records of every kind have the one form.
   // A header may count records the file does not hold: a record whose write
   // failed on a full disk is counted by the header written before it. The
   // file opens with every record it holds; a missing record reads as
@@ -54,7 +54,7 @@ class CRecordFile {
   // opening check (MendTree) runs on a file of up to kCheckedAtOpen records,
   // and on any file a journal was played back into or that lacks records
   // its header counts.
-  int Open(const std::string& path, int fileType = -1);
+  int Open(const std::string& path);
   // Writes the header, closes the file and empties the result list.
   int Close();
   // How many records (and the header) the last Open's check rewrote; 0 when

@@ -111,7 +111,7 @@ struct FullLibrary {
   FullLibrary() {
     InstallGenreFile(folder.path + "/");
     genres = std::make_unique<CGenreTable>(folder.path + "/");
-    ok = cd.Open(bigdisc::BigFile(), dbfmt::kFileCd) == 0;
+    ok = cd.Open(bigdisc::BigFile()) == 0;
     while (ok && cd.IsIndexBuilding()) std::this_thread::sleep_for(std::chrono::milliseconds(5));
     // The first search takes the worker's index over.
     if (ok) ok = cd.SearchText(CDiscDatabase::kSearchDiscTitles, "Disc 00000") >= 0;

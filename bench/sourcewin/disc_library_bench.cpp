@@ -39,7 +39,7 @@ struct LibraryRig {
   bool Use(bool full) {
     if (cd == nullptr) return false;
     cd->Close();
-    if (cd->Open(full ? bigdisc::BigFile() : ownPath, dbfmt::kFileCd) != 0) return false;
+    if (cd->Open(full ? bigdisc::BigFile() : ownPath) != 0) return false;
     // As the user meets it: the index built beside the open file long since.
     while (cd->IsIndexBuilding()) std::this_thread::sleep_for(std::chrono::milliseconds(5));
     return true;

@@ -145,8 +145,6 @@ TEST_F(Document, DamagedDatabaseFilesAreKeptAsideAndMadeAfresh) {
   auto cut = [&](std::size_t n) { return std::vector<std::uint8_t>(good.begin(), good.begin() + n); };
   auto flipped = good;
   flipped[8] ^= 0x01;  // the version word
-  auto otherKind = good;
-  otherKind[16] = 1;  // an MD database where the PC CD's belongs
   auto fiftyMillion = cut(128);
   dbfmt::Put32(&fiftyMillion[20], 50000000);  // counted over holes (below)
   // A new document starts; the one message box it shows.
@@ -168,7 +166,6 @@ TEST_F(Document, DamagedDatabaseFilesAreKeptAsideAndMadeAfresh) {
       {"shorter than its header", cut(100)},
       {"garbage", std::vector<std::uint8_t>(3000, 0x5A)},
       {"version flipped", flipped},
-      {"another kind of database", otherKind},
       {"fifty million records of holes", fiftyMillion, dbfmt::RecordOffset(50000000)},
       {"a folder in its place", std::nullopt},  // last: the end below keeps it
   };
@@ -206,13 +203,14 @@ TEST_F(Document, DamagedDatabaseFilesAreKeptAsideAndMadeAfresh) {
   EXPECT_TRUE(plat::DirectoryExists(path + ".damaged"));
 }
 
-TEST_F(Document, ADatabaseWhoseLastRecordAFullDiskCutIsKept) {
-  // The header already counts the track whose write failed for want of
-  // room: the file is the user's, opened with its disc, nothing set aside
-  // and nothing shown.
+TEST_F(Document, ADatabaseOfTheUsersIsKeptWithItsTitles) {
+  // Files that are the user's, opened with their disc, nothing set aside
+  // and nothing shown: the header already counts the track whose write
+  // failed for want of room; the type word names MD discs where the PC CD's
+  // database lies (the word is not looked at when a file is opened).
   const std::string path = app.m_strDbPath + "pccd.2db";
   ASSERT_TRUE(plat::CreateDirectories(app.m_strDbPath));
-  std::vector<std::uint8_t> bytes;
+  std::vector<std::uint8_t> good;
   {
     CDiscDatabase db;
     ASSERT_EQ(db.Create(path, 0), 0);
@@ -223,21 +221,32 @@ TEST_F(Document, ADatabaseWhoseLastRecordAFullDiskCutIsKept) {
     ASSERT_GE(db.InsertTrack(0, 0), 0);
     ASSERT_EQ(db.Close(), 0);
     std::ifstream in(path, std::ios::binary);
-    bytes.assign(std::istreambuf_iterator<char>(in), {});
+    good.assign(std::istreambuf_iterator<char>(in), {});
   }
-  bytes.resize(bytes.size() - 600);
-  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                              static_cast<std::streamsize>(bytes.size()));
-  apptest::Answers answers;
-  EXPECT_EQ(doc->CreateComponents(), 0);
-  EXPECT_TRUE(answers.boxes.empty());
-  CDiscDatabase* db = doc->GetDatabase(CQuendayDoc::kDbPcCd);
-  ASSERT_NE(db, nullptr);
-  ASSERT_TRUE(db->IsOpen());
-  std::string title, title2;
-  db->GetTitles(0, title, title2);
-  EXPECT_EQ(title, "Kept");
-  EXPECT_FALSE(std::filesystem::exists(path + ".damaged"));
+  auto cut = good;
+  cut.resize(good.size() - 600);
+  auto mdWord = good;
+  mdWord[16] = 1;
+  const std::pair<const char*, std::vector<std::uint8_t>> cases[] = {{"last record cut by a full disk", cut},
+                                                                     {"type word of MD discs", mdWord}};
+  for (const auto& [name, bytes] : cases) {
+    SCOPED_TRACE(name);
+    doc = std::make_unique<CQuendayDoc>(&app);
+    ASSERT_EQ(doc->OnNewDocument(), 1);
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
+                                                static_cast<std::streamsize>(bytes.size()));
+    apptest::Answers answers;
+    EXPECT_EQ(doc->CreateComponents(), 0);
+    EXPECT_TRUE(answers.boxes.empty());
+    CDiscDatabase* db = doc->GetDatabase(CQuendayDoc::kDbPcCd);
+    ASSERT_NE(db, nullptr);
+    ASSERT_TRUE(db->IsOpen());
+    std::string title, title2;
+    db->GetTitles(0, title, title2);
+    EXPECT_EQ(title, "Kept");
+    EXPECT_FALSE(std::filesystem::exists(path + ".damaged"));
+    doc.reset();
+  }
 }
 
 namespace {

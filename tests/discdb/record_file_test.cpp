@@ -497,9 +497,8 @@ TEST(DamagedFile, BrokenRecordNumbersRefuseTheEditAndLeaveTheFileAsItWas) {
 
 TEST(DamagedFile, AHeaderItsRecordsDoNotBearOutIsRefused) {
   // Each case is refused at once, before anything walks the records: a count
-  // of 50,000,000 records over a file of holes, a large file whose last slot
-  // holds a record but whose middle is holes, and a database of another kind
-  // than the one asked for.
+  // of 50,000,000 records over a file of holes, and a large file whose last
+  // slot holds a record but whose middle is holes.
   TempDir dir;
   const std::string path = dir / "md1.2db";
   const auto good = ReadFile(DataFile("discs.2db"));
@@ -521,28 +520,49 @@ TEST(DamagedFile, AHeaderItsRecordsDoNotBearOutIsRefused) {
     const char* name;
     std::int32_t count;
     bool lastRecordWritten;
-    int kind;  // asked for
   };
   const Case cases[] = {
-      {"fifty million records of holes", 50000000, false, -1},
-      {"holes before a last record", 200000, true, -1},
-      {"another kind", records, false, dbfmt::kFileMd},
+      {"fifty million records of holes", 50000000, false},
+      {"holes before a last record", 200000, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     grownTo(c.count, c.lastRecordWritten);
     const auto size = CFileSystem::Native().Open(path, FileMode::kRead)->Size();
     CDiscDatabase db;
-    EXPECT_EQ(db.Open(path, c.kind), dbres::kDamaged);
+    EXPECT_EQ(db.Open(path), dbres::kDamaged);
     EXPECT_FALSE(db.IsOpen());
     EXPECT_EQ(CFileSystem::Native().Open(path, FileMode::kRead)->Size(), size);
   }
-  // The file as it was opens as the kind it is.
+  // The file as it was opens.
   WriteFile(path, good);
   CDiscDatabase db;
-  ASSERT_EQ(db.Open(path, dbfmt::kFileCd), 0);
+  ASSERT_EQ(db.Open(path), 0);
   EXPECT_EQ(db.GetRecordCount(), records);
   EXPECT_EQ(db.Close(), 0);
+}
+
+// The type word is not looked at when a file is opened: a CD database whose
+// word names MD discs, file media or no kind at all opens with its titles,
+// and the word stays as it was.
+TEST(OpenFile, ATypeWordOfAnotherKindOpensWithItsTitles) {
+  TempDir dir;
+  const std::string path = dir / "cd.2db";
+  const auto good = ReadFile(DataFile("discs.2db"));
+  for (std::uint16_t word : {dbfmt::kFileMd, dbfmt::kFileMedia, std::uint16_t{0x7A7A}}) {
+    SCOPED_TRACE(word);
+    auto bytes = good;
+    dbfmt::Put16(&bytes[16], word);
+    WriteFile(path, bytes);
+    CDiscDatabase db;
+    ASSERT_EQ(db.Open(path), 0);
+    DiscRecord disc;
+    ASSERT_EQ(db.ReadRecord(0, disc), 0);
+    EXPECT_EQ(GetText(disc.title), "Night Drive");
+    EXPECT_EQ(db.GetRecordCount(), static_cast<std::int32_t>((good.size() - 128) / 1232));
+    EXPECT_EQ(db.Close(), 0);
+    EXPECT_EQ(dbfmt::Get16(&ReadFile(path)[16]), word);
+  }
 }
 
 TEST(DamagedFile, AHeaderThatDoesNotFitTheFileIsRefusedUntouched) {
