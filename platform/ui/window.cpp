@@ -858,17 +858,68 @@ void HostWidget::paintEvent(QPaintEvent* e) {
   }
 }
 
+// A key the desktop repeats while it is held comes as a release and a press
+// at the same instant. The toolkit marks such a pair as repeated when both
+// have reached it, but the press may come a moment after the release, and
+// then both look like a real release and a new press. The program's keys
+// follow the system it was made for, where a held key only repeats its
+// press (with the key already down) and is released once: a release is
+// therefore kept back for a moment, and a press of the same key at the
+// same instant turns it into a repeat.
+HWND KeyTarget(HWND self);
+
+namespace {
+
+struct HeldRelease {
+  bool pending = false;
+  std::weak_ptr<WindowState> from;
+  int vk = 0;
+  quint64 time = 0;
+};
+HeldRelease g_heldRelease;
+UINT_PTR g_heldReleaseTimer = 0;
+// Long enough for the press of a repeated pair to follow its release.
+constexpr UINT kRepeatPairMs = 30;
+
+void StopHeldReleaseTimer() {
+  if (g_heldReleaseTimer != 0) KillThreadTimer(g_heldReleaseTimer);
+  g_heldReleaseTimer = 0;
+}
+
+// Hands on a release kept back, in its turn before any later input.
+void FlushHeldRelease() {
+  StopHeldReleaseTimer();
+  if (!g_heldRelease.pending) return;
+  g_heldRelease.pending = false;
+  if (auto s = g_heldRelease.from.lock(); s && s->alive)
+    RouteKey(KeyTarget(s->self), false, g_heldRelease.vk, std::string(), false);
+}
+
+// A press of the key just released at the same instant: the pair is the
+// desktop's repeat, and the release is dropped.
+bool TakeRepeatPair(int vk, quint64 time) {
+  if (!g_heldRelease.pending || g_heldRelease.vk != vk || g_heldRelease.time != time) return false;
+  g_heldRelease.pending = false;
+  StopHeldReleaseTimer();
+  return true;
+}
+
+}  // namespace
+
 void HostWidget::mousePressEvent(QMouseEvent* e) {
+  FlushHeldRelease();
   if (auto s = st.lock(); s && s->alive)
     RouteMouse(s->self, MouseKind::Down, ButtonIndex(e->button()), GlobalOf(e->globalPosition()),
                ModsOf(e->modifiers()), 0);
 }
 void HostWidget::mouseReleaseEvent(QMouseEvent* e) {
+  FlushHeldRelease();
   if (auto s = st.lock(); s && s->alive)
     RouteMouse(s->self, MouseKind::Up, ButtonIndex(e->button()), GlobalOf(e->globalPosition()),
                ModsOf(e->modifiers()), 0);
 }
 void HostWidget::mouseDoubleClickEvent(QMouseEvent* e) {
+  FlushHeldRelease();
   if (auto s = st.lock(); s && s->alive)
     RouteMouse(s->self, MouseKind::DoubleClick, ButtonIndex(e->button()),
                GlobalOf(e->globalPosition()), ModsOf(e->modifiers()), 0);
@@ -905,14 +956,22 @@ void HostWidget::keyPressEvent(QKeyEvent* e) {
   SetKeyDown(VK_MENU, e->modifiers() & Qt::AltModifier);
   int vk = VkFromQtKey(e->key(), e->modifiers() & Qt::KeypadModifier);
   std::string chars = e->text().isEmpty() ? std::string() : e->text().toStdString();
-  if (vk || !chars.empty()) RouteKey(KeyTarget(s->self), true, vk, chars, e->isAutoRepeat());
+  const bool repeated = e->isAutoRepeat() || TakeRepeatPair(vk, e->timestamp());
+  FlushHeldRelease();
+  if (vk || !chars.empty()) RouteKey(KeyTarget(s->self), true, vk, chars, repeated);
 }
 
 void HostWidget::keyReleaseEvent(QKeyEvent* e) {
   auto s = st.lock();
   if (!s || !s->alive) return;
   int vk = VkFromQtKey(e->key(), e->modifiers() & Qt::KeypadModifier);
-  if (vk) RouteKey(KeyTarget(s->self), false, vk, std::string(), false);
+  FlushHeldRelease();
+  // The toolkit's own repeat pair: the press that follows repeats the key.
+  if (vk && !e->isAutoRepeat()) {
+    g_heldRelease = HeldRelease{true, s, vk, e->timestamp()};
+    g_heldReleaseTimer = SetThreadTimer(kRepeatPairMs, [](UINT_PTR) { FlushHeldRelease(); });
+    if (g_heldReleaseTimer == 0) FlushHeldRelease();
+  }
   SetKeyDown(VK_SHIFT, e->modifiers() & Qt::ShiftModifier);
   SetKeyDown(VK_CONTROL, e->modifiers() & Qt::ControlModifier);
   SetKeyDown(VK_MENU, e->modifiers() & Qt::AltModifier);

@@ -1,12 +1,16 @@
 // Window kinds and placement, painting, input routing, capture, focus, drag.
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QKeyEvent>
+
 #include <functional>
 #include <utility>
 #include <vector>
 
 #include "platform/core/clock.h"
 #include "platform/ui/resources.h"
+#include "platform/ui/ui_private.h"
 #include "tests/platform/ui/ui_env.h"
 
 using namespace plat;
@@ -457,6 +461,44 @@ TEST(Input, KeysGoToTheFocusWindowWithCharactersAndKeyState) {
   test::PressKey(VK_F1);
   EXPECT_EQ(b.Last(WM_KEYDOWN)->wp, static_cast<WPARAM>(VK_F1));
   EXPECT_EQ(a.Count(WM_KEYDOWN), 0);
+}
+
+// The desktop repeats a held key as a release and a press at the same
+// instant, not always marked as a repeat: the window hears one press, its
+// repeats (previous state down) and one release at the end, as the program's
+// keyboard model expects; a release with no press behind it comes through a
+// moment later, and a new press after a real release is a new press.
+TEST(Input, TheDesktopsRepeatOfAHeldKeyIsARepeatedPressWithoutARelease) {
+  Probe w;
+  ASSERT_TRUE(w.Popup(0, 0, 50, 50));
+  SetFocus(&w);
+  QWidget* widget = detail::StateOf(&w)->widget;
+  ASSERT_NE(widget, nullptr);
+  test::SetManualTimers(true);
+  auto send = [&](QEvent::Type type, quint64 time, bool marked) {
+    QKeyEvent e(type, Qt::Key_Down, Qt::NoModifier, QString(), marked);
+    e.setTimestamp(time);
+    QCoreApplication::sendEvent(widget, &e);
+  };
+  w.log.clear();
+  send(QEvent::KeyPress, 100, false);
+  send(QEvent::KeyRelease, 760, false);  // the repeat's pair, unmarked
+  send(QEvent::KeyPress, 760, false);
+  send(QEvent::KeyRelease, 800, true);   // marked by the toolkit
+  send(QEvent::KeyPress, 800, true);
+  send(QEvent::KeyRelease, 900, false);  // let go
+  EXPECT_EQ(w.Count(WM_KEYUP), 0) << "a release waits for a press that may pair with it";
+  test::AdvanceTimers(50);
+  send(QEvent::KeyPress, 1500, false);  // pressed anew
+  send(QEvent::KeyRelease, 1560, false);
+  test::AdvanceTimers(50);
+  test::SetManualTimers(false);
+  std::vector<std::pair<UINT, bool>> keys;  // message, previous state down
+  for (const auto& r : w.log)
+    if (r.msg == WM_KEYDOWN || r.msg == WM_KEYUP) keys.emplace_back(r.msg, (HIWORD(r.lp) & KF_REPEAT) != 0);
+  const std::vector<std::pair<UINT, bool>> expected{{WM_KEYDOWN, false}, {WM_KEYDOWN, true}, {WM_KEYDOWN, true},
+                                                    {WM_KEYUP, true},    {WM_KEYDOWN, false}, {WM_KEYUP, true}};
+  EXPECT_EQ(keys, expected);
 }
 
 TEST(Input, PressAndHoldLoopRunsUntilTheButtonIsReleased) {
