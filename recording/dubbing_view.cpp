@@ -349,7 +349,7 @@ void CDubbingView::OnTimer(UINT_PTR id) {
       break;
     case kTimerUp:
     case kTimerDown:
-      ClickForKey(id == kTimerUp ? VK_UP : VK_DOWN, 1);
+      OnRepeatTimer(id);
       return;
     case kTimerDragUp:
     case kTimerDragDown:

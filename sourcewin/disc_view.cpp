@@ -939,10 +939,8 @@ void CDiscView::OnTimer(UINT_PTR id) {
     m_pDiscPane->OnTimer(id, CDiscPanel::kTargetArea);
   } else if (id >= 5000 && id <= 5002) {
     m_pDiscPane->OnTimer(id, CDiscPanel::kTargetPanel);
-  } else if (id == kTimerUp) {
-    ClickForKey(VK_UP, 1);
-  } else if (id == kTimerDown) {
-    ClickForKey(VK_DOWN, 1);
+  } else if (id == kTimerUp || id == kTimerDown) {
+    OnRepeatTimer(id);
   } else if (id == kTimerDragUp || id == kTimerDragDown) {
     EraseDragRect();
     m_pDiscPane->OnTimer(id, CDiscPanel::kTargetPanel);

@@ -104,6 +104,27 @@ void CSubWindowView::StartRepeat(int key) {
   if (IsWindow()) SetTimer(GetSafeHwnd(), key == VK_UP ? kTimerUp : kTimerDown, kKeyRepeatMs);
 }
 
+void CSubWindowView::ClickAndRepeat(int key) {
+  const HWND self = GetSafeHwnd();
+  ClickForKey(key, 1);
+  if (plat::IsWindow(self) && m_nHeldKey == key) StartRepeat(key);
+}
+
+void CSubWindowView::OnRepeatTimer(UINT_PTR id) {
+  const int key = id == kTimerUp ? VK_UP : VK_DOWN;
+  const bool held = m_nHeldKey == key &&
+                    ((m_bEnterHold != 0 && Down(VK_RETURN)) || (m_bCtrlHold != 0 && Down(VK_CONTROL) && Down(key)));
+  if (!held) {
+    KillTimer(GetSafeHwnd(), id);
+    if (m_nHeldKey == key) {
+      m_nHeldKey = 0;
+      m_bCtrlHold = m_bEnterHold = 0;
+    }
+    return;
+  }
+  ClickForKey(key, 1);
+}
+
 // ============================================================== key down
 
 void CSubWindowView::OnKeyDown(int key, int repeat, int flags) {
@@ -205,10 +226,7 @@ void CSubWindowView::CtrlShortcut(int key, int flags) {
   if (key == VK_UP || key == VK_DOWN) {
     m_bCtrlHold = 1;
     m_nHeldKey = key;
-    if (!repeated) {
-      ClickForKey(key, 1);
-      StartRepeat(key);
-    }
+    if (!repeated) ClickAndRepeat(key);
     return;
   }
   if (repeated) return;
@@ -322,10 +340,9 @@ void CSubWindowView::OnEnterKey() {
     m_bEnterHold = 1;
     m_nHeldKey = key;
   } else if (key == VK_UP || key == VK_DOWN) {
-    ClickForKey(key, 1);
-    StartRepeat(key);
     m_bEnterHold = 1;
     m_nHeldKey = key;
+    ClickAndRepeat(key);
   } else {
     const RECT rc = spot->rc;
     ClickRightEdge(rc);

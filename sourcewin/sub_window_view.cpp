@@ -363,8 +363,7 @@ LRESULT CSubWindowView::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_SETCURSOR:
       return 1;  // the view sets its pointer on every move
     case WM_TIMER:
-      if (wParam == kTimerUp) ClickForKey(VK_UP, 1);
-      else if (wParam == kTimerDown) ClickForKey(VK_DOWN, 1);
+      if (wParam == kTimerUp || wParam == kTimerDown) OnRepeatTimer(wParam);
       return 0;
     case WM_COMMAND:
       if (LOWORD(wParam) == kCmdClose) CloseSubWindow();

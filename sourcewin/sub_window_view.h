@@ -199,7 +199,15 @@ class CSubWindowView : public plat::Window, public plat::CView {
   // The highlight, last in the view's paint, once a paint.
   void DrawFocusHighlight(plat::Dc& dc);
   const KeyHotSpot* CurrentSpot() const;
+  // The first click of a held Up or Down (Ctrl or Enter), then its repeat
+  // every 500 ms while the hold lasts: a release handled during that click
+  // (which pumps messages) starts no repeat.
+  void ClickAndRepeat(int key);
   void StartRepeat(int key);
+  // A tick of the Up or Down repeat timer: clicks again while the key that
+  // holds it is still down; a key let go where the view did not hear it (the
+  // release went to another window) ends the hold here.
+  void OnRepeatTimer(plat::UINT_PTR id);
   // Shared by the views: hides the frame (hidden flag set, capture let go),
   // except without equipment, where the exit dialog is asked and OK closes
   // the program.

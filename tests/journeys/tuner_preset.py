@@ -1,6 +1,8 @@
 #!/usr/bin/env python3
 """The tuner's preset memory dialog, as a new user works it: open the tuner
-window, tune two steps up with the frequency field, store the station as
+window, press a preset row's button and step the presets with Ctrl+Down
+(one step a press, none after the keys are let go, a held press stepping
+on until let go), tune two steps up with the frequency field, store the station as
 preset 5 with its name and address, see it in the tuner window and on the
 stereo, and read that this desktop has no browser to open the address; then
 Area Call (on the lists the installation laid) on the whole country
@@ -61,6 +63,36 @@ def lay_lists(j):
             f.write(text)
 
 
+def no_step_for_two_seconds(j, preset):
+    """The stereo's own clock runs on 2 s and it still plays `preset`."""
+    let_go = j.stereo_state()["now"]
+    j.wait(lambda: j.stereo_state()["now"] - let_go > 2000, "2 s of the stereo's time")
+    check(tuner(j)["preset"] == preset, f"no step after the keys were let go: {tuner(j)['preset']} for {preset}")
+
+
+def step_keys_after_a_row_button(j, win):
+    row = j.find_text("04", win)
+    j.click(row["x"] - 8, row["y"] + row["h"] // 2)
+    j.wait(lambda: tuner(j)["preset"] == 4, "the stereo to play preset 4")
+    for preset in (3, 2):
+        j.key("ctrl+Down")
+        j.wait(lambda: tuner(j)["preset"] == preset, f"Ctrl+Down to step to preset {preset}")
+        no_step_for_two_seconds(j, preset)
+    j.shot("ctrl+down after a row button")
+    # Held: it steps at the press and every half second after; let go on
+    # preset 19 (from 2 down past 1 to 20), it stops there.
+    j.xdo("keydown", "ctrl+Down")
+    try:
+        j.wait(lambda: tuner(j)["preset"] == 19, "held Ctrl+Down to step down to preset 19")
+    finally:
+        j.xdo("keyup", "ctrl+Down")
+    no_step_for_two_seconds(j, 19)
+    # Back to preset 01, which the dialog below starts from.
+    row = j.find_text("01", win)
+    j.click(row["x"] - 8, row["y"] + row["h"] // 2)
+    j.wait(lambda: tuner(j)["preset"] == 1, "the stereo to play preset 1")
+
+
 def main():
     with Journey("tuner_preset", env={"BROWSER": "", "DEFAULT_BROWSER": ""}) as j:
         lay_lists(j)
@@ -75,6 +107,10 @@ def main():
         list_left = j.find_text("01", win)["x"]
         panel_cut = [t["t"] for t in j.clipped(win) if t["x"] >= list_left]
         check(panel_cut == [], f"the tuner panel cuts none of its texts: {panel_cut}")
+
+        # Preset 04's button, then Ctrl+Down: one step a press, and no more
+        # once the keys are let go; held, it steps on until let go.
+        step_keys_after_a_row_button(j, win)
 
         # The dialog opens on the Tuning tab with the station the stereo plays.
         j.click_tip("Edit button")

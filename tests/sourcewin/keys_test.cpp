@@ -236,6 +236,53 @@ TEST(SubWindowKeys, HeldCtrlUpRepeatsOnItsTimerAndPassesTheGateEvery500Ms) {
   test::SetManualTimers(false);
 }
 
+// A held Up or Down steps at the press and every 500 ms after it, and not
+// once more after its release: also when the release comes while the
+// press's own click still runs (a quick tap), and when it goes to another
+// window than the view.
+TEST(SubWindowKeys, HeldDownStepsEvery500MsAndStopsAtItsRelease) {
+  struct Case {
+    const char* name;
+    std::vector<int> holdKeys;  // pressed in order, let go in reverse
+    int spot;                   // the focused record (Enter presses it)
+    unsigned heldMs;            // before the release
+    bool releaseElsewhere;      // the release reaches another window
+    std::size_t steps;
+  };
+  const Case cases[] = {
+      {"Ctrl+Down held 1.2 s", {VK_CONTROL, VK_DOWN}, 0, 1200, false, 3},
+      {"Ctrl+Down tapped", {VK_CONTROL, VK_DOWN}, 0, 0, false, 1},
+      {"Enter on the Down spot tapped", {VK_RETURN}, 7, 0, false, 1},
+      {"Ctrl+Down held 1.2 s, let go over another window", {VK_CONTROL, VK_DOWN}, 0, 1200, true, 3},
+      {"Enter on the Down spot held 0.7 s, let go over another window", {VK_RETURN}, 7, 700, true, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Fixture f;
+    const HWND v = f.view.GetSafeHwnd();
+    SetKeyHotSpot(f.view.spots.data(), 7, 3, 50, 200, 80, 220, 1, 0xAC847C, 0, VK_DOWN);
+    f.view.index = c.spot;
+    test::SetManualTimers(true);
+    for (int key : c.holdKeys) test::PostKeyDown(key, v);
+    if (c.heldMs == 0) {
+      // The release is queued behind the press: it is handled while the
+      // press's click holds its button.
+      for (auto it = c.holdKeys.rbegin(); it != c.holdKeys.rend(); ++it) test::PostKeyUp(*it, v);
+    }
+    ASSERT_TRUE(test::Flush());
+    test::AdvanceTimers(c.heldMs);
+    const std::size_t stepsHeld = f.view.clicks.size();
+    for (auto it = c.holdKeys.rbegin(); c.heldMs != 0 && it != c.holdKeys.rend(); ++it)
+      test::KeyUp(*it, c.releaseElsewhere ? f.host.GetSafeHwnd() : v);
+    test::AdvanceTimers(2000);
+    EXPECT_EQ(stepsHeld, c.steps);
+    EXPECT_EQ(f.view.clicks.size(), c.steps);
+    EXPECT_FALSE(test::IsTimerSet(v, CSubWindowView::kTimerDown));
+    EXPECT_EQ(f.view.m_nHeldKey, 0);
+    test::SetManualTimers(false);
+  }
+}
+
 TEST(SubWindowKeys, BorderHitTestAndCursors) {
   Fixture f;
   struct Case {
