@@ -17,6 +17,8 @@
 #include "platform/ui/app.h"
 #include "platform/ui/message.h"
 #include "units/deck_overrides.h"
+#include "units/source_type.h"
+#include "units/system_unit.h"
 #include "units/update_hint.h"
 
 // The deck declares every operation that its column of the override table
@@ -34,6 +36,12 @@ static_assert(std::size(kFilter60) == 13 && std::size(kFilter68) == 14);
 
 constexpr std::uint32_t kPrepareWaitMs = 500;
 constexpr int kStatusPopupMs = 180000;
+// Said once when the unit's albums show and their texts and times cannot
+// be known (the unit gives no copy of its album database).
+constexpr const char* kUnknownTextsNotice =
+    "The hard-disk unit's album and track titles and its track times cannot be read from the unit: "
+    "they show empty or as dashes. A title typed here is written to the unit and shown until the program ends "
+    "or the album is edited.";
 constexpr unsigned kLevelReport = appmsg::hd::kLevelReport;
 
 UnitFilesFactory& FilesFactory() {
@@ -369,7 +377,9 @@ int CHdDeck::GetTrackTime(int album, int track) {
   // The unit's own record of the track it stands on gives that track's time.
   const HdTrackRecord& t = State().track;
   if (t.album == album && t.track == track && t.time.m_nCount > 0) return static_cast<int>(t.time.m_nWholeSeconds);
-  return m_mgr->TrackTime(album, track);
+  const int seconds = m_mgr->TrackTime(album, track);
+  if (seconds == hdmgr::kTimeUnknown) NoteUnknownTexts();
+  return seconds;
 }
 
 int CHdDeck::GetDiscTime(int album, int kind) {
@@ -398,8 +408,21 @@ void CHdDeck::GetText(bool track, bool artist, int variant, int trackNo, std::st
     }
   }
   if (cls == kEmptyEntry) return;
-  if (m_mgr->Database()->ReadText(album, track ? trackNo : 0, artist ? hddb::kArtist : hddb::kTitle, 1, out) != 0)
-    out->clear();
+  if (!m_mgr->KnownText(album, track ? trackNo : 0, artist ? 2 : 0, out)) NoteUnknownTexts();
+}
+
+void CHdDeck::NoteUnknownTexts() {
+  if (m_bUnknownNoted || m_mgr->HasCopy() || m_mgr->StartState() != 3) return;
+  // Only while the unit's albums are what the user looks at, never in the
+  // middle of a recording.
+  if (m_pMainUnit == nullptr || m_pMainUnit->GetCurrentSlot() != slot::kHd || IsJobBusy()) return;
+  m_bUnknownNoted = true;
+  // Asked from a paint: the box opens after it.
+  plat::PostTask([this, alive = std::weak_ptr<bool>(m_alive)] {
+    if (alive.expired()) return;
+    if (CStackMarker().ShowErrorMessage(kUnknownTextsNotice, plat::MB_OK | plat::MB_ICONINFORMATION) < 0)
+      m_bUnknownNoted = false;  // another box was open: said at the next ask
+  });
 }
 
 void CHdDeck::GetDiscTitle(int variant, std::string* out, int album) { GetText(false, false, variant, 0, out, album); }

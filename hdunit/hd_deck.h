@@ -322,6 +322,8 @@ class CHdDeck : public CDiscDeck, public CHdUnitApi, public CHdManagerHost, publ
   int FirstTrackToPlay();
   int SetText(bool track, bool artist, int variant, int trackNo, std::string_view text, int album, bool direct);
   void GetText(bool track, bool artist, int variant, int trackNo, std::string* out, int album);
+  // Tells the user once that the unit's texts and times cannot be known.
+  void NoteUnknownTexts();
   void OnJobNotice(unsigned message, std::uintptr_t wParam);
   void MarkScope(int album, int track, bool sameCd);
 
@@ -338,4 +340,6 @@ class CHdDeck : public CDiscDeck, public CHdUnitApi, public CHdManagerHost, publ
   // Track flag words of albums the copy does not hold (index 0 unused).
   std::vector<std::vector<std::uint16_t>> m_flags;
   std::map<int, int> m_counts;  // track counts the unit gave, by album
+  bool m_bUnknownNoted = false;
+  std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };

@@ -75,6 +75,10 @@ void CHdManager::OnMessage(unsigned message, std::uintptr_t wParam) {
       }
       return;
     case hdmsg::kAlbumChanged:
+      // A change of the album that no text written to it explains may have
+      // numbered its tracks anew: the texts kept as written go.
+      if (wParam == 0 || m_textWriteReports.erase(static_cast<int>(wParam)) == 0)
+        ForgetWrittenTexts(static_cast<int>(wParam));
       // The unit changed an album: the database window re-reads it. After
       // the program's own edit, or while the recording job is busy, the
       // copy is already right: the tables are reloaded as after a re-read.
@@ -559,6 +563,7 @@ int CHdManager::HeldTracks(int album) const {
 }
 
 int CHdManager::EraseSelection(const HdTrackSet& set, int kind) {
+  ForgetWrittenTexts(set.album);
   if (kind != 1) return m_i2c->EraseSet(set);
   int track = 0;
   for (int t = 1; t <= kMaxTracks && track == 0; ++t)
@@ -571,22 +576,29 @@ int CHdManager::EraseSelection(const HdTrackSet& set, int kind) {
   return m_i2c->EditTracks(1, set.album, track, 0, 0);
 }
 
-int CHdManager::EraseTrack(int album, int track) { return m_i2c->EditTracks(1, album, track, 0, 0); }
+int CHdManager::EraseTrack(int album, int track) {
+  ForgetWrittenTexts(album);
+  return m_i2c->EditTracks(1, album, track, 0, 0);
+}
 
 int CHdManager::MoveTrack(int fromAlbum, int fromTrack, int toAlbum, int toTrack) {
   if (toAlbum != fromAlbum && toAlbum >= 1 && toAlbum <= hddb::kAlbums && Album(toAlbum).trackCount >= kMaxTracks)
     return -8053;
+  ForgetWrittenTexts(fromAlbum);
+  if (toAlbum != fromAlbum) ForgetWrittenTexts(toAlbum);
   return m_i2c->EditTracks(2, fromAlbum, fromTrack == 0 ? 0xFFFF : fromTrack, toAlbum,
                            toTrack == 0 ? 0xFFFF : toTrack);
 }
 
 int CHdManager::MoveWithinAlbum(int album, int from, int to) {
   if (album == 0) album = m_i2c->State().position.album;
+  ForgetWrittenTexts(album);
   return m_i2c->EditTracks(3, album, from, album, to);
 }
 
 int CHdManager::EditCurrentTrack() {
   const HdPosition& p = m_i2c->State().position;
+  ForgetWrittenTexts(p.album);
   return m_i2c->EditTracks(0, p.album, p.track, p.album, 0);
 }
 
@@ -603,6 +615,7 @@ int CHdManager::Send34() { return m_i2c->Command()->HdSend34(); }
 
 int CHdManager::Cancel() {
   if (m_i2c->State().source == 255) return -1;
+  ForgetWrittenTexts(0);  // the unit's last edit, of whichever album
   const std::uint8_t was = m_i2c->State().source;
   m_i2c->SetSource(255);
   m_host.Hint(kCategoryUnit, hdhint::kState, m_i2c->State().state);
@@ -629,7 +642,34 @@ int CHdManager::WriteText(const std::string& raw, int album, int track, int kind
     c->HdSend36();
     if (m_bDbReady) m_db->RefreshNames(album, track);
   }
+  if (!m_bDbReady) {
+    // No copy to re-read the name into: the text is kept as written, as
+    // the direct form keeps it in the copy.
+    m_writtenTexts[{album, track}][kind == 0 ? 0 : 1] = text;
+    m_textWriteReports.insert(album);
+  }
   return 0;
+}
+
+bool CHdManager::KnownText(int album, int track, int kind, std::string* out) const {
+  out->clear();
+  if (m_bDbReady) return m_db->ReadText(album, track, kind == 0 ? hddb::kTitle : hddb::kArtist, 1, out) == 0;
+  const auto it = m_writtenTexts.find({album, track});
+  if (it == m_writtenTexts.end()) return false;
+  const std::optional<std::string>& text = it->second[kind == 0 ? 0 : 1];
+  if (!text) return false;
+  *out = *text;
+  return true;
+}
+
+void CHdManager::ForgetWrittenTexts(int album) {
+  if (album == 0) {
+    m_writtenTexts.clear();
+    m_textWriteReports.clear();
+    return;
+  }
+  std::erase_if(m_writtenTexts, [album](const auto& entry) { return entry.first.first == album; });
+  m_textWriteReports.erase(album);
 }
 
 // --- CD information ----------------------------------------------------------

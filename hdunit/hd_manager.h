@@ -10,8 +10,12 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
+#include <optional>
+#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "hdunit/hd_db_manager.h"
@@ -223,8 +227,16 @@ class CHdManager {
   void SetTrackFlags(int track, std::uint16_t value, int album);
   bool OwnEditRunning() const { return m_bOwnEdit; }
   // Titles (kind 0) and artists (kind 2) in character set 1 only, cleaned
-  // as every unit's titles are (CDiscDeck::FilterTitleText).
+  // as every unit's titles are (CDiscDeck::FilterTitleText). Without the
+  // copy, whose re-read would bring the text back, the text is kept as
+  // written (see KnownText).
   int WriteText(const std::string& text, int album, int track, int kind, int charset, bool direct);
+  // The title (kind 0) or artist (kind 2) of an album (track 0) or a track
+  // as the program knows it: from the copy; without the copy, as the
+  // program wrote it to the unit since it started, until the unit reports
+  // a change of the album that is not that text (an edit, a recording: its
+  // tracks may be numbered anew). False when the program does not know it.
+  bool KnownText(int album, int track, int kind, std::string* out) const;
 
   // --- CD information (client 2) ----------------------------------------------
   void SetCddbService(CCddbService* service) { m_cddb = service; }
@@ -310,6 +322,8 @@ class CHdManager {
   void SetMarkBits(int track, std::uint16_t bits, int album);
   // Moves `bits` from the cursor track to `track` (on) or clears them.
   void PlaceMark(int track, bool on, int album, std::uint16_t bits);
+  // The texts kept as written for an album (0: every album) are forgotten.
+  void ForgetWrittenTexts(int album);
 
   CHdManagerHost& m_host;
   CCommDriver* m_driver;
@@ -338,6 +352,10 @@ class CHdManager {
   std::vector<HdAlbumEntry> m_albums;
   std::vector<std::vector<std::uint16_t>> m_flags;  // per album, index 0 holds 0x1000
   std::vector<int> m_unitCounts;                     // per album, -1 not asked
+  // Without the copy: the texts written since the start, by album and track
+  // (title, artist), and the albums whose next change report is a text's.
+  std::map<std::pair<int, int>, std::array<std::optional<std::string>, 2>> m_writtenTexts;
+  std::set<int> m_textWriteReports;
   int m_nCursorTrack = 0;
   HdTrackRecord m_snapshot;
   std::array<HdTrackRow, hdmgr::kMaxTracks> m_trackTable{};

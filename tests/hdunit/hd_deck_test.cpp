@@ -200,6 +200,55 @@ TEST_F(HdProgram, ATitleSetOnTheDeckReachesTheUnit) {
   EXPECT_EQ(stereo->Hd().Album(1)->tracks[1].title, "Low Water at the Harbour Wall");
 }
 
+// The unit's album copy cannot be read: a title typed for a track is kept
+// as written once the unit has reported the album changed by it, and goes
+// when an edit numbers the album's tracks anew.
+TEST_F(HdProgram, ATypedTitleStaysShownUntilAnEditOfItsAlbum) {
+  ASSERT_TRUE(Start("hard-disk"));
+  ASSERT_TRUE(PumpUntil([&] { return deck->GetManager()->StartState() == 3; }));
+  ASSERT_FALSE(deck->GetManager()->HasCopy());
+  const auto title = [&](int album, int track) {
+    std::string text = "left";
+    deck->GetTrackTitle(kTextFirst, track, &text, album);
+    return text;
+  };
+  ASSERT_EQ(deck->SetTrackTitle(kTextFirst, 2, "Tide Tables", 1), 0);
+  ASSERT_TRUE(CaughtUp([] { return true; }));
+  EXPECT_EQ(stereo->Hd().Album(1)->tracks[1].title, "Tide Tables");
+  EXPECT_EQ(title(1, 2), "Tide Tables") << "the list reads the album again after the unit's report";
+  EXPECT_EQ(title(1, 1), "") << "a title the program never wrote";
+  EXPECT_EQ(title(2, 1), "");
+  ASSERT_EQ(deck->GetManager()->EraseTrack(1, 1), 0);
+  ASSERT_TRUE(CaughtUp([] { return true; }));
+  EXPECT_EQ(title(1, 1), "") << "the erase moved the tracks up";
+}
+
+// Where the program cannot know the unit's titles and times, it says so
+// once while the unit's albums show (its function), and not on the CD.
+TEST_F(HdProgram, TheUnknownTitlesAndTimesAreToldOnce) {
+  ASSERT_TRUE(Start("hard-disk"));
+  ASSERT_TRUE(PumpUntil([&] { return deck->GetManager()->StartState() == 3; }));
+  const auto notices = [&] {
+    return std::count_if(answers.boxes.begin(), answers.boxes.end(),
+                         [](const auto& b) { return b.text.find("cannot be read from the unit") != std::string::npos; });
+  };
+  const auto look = [&] {
+    std::string text;
+    for (int t = 1; t <= 2; ++t) {
+      deck->GetTrackTitle(kTextFirst, t, &text, 1);
+      deck->GetTrackTime(1, t);
+    }
+    plat::test::Flush();
+  };
+  for (const auto& [function, told] : {std::pair{slot::kCd, 0}, std::pair{slot::kHd, 1}}) {
+    doc->GetMainUnit()->SelectFunction(function);
+    ASSERT_TRUE(PumpUntil([&] { return doc->GetMainUnit()->GetCurrentSlot() == function; }));
+    look();
+    look();
+    EXPECT_EQ(notices(), told) << SlotNumber(function);
+  }
+}
+
 TEST_F(HdProgram, TheTreesAlbumsAndAMoveInsideAnAlbum) {
   ASSERT_TRUE(Start("hard-disk"));
   ASSERT_TRUE(PumpUntil([&] { return deck->GetManager()->StartState() == 3; }));

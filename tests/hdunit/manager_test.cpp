@@ -524,6 +524,36 @@ TEST_F(HdManagerTest, ReReadBeforeTheStartOrWithoutACopy) {
   EXPECT_FALSE(host.reading.back());
 }
 
+// Without a copy a written text is kept: the unit's report of the album
+// changed by that text leaves it, any other change of the album (the unit's
+// own edit) forgets it, and other albums keep theirs.
+TEST_F(HdManagerTest, WithoutACopyAWrittenTextStaysUntilAnotherChangeOfItsAlbum) {
+  hdtest::Rig rig(hdtest::kHdProfile);
+  ASSERT_TRUE(rig.ok);
+  CHdDataChannelFiles channel;
+  CHdManager manager(host, &rig.driver, CFileSystem::Native(), folder, &channel, nullptr);
+  ASSERT_EQ(manager.CreateChildren(), 0);
+  manager.OnMessage(hdmgr::kStartApp, 0);
+  ASSERT_EQ(manager.StartState(), 3);
+  ASSERT_FALSE(manager.HasCopy());
+  const auto known = [&](int album, int track, int kind) {
+    std::string text;
+    return manager.KnownText(album, track, kind, &text) ? text : std::string("(unknown)");
+  };
+  EXPECT_EQ(known(1, 2, 0), "(unknown)");
+  ASSERT_EQ(manager.WriteText("Tide Tables", 1, 2, 0, 1, false), 0);
+  ASSERT_EQ(manager.WriteText("Night Shift", 2, 0, 0, 1, false), 0);
+  EXPECT_EQ(known(1, 2, 0), "Tide Tables");
+  EXPECT_EQ(known(1, 2, 2), "(unknown)") << "its artist was not written";
+  manager.OnMessage(hdmsg::kAlbumChanged, 1);  // the unit's report of the title
+  EXPECT_EQ(known(1, 2, 0), "Tide Tables");
+  manager.OnMessage(hdmsg::kAlbumChanged, 1);  // an edit on the unit
+  EXPECT_EQ(known(1, 2, 0), "(unknown)");
+  EXPECT_EQ(known(2, 0, 0), "Night Shift");
+  manager.OnMessage(hdmsg::kAlbumChanged, 0);  // every album
+  EXPECT_EQ(known(2, 0, 0), "(unknown)");
+}
+
 // While the recording window shows, the unit stays in its access mode.
 TEST_F(LoadedManager, AccessModeStaysWhileTheRecordingWindowShows) {
   const auto unitMode = [&] {

@@ -6,7 +6,10 @@ The stereo has a hard-disk unit beside its CD changer. The tool bar's HD
 window button opens the source window on the unit's current album: its
 name box shows the album's number whole ("HD001", not cut at both ends),
 and the album's tracks are listed; a time the program does not know shows
-as dashes, never as an empty track. The user erases the second track from
+as dashes, never as an empty track, and the window says once that the
+unit's titles and times cannot be read from it. A title typed for the
+second track is written to the unit and stays in its cell once the list is
+read again. The user erases the second track from
 the track menu (the unit's album shows one track) and undoes the erase with
 the Undo button (both tracks are back on the unit and in the list)."""
 import os
@@ -16,6 +19,7 @@ from journey import SOURCE, Journey, check, run
 
 HARD_DISK = os.path.join(SOURCE, "sim", "profiles", "hard-disk.txt")
 UNKNOWN = "--'--\""
+NOTICE = "cannot be read from the unit"
 
 
 def row_of(j, window, number):
@@ -71,6 +75,22 @@ def main():
         check(not name["clip"], f"the name box shows {name['t']!r} whole")
         second = j.wait(lambda: row_of(j, window, "002"), "the second track's row")
         check(UNKNOWN in [t.strip() for t in second], f"the second track's unknown time shows as dashes: {second}")
+        # The window says once why titles and times are missing.
+        j.wait(lambda: NOTICE in (j.message_text() or ""), "the word on the unit's titles and times")
+        j.shot("unknown titles told")
+        j.answer_message("OK")
+
+        # A title typed into the second track's cell goes to the unit and
+        # stays shown once the list has been read again.
+        number = j.find_text("002", window)
+        j.click(number["x"] + 50, number["y"] + number["h"] // 2)
+        j.wait(lambda: any("Edit" in (w.get("class") or "") for w in j.children(window)), "the title's edit box")
+        j.type("Tide Tables")
+        j.key("Return")
+        j.wait(lambda: not any("Edit" in (w.get("class") or "") for w in j.children(window)), "the edit box to close")
+        j.wait(lambda: "Tide Tables" in (row_of(j, window, "002") or []), "the typed title in its row")
+        j.shot("title typed")
+        check(j.message_text() is None, f"a second word on the titles: {j.message_text()}")
 
         # Erase the second track from its menu; the question opens on
         # Cancel, so Tab to OK and Enter erases it.

@@ -4,8 +4,9 @@ user opens it with the Integrated search button: the disc-library results
 list the hits newest row first (the last track found on top), a click on a
 result shows its disc in the library. The hard disk is searched for the
 title of a track it holds: the unit's texts never reach the program (its
-data channel carries none of its album database), so the result window
-opens with an empty list and no message."""
+data channel carries none of its album database, as the HD window says
+when it opens), so the result window opens with an empty list and no
+message."""
 import os
 
 from journey import LEFT_OUT, SOURCE, Journey, JourneyFailure, check, run
@@ -81,6 +82,9 @@ def hard_disk_search():
     with Journey("search_hard_disk", config=os.path.join(SOURCE, "sim", "profiles", "hard-disk.txt")) as j:
         j.start()
         hd = j.open_source_window("HD window")
+        # The window says once that the unit's texts cannot be read.
+        j.wait(lambda: "cannot be read from the unit" in (j.message_text() or ""), "the word on the unit's texts")
+        j.answer_message("OK")
         dialog = search_window(j, hd)
         j.click_text("HardDisc Search", dialog)
         j.wait_text("Item", dialog)
