@@ -207,11 +207,28 @@ std::string TunerJson(const Tuner::State& t) {
   return s.str();
 }
 
+// The hard-disk unit's albums as one JSON line: where it stands, and each
+// album's title and tracks (time and title).
+std::string HdJson(const HdUnit::State& st) {
+  std::ostringstream s;
+  s << "{\"state\":" << int(st.play_state) << ",\"album\":" << st.album << ",\"track\":" << st.track
+    << ",\"albums\":[";
+  bool first = true;
+  for (const auto& [n, a] : st.albums) {
+    s << (first ? "" : ",") << "{\"n\":" << n << ",\"title\":" << JsonLatin1(a.title) << ",\"tracks\":[";
+    first = false;
+    for (size_t i = 0; i < a.tracks.size(); ++i)
+      s << (i ? "," : "") << "{\"ms\":" << a.tracks[i].ms << ",\"title\":" << JsonLatin1(a.tracks[i].title) << "}";
+    s << "]}";
+  }
+  return s.str() + "]}";
+}
+
 }  // namespace
 
 const char* Console::Help() {
   return "open | close | out SLOT | in SLOT [TRACKS] | slots | key KEY | text TRACK [PIECE] | pc | md [a|b] | "
-         "function CODE | state | timer | tuner | fault SPEC | clear | help";
+         "function CODE | state | timer | tuner | hd | fault SPEC | clear | help";
 }
 
 std::string Console::Pc(const std::vector<std::string_view>& w) {
@@ -304,6 +321,11 @@ std::string Console::Run(std::string_view line) {
     if (!stereo_.Has(kAddrTuner)) return "no tuner";
     stereo_.Sync();
     return TunerJson(stereo_.Tuner());
+  }
+  if (cmd == "hd" && w.size() == 1) {
+    if (!stereo_.Has(kAddrHd)) return "no hard-disk unit";
+    stereo_.Sync();
+    return HdJson(stereo_.Hd());
   }
   if (!stereo_.Has(kAddrCd)) return "no CD changer";
 

@@ -210,6 +210,21 @@ TEST(SimCdTray, ConsoleShowsTheMdDiscAndTheStereosState) {
             "10610,10730],\"am\":[531,612,693,747,810,909,990,1089,1215,1458]}}");
 }
 
+// "hd" shows where the hard-disk unit stands and its albums with their
+// tracks' times and titles.
+TEST(SimCdTray, ConsoleShowsTheHardDisksAlbums) {
+  auto profile = sim::Profile::Parse(
+      "model HXR-K704VT\nunits main cd hd\nhd\n  album 1 Mornings\n  track 0:30 Kettle\n  album 3 Empty\n"
+      "  current 1\n");
+  ASSERT_TRUE(profile);
+  sim::Stereo s(*profile);
+  EXPECT_EQ(sim::Console(s).Run("hd"),
+            "{\"state\":16,\"album\":1,\"track\":0,\"albums\":[{\"n\":1,\"title\":\"Mornings\",\"tracks\":["
+            "{\"ms\":30000,\"title\":\"Kettle\"}]},{\"n\":3,\"title\":\"Empty\",\"tracks\":[]}]}");
+  sim::Stereo without(sim::Profile::Named("k704vt"));
+  EXPECT_EQ(sim::Console(without).Run("hd"), "no hard-disk unit");
+}
+
 // "timer" shows the clock and the stored programs as one JSON line, the
 // clock moving with the stereo's time.
 TEST(SimCdTray, ConsoleShowsTheTimersClockAndPrograms) {
