@@ -125,6 +125,8 @@ void CHdRecJob::CreateTable(int album) {
   m_pHd->GetDiscArtist(kTextFirst, &artist, album);
   m_table->AppendTitle(kTextFirst, title);
   m_table->AppendTitle(kTextSecond, {});
+  // The album's own place before the entries', as for the titles.
+  m_table->AppendFlags(0);
   m_artists.assign(1, artist);
   m_nState = kRegistered;
 }

@@ -97,6 +97,13 @@ bool CRecFuncPanel::JobHighSpeed() const {
   return doc != nullptr && doc->GetRecJob() != nullptr && doc->GetRecJob()->IsHighSpeed();
 }
 
+bool CRecFuncPanel::HoldsRegistration() const {
+  if (m_nSourceType != slot::kHd || m_nCurrentItem <= 0) return false;
+  CQuendayDoc* doc = PanelDocument();
+  const CAppRecJob* job = doc != nullptr ? doc->GetRecJob() : nullptr;
+  return job != nullptr && job->GetState() > 0 && job->GetRegisteredCount(m_nCurrentItem) > 0;
+}
+
 bool CRecFuncPanel::SpeedPossible() const {
   CSystemUnit* unit = PaneMainUnit(Host());
   if (unit == nullptr) return false;
@@ -128,7 +135,9 @@ int CRecFuncPanel::ResolveButtonState(int button, int code, int playState) {
   const FunctionSlot source = DubbingSource();
   const FunctionSlot dub = GetDubbingSourceType();
   const int rec = GetRecordingStateOfJob();
-  const bool current = IsCurrentItem();
+  // REC and Undo registration work on the album the registration waits
+  // for, also while the unit stands on another.
+  const bool current = IsCurrentItem() || HoldsRegistration();
   switch (button) {
     case kRec: {
       CSystemUnit* unit = PaneMainUnit(Host());

@@ -40,6 +40,11 @@ class CRecFuncPanel : public CFuncPanel {
   FunctionSlot DubbingSource() const;
   bool SpeedPossible() const;
   bool JobHighSpeed() const;
+  // The hard-disk unit's album that the job's registered tracks wait for:
+  // the unit selects only an album that holds tracks, so an empty album
+  // they were registered for stays another than its current one until the
+  // recording makes it.
+  bool HoldsRegistration() const;
 
   int m_nSynchro = 1;
 };

@@ -9,7 +9,9 @@
 #include "hdunit/hd_deck.h"
 #include "recording/easy_wizard.h"
 #include "sourcewin/disc_pane_variants.h"
+#include "panes/media_base.h"
 #include "sourcewin/rec_panel.h"
+#include "sourcewin/track_area.h"
 #include "tests/common/text_fit.h"
 #include "tests/recording/dubbing_window.h"
 #include "units/cd_deck.h"
@@ -102,6 +104,53 @@ TEST_F(DubbingWindow, CdTracksDraggedToTheHardDiskAreRecordedIntoItsAlbum) {
   EXPECT_EQ(recorded->tracks[1].title, "Alpha");
   EXPECT_EQ(recorded->tracks[2].title, "Beta");
   EXPECT_TRUE(PumpUntil([&] { return !view->IsAnimating() && view->IsReady(); }, true));
+  EXPECT_TRUE(boxes.empty()) << boxes.front();
+}
+
+// Tracks registered for an empty album (one the unit cannot stand on before
+// it holds tracks) are recorded into it: REC and Undo registration work on
+// the album the registration waits for, and the unit's new album ends with
+// the tracks and their titles.
+TEST_F(DubbingWindow, TracksRegisteredForAnEmptyAlbumAreRecordedIntoIt) {
+  moreParts = [](CPartRegistry& r) { RegisterHdUnitParts(r); };
+  Start(HdRecorder());
+  auto* deck = dynamic_cast<CHdDeck*>(rig->doc->GetHdUnit());
+  ASSERT_NE(deck, nullptr);
+  ASSERT_TRUE(PumpUntil([&] { return deck->GetManager()->StartState() == 3; }));
+  test::Flush();
+  CDubbingView* view = OpenWindow();
+  ASSERT_NE(view, nullptr);
+  ASSERT_TRUE(PumpUntil([&] { return Rows(view->GetSourcePane()) == 3; }));
+  // The album's node in the destination's tree.
+  CMediaBase& tree = *view->GetTargetPane()->GetTrackArea()->GetMediaTree();
+  int row = 1;
+  while (tree.FindNodeByRow(row) != 0 && tree.GetNodeName(tree.FindNodeByRow(row)) != "ALBUM3") ++row;
+  ASSERT_NE(tree.FindNodeByRow(row), 0);
+  RECT node;
+  tree.GetRowRect(row, &node);
+  test::Click(view->GetSafeHwnd(), (node.left + node.right) / 2, (node.top + node.bottom) / 2);
+  ASSERT_TRUE(PumpUntil([&] { return view->GetTargetPane()->m_nCurrentItem == 3; }));
+  ASSERT_EQ(deck->GetCurrentDisc(), 1);
+  for (int r : {1, 2, 3}) Drag(view, RowPoint(view->GetSourcePane(), r), RowPoint(view->GetTargetPane(), 1));
+  CAppRecJob* job = rig->doc->GetRecJob();
+  ASSERT_EQ(JobState(), recstate::kRegistered) << (boxes.empty() ? "" : boxes.front());
+  EXPECT_EQ(job->GetRegisteredCount(3), 3);
+  // Each shows registered, the last one too.
+  for (int track : {1, 2, 3}) EXPECT_EQ(deck->GetTrackFlags(track, 3), CRecJob::kFlagRegistered) << track;
+  CRecFuncPanel* rec = view->GetStrip()->GetRecPanel();
+  ASSERT_NE(rec, nullptr);
+  for (int button : {CRecFuncPanel::kRec, CRecFuncPanel::kUndo})
+    EXPECT_EQ(rec->Button(button).GetState() & CSkinButton::kDisabled, 0u) << button;
+  CtrlR(view);
+  ASSERT_TRUE(PumpUntil([&] { return JobState() == recstate::kRecording; }, true)) << JobState();
+  ASSERT_TRUE(PumpUntil([&] { return JobState() == recstate::kIdle; }, true, 60000));
+  rig->stereo.Sync();
+  const sim::HdUnit::State hdState = rig->stereo.Hd();
+  const sim::HdAlbum* recorded = hdState.Album(3);
+  ASSERT_NE(recorded, nullptr);
+  std::vector<std::string> titles;
+  for (const sim::HdTrack& t : recorded->tracks) titles.push_back(t.title);
+  EXPECT_EQ(titles, (std::vector<std::string>{"Alpha", "Beta", "Gamma"}));
   EXPECT_TRUE(boxes.empty()) << boxes.front();
 }
 
