@@ -373,8 +373,13 @@ void CQuendayDoc::OnCddbMessage(plat::UINT message, plat::WPARAM wParam, plat::L
         SetLookupText(kind, info.tracks[static_cast<size_t>(t)].title, t, 0);
         SetLookupText(kind, info.tracks[static_cast<size_t>(t)].artist, t, 1);
       }
+      // The answer's genre, when the genre table knows it, is the disc's.
+      if (const int genre = m_pCddb->GenreNumber(info.genre); genre >= 0 && m_pLookupDb != nullptr)
+        m_pLookupDb->SetGenre(m_nLookupRecord, static_cast<std::uint8_t>(genre & 0xFF));
       Broadcast(CUpdateHint(hint::kCategoryInfoPane, HintCode::kTextsChanged));
       Broadcast(CUpdateHint(hint::kCategoryInfoPane, HintCode::kRecordChanged));
+      // The database changed: the library's tree names the disc anew.
+      Broadcast(CUpdateHint(hint::kCategoryInfoPane, HintCode::kDatabaseChanged));
       m_pCddb->DetachClient();
       return;
     }

@@ -10,6 +10,8 @@
 #include "cdinfo/cddb_host.h"
 #include "cdinfo/cddb_messages.h"
 #include "cdinfo/cddb_protocol.h"
+#include "discdb/genre_table.h"
+#include "platform/core/paths.h"
 #include "platform/core/codepage.h"
 #include "platform/core/profile.h"
 #include "platform/net/desktop_proxy.h"
@@ -167,6 +169,13 @@ CCddbDiscInfo CCddbManagerWnd::GetResult() {
     t.artist = FoldText(t.artist);
   }
   return copy;
+}
+
+int CCddbManagerWnd::GenreNumber(const std::string& name) {
+  // The service's word for a disc without a genre.
+  if (name.empty() || name == "Unknown") return -1;
+  if (!m_pGenres) m_pGenres = std::make_unique<CGenreTable>(m_strGenreFolder.empty() ? plat::AppPath() : m_strGenreFolder);
+  return m_pGenres->FindGenreId(name);
 }
 
 int CCddbManagerWnd::ClearCache() {

@@ -21,6 +21,7 @@
 class CAppFrames;
 class CAppModal;
 class CCddbHostDlg;
+class CGenreTable;
 
 struct CCddbProxySettings {
   int useProxy = 0;
@@ -55,6 +56,10 @@ class CCddbManagerWnd : public plat::Window, public CCddbManagerApi {
   int RequestLookup(const CCddbTocRequest& request, int mode) override;
   CCddbDiscInfo GetResult() override;
   void SubmitDiscInfo(const CCddbDiscInfo& info) override;
+  // By the genre table ("genre.ini") of the folder given (the program
+  // folder), made at the first use.
+  int GenreNumber(const std::string& name) override;
+  void SetGenreFolder(const std::string& folder) { m_strGenreFolder = folder; }
 
   std::string GetTocText() const { return m_strTocText; }
   const CCddbTocRequest& GetRequest() const { return m_request; }
@@ -127,4 +132,6 @@ class CCddbManagerWnd : public plat::Window, public CCddbManagerApi {
   // are the ones in memory, not the stored ones.
   bool m_bGivenCredentials = false;
   long m_nTimeLimitMs = 0;  // 0: the host's own
+  std::string m_strGenreFolder;
+  std::unique_ptr<CGenreTable> m_pGenres;
 };

@@ -28,7 +28,9 @@ void RegisterCdinfoParts(CPartRegistry& registry) {
   registry.Provide<CDiscPropertyApi>(
       [&registry](const PartContext&) { return std::make_unique<CDiscProperties>(registry.Host()); });
   registry.Provide<CCddbManagerApi>([](const PartContext& c) -> std::unique_ptr<CCddbManagerApi> {
-    return std::make_unique<CCddbManagerWnd>(c.host, c.host);
+    auto manager = std::make_unique<CCddbManagerWnd>(c.host, c.host);
+    if (c.host != nullptr) manager->SetGenreFolder(c.host->AppPath());
+    return manager;
   });
   // The disc search of the panels: a library or hard-disk search that ends
   // with OK shows its results in the main frame, hard-disk names in the

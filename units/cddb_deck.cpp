@@ -44,6 +44,11 @@ bool ApplyCddbMessage(CDiscDeck& deck, CCddbService& service, int message, int r
           deck.SetTrackTitle(variant, t.track, t.title, 0);
           deck.SetTrackArtist(variant, t.track, t.artist, 0);
         }
+        // The answer's genre, when the genre table knows it, is the disc's.
+        const int genre = service.GenreNumber(answer.genre);
+        const int record = deck.GetDiscRecord(0, 0);
+        if (genre >= 0 && record >= 0 && deck.GetDatabase() != nullptr)
+          deck.GetDatabase()->SetGenre(record, static_cast<std::uint8_t>(genre & 0xFF));
         written = true;
       }
       service.DetachClient();

@@ -93,6 +93,9 @@ class CCddbService {
   virtual CCddbDiscInfo GetResult() = 0;
   // Hands the disc's own texts to the manager (after appmsg::kCddbNeedDiscInfo).
   virtual void SubmitDiscInfo(const CCddbDiscInfo& info) = 0;
+  // The genre table's number of an answer's genre name ("Unknown" and a
+  // name the table lacks: -1), which a client stores as the disc's genre.
+  virtual int GenreNumber(const std::string& /*name*/) { return -1; }
 };
 
 // A client model that is not a changer (the PC CD deck, the hard-disk side)

@@ -181,6 +181,7 @@ class FakeCddb : public CCddbManagerApi {
   int RequestLookup(const CCddbTocRequest&, int) override { return 0; }
   CCddbDiscInfo GetResult() override { return result; }
   void SubmitDiscInfo(const CCddbDiscInfo& info) override { submitted.push_back(info); }
+  int GenreNumber(const std::string& name) override { return name == "Rock" ? 17 : -1; }
   CCddbDiscInfo result;
   std::vector<CCddbDiscInfo> submitted;
   int detached = 0;

@@ -348,9 +348,23 @@ TEST_F(Lookup, EnglishResultFillsTheFirstVariantWithoutDoubleByteTexts) {
   EXPECT_EQ(Text(1, 2, 0), "");  // refused: -8009
   EXPECT_EQ(Text(1, 3, 1), "Guest");
   EXPECT_EQ(Text(0, 1, 0), "");
-  EXPECT_EQ(view.hints, (std::vector<std::pair<int, HintCode>>{{hint::kCategoryInfoPane, HintCode::kTextsChanged}, {hint::kCategoryInfoPane, srchint::kRecordChanged}}));
+  EXPECT_EQ(view.hints, (std::vector<std::pair<int, HintCode>>{{hint::kCategoryInfoPane, HintCode::kTextsChanged},
+                                                               {hint::kCategoryInfoPane, srchint::kRecordChanged},
+                                                               {hint::kCategoryInfoPane, HintCode::kDatabaseChanged}}));
   EXPECT_EQ(cddb->detached, 1);
   EXPECT_EQ(doc->SetLookupText(1, kDoubleByte, 1, 0), -8009);
+}
+
+// The answer's genre becomes the disc's when the genre table knows its name;
+// "Unknown" or a name it lacks leaves the disc's own.
+TEST_F(Lookup, TheAnswersGenreIsStoredWhenTheTableKnowsIt) {
+  ASSERT_EQ(db->SetGenre(disc, 9), 0);
+  for (const auto& [genre, stored] : {std::pair{"Unknown", 9}, std::pair{"Polka Punk", 9}, std::pair{"Rock", 17}}) {
+    Answer("English");
+    cddb->result.genre = genre;
+    doc->OnCddbMessage(appmsg::kCddbResultReady, 0, CQuendayDoc::kCddbClient);
+    EXPECT_EQ(db->GetGenre(disc), stored) << genre;
+  }
 }
 
 TEST_F(Lookup, JapaneseResultFillsTheSecondVariant) {

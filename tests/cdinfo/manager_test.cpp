@@ -167,6 +167,23 @@ TEST_F(CddbManagerTest, OneExactMatchDeliversFoldedTitles) {
   manager->DetachClient();
 }
 
+// An answer's genre name becomes a number of the program folder's genre
+// table: its fixed genres and the users' own; "Unknown" and names it lacks
+// give none.
+TEST_F(CddbManagerTest, AnAnswersGenreIsNumberedByTheGenreTable) {
+  const std::string folder = plat::AppPath() + "genre-test/";
+  std::filesystem::create_directories(folder);
+  {
+    std::ofstream ini(folder + "genre.ini", std::ios::trunc);
+    ini << "[ID3]\nID_MAX=3\nID_RANGE=0..2\nID_0=Blues\nID_1=Rock\nID_2=Jazz\n"
+           "[USER]\nUSERID_1=200\nUSER_1=Sea Shanty\n";
+  }
+  manager->SetGenreFolder(folder);
+  const std::pair<const char*, int> cases[] = {
+      {"Rock", 1}, {"Jazz", 2}, {"Sea Shanty", 200}, {"rock", -1}, {"Unknown", -1}, {"", -1}, {"Polka Punk", -1}};
+  for (const auto& [name, number] : cases) EXPECT_EQ(manager->GenreNumber(name), number) << name;
+}
+
 TEST_F(CddbManagerTest, CdInformationInAnotherScriptIsToldOnce) {
   // A decomposed accent is composed before it is converted; Hebrew has no
   // place in the code page: it is stored as "?" and the user told once.

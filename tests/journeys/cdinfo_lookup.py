@@ -2,7 +2,8 @@
 """Look up the PC CD's titles from the Disc Library: the CD in the PC's drive
 (stored with its track offsets when PC-CD plays it) is chosen in the
 library's tree and looked up with the CDDB search button against the
-loopback responder. One match fills the titles once the user confirms it;
+loopback responder. One match fills the titles and the genre once the user
+confirms it, and the library's tree names the disc anew;
 with two matches the user picks one. The titles show in the library, in the
 PC-CD window and on the bar, and are there again after a restart. A server
 that answers garbage or cuts its answer short is named as such, and titles
@@ -67,6 +68,10 @@ def main():
               f"the library shows the looked-up track titles: {titles}")
         j.wait_text("Signal Garden", library)
         j.wait_text("Twelve Tones", bar(j))
+        # The answer's genre is the disc's, and the tree takes the new name.
+        j.wait_text("Electronic", library)
+        tree = lambda: [t["t"].strip() for t in j.texts(library) if t["x"] - library["x"] < 200]
+        j.wait(lambda: "Twelve Tones" in tree() and "Tone Disc" not in tree(), "the tree to name the disc anew")
         j.shot("titles filled")
 
         # Two matches: the user picks the second.

@@ -7,7 +7,10 @@
 #include <cstring>
 #include <vector>
 
+#include "app/api/cddb.h"
+#include "app/part_registry.h"
 #include "app/quenday_doc.h"
+#include "link/program_messages.h"
 #include "discdb/disc_database.h"
 #include "panes/source_draw_part.h"
 #include "panes/source_label.h"
@@ -370,6 +373,54 @@ TEST(DiscViewOnTheStereo, DisplayModesDeviceTreeFilesAndDatabases) {
   rig->doc->UpdateAllViews(nullptr, hint::kHintNumber, &more);
   rig->Settle();
   EXPECT_FALSE(w.view->IsStatusStripShown());
+  rig->app.CloseAllFrames();
+}
+
+// The CD-information service as the document sees it: one answer at hand.
+class AnsweringCddb : public CCddbManagerApi {
+ public:
+  bool CreateHostWindow(plat::Window*) override { return true; }
+  int GetAutoLookup() override { return 0; }
+  int AttachClient(int) override { return 0; }
+  int DetachClient() override { return 0; }
+  int CancelClient(int) override { return 0; }
+  int RequestLookup(const CCddbTocRequest&, int) override { return 0; }
+  CCddbDiscInfo GetResult() override { return answer; }
+  void SubmitDiscInfo(const CCddbDiscInfo&) override {}
+  CCddbDiscInfo answer;
+};
+
+// A disc looked up from the disc library takes its new name in the
+// library's tree as well as in the pane.
+TEST(DiscViewOnTheStereo, ALookedUpDiscIsRenamedInTheLibrarysTree) {
+  AnsweringCddb* cddb = nullptr;
+  mbtest::RigOptions options;
+  options.parts = [&cddb](CPartRegistry& parts) {
+    parts.Provide<CCddbManagerApi>([&cddb](const PartContext&) -> std::unique_ptr<CCddbManagerApi> {
+      auto made = std::make_unique<AnsweringCddb>();
+      cddb = made.get();
+      return made;
+    });
+  };
+  auto rig = MakeRigOf(sim::Profile::Named("k704vt"), options);
+  ASSERT_NE(cddb, nullptr);
+  SourceWin w = OpenFromBar(*rig, View::kKindCd);
+  ASSERT_NE(w.view, nullptr);
+  w.view->SendSelfHint(srchint::kDisplayModeRequest, 3, 1);
+  rig->Settle();
+  std::string title;
+  rig->doc->GetCdChanger()->GetDiscTitle(kTextFirst, &title, 1);
+  const int row = TreeRow(w.Tree(), title);
+  ASSERT_GT(row, 0) << title;
+  const int record = w.Tree().GetNodeRecord(w.Tree().FindNodeByRow(row));
+  rig->doc->SetLookupTarget(rig->doc->GetDatabase(CQuendayDoc::kDbCd), record);
+  cddb->answer.language = "English";
+  cddb->answer.title = "Harbour Tides";
+  cddb->answer.artist = "The Quay Trio";
+  rig->doc->OnCddbMessage(appmsg::kCddbResultReady, 0, CQuendayDoc::kCddbClient);
+  rig->Settle();
+  EXPECT_EQ(TreeRow(w.Tree(), title), 0) << "the old name stays in the tree";
+  EXPECT_EQ(TreeRow(w.Tree(), "Harbour Tides"), row);
   rig->app.CloseAllFrames();
 }
 

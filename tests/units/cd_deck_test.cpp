@@ -434,9 +434,12 @@ TEST_F(CdDeckTest, LookupNeedsStoredOffsetsAndWritesTheAnswer) {
   cddb.result.trackCount = 2;
   cddb.result.tracks[1] = {1, "First Track", "Track Artist", ""};
   cddb.result.tracks[2] = {2, "Second Track", "", ""};
+  cddb.result.genre = "Rock";
+  cddb.genres = {{"Rock", 17}};
   r.log.hints.clear();
   deck->ApplyCddbAnswer(appmsg::kCddbResultReady, 0, cddb::kClientCdChanger);
   EXPECT_EQ(DiscTitle(1), "Looked Up");
+  EXPECT_EQ(r.db.GetGenre(record), 17) << "the answer's genre is the disc's";
   EXPECT_EQ(Artist(1), "Looked Artist");
   EXPECT_EQ(TrackTitle(1, 2), "Second Track");
   std::string artist;
@@ -447,6 +450,7 @@ TEST_F(CdDeckTest, LookupNeedsStoredOffsetsAndWritesTheAnswer) {
 
   cddb.result.language = "Japanese";
   cddb.result.title = "Second Form";
+  cddb.result.genre = "Unknown";  // no genre: the disc keeps its own
   cddb.result.tracks[1] = {1, "Zweite", "Nobody", ""};
   deck->ApplyCddbAnswer(appmsg::kCddbResultReady, 0, cddb::kClientCdChanger);
   EXPECT_EQ(DiscTitle(1), "Looked Up");
@@ -454,6 +458,7 @@ TEST_F(CdDeckTest, LookupNeedsStoredOffsetsAndWritesTheAnswer) {
   EXPECT_EQ(TrackTitle(1, 1, kTextSecond), "Zweite");
   deck->GetTrackArtist(kTextFirst, 1, &artist, 1);
   EXPECT_EQ(artist, "Track Artist");
+  EXPECT_EQ(r.db.GetGenre(record), 17);
 
   // The manager asks for the disc's own texts.
   deck->ApplyCddbAnswer(appmsg::kCddbNeedDiscInfo, 0, cddb::kClientCdChanger);

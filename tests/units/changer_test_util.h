@@ -5,6 +5,7 @@
 // changers, whose reports are routed the way the main frame does.
 #include <algorithm>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -49,7 +50,12 @@ class FakeCddb : public CCddbService {
   }
   CCddbDiscInfo GetResult() override { return result; }
   void SubmitDiscInfo(const CCddbDiscInfo& info) override { submitted.push_back(info); }
+  int GenreNumber(const std::string& name) override {
+    const auto it = genres.find(name);
+    return it == genres.end() ? -1 : it->second;
+  }
 
+  std::map<std::string, int> genres;  // the genre table's numbers
   int autoLookup = 0;
   int attached = 0;
   int detaches = 0;
