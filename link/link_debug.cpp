@@ -4,8 +4,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
 
-#include "platform/core/paths.h"
 #include "platform/core/trace.h"
 
 #include <atomic>
@@ -17,13 +17,18 @@ std::atomic<CLinkDebugDlg::ScreenFactory> g_screenFactory{nullptr};
 void CLinkDebugDlg::SetScreenFactory(ScreenFactory factory) { g_screenFactory.store(factory); }
 
 CLinkDebugDlg::CLinkDebugDlg() {
-  const std::string folder = plat::AppPath();
-  const auto path = plat::JoinInside(folder, kLogFileName);
-  if (!path) return;
+  // In the process's current folder, as the user started the program there.
+  std::string path = kLogFileName;
+  if (char* cwd = ::getcwd(nullptr, 0)) {
+    path = std::string(cwd) + "/" + kLogFileName;
+    std::free(cwd);
+  }
   // O_NOFOLLOW: a link planted under the log's name is refused, not followed.
-  const int fd = ::open(path->c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644);
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644);
   if (fd < 0) {
-    plat::Trace("link: cannot create %s", path->c_str());
+    // A folder that takes no file: the frames are not logged; the window
+    // still shows them at level 2.
+    plat::Trace("link: cannot create %s", path.c_str());
     return;
   }
   m_pLog = ::fdopen(fd, "wb");
@@ -31,7 +36,7 @@ CLinkDebugDlg::CLinkDebugDlg() {
     ::close(fd);
     return;
   }
-  m_strLogPath = *path;
+  m_strLogPath = path;
 }
 
 CLinkDebugDlg::~CLinkDebugDlg() {

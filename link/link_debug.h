@@ -1,7 +1,7 @@
 #pragma once
 // The trace window of the equipment link. Every frame sent and received,
 // the attention answers and the transactions' retry and error lines go to
-// the log file "SerialLog.txt" in the program's data folder; at debug level
+// the log file "SerialLog.txt" in the process's current folder; at debug level
 // 2 they are also shown in the window, which keeps at most about 500 lines.
 // The window also shows the model name last read from the equipment.
 //
@@ -53,8 +53,9 @@ class CLinkDebugDlg {
   // Installed once by the program (InstallLinkDebugScreen); null removes it.
   static void SetScreenFactory(ScreenFactory factory);
 
-  // Creates (or empties) the log file in the program's data folder. The file
-  // is never opened through a symbolic link.
+  // Creates (or empties) the log file in the process's current folder. The
+  // file is never opened through a symbolic link; where it cannot be made
+  // (a folder that cannot be written) nothing is logged to a file.
   CLinkDebugDlg();
   // On the user-interface thread when the window is on the screen.
   virtual ~CLinkDebugDlg();

@@ -229,10 +229,11 @@ class Journey:
             p.send_signal(signal.SIGTERM)
             p.wait(10)
 
-    def start_program(self, args=None, env=None, program=None):
+    def start_program(self, args=None, env=None, program=None, cwd=None):
         """Starts the program as the run command does (or another program
         of the build, e.g. "launcher/setvane", with the same screen file
-        and trace)."""
+        and trace), in the folder `cwd` when given (else the journey's
+        own)."""
         program_env = self._env()
         program_env.update({
             "TAVREL_HOME": self.home,
@@ -254,7 +255,8 @@ class Journey:
         log = open(self.app_log, "ab")
         command = [os.path.join(BUILD, program)] if program else \
             [os.path.join(BUILD, "program", "tavrel_k704vt"), "--port", "1"] + self.app_args
-        self.procs["app"] = subprocess.Popen(command + list(args or []), env=program_env, stdout=log, stderr=log)
+        self.procs["app"] = subprocess.Popen(command + list(args or []), env=program_env, stdout=log, stderr=log,
+                                             cwd=cwd)
 
     def start_sound(self):
         """A sound server of the journey's own with a null sink

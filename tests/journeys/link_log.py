@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 """Tracing the link: Shift held while the program starts writes every frame
-to the link log ("SerialLog.txt" in the program folder) and opens the
-"debug" window with the model name last read from the stereo, its log
-empty; Ctrl held starts the log afresh and also shows it in the window."""
+to the link log ("SerialLog.txt" in the folder the program was started in)
+and opens the "debug" window with the model name last read from the
+stereo, its log empty; Ctrl held starts the log afresh and also shows it in
+the window."""
 import os
 import re
 
@@ -18,12 +19,12 @@ def log_edit(j, window):
     return max(edits, key=lambda w: w["h"]) if edits else {}
 
 
-def start_holding(j, key):
-    """Starts the program with `key` held down, as the user does, and lets
-    go once it has connected."""
+def start_holding(j, key, folder):
+    """Starts the program in `folder` with `key` held down, as the user
+    does, and lets go once it has connected."""
     j.xdo("keydown", key)
     try:
-        j.start_program()
+        j.start_program(cwd=folder)
         j.wait_log(r"^started:", "the program to connect to the stereo", 90)
     finally:
         j.xdo("keyup", key)
@@ -32,11 +33,13 @@ def start_holding(j, key):
 
 def main():
     with Journey("link_log") as j:
-        log = os.path.join(j.home, "data", "SerialLog.txt")
+        folder = os.path.join(j.home, "started-here")
+        os.makedirs(folder, exist_ok=True)
+        log = os.path.join(folder, "SerialLog.txt")
         j.start_display()
         j.start_stereo()
 
-        start_holding(j, "shift")
+        start_holding(j, "shift", folder)
         j.wait(lambda: os.path.exists(log) and MODEL_REQUEST in open(log).read(), "the frames in the link log")
         lines = open(log, newline="").read().split("\r\n")
         check(all(FRAME.match(line) or line.startswith("##") for line in lines if line),
@@ -51,7 +54,7 @@ def main():
 
         with open(log, "a") as f:
             f.write("left from the run before\r\n")
-        start_holding(j, "ctrl")
+        start_holding(j, "ctrl", folder)
         window = j.wait_window(title="debug")
         j.wait_text("HXR-K704VT", window)
 
@@ -62,6 +65,7 @@ def main():
             return len([t for t in shown if FRAME.match(t) and t in logged]) >= 3
         j.wait(frames_shown, "the debug window to show the frames of the link log")
         check("left from the run before" not in open(log).read(), "a new start empties the link log")
+        check(not os.path.exists(os.path.join(j.home, "data", "SerialLog.txt")), "no link log in the data folder")
         j.shot("debug window")
         j.quit_program()
 

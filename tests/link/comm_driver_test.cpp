@@ -267,7 +267,7 @@ TEST(SerialDriver, AttentionExchangeFindsTheUnitsThatAnswer) {
   EXPECT_EQ(pty.Read(5), (Bytes{0x04, 0x00, 0x60, 0x0A, 0xF0}));
 
   // Every frame in and out, and the attention answers, are in the log file.
-  const std::string logPath = plat::AppPath() + "SerialLog.txt";
+  const std::string logPath = std::filesystem::current_path().string() + "/SerialLog.txt";
   ASSERT_EQ(driver.GetDebugDialog()->LogPath(), logPath);
   std::ifstream in(logPath, std::ios::binary);
   std::stringstream ss;

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -16,36 +18,74 @@ std::string ReadFile(const std::string& path) {
   ss << in.rdbuf();
   return ss.str();
 }
-std::string LogPath() { return plat::AppPath() + "SerialLog.txt"; }
+std::string CurrentFolder() {
+  char* cwd = ::getcwd(nullptr, 0);
+  std::string out = cwd != nullptr ? cwd : "";
+  std::free(cwd);
+  return out;
+}
+std::string LogPath() { return CurrentFolder() + "/SerialLog.txt"; }
+
+// Works in a fresh folder of the test home while it lives.
+class InFolder {
+ public:
+  explicit InFolder(const std::string& name) : m_before(CurrentFolder()), m_path(m_before + "/" + name) {
+    std::filesystem::create_directories(m_path);
+    EXPECT_EQ(::chdir(m_path.c_str()), 0);
+  }
+  ~InFolder() { EXPECT_EQ(::chdir(m_before.c_str()), 0); }
+  InFolder(const InFolder&) = delete;
+  InFolder& operator=(const InFolder&) = delete;
+  const std::string& Path() const { return m_path; }
+
+ private:
+  std::string m_before, m_path;
+};
 }  // namespace
 
-TEST(LinkDebug, LogFileIsCreatedAnewInTheDataFolder) {
+TEST(LinkDebug, LogFileIsCreatedAnewInTheCurrentFolder) {
+  InFolder here("started-here");
   {
     CLinkDebugDlg dlg;
     ASSERT_TRUE(dlg.IsLogOpen());
-    EXPECT_EQ(dlg.LogPath(), LogPath());
+    EXPECT_EQ(dlg.LogPath(), here.Path() + "/SerialLog.txt");
     dlg.AppendLog("0400600AF0\r\n", 1);
   }
-  EXPECT_EQ(ReadFile(LogPath()), "0400600AF0\r\n");
+  EXPECT_EQ(ReadFile(here.Path() + "/SerialLog.txt"), "0400600AF0\r\n");
+  EXPECT_FALSE(std::filesystem::exists(plat::AppPath() + "SerialLog.txt")) << "not in the data folder";
   // The next run with a debug level starts an empty log.
   CLinkDebugDlg again;
-  EXPECT_EQ(ReadFile(LogPath()), "");
+  EXPECT_EQ(ReadFile(here.Path() + "/SerialLog.txt"), "");
 }
 
-TEST(LinkDebug, NeverWritesThroughASymbolicLink) {
-  const std::string target = plat::AppPath() + "elsewhere.txt";
-  { std::ofstream(target) << "keep me"; }
-  ::unlink(LogPath().c_str());
-  ASSERT_EQ(::symlink(target.c_str(), LogPath().c_str()), 0);
-  {
-    CLinkDebugDlg dlg;
-    EXPECT_FALSE(dlg.IsLogOpen());
-    ASSERT_TRUE(dlg.Create());
-    dlg.AppendLog("0400600AF0\r\n", 2);  // the window still works
-    EXPECT_EQ(dlg.GetLogText(), "0400600AF0\r\n");
+// Where no log file can be made (a symbolic link planted under its name,
+// which is never followed; a current folder that is gone), nothing is
+// written to a file and the window still shows the frames.
+TEST(LinkDebug, WithoutALogFileTheWindowStillWorks) {
+  struct Case {
+    const char* name;
+    bool symlinkPlanted;
+  };
+  const Case cases[] = {{"a symbolic link under its name", true}, {"a current folder that is gone", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string target = CurrentFolder() + "/elsewhere.txt";
+    InFolder here(c.symlinkPlanted ? "planted" : "gone");
+    { std::ofstream(target) << "keep me"; }
+    if (c.symlinkPlanted) {
+      ASSERT_EQ(::symlink(target.c_str(), "SerialLog.txt"), 0);
+    } else {
+      ASSERT_EQ(::rmdir(here.Path().c_str()), 0);
+    }
+    {
+      CLinkDebugDlg dlg;
+      EXPECT_FALSE(dlg.IsLogOpen());
+      ASSERT_TRUE(dlg.Create());
+      dlg.AppendLog("0400600AF0\r\n", 2);
+      EXPECT_EQ(dlg.GetLogText(), "0400600AF0\r\n");
+    }
+    EXPECT_EQ(ReadFile(target), "keep me");
   }
-  EXPECT_EQ(ReadFile(target), "keep me");
-  ::unlink(LogPath().c_str());
 }
 
 TEST(LinkDebug, WindowShowsLevelTwoAndDropsTheFirstHundredLinesAfter500) {
