@@ -467,7 +467,7 @@ int CChangerDeck::ReadUnitText(bool artist, int disc, int track, int* rc, std::s
   return 0;
 }
 
-int CChangerDeck::ReadCdIntoDb(int disc) {
+int CChangerDeck::ReadCdIntoDb(int disc, bool announce) {
   BusyScope busy(m_nBusy);
   if (m_nAbort != 0) return -1;
   if (disc == 0) disc = m_nCurrentDisc;
@@ -555,7 +555,7 @@ int CChangerDeck::ReadCdIntoDb(int disc) {
   m_trackFlags[s] = std::move(flags);
   m_records[s] = record;
   m_recordComplete[s] = 1;
-  HintAll(changerhint::kRecordWritten, record);
+  if (announce) HintAll(changerhint::kRecordWritten, record);
   return record;
 }
 

@@ -197,7 +197,9 @@ class CChangerDeck : public CDiscDeck {
   int StoreTocEntry(const std::uint8_t* bytes);
   // Reads a CD (the current one unless told) into the database with its
   // texts; only the current disc's record becomes the database's current.
-  int ReadCdIntoDb(int disc = 0);
+  // A record read whole is told to every window (hint 29) unless
+  // `announce` is false, when the caller tells it.
+  int ReadCdIntoDb(int disc = 0, bool announce = true);
   // The start of the reload of the current disc after a disc change: every
   // other slot's state follows the changer's table (empty: no disc; an open
   // tray: opened while loading) and the playing track is marked again. The

@@ -79,9 +79,13 @@ int CDvdDeck::KindAndDatabase(int disc) {
   return kind;
 }
 
-void CDvdDeck::ResetTitleData() {
+void CDvdDeck::ResetTitleTimes() {
   m_titleTimes.fill(kTimeUnknown);
   m_chapterCounts.fill(0);
+}
+
+void CDvdDeck::ResetTitleData() {
+  ResetTitleTimes();
   m_nChapterFlagsKey = -1;
 }
 
@@ -278,8 +282,10 @@ int CDvdDeck::ReadDiscIntoDb() {
     return -1;
   }
   if (kind != dvdkind::kVideo) {
-    const int record = ReadCdIntoDb();
+    // The disc's kind is told before its record.
+    const int record = ReadCdIntoDb(0, false);
     SetDiscKind(kind, disc);
+    if (record >= 0) HintAll(ch::kRecordWritten, record);
     return record;
   }
 
@@ -330,7 +336,8 @@ bool CDvdDeck::OnDeviceEvent(DeviceEventCode code, std::uint32_t param) {
       break;
     case 0x20: {
       if (m_pCddb != nullptr) m_pCddb->CancelClient(m_nCddbClient);
-      ResetTitleData();
+      ResetTitleTimes();
+      // Only the opened disc's chosen chapters are forgotten.
       const int opened = OnTrayOpened();
       if (opened != 0 && m_nChapterFlagsKey >= 0 && DiscPart(m_nChapterFlagsKey) == opened) m_nChapterFlagsKey = -1;
       Hint(ch::kSlotsChanged, 0);

@@ -156,6 +156,9 @@ class CDvdDeck : public CChangerDeck {
   // The kind of a disc (title part dropped, 0 = current) with the database
   // for it selected.
   int KindAndDatabase(int disc);
+  // Title times and chapter counts unknown again (the tray opened); with
+  // the chapter flags too (a load, another current disc).
+  void ResetTitleTimes();
   void ResetTitleData();
   bool IsStopped();
   void OnStop();

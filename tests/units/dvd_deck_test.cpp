@@ -202,7 +202,8 @@ TEST_F(DvdDeckTest, CdLikeDiscsUseTheCdDatabaseAndVideoDiscsTheirDefaultTitle) {
 }
 
 // A disc the changer goes to that it has not read yet: its playing track is
-// marked and told before the disc is read into the database.
+// marked and told, and its kind announced, before the disc is read into the
+// database.
 TEST_F(DvdDeckTest, ADiscChangedToIsMarkedBeforeItIsRead) {
   Start();
   r.log.hints.clear();
@@ -212,9 +213,31 @@ TEST_F(DvdDeckTest, ADiscChangedToIsMarkedBeforeItIsRead) {
   const auto read = std::find_if(hints.begin(), hints.end(), [](const FullHint& h) {
     return h.category == hint::kCategoryAll && h.code == changerhint::kRecordWritten;
   });
+  const auto kind = std::find_if(hints.begin(), hints.end(), [](const FullHint& h) {
+    return h.category == kDvdCategory && h.code == changerhint::kDiscKind && h.v1 == 2;
+  });
   ASSERT_NE(read, hints.end());
+  ASSERT_NE(kind, hints.end());
   EXPECT_LT(marked - hints.begin(), read - hints.begin());
+  EXPECT_LT(kind - hints.begin(), read - hints.begin()) << "the disc's kind is told before its record";
   EXPECT_EQ(deck->GetTrackFlags(1, 2), trackflag::kMark);
+}
+
+// The tray opening at a slot other than the playing disc's keeps the
+// chapters chosen on that disc; the title times and chapter counts are read
+// again. (The simulated changer opens at its current disc: the report comes
+// by hand, with every disc still in its slot.)
+TEST_F(DvdDeckTest, TrayOpeningElsewhereKeepsThePlayingDiscsChosenChapters) {
+  Start();
+  PlayAndWait(1001, 1, 1, 1);
+  ASSERT_GT(deck->GetTitleChapterCount(1, 1), 0);
+  deck->SetTrackFlags(3, trackflag::kSelected, 1001);  // disc 1, title 1, chapter 3
+  ASSERT_EQ(deck->GetChapterFlags(1, 1, 3), trackflag::kSelected);
+  r.rig->driver.PostDeviceEvent(0x48, 0x20, nullptr, 0);
+  r.Route();
+  EXPECT_EQ(deck->GetChapterCountEntry(1), 0) << "title data are read again";
+  EXPECT_EQ(deck->GetDiscState(1), discstate::kLoaded);
+  EXPECT_EQ(deck->GetChapterFlags(1, 1, 3), trackflag::kSelected);
 }
 
 TEST_F(DvdDeckTest, TrayOpenCancelsOnlyItsOwnLookup) {
