@@ -290,8 +290,11 @@ class CMdDeck : public CDiscDeck {
   int ExecuteErase(int a);
   int SendEditKey();
   int Undo();
+  // An S.F Edit step (0x90): each one sent is counted until the edit goes on.
   int StartSfEdit(SfEditRecord* request, int wait);
+  // Goes on with the edit (0x91) and clears the count of its steps.
   int ContinueSfEdit(const SfEditRecord& request);
+  int GetSfEditSteps() const { return m_nSfEditSteps; }
   int IsTrackProtected(int disc, int track);
   // --- The track list after a silence -----------------------------------------
   // An edit whose answer never came, or a link that was lost, leaves the
@@ -496,6 +499,7 @@ class CMdDeck : public CDiscDeck {
   bool m_bDeckBusy = false;
   int m_nTimeTrack = 0;
   int m_nTimeTicks = 0;
+  int m_nSfEditSteps = 0;  // S.F Edit steps sent since the edit last went on
   int m_nEditNoticeOff = 0;
   int m_nPendingOperation = 0;
   bool m_bTitleWriting = false;

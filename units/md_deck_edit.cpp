@@ -616,9 +616,11 @@ int CMdDeck::StartSfEdit(SfEditRecord* request, int wait) {
   if (mode == 2 || mode == 3) return deckres::kSfEditLp;
   if (GetPlayState() == playstate::kPause) return deckres::kPaused;
   EditFilter filter(*this);
+  ++m_nSfEditSteps;
   return m_pCommand->MdSfEditStart(request, wait);
 }
 
 int CMdDeck::ContinueSfEdit(const SfEditRecord& request) {
+  m_nSfEditSteps = 0;
   return m_pCommand ? m_pCommand->MdSfEditNext(request) : lres::kCannotExecute;
 }

@@ -437,7 +437,9 @@ TEST_F(MdEditTest, SfEditRunsOnTheDeck) {
   EXPECT_EQ(fade.f1, 1);  // the deck named the track it tries
   r.Settle();
   EXPECT_TRUE(deck->IsSfEditActive());
+  EXPECT_EQ(deck->GetSfEditSteps(), 1);
   ASSERT_EQ(deck->ContinueSfEdit(fade), 0);
+  EXPECT_EQ(deck->GetSfEditSteps(), 0) << "going on clears the count of steps";
   r.Play(11);
   EXPECT_EQ(r.Sim().Tracks()[0].fade_in.start_ms, 0);
   EXPECT_NEAR(r.Sim().Tracks()[0].fade_in.end_ms, 5000, 20);  // the deck's 5 s, in sound groups
