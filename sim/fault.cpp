@@ -126,6 +126,12 @@ Fault Fault::Lost(int unit, int opcode, int count) {
   return f;
 }
 
+Fault Fault::Hollow(int unit, int opcode, int count) {
+  Fault f = NoAnswer(unit, opcode, count);
+  f.kind = Kind::Hollow;
+  return f;
+}
+
 Fault Fault::Drop(int64_t for_ms, int64_t after_ms) {
   Fault f;
   f.kind = Kind::Drop;
@@ -191,10 +197,10 @@ bool Fault::Parse(std::string_view spec, Fault& out, std::string* error) {
     return true;
   };
   int unit = -1, op = -1;
-  if (kind == "lost") {
+  if (kind == "lost" || kind == "hollow") {
     if (!unit_at(1, unit)) return fail("unknown unit");
     if (!op_at(2, op)) return fail("bad opcode");
-    out = Lost(unit, op);
+    out = kind == "lost" ? Lost(unit, op) : Hollow(unit, op);
   } else if (kind == "drop" || kind == "hangup") {
     int64_t ms = -1;
     if (!for_at(1, ms)) return fail("bad duration");
@@ -243,7 +249,7 @@ bool Fault::Parse(std::string_view spec, Fault& out, std::string* error) {
     if (!ParseDec(arg(1), ms) || ms > 0xFFFF) return fail("usbpause needs a value 0..65535");
     out = UsbPause(uint16_t(ms));
   } else {
-    return fail("unknown kind (noanswer late error lost garble split off burst usbpause drop delay hangup)");
+    return fail("unknown kind (noanswer late error lost hollow garble split off burst usbpause drop delay hangup)");
   }
   if (times >= 0) out.count = int(times);
   if (at >= 0) out.after_ms = at;
@@ -252,8 +258,8 @@ bool Fault::Parse(std::string_view spec, Fault& out, std::string* error) {
 
 std::string Fault::ToString() const {
   static const char* kKinds[] = {"noanswer", "late", "error",  "garble", "split", "off",
-                                 "burst",    "usbpause", "lost", "drop",  "delay", "hangup"};
-  static_assert(std::size(kKinds) == size_t(Kind::HangUp) + 1, "a name for every kind");
+                                 "burst",    "usbpause", "lost", "drop",  "delay", "hangup", "hollow"};
+  static_assert(std::size(kKinds) == size_t(Kind::Hollow) + 1, "a name for every kind");
   char buf[160];
   if (kind == Kind::Drop || kind == Kind::Delay || kind == Kind::HangUp) {
     std::snprintf(buf, sizeof buf, "%s delay=%lld for=%lld after=%lld", kKinds[int(kind)],

@@ -7,6 +7,8 @@
 //   Late      the unit acts at once but its replies go out delay_ms later
 //   Error     the unit answers [0x0E or 0x0F][opcode] instead of acting
 //   Lost      the unit acts but its replies never reach the PC
+//   Hollow    the unit answers [opcode][0], as a finished edit does, but
+//             does not act
 // Output faults apply to the next `count` frames the stereo sends:
 //   Garble    junk bytes go out in front of the frame
 //   Split     the frame goes out in three separate writes
@@ -22,7 +24,8 @@
 //
 // Command-line form (stereo-sim --fault SPEC):
 //   noanswer[:UNIT[:OP]][*N]      late[:UNIT[:OP[:MS]]][*N]
-//   error[:UNIT[:OP[:CODE]]][*N]  lost[:UNIT[:OP]][*N]  garble[*N]  split[*N]
+//   error[:UNIT[:OP[:CODE]]][*N]  lost[:UNIT[:OP]][*N]  hollow[:UNIT[:OP]][*N]
+//   garble[*N]  split[*N]
 //   off[@MS]   burst[:UNIT[:N]][@MS]   usbpause:MS[@MS]
 //   drop[:FOR][@MS]   delay:MS[:FOR][@MS]   hangup[:FOR][@MS]
 // UNIT is a hex address (b0) or main, cd, dvd, md-a, md-b, tuner, timer,
@@ -34,7 +37,7 @@
 namespace sim {
 
 struct Fault {
-  enum class Kind { NoAnswer, Late, Error, Garble, Split, UnitOff, Burst, UsbPause, Lost, Drop, Delay, HangUp };
+  enum class Kind { NoAnswer, Late, Error, Garble, Split, UnitOff, Burst, UsbPause, Lost, Drop, Delay, HangUp, Hollow };
   Kind kind = Kind::NoAnswer;
   int unit = -1;    // request faults and Burst: unit address, -1 any
   int opcode = -1;  // request faults: opcode, -1 any
@@ -55,6 +58,7 @@ struct Fault {
   static Fault Burst(int count = 20, int unit = -1, int64_t after_ms = 0);
   static Fault UsbPause(uint16_t pause_ms, int64_t after_ms = 0);
   static Fault Lost(int unit = -1, int opcode = -1, int count = 1);
+  static Fault Hollow(int unit = -1, int opcode = -1, int count = 1);
   static Fault Drop(int64_t for_ms = -1, int64_t after_ms = 0);
   static Fault Delay(int64_t delay_ms, int64_t for_ms = -1, int64_t after_ms = 0);
   static Fault HangUp(int64_t for_ms = -1, int64_t after_ms = 0);

@@ -218,7 +218,7 @@ Fault* System::MatchRequestFault(const Request& req) {
   for (Fault& f : faults_) {
     if (f.count == 0) continue;
     if ((f.kind == Fault::Kind::NoAnswer || f.kind == Fault::Kind::Late || f.kind == Fault::Kind::Error ||
-         f.kind == Fault::Kind::Lost) &&
+         f.kind == Fault::Kind::Lost || f.kind == Fault::Kind::Hollow) &&
         f.Matches(req.address, req.opcode))
       return &f;
   }
@@ -263,6 +263,12 @@ void System::HandleRequest(const Request& req) {
     Use(*fault);
     Note("fault: cannot execute");
     Output(EncodeFrame(from, fault->code, {req.opcode}));
+    return;
+  }
+  if (fault && fault->kind == Fault::Kind::Hollow) {
+    Use(*fault);
+    Note("fault: answered without acting");
+    Output(EncodeFrame(from, req.opcode, {0}));
     return;
   }
   std::vector<Bytes> replies;

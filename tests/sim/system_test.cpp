@@ -631,6 +631,16 @@ TEST(SimSystem, LostReplyFault) {
   EXPECT_EQ(s->md(0)->state().disc->tracks.size(), 5u);
 }
 
+TEST(SimSystem, HollowFaultAnswersWithoutActing) {
+  auto s = Make("k704vt");
+  s->AddFault(sim::Fault::Hollow(0xB0, 0x33));
+  // The deck says it is done but erases nothing; once.
+  EXPECT_EQ(Send(*s, 0xB0, 0x33, {1, 1, 0}), std::vector<Bytes>{Frame(0xB8, 0x33, {0})});
+  EXPECT_EQ(s->md(0)->state().disc->tracks.size(), 7u);
+  EXPECT_EQ(Only(Send(*s, 0xB0, 0x33, {1, 1, 0}), 0xB8, 0x33).size(), 1u);
+  EXPECT_EQ(s->md(0)->state().disc->tracks.size(), 6u);
+}
+
 // The line between the stereo and the PC: the stereo's bytes are lost for
 // a while (the units still act on what the PC sends) or go out late, in
 // their order; a drop for good lasts until the faults are cleared.
@@ -746,6 +756,7 @@ TEST(SimSystem, FaultSpecsFromTheCommandLine) {
       {"burst:tuner:50", sim::Fault::Kind::Burst, 0xC1, -1, 1},
       {"usbpause:20@100", sim::Fault::Kind::UsbPause, -1, -1, 1},
       {"lost:md-a:33", sim::Fault::Kind::Lost, 0xB0, 0x33, 1},
+      {"hollow:md-a:33*2", sim::Fault::Kind::Hollow, 0xB0, 0x33, 2},
       {"drop", sim::Fault::Kind::Drop, -1, -1, 1},
       {"delay:800:5000@100", sim::Fault::Kind::Delay, -1, -1, 1},
       {"hangup:20000", sim::Fault::Kind::HangUp, -1, -1, 1},

@@ -109,6 +109,28 @@ TEST_F(MdEditTest, DivideShiftsTitlesAndGroupsAndUndoTakesItBack) {
   EXPECT_EQ(deck->Undo(), lres::kCannotExecute);  // nothing left to undo
 }
 
+// The deck answers the divide but keeps its tracks (its TOC shows the same
+// last track): the database keeps the tracks it had, nothing is left to
+// undo, and the divide gives -10001.
+TEST_F(MdEditTest, ADivideTheDeckDidNotMakeLeavesNoTrackBehind) {
+  Start();
+  PlayTrack(2);
+  MdPoint point{};
+  ASSERT_EQ(deck->GetDividePoint(&point), 0);
+  r.log.hints.clear();
+  r.rig->stereo.InjectFault(sim::Fault::Hollow(unit::kMdA, 0x33));
+  EXPECT_EQ(deck->Divide(), lres::kCannotExecute);
+  EXPECT_EQ(deck->GetLastEdit(), mdedit::kNone);
+  ExpectInLine("after the divide the deck did not make");
+  EXPECT_EQ(deck->GetTrackCount(0), 7);
+  EXPECT_EQ(TrackTitle(3), "Wide Open Lanes");
+  EXPECT_EQ(DiscTitle(), kOriginalTitle);
+  EXPECT_EQ(r.log.Values(kMdCategory, mdhint::kBusy), (std::vector<int>{0, 1}));
+  r.rig->ClearTrace();
+  EXPECT_EQ(deck->Undo(), lres::kCannotExecute);
+  EXPECT_EQ(r.Sent(0x35), 0) << "no undo goes to the deck";
+}
+
 // An undo reads the disc again; every track keeps its clip link, also after
 // the edits that save none (a title write, a group edit).
 TEST_F(MdEditTest, UndoOfATitleWriteOrAGroupEditKeepsEveryClipLink) {
@@ -557,6 +579,51 @@ TEST_F(MdEditTest, GroupsAreCreatedNamedExtendedAndReleased) {
   EXPECT_EQ(DiscTitle(), "Road Songs");
   EXPECT_EQ(deck->GetGroupCount(0), 0);
   ExpectInLine("after releasing every group");
+}
+
+// The selected groups are released together, the highest first, and no
+// group stays selected.
+TEST_F(MdEditTest, SelectedGroupsAreReleased) {
+  Start(std::string(kHeader) +
+        "md-a\n  title T\n  track 1:01 A\n  track 1:02 B\n  track 1:03 C\n  track 1:04 D\n  track 1:05 E\n"
+        "  track 1:06 F\n  group 1-2 First\n  group 3-4 Second\n  group 5-6 Third\n");
+  ASSERT_EQ(deck->SetGroupMode(1), 1);
+  deck->SetTrackGroupFlags(1, trackflag::kSelected, 0);
+  deck->SetTrackGroupFlags(3, trackflag::kSelected, 0);
+  ASSERT_EQ(deck->ReleaseSelectedGroups(), 0);
+  EXPECT_EQ(DiscTitle(), "0;T//3-4;Second//");
+  EXPECT_EQ(deck->GetGroupCount(0), 1);
+  EXPECT_EQ(deck->GetLastEdit(), mdedit::kGroupRelease);
+  std::vector<int> selected;
+  EXPECT_EQ(deck->GetSelectedGroupTracks(&selected, 0), 0);
+  ExpectInLine("after releasing the selected groups");
+  // With no group selected nothing goes to the deck.
+  r.rig->ClearTrace();
+  EXPECT_EQ(deck->ReleaseSelectedGroups(), 0);
+  EXPECT_EQ(r.Sent(0x98), 0);
+}
+
+// A group's word follows its tracks' marks: it stays marked while any of
+// its tracks is marked.
+TEST_F(MdEditTest, AGroupStaysMarkedWhileOneOfItsTracksIs) {
+  Start();  // group 1: tracks 1-3
+  ASSERT_EQ(deck->SetGroupMode(1), 1);
+  struct Step {
+    int track, word;
+    int group;  // the word of group 1 afterwards
+  };
+  const Step steps[] = {
+      {1, trackflag::kMark, trackflag::kMark},
+      {2, trackflag::kMark, trackflag::kMark},
+      {1, 0, trackflag::kMark},                   // track 2 is still marked
+      {2, trackflag::kSelected, trackflag::kSelected},  // none is
+      {3, trackflag::kMark | trackflag::kSelected, trackflag::kMark | trackflag::kSelected},
+  };
+  for (const Step& st : steps) {
+    SCOPED_TRACE(testing::Message() << "track " << st.track << " word " << st.word);
+    deck->SetTrackFlags(st.track, st.word, 0);
+    EXPECT_EQ(deck->GetTrackGroupFlags(1, 0), st.group);
+  }
 }
 
 TEST_F(MdEditTest, AddingTracksBeyondTheLastKeepsTheGroupOnTheDisc) {

@@ -104,6 +104,32 @@ TEST_F(MdDeckTest, DiscWrittenInAnotherLanguageShowsTheNotice) {
   EXPECT_EQ(GroupName(0), "Abroad");
 }
 
+// A deck whose disc-condition byte is 2 at the load: its disc gets a
+// minimal record (its single-byte title, genre 0, media kind 2, no track
+// records and no other texts) instead of being read.
+TEST_F(MdDeckTest, ADiscOfConditionTwoGetsAMinimalRecord) {
+  ASSERT_TRUE(r.Start(sim::Profile::Named("k704vt")));
+  r.rig->stereo.Do([](sim::System& s) { s.md(0)->mutable_state().condition = 2; });
+  deck = &r.MakeDeck();
+  r.rig->ClearTrace();
+  ASSERT_EQ(deck->Load(), 0);
+  EXPECT_EQ(deck->GetDiscState(1), discstate::kLoaded);
+  const int record = deck->GetDiscRecord(0, 0);
+  ASSERT_GE(record, 0);
+  DiscRecord disc;
+  ASSERT_EQ(r.db.ReadRecord(record, disc), 0);
+  EXPECT_EQ(disc.type, dbfmt::kDisc);
+  EXPECT_EQ(disc.genre, 0);
+  EXPECT_EQ(disc.mediaKind, 2);
+  EXPECT_EQ(disc.childCount, 0);
+  EXPECT_EQ(GetText(disc.title), "0;Road Songs//1-3;Morning//4-5;Evening//");
+  EXPECT_EQ(GetText(disc.title2), "");
+  EXPECT_EQ(GetText(disc.pictures), "");
+  EXPECT_EQ(r.db.GetCurrentRecord(), record);
+  EXPECT_GT(r.Sent(0x54), 0) << "the recorded time is read";
+  EXPECT_EQ(r.Sent(0xAA), 0) << "no track is read";
+}
+
 TEST_F(MdDeckTest, GroupSettingFollowsTheFirmware) {
   struct Case {
     const char* version;
