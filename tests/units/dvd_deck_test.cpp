@@ -240,6 +240,103 @@ TEST_F(DvdDeckTest, TrayOpeningElsewhereKeepsThePlayingDiscsChosenChapters) {
   EXPECT_EQ(deck->GetChapterFlags(1, 1, 3), trackflag::kSelected);
 }
 
+// A pause at a title and chapter the changer does not reach within two
+// time reports is told once, as a pause.
+TEST_F(DvdDeckTest, APauseTheChangerDoesNotMakeIsToldOnce) {
+  Start();
+  PlayAndWait(2, 1, 2, 1);  // the CD-like disc 2 plays
+  r.rig->stereo.InjectFault(sim::Fault::NoAnswer(unit::kDvdChanger, 0x50, 1));
+  ASSERT_EQ(deck->PauseAt(2001, 2), 0);  // disc 1, title 2, chapter 2
+  EXPECT_EQ(deck->GetPositionCheck()[0], 2);
+  EXPECT_EQ(deck->GetPositionCheck()[1], 1);  // a pause
+  r.Play(3);
+  ASSERT_TRUE(r.RouteUntil([&] { return !r.messages.empty(); }));
+  r.Play(2);
+  EXPECT_EQ(r.messages, std::vector<int>{CDvdDeck::kMsgPauseFailed});
+  EXPECT_EQ(deck->GetPositionCheck()[0], 0);
+}
+
+// A fresh DVD rig per case of a table: the stereo, the main unit and the
+// changer loaded.
+struct DvdCase {
+  unittest::FastClock fast;
+  ChangerRig r;
+  CDvdDeck* deck = nullptr;
+  bool Start() {
+    if (!r.Start(sim::Profile::Named("k704vt-dvd"))) return false;
+    deck = &r.MakeDvd();
+    if (deck->Load() != 0) return false;
+    r.Settle();
+    return true;
+  }
+};
+
+// The playing title's time is asked at a time report; a failed request is
+// asked again at the next one, and after a second failure never again.
+TEST(DvdTitleTimes, AskedAgainOnceThenGivenUp) {
+  struct Case {
+    int failures;
+    int entry;  // the title's time entry at the end
+  };
+  const Case cases[] = {{1, 3600 + 4 * 60 + 30}, {2, CDvdDeck::kTimeGiveUp}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.failures);
+    DvdCase t;
+    ASSERT_TRUE(t.Start());
+    t.r.rig->ClearTrace();
+    t.r.rig->stereo.InjectFault(sim::Fault::Error(unit::kDvdChanger, 0x45, 0x0E, c.failures));
+    ASSERT_EQ(t.deck->PlayDisc(1001, 1), 0);
+    ASSERT_TRUE(t.r.RouteUntil([&] { return t.deck->GetPlayState() == playstate::kPlay; }));
+    t.r.Play(5);
+    EXPECT_EQ(t.deck->GetTitleTimeEntry(1), c.entry);
+    EXPECT_EQ(t.r.rig->CountReceived("0700604045"), 2) << "the first request and one more";
+    t.r.Play(2);
+    EXPECT_EQ(t.r.rig->CountReceived("0700604045"), 2);
+  }
+}
+
+// The changer's reports of a disc taken out, a disc chosen and a slot's
+// TOC, each with the hints it gives the DVD window.
+TEST(DvdReports, DiscReportsGiveTheirHints) {
+  struct Case {
+    const char* name;
+    std::uint8_t opcode;
+    std::vector<std::uint8_t> params;
+    std::vector<FullHint> hints;  // of the DVD window, in order
+    int disc, state;              // a disc's state afterwards
+  };
+  const Case cases[] = {
+      {"disc 2 taken out", 0x53, {0, 2}, {{kDvdCategory, changerhint::kDiscStates, 2, 0, 0, 0}}, 2,
+       discstate::kNotLoaded},
+      {"disc 3 chosen", 0x54, {0, 3},
+       {{kDvdCategory, changerhint::kDiscChanging, 3, 0, 0, 0}, {kDvdCategory, changerhint::kDiscInfo, 3, 0, 0, 0}}, 3,
+       discstate::kNotLoaded},
+      {"no disc in slot 3", 0x71, {0, 3, 0, 0, 0, 0, 0, 0, 0, 0, 0},
+       {{kDvdCategory, changerhint::kTime, 0, 0, 0, -1},
+        {kDvdCategory, changerhint::kSlotsChanged, 0, 0, 0, 0},
+        {kDvdCategory, changerhint::kDiscKind, 3, dvdkind::kNoDisc, dvdkind::kUnknown, 0}},
+       3, discstate::kNoDisc},
+      {"an unreadable disc in slot 4", 0x71, {0, 4, 0xFF, 0, 0, 0, 0, 0, 0, 0, 0},
+       {{kDvdCategory, changerhint::kTime, 0, 0, 0, -1},
+        {kDvdCategory, changerhint::kSlotsChanged, 0, 0, 0, 0},
+        {kDvdCategory, changerhint::kDiscKind, 4, dvdkind::kUnknown, dvdkind::kNoDisc, 0}},
+       4, discstate::kNotLoaded},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    DvdCase t;
+    ASSERT_TRUE(t.Start());
+    t.r.log.hints.clear();
+    t.r.rig->driver.PostDeviceEvent(0x48, c.opcode, c.params.data(), static_cast<int>(c.params.size()));
+    t.r.Route();
+    std::vector<FullHint> dvd;
+    for (const FullHint& h : t.r.log.hints)
+      if (h.category == kDvdCategory) dvd.push_back(h);
+    EXPECT_EQ(dvd, c.hints);
+    EXPECT_EQ(t.deck->GetDiscState(c.disc), c.state);
+  }
+}
+
 TEST_F(DvdDeckTest, TrayOpenCancelsOnlyItsOwnLookup) {
   Start();
   EXPECT_NE(deck->GetCddbClient(), cddb::kClientCdChanger);
