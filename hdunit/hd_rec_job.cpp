@@ -393,6 +393,7 @@ void CHdRecJob::SendD1(int form) {
 void CHdRecJob::StartSynchro() {
   CDeviceCommand* changer = m_pSource->GetCommand();
   m_untitled.clear();
+  DeselectRegisteredSources();
   Hint(hint::kCategoryAll, HintCode::kTracksReloaded, 0);
   m_nState = kStarting;
   m_bStarted = true;
@@ -445,6 +446,19 @@ int CHdRecJob::Stop() {
     return 0;
   }
   return m_nState;
+}
+
+// The source's tracks the registration took are chosen no more: the run
+// takes them as it starts, and after it a click chooses anew.
+void CHdRecJob::DeselectRegisteredSources() {
+  if (!m_table || m_table->wholeDisc) return;
+  for (int i = 0; i < m_table->GetCount(); ++i) {
+    const int entry = m_nStored + 1 + i;
+    const int disc = m_table->GetTrackNumber(CDubDiscTable::kSourceDisc, entry);
+    const int track = m_table->GetTrackNumber(CDubDiscTable::kSourceTrack, entry);
+    const int flags = m_pSource->GetTrackFlags(track, disc);
+    if ((flags & trackflag::kSelected) != 0) m_pSource->SetTrackFlags(track, flags & ~trackflag::kSelected, disc);
+  }
 }
 
 void CHdRecJob::Finish() {

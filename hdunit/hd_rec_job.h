@@ -126,6 +126,7 @@ class CHdRecJob : public CAppRecJob {
   void StartSynchro();
   void SendD1(int form);
   void Finish();
+  void DeselectRegisteredSources();
   void Hint(int category, HintCode code, int value = 0) const;
   void Wait(std::uint32_t ms) const;
   FunctionSlot MainFunction() const;

@@ -198,6 +198,23 @@ void CRecJob::CreateTables() {
   m_nState = recstate::kRegistered;
 }
 
+void CRecJob::DeselectRegisteredSources() {
+  CDiscDeck* source = GetSourceDevice();
+  if (source == nullptr) return;
+  for (const auto& table : m_tables) {
+    if (!table) continue;
+    for (int k = 1; k <= table->GetCount(); ++k) {
+      const int mdTrack = table->GetFirstTrack() + k;
+      const int track = table->GetTrackNumber(CDubDiscTable::kSourceTrack, mdTrack);
+      // A whole disc registered in synchro mode took no chosen tracks.
+      if ((track & 0xFF) == CDubDiscTable::kWholeDiscMark) continue;
+      const int disc = table->GetTrackNumber(CDubDiscTable::kSourceDisc, mdTrack);
+      const int flags = source->GetTrackFlags(track, disc);
+      if ((flags & trackflag::kSelected) != 0) source->SetTrackFlags(track, flags & ~trackflag::kSelected, disc);
+    }
+  }
+}
+
 void CRecJob::DropTables() {
   for (auto& t : m_tables) t.reset();
   m_runTracks.clear();

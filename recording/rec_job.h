@@ -157,6 +157,9 @@ class CRecJob : public CAppRecJob {
   bool HasRoom(int disc, int seconds) const;
   void CreateTables();
   void DropTables();
+  // The source's tracks the registration took are chosen no more: the run
+  // takes them as it starts, and after it a click chooses anew.
+  void DeselectRegisteredSources();
   int AddEntry(int sourceTrack, int mdTrack, int time, int sourceDisc, int mdDisc, int titleTrack);
   void SendTimeFigures(int disc);
   bool AnyEntries() const;

@@ -72,6 +72,7 @@ int CRecJob::Start() {
   if (m_pMd == nullptr || m_nState != recstate::kRegistered) return 0;
   m_untitled.clear();
   m_runTracks.clear();
+  DeselectRegisteredSources();
   switch (m_nSourceKind) {
     case deckkind::kCdChanger:
     case deckkind::kDvdChanger: StartSynchro(); break;

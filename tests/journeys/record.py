@@ -6,7 +6,8 @@ MANUAL, which the MD's Stop ends; a whole CD (its name box, ADD,
 REC), two chosen tracks of another CD, and a track into an MD group are
 recorded with their titles. UNDO of the last registered track leaves the
 MD as it was, and no line of the registered row behind; while a run
-records, the MD pane lists each new track once; message boxes take Return;
+records, the MD pane lists each new track once; after a run one clicked
+row of the tracks it recorded registers that one track; message boxes take Return;
 MANUAL with a grouped track chosen is refused, as a plain recording joins
 no group. A recording stopped in its middle leaves nothing behind: the
 next ADD registers and records exactly the row chosen. The line hung up
@@ -329,11 +330,25 @@ def manual_rec_is_refused_with_a_grouped_track(j, view):
 
 
 def choose_alone(j, view, title):
-    """Chooses the CD side's row `title` alone: a row already chosen among
-    others is left out and taken again with Ctrl, as a user does."""
+    """Chooses the CD side's row `title` with a click on it (alone, unless
+    it is one of several rows chosen)."""
     row = side_text(j, view, title, target=False)
     j.click(*j.centre(row))
     time.sleep(DOUBLE_CLICK_GAP)
+
+
+def one_clicked_row_after_a_run(j, view, title):
+    """The tracks a run just recorded are chosen no more: a click on one of
+    them chooses it alone, and ADD registers that one track; UNDO takes it
+    back."""
+    n = len(j.md()["disc"]["tracks"])
+    choose_alone(j, view, title)
+    add(j, lambda: n + 1 in md_rows(j, view))
+    rows = md_rows(j, view)
+    check(rows.get(n + 1) == title and n + 2 not in rows, f"ADD after a run registers the one row clicked: {rows}")
+    j.shot("one clicked row registered after a run")
+    j.click_tip("Undo registration")
+    j.wait(lambda: n + 1 not in md_rows(j, view), "the registration undone")
 
 
 def stop_in_the_middle_then_add(j, view):
@@ -359,10 +374,6 @@ def stop_in_the_middle_then_add(j, view):
     j.wait(lambda: max(md_rows(j, view) or [0]) == stopped, "the MD list to end with the stopped track")
     j.shot("stopped in the middle")
 
-    j.xdo("keydown", "ctrl")
-    j.click(*j.centre(side_text(j, view, "Evening Tide", target=False)))
-    j.xdo("keyup", "ctrl")
-    time.sleep(DOUBLE_CLICK_GAP)
     choose_alone(j, view, "Gull Song")
     add(j, lambda: md_rows(j, view).get(stopped + 1) is not None)
     rows = md_rows(j, view)
@@ -461,6 +472,7 @@ def main():
         add(j, lambda: md_rows(j, view).get(n + 2) == "Last Pocket")
         j.shot("two tracks registered")
         record_watching_the_md_list(j, view, ["Second Pocket", "Last Pocket"])
+        one_clicked_row_after_a_run(j, view, "Last Pocket")
 
         # Into a group: the MD pane shows the groups, a track of "Pair" is
         # chosen, and the new track joins the group.

@@ -141,9 +141,19 @@ TEST_F(DubbingWindow, TracksRegisteredForAnEmptyAlbumAreRecordedIntoIt) {
   ASSERT_NE(rec, nullptr);
   for (int button : {CRecFuncPanel::kRec, CRecFuncPanel::kUndo})
     EXPECT_EQ(rec->Button(button).GetState() & CSkinButton::kDisabled, 0u) << button;
+  // The last press chose the CD's third track; the run takes it, and the
+  // choice ends.
+  CDiscDeck* cd = rig->doc->GetCdChanger();
+  auto chosen = [&] {
+    std::vector<int> tracks;
+    cd->GetSelectedTracks(&tracks, view->GetSourcePane()->m_nCurrentItem);
+    return tracks;
+  };
+  ASSERT_EQ(chosen(), (std::vector<int>{3}));
   CtrlR(view);
   ASSERT_TRUE(PumpUntil([&] { return JobState() == recstate::kRecording; }, true)) << JobState();
   ASSERT_TRUE(PumpUntil([&] { return JobState() == recstate::kIdle; }, true, 60000));
+  EXPECT_TRUE(chosen().empty());
   rig->stereo.Sync();
   const sim::HdUnit::State hdState = rig->stereo.Hd();
   const sim::HdAlbum* recorded = hdState.Album(3);

@@ -400,6 +400,57 @@ TEST_F(DubbingWindow, AddRegistersTheSelectionAndUndoErasesTheLastEntry) {
   EXPECT_TRUE(PumpUntil([&] { return Registered() == std::vector<std::string>{"Gamma"}; }));
 }
 
+// The tracks a run records are chosen no more once it takes them: after it
+// a click on one of them chooses it alone, and Add registers that one track
+// (before the run a click on one of several chosen rows keeps them all).
+TEST_F(DubbingWindow, AfterARunOneClickedRowRegistersOneEntry) {
+  CDubbingView* view = OpenAndLoad();
+  ASSERT_NE(view, nullptr);
+  const HWND w = view->GetSafeHwnd();
+  auto click = [&](int row, WPARAM keys) {
+    const POINT p = RowPoint(view->GetSourcePane(), row);
+    test::MouseDown(w, p.x, p.y, test::Button::Left, keys);
+    test::MouseUp(w, p.x, p.y, test::Button::Left, keys);
+    test::Flush();
+  };
+  auto ctrlKey = [&](int key) {
+    test::KeyDown(VK_CONTROL, w);
+    test::PressKey(key, w);
+    test::KeyUp(VK_CONTROL, w);
+    test::Flush();
+  };
+  CDiscDeck* cd = rig->doc->GetCdChanger();
+  const int disc = view->GetSourcePane()->m_nCurrentItem;
+  auto chosen = [&] {
+    std::vector<int> tracks;
+    cd->GetSelectedTracks(&tracks, disc);
+    return tracks;
+  };
+  // (Two clicks in one place make a double click.)
+  click(2, 0);
+  click(3, 0);
+  ASSERT_EQ(chosen(), (std::vector<int>{3}));
+  click(1, MK_SHIFT);
+  ASSERT_EQ(chosen(), (std::vector<int>{1, 2, 3}));
+  click(3, 0);
+  ASSERT_EQ(chosen(), (std::vector<int>{1, 2, 3})) << "a click on a chosen row keeps the others";
+  ctrlKey('A');
+  ASSERT_EQ(Registered(), (std::vector<std::string>{"Alpha", "Beta", "Gamma"}));
+  CtrlR(view);
+  ASSERT_TRUE(PumpUntil([&] { return JobState() == recstate::kRecording; }, true));
+  ASSERT_TRUE(PumpUntil([&] { return JobState() == recstate::kIdle && rig->stereo.Md().Tracks().size() == 3; }, true,
+                        60000));
+  EXPECT_TRUE(chosen().empty());
+  click(3, 0);
+  EXPECT_EQ(chosen(), (std::vector<int>{3}));
+  ctrlKey('A');
+  CMdDeck* md = rig->doc->GetMdA();
+  EXPECT_EQ(Job()->GetRegisteredCount(md->GetCurrentDisc()), 1);
+  std::string title;
+  md->GetTrackTitle(kTextFirst, 4, &title, md->GetCurrentDisc());
+  EXPECT_EQ(title, "Gamma");
+}
+
 // A press on the source disc's name box chooses the whole disc: Add then
 // registers every track of it.
 TEST_F(DubbingWindow, AddAfterThePressOnTheDiscRegistersTheWholeDisc) {
