@@ -172,6 +172,19 @@ void CScrollBarBase::OnLButtonUp(UINT, int x, int y) {
   m_nPressed = 0;
 }
 
+void CScrollBarBase::EndPress() {
+  if (m_nPressed == 0 && m_nPressMode == kPressNone) return;
+  const bool captured = m_nPressMode == kPressUp || m_nPressMode == kPressDown || m_nPressMode == kPressThumb;
+  if (m_nRepeat)
+    for (UINT_PTR id : {kTimerBarRepeat, kTimerPageRepeatUp, kTimerPageRepeatDown}) StopRepeat(id);
+  m_nPressMode = kPressNone;
+  m_nPressed = 0;
+  HWND owner = OwnerWindow();
+  if (captured && owner != nullptr && GetCapture() == owner) ReleaseCapture();
+  SetArrowState(true, kFlat);
+  SetArrowState(false, kFlat);
+}
+
 void CScrollBarBase::OnMouseMove(UINT, int x, int y) {
   if (m_bDisabled) return;
   const POINT p{x, y};

@@ -82,6 +82,10 @@ class CScrollBarBase : public CDrawElement, public CScrollBarState {
   void SetSuppress(bool on) { m_bSuppress = on; }
   bool IsSuppressed() const { return m_bSuppress; }
   void SetDisabled(bool on) { m_bDisabled = on; }
+  // Ends a press in progress as a release would (its repeat stopped, the
+  // capture given back, the arrows flat): a bar marked busy while held
+  // ignores the release that would end it.
+  void EndPress();
   bool IsDisabled() const { return m_bDisabled; }
 
   // State for the owners and the tests (the rest in CScrollBarState).

@@ -142,6 +142,12 @@ void CScrollList::RedrawBar() {
   if (m_pBar) m_pBar->Redraw(4);
 }
 
+void CScrollList::SetBarBusy(bool on) {
+  if (!m_pBar) return;
+  if (on) m_pBar->EndPress();
+  m_pBar->SetDisabled(on);
+}
+
 void CScrollList::SetScrollTag(int tag) {
   if (m_pBar) m_pBar->SetTag(tag);
 }

@@ -54,6 +54,11 @@ class CScrollList : public CDrawElement {
   // rows), else the visible row.
   int HitTest(int x, int y) const;
   void RedrawBar();
+  // The bar's busy mark: while set the bar ignores presses, moves,
+  // releases and the wheel (the owner view shows the wait cursor). Cleared
+  // when the bar is laid out anew; nothing without a bar.
+  void SetBarBusy(bool on);
+  bool IsBarBusy() const { return m_pBar && m_pBar->IsDisabled(); }
   void SetScrollTag(int tag);
   void StartPageRepeatUp();
   void StopPageRepeatUp();

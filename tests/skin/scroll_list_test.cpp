@@ -2,6 +2,8 @@
 // a list of 1,000 rows scrolled by wheel, page, thumb drag and drag-scroll.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "skin/scroll_bar.h"
 #include "skin/scroll_list.h"
 #include "tests/skin/list_env.h"
@@ -289,4 +291,51 @@ TEST_F(ThousandRows, PageRepeatRunsOnItsOwnTimer) {
   EXPECT_FALSE(test::IsTimerSet(hwnd(), kTimerPageRepeatDown));
   test::FireTimer(hwnd(), kTimerPageRepeatDown);
   EXPECT_EQ(list.GetFirstVisible(), 25);
+}
+
+TEST_F(ThousandRows, ABusyBarIgnoresTheMouseAndTheWheelAndEndsAHeldPress) {
+  // The down arrow is held when the mark is set: the repeat stops, the
+  // capture goes back and the arrow is flat, though the release that would
+  // have ended the press is then ignored.
+  test::MouseDown(hwnd(), 292, 185);
+  EXPECT_EQ(list.GetFirstVisible(), 2);
+  list.SetBarBusy(true);
+  EXPECT_TRUE(list.IsBarBusy());
+  EXPECT_FALSE(test::IsTimerSet(hwnd(), kTimerBarRepeat));
+  EXPECT_EQ(GetCapture(), nullptr);
+  EXPECT_EQ(bar().GetDownState(), scrollbar::kFlat);
+  test::MouseUp(hwnd(), 292, 185);
+
+  const RECT thumb = bar().GetThumbRect();
+  const struct {
+    const char* name;
+    std::function<void()> act;
+  } inputs[] = {
+      {"arrow press", [&] { test::Click(hwnd(), 292, 185); }},
+      {"track press", [&] { test::Click(hwnd(), 292, thumb.bottom + 30); }},
+      {"thumb drag",
+       [&] {
+         test::MouseDown(hwnd(), 292, thumb.top + 2);
+         test::MouseMove(hwnd(), 292, thumb.top + 80);
+         test::MouseUp(hwnd(), 292, thumb.top + 80);
+       }},
+      {"wheel", [&] { test::Wheel(hwnd(), 100, 50, -120); }},
+  };
+  for (const auto& in : inputs) {
+    SCOPED_TRACE(in.name);
+    list.SetBarBusy(true);
+    doc.log.Clear();
+    in.act();
+    skintest::Drain();
+    EXPECT_EQ(list.GetFirstVisible(), 2);
+    EXPECT_TRUE(Scrolls().empty());
+    EXPECT_FALSE(test::IsTimerSet(hwnd(), kTimerBarRepeat));
+    EXPECT_EQ(bar().GetThumbRect(), thumb);
+    // Without the mark the same input scrolls.
+    list.SetBarBusy(false);
+    in.act();
+    skintest::Drain();
+    EXPECT_NE(list.GetFirstVisible(), 2);
+    list.ScrollTo(2, true);
+  }
 }
