@@ -339,6 +339,7 @@ void CTrackListPart::OnListEvent(const CUpdateHint& hint, int arg1, int arg2) {
     case HintCode::kTextsChanged: case HintCode::kRecordDoubleClick: case HintCode::kTitleColumnMode: RedrawList(); break;
     case HintCode::kDatabaseChanged: Reload(hint.m_nValue2 != 0); break;
     case HintCode::kRecordsDeleted: Reload(true); break;
+    case HintCode::kBusy: SetBarBusy(hint.m_nValue1 != 0); break;
     default: break;
   }
   CSourceList::OnListEvent(hint, arg1, arg2);
@@ -465,6 +466,7 @@ void CMdTrackListPart::OnListEvent(const CUpdateHint& hint, int, int) {
         EndDraw(dc);
       }
       break;
+    case HintCode::kBusy: SetBarBusy(hint.m_nValue1 != 0); break;
     default: break;
   }
 }

@@ -868,6 +868,7 @@ void CDeviceMedia::OnListEvent(void* sender, HintCode code, const CUpdateHint& h
       break;
     }
     case HintCode::kBusy:
+      MarkBarBusy(hint.m_nValue1);
       if (hint.m_nValue1 == 0) RedrawList();
       break;
     case HintCode::kGroupRow:

@@ -212,8 +212,8 @@ void CFileMedia::OnListEvent(void* sender, HintCode code, const CUpdateHint& hin
       if (m_nSourceType == slot::kAudioFile) SelectRecordRow(hint.m_nValue2);
       break;
     case HintCode::kFunctionChanged:
-    case HintCode::kDisplayModeRequest:
-    case HintCode::kBusy: RedrawList(); break;
+    case HintCode::kDisplayModeRequest: RedrawList(); break;
+    case HintCode::kBusy: MarkBarBusy(hint.m_nValue1); break;
     case HintCode::kStructureChanged:
       if (hint.m_nValue1 != 1) break;
       if (hint.m_nValue2 == 255) {

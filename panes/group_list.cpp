@@ -527,6 +527,7 @@ void CGroupList::OnListEvent(const CUpdateHint& hint, int arg1, int arg2) {
         m_bTitleWrite = a != 0;
         break;
       case listhint::kDisplayMode: SetDisplayMode(a); break;
+      case listhint::kBusy: SetBarBusy(a != 0); break;
       case listhint::kListChanged:
         if (b == 255) Reload(true, true);
         break;

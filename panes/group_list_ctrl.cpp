@@ -571,7 +571,7 @@ void CGroupListCtrl::OnListEvent(const CUpdateHint& hint, int arg1, int arg2) {
       case listhint::kShiftFocus:
         CTrackList::OnListEvent(hint, arg1, arg2);
         return;
-      case listhint::kBusy: break;
+      case listhint::kBusy: SetBarBusy(a != 0); break;
       case kHintGroupToggled: {
         const int row = m_index.FindByKey(b, CGroupIndex::kGroup, true);
         if (a == 0) {

@@ -173,6 +173,11 @@ void CMediaBase::SetHighlightOn(int row) {
                                         kFocusIdMediaTree);
 }
 
+void CMediaBase::MarkBarBusy(int value) {
+  if (value >= 1) SetBarBusy(true);
+  else if (value == 0) SetBarBusy(false);
+}
+
 bool CMediaBase::TakeFocus() {
   if (m_nEntryCount == 0) return false;
   m_nFocusRow = GetFirstVisible();

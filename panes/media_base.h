@@ -106,6 +106,12 @@ class CMediaBase : public CTreeList, public CSourcePart {
   CDiscDatabase* GetDatabase() const { return m_pDatabase; }
   const plat::Font& GetFont() const { return m_font; }
 
+  // The scroll bar's busy mark of a long operation (hint 30): a value of
+  // 1 or more sets it, 0 clears it, anything else leaves it.
+  void MarkBarBusy(int value);
+  // The tree is busy while its bar carries the mark.
+  bool IsBusy() const { return IsBarBusy(); }
+
   bool TakeFocus();
   void DropFocus();
   void FocusDown();

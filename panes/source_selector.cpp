@@ -284,7 +284,7 @@ void CSourceSelector::OnListEvent(void* sender, HintCode code, const CUpdateHint
       RedrawList();
       break;
     }
-    case HintCode::kBusy:
+    case HintCode::kBusy: MarkBarBusy(hint.m_nValue1); break;
     case HintCode::kDisplayModeRequest: RedrawList(); break;
     case HintCode::kRecordDoubleClick: SelectRecordRow(m_nDbIndex, hint.m_nValue1); break;
     case HintCode::kStructureChanged: RenameRecordRow(SlotFromNumber(hint.m_nValue2), hint.m_nValue3); break;

@@ -268,7 +268,7 @@ void CPcmMedia::OnListEvent(void* sender, HintCode code, const CUpdateHint& hint
   switch (code) {
     case HintCode::kFunctionChanged:
     case HintCode::kDisplayModeRequest: RedrawList(); break;
-    case HintCode::kBusy: RedrawList(); break;
+    case HintCode::kBusy: SetBarBusy(hint.m_nValue1 != 0); break;
     case HintCode::kStructureChanged:
       if (hint.m_nValue1 != 1) break;
       if (hint.m_nValue2 == 255) {

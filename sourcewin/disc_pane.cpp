@@ -397,7 +397,7 @@ int CDiscPanel::HitZone(int x, int y) {
 
 // ================================================================ the gate
 
-bool CDiscPanel::IsMediaTreeBusy() const { return false; }
+bool CDiscPanel::IsMediaTreeBusy() const { return m_pTrackArea && m_pTrackArea->IsTreeBusy(); }
 
 bool CDiscPanel::IsInputBlocked() const {
   return m_bBusy != 0 || m_bPasting != 0 || m_nHold != 0 || m_nReady == 0 || m_nSettled == 0;

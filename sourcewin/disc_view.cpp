@@ -830,7 +830,18 @@ void CDiscView::EndDrag() {
 }
 
 void CDiscView::OnLButtonUp(UINT flags, POINT pt) {
-  if (m_pDiscPane && m_pDiscPane->IsMediaTreeBusy()) return;
+  if (m_pDiscPane && m_pDiscPane->IsMediaTreeBusy()) {
+    // Released while the unit runs a long operation: nothing is dropped,
+    // and the drag ends here rather than dropping at a later move.
+    if (m_nDragState == 2) {
+      KillTimer(GetSafeHwnd(), kTimerDragUp);
+      KillTimer(GetSafeHwnd(), kTimerDragDown);
+      m_pDiscPane->ClearDropMarks(0);
+      SetCursorIndex(0);
+    }
+    EndDrag();
+    return;
+  }
   if (m_nDragState == 2 && m_pDiscPane) {
     EraseDragRect();
     if (GetCapture() == GetSafeHwnd()) ReleaseCapture();

@@ -251,6 +251,8 @@ int CTrackArea::AddFocusItems(KeyHotSpot* table, int first, int flag) {
 
 int CTrackArea::GetFocusOffset() const { return m_pTree ? m_pTree->GetFocusRow() : 0; }
 
+bool CTrackArea::IsTreeBusy() const { return m_pTree && m_pTree->IsBusy(); }
+
 // ------------------------------------------------------------- mode buttons
 
 int CTrackArea::SlotCount() const {

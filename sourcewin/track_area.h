@@ -103,6 +103,8 @@ class CTrackArea : public CSourcePart, public CDrawElement {
   plat::RECT GetTabRect(int tab) const { return tab >= 0 && tab < 4 ? m_rcTabs[tab] : plat::RECT{}; }
   bool IsTabShown(int tab) const;
   CMediaBase* GetMediaTree() const { return m_pTree.get(); }
+  // Whether the media tree is marked busy by a long operation (hint 30).
+  bool IsTreeBusy() const;
   CJacketPartApi* GetJacket() const { return m_pJacket.get(); }
   plat::RECT GetInnerRect() const { return m_rcInner; }
   plat::RECT GetTreeFrameRect() const { return m_rcTreeFrame; }

@@ -9,7 +9,9 @@
 #include "platform/ui/msgbox.h"
 #include "platform/ui/testing.h"
 #include "skin/anime_bitmap.h"
+#include "panes/device_media.h"
 #include "tests/panes/lists_rig.h"
+#include "tests/panes/media_rig.h"
 #include "discdb/disc_database.h"
 #include "app/api/recording.h"
 #include "panes/list_services.h"
@@ -809,6 +811,62 @@ TEST(SourceLists, PcAudioTracksShowFileTypesAndMissingFiles) {
   number = "stale";
   tuner.GetNumberText(3, &number);
   EXPECT_EQ(number, "");
+}
+
+// A long operation of the unit (hint 30, value 1) marks the scroll bars of
+// the track list and of the device tree busy: a press and a drag on them
+// move nothing until the end of the operation (value 0) gives them back.
+TEST(SourceLists, ALongOperationMarksTheBarsOfTheTrackListAndTheTreeBusy) {
+  ListsRig rig(slot::kCd, listmode::kFileName, panetest::LongDiscProfile(40));
+  ASSERT_TRUE(rig.ok);
+  ASSERT_TRUE(rig.bar.PumpUntil([&] { return rig.view.tracks->GetRowCount() == 40; }));
+  panetest::MediaView treeView;
+  ASSERT_TRUE(treeView.Open(&rig.bar.app, [&](Window* w, Dc* dc) {
+    return std::make_unique<CDeviceMedia>(&rig.bar.app, &rig.bar.app, slot::kCd, w, 0x104, dc);
+  }));
+  // Three rows of the tree show: it scrolls too.
+  const RECT small{4, 4, 256, 4 + 3 * 16};
+  treeView.tree->SetListRect(small.left, small.top, small.right, small.bottom, true);
+  CScrollList* bars[] = {rig.view.tracks.get(), treeView.tree.get()};
+  for (CScrollList* list : bars) ASSERT_GT(list->GetTotalRows(), list->GetVisibleRows());
+
+  // How far a press on the down arrow, and then a drag of the thumb from
+  // the first row, scroll a list; it goes back to its first row after.
+  auto scrolled = [](CScrollList& list) {
+    CListScrollBar& bar = *list.GetScrollBar();
+    const RECT down = bar.GetDownRect();
+    const POINT arrow{(down.left + down.right) / 2, (down.top + down.bottom) / 2};
+    list.OnLButtonDown(MK_LBUTTON, arrow.x, arrow.y);
+    list.OnLButtonUp(0, arrow.x, arrow.y);
+    test::Flush();
+    const int byArrow = list.GetFirstVisible() - 1;
+    list.ScrollTo(1, true);
+    const RECT thumb = bar.GetThumbRect();
+    const POINT grip{(thumb.left + thumb.right) / 2, thumb.top + 1};
+    list.OnLButtonDown(MK_LBUTTON, grip.x, grip.y);
+    list.OnMouseMove(MK_LBUTTON, grip.x, grip.y + 12);
+    list.OnLButtonUp(0, grip.x, grip.y + 12);
+    test::Flush();
+    const int byDrag = list.GetFirstVisible() - 1;
+    list.ScrollTo(1, true);
+    return std::pair{byArrow, byDrag};
+  };
+  auto busy = [&](int value) {
+    const CUpdateHint h(GetSourceFunctionCode(slot::kCd), HintCode::kBusy, value);
+    rig.bar.doc->UpdateAllViews(nullptr, hint::kHintNumber, &h);
+  };
+  busy(1);
+  for (CScrollList* list : bars) {
+    EXPECT_TRUE(list->IsBarBusy());
+    EXPECT_EQ(scrolled(*list), (std::pair{0, 0}));
+  }
+  busy(0);
+  for (CScrollList* list : bars) {
+    EXPECT_FALSE(list->IsBarBusy());
+    const auto [byArrow, byDrag] = scrolled(*list);
+    EXPECT_EQ(byArrow, 1) << "the arrow scrolls again";
+    EXPECT_GT(byDrag, 0) << "the thumb scrolls again";
+  }
 }
 
 }  // namespace

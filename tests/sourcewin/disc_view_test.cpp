@@ -155,16 +155,38 @@ TEST(DiscViewOnTheStereo, MdGroupModeFromTheMenuAndATrackDraggedIntoAGroup) {
   groups->GetRowRect(rowOf(3), &target);
   const POINT to{(target.left + target.right) / 2, target.bottom - 3};
   Boxes boxes;
-  test::MouseDown(w.Hwnd(), from.x, from.y);
+  auto drag = [&] {
+    test::MouseDown(w.Hwnd(), from.x, from.y);
+    test::Flush();
+    EXPECT_EQ(w.view->GetDragState(), 1) << "armed by the list's command 33";
+    test::MouseMove(w.Hwnd(), from.x, from.y + 2, MK_LBUTTON);
+    EXPECT_EQ(w.view->GetDragState(), 1) << "two pixels are no drag";
+    EXPECT_FALSE(w.view->IsDragRectShown());
+    test::MouseMove(w.Hwnd(), (from.x + to.x) / 2, (from.y + to.y) / 2, MK_LBUTTON);
+    test::MouseMove(w.Hwnd(), to.x, to.y, MK_LBUTTON);
+    EXPECT_EQ(w.view->GetDragState(), 2);
+    EXPECT_TRUE(w.view->IsDragRectShown());
+  };
+  // Released while the deck runs a long operation (hint 30): nothing is
+  // dropped, then or at a later move, and the drag is over.
+  auto busy = [&](int value) {
+    const CUpdateHint h(GetSourceFunctionCode(slot::kMd), HintCode::kBusy, value);
+    rig->doc->UpdateAllViews(nullptr, hint::kHintNumber, &h);
+  };
+  const int firstOfGroup1 = md->GetGroupFirstTrack(0, 1);
+  drag();
+  busy(1);
+  EXPECT_TRUE(w.Pane().IsMediaTreeBusy());
+  test::MouseUp(w.Hwnd(), to.x, to.y);
   test::Flush();
-  EXPECT_EQ(w.view->GetDragState(), 1) << "armed by the list's command 33";
-  test::MouseMove(w.Hwnd(), from.x, from.y + 2, MK_LBUTTON);
-  EXPECT_EQ(w.view->GetDragState(), 1) << "two pixels are no drag";
+  EXPECT_EQ(w.view->GetDragState(), 0);
   EXPECT_FALSE(w.view->IsDragRectShown());
-  test::MouseMove(w.Hwnd(), (from.x + to.x) / 2, (from.y + to.y) / 2, MK_LBUTTON);
-  test::MouseMove(w.Hwnd(), to.x, to.y, MK_LBUTTON);
-  EXPECT_EQ(w.view->GetDragState(), 2);
-  EXPECT_TRUE(w.view->IsDragRectShown());
+  busy(0);
+  test::MouseMove(w.Hwnd(), to.x + 1, to.y);
+  rig->Settle();
+  EXPECT_EQ(md->GetGroupFirstTrack(0, 1), firstOfGroup1) << "the busy release dropped nothing";
+
+  drag();
   EXPECT_TRUE(Snapshot(w, "disc_view_md_drag.png"));
   test::MouseUp(w.Hwnd(), to.x, to.y);
   test::Flush();
@@ -273,14 +295,14 @@ TEST(DiscViewOnTheStereo, TunerBandsInTheTree) {
   rig->app.CloseAllFrames();
 }
 
-TEST(DiscViewOnTheStereo, BusyBlocksClicksButNotTheWheel) {
+TEST(DiscViewOnTheStereo, BusyBlocksClicksAndTheTreeBarIgnoresTheWheel) {
   auto rig = MakeRigOf(panetest::GroupedMdProfile());
   SourceWin w = OpenFromBar(*rig, View::kKindCd);
   ASSERT_NE(w.view, nullptr);
 
   // The MD in group mode (a tree longer than its frame); then the unit
-  // reports a long operation (hint 30): clicks do nothing, the wheel
-  // still scrolls.
+  // reports a long operation (hint 30): clicks do nothing; the wheel still
+  // reaches the tree, whose scroll bar is marked busy and ignores it.
   OpenFromBar(*rig, View::kKindMd);
   ASSERT_TRUE(rig->PumpUntil([&] { return w.view->GetSourceType() == slot::kMd; }));
   SendMessage(w.view, WM_COMMAND, 32920, 0);
@@ -298,13 +320,20 @@ TEST(DiscViewOnTheStereo, BusyBlocksClicksButNotTheWheel) {
   CMediaBase& tree = w.Tree();
   const int first = tree.GetFirstVisible();
   const POINT inTree = TreeRowPoint(tree, TreeRow(tree, "CD1"));
-  for (int i = 0; i < 3; ++i) test::Wheel(w.Hwnd(), inTree.x, inTree.y, -120);
-  test::Flush();
-  EXPECT_GT(tree.GetFirstVisible(), first) << "the wheel still scrolls";
+  auto wheel = [&] {
+    for (int i = 0; i < 3; ++i) test::Wheel(w.Hwnd(), inTree.x, inTree.y, -120);
+    test::Flush();
+  };
+  EXPECT_TRUE(tree.IsBusy());
+  wheel();
+  EXPECT_EQ(tree.GetFirstVisible(), first) << "the busy bar ignores the wheel";
   EXPECT_TRUE(Snapshot(w, "disc_view_busy.png"));
   const CUpdateHint done(hint::kCategoryCdChanger, HintCode::kBusy, 0);
   rig->doc->UpdateAllViews(nullptr, hint::kHintNumber, &done);
   EXPECT_FALSE(w.Pane().IsBusy());
+  EXPECT_FALSE(tree.IsBusy());
+  wheel();
+  EXPECT_GT(tree.GetFirstVisible(), first) << "the wheel scrolls again";
   tree.ScrollTo(1, true);
   ClickTreeRow(*rig, w, "CD" + std::to_string(other));
   EXPECT_EQ(w.Pane().m_nCurrentItem, other);
