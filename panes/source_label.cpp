@@ -425,8 +425,17 @@ void CSourceLabel::OnClickTitle(int x, int y) {
   BeginTitleEdit(m_nPressItem, line, editable);
 }
 
+bool CSourceLabel::TakesTitleWrites(int item) const {
+  if (GetDisplayMode() == 3) return true;
+  return m_pDevice != nullptr && m_pDevice->CanWriteTitles(item) != 0;
+}
+
 void CSourceLabel::BeginTitleEdit(int item, int line, bool editable) {
   if (item <= 0 || line < 0 || m_pView == nullptr) return;
+  // A deck that cannot take a title now (a CD whose record is still being
+  // read, a source whose titles are edited in its information pane) gets
+  // no box: what was typed there would be lost.
+  if (!TakesTitleWrites(item)) return;
   sourcelist::Send(Objects(), CUpdateHint(hint::kCategoryAll, srchint::kEndEdits));
   m_nEditItem = item;
   m_nEditLine = line;
@@ -481,33 +490,9 @@ void CSourceLabel::SendListChanged() {
   sourcelist::Send(Objects(), CUpdateHint(hint::kCategoryAll, listhint::kListChanged, files ? 1 : 3, SlotNumber(m_nSourceType), record));
 }
 
-void CSourceLabel::EndTitleEdit(bool close, bool backward) {
-  if (m_bEnding) return;
-  if (!m_pEdit || !m_bWriteBack) {
-    // Without write-back the box stays open until it is cancelled.
-    SetBusy(0);
-    return;
-  }
-  const std::string text = m_pEdit->GetText();
-  const TitleInputLoss loss = m_pEdit->InputLoss();
-  m_bEnding = true;
-  struct Ended {
-    bool& flag;
-    ~Ended() { flag = false; }
-  } ended{m_bEnding};
-  SetBusy(1);
-  CMdDeck* md = sourcelist::AsMd(m_pDevice);
-  if (IsMd() && md != nullptr && md->IsDiscWritable(m_nCurrentItem) == 0) {
-    CancelTitleEdit();
-    SetBusy(0);
-    return;
-  }
-  if (m_bKeepSecond) {
-    if (m_pDevice != nullptr) m_pDevice->SetDiscTitle(1, m_strSecond, m_nCurrentItem);
-    m_bKeepSecond = false;
-  }
+int CSourceLabel::WriteEditedTitle(const std::string& text, int line) {
+  if (m_bKeepSecond && m_pDevice != nullptr) m_pDevice->SetDiscTitle(1, m_strSecond, m_nCurrentItem);
   int result = 0;
-  const int line = m_nEditLine;
   if (m_nSourceType == slot::kAudioFile) {
     if (m_pDevice != nullptr) {
       m_pDevice->SetDiscTitle(0, text, m_nCurrentItem);
@@ -537,6 +522,37 @@ void CSourceLabel::EndTitleEdit(bool close, bool backward) {
       default: break;
     }
   }
+  return result;
+}
+
+void CSourceLabel::EndTitleEdit(bool close, bool backward) {
+  if (m_bEnding) return;
+  if (!m_pEdit || !m_bWriteBack) {
+    // Without write-back the box stays open until it is cancelled.
+    SetBusy(0);
+    return;
+  }
+  const std::string text = m_pEdit->GetText();
+  const TitleInputLoss loss = m_pEdit->InputLoss();
+  m_bEnding = true;
+  struct Ended {
+    bool& flag;
+    ~Ended() { flag = false; }
+  } ended{m_bEnding};
+  SetBusy(1);
+  CMdDeck* md = sourcelist::AsMd(m_pDevice);
+  if (IsMd() && md != nullptr && md->IsDiscWritable(m_nCurrentItem) == 0) {
+    CancelTitleEdit();
+    SetBusy(0);
+    return;
+  }
+  const int line = m_nEditLine;
+  const bool due = m_nSourceType == slot::kAudioFile || (IsDiscUnit(m_nSourceType) && text != m_strOriginal);
+  // The deck may have stopped taking titles while the box was open (the
+  // disc went, or its record is read again): then nothing is written, and
+  // the edit says so instead of reporting the title saved.
+  const int result = due && !TakesTitleWrites(m_nCurrentItem) ? deckres::kNotLoaded : WriteEditedTitle(text, line);
+  m_bKeepSecond = false;
   const int item = m_nEditItem;
   DropEditBox();
   if (result != 0) {

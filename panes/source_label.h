@@ -130,6 +130,11 @@ class CSourceLabel : public CSourcePart {
   void ReadAlbumArtist(std::string* out);
   int WriteAlbumArtist(const std::string& text);
   void SendListChanged();
+  // Whether a title edit may open and write: in the information pane, or
+  // while the deck takes title writes for the item.
+  bool TakesTitleWrites(int item) const;
+  // The writes of an ended edit by the title mode; the deck's result.
+  int WriteEditedTitle(const std::string& text, int line);
   bool IsMd() const { return m_nSourceType == slot::kMd; }
   int EditLimit() const;
 

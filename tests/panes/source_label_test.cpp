@@ -96,6 +96,23 @@ struct LabelBoxes {
   std::vector<std::string> texts;
 };
 
+// A CD changer whose current disc is loaded while its record is still being
+// read (or was not read whole): it takes no title writes, and a title write
+// writes nothing and answers 0, as the changer does then.
+class CdWithoutRecord : public CDiscDeck {
+ public:
+  CdWithoutRecord(mbtest::BarRig& bar) : CDiscDeck(unit::kCdChanger, bar.app.m_pLink.get(), bar.doc.get(), bar.Unit(), nullptr) {}
+  int Refresh() override { return 0; }
+  int GetDiscState(int) override { return discstate::kLoaded; }
+  int CanWriteTitles(int) override { return recordComplete ? 1 : 0; }
+  int SetDiscTitle(int, std::string_view, int) override {
+    ++writes;
+    return 0;
+  }
+  bool recordComplete = false;
+  int writes = 0;
+};
+
 struct LabelRig {
   LabelRig(FunctionSlot source, std::uint32_t mode, int height = 20, const sim::Profile& profile = sim::Profile::Named("k704vt"))
       : bar(profile, TAVREL_TEST_OUT_DIR) {
@@ -311,6 +328,38 @@ TEST(SourceLabel, GroupModeShowsAndWritesTheDiscTitleThroughGroupZero) {
   rig.view.PressTitle(true);
   EXPECT_TRUE(test::Snapshot(rig.view.GetSafeHwnd(), OutPath("label_oneline_edit.png")));
   label.CancelTitleEdit();
+}
+
+TEST(SourceLabel, ATitleTheDeckCannotTakeOpensNoBoxAndIsNeverReportedSaved) {
+  LabelRig rig(slot::kCd, listmode::kFileName);
+  ASSERT_TRUE(rig.ok);
+  CSourceLabel& label = rig.label();
+  // The changer's own disc, its record complete, takes a title.
+  rig.view.PressTitle(true);
+  ASSERT_NE(label.GetEditBox(), nullptr);
+  label.CancelTitleEdit();
+
+  CdWithoutRecord cd(rig.bar);
+  label.m_pDevice = &cd;
+  LabelBoxes boxes;
+  rig.view.PressTitle(true);
+  EXPECT_EQ(label.GetEditBox(), nullptr) << "no box while the record is not complete";
+
+  // A box opened on a complete record, whose deck stops taking titles
+  // before the edit ends: nothing is written, and the edit says so.
+  cd.recordComplete = true;
+  rig.view.PressTitle(true);
+  ASSERT_NE(label.GetEditBox(), nullptr);
+  rig.Type("Harbour Lights");
+  cd.recordComplete = false;
+  rig.view.codes.clear();
+  label.EndTitleEdit(true, false);
+  EXPECT_EQ(label.GetEditBox(), nullptr);
+  EXPECT_EQ(cd.writes, 0);
+  EXPECT_EQ(std::count(rig.view.codes.begin(), rig.view.codes.end(), listhint::kTitleWritten), 0)
+      << "never reported saved";
+  EXPECT_EQ(boxes.texts, std::vector<std::string>{"The disc information has not been loaded."});
+  label.m_pDevice = nullptr;
 }
 
 }  // namespace
