@@ -455,6 +455,13 @@ int CGroupListCtrl::GroupRowOf(int row) {
   return -1;
 }
 
+void CGroupListCtrl::RedrawGroupHeaders(int row, int other) {
+  const int first = GroupRowOf(row), second = GroupRowOf(other);
+  if (first == second) return;
+  if (first > 0) RedrawRow(first);
+  if (second > 0) RedrawRow(second);
+}
+
 int CGroupListCtrl::GetGroupExpandStates(std::vector<std::uint8_t>* out) {
   out->clear();
   CMdDeck* md = Md();
@@ -537,13 +544,40 @@ void CGroupListCtrl::OnListEvent(const CUpdateHint& hint, int arg1, int arg2) {
             RebuildIndex();
             Reload(true);
             break;
-          default: {
-            const int row = RowOfTrack(m_pDevice->GetCurrentTrack());
+          case playstate::kStop: {
+            // Only a list that shows the playing row has anything to undo.
+            if (m_nAnimSlot < 0) break;
+            CloseEditBox();
+            const int current = m_pDevice->GetCurrentTrack();
+            const int row = RowOfTrack(current);
+            const int animated = GetAnimationRow();
+            if (current <= 0) DeleteAnimation(true);
             RefreshRowCount();
-            if (row > 0) RedrawRow(row);
-            if (GetAnimationRow() > 0 && GetAnimationRow() != row) RedrawRow(GetAnimationRow());
+            if (animated == 0) {
+              RedrawAll();
+            } else if (row != animated) {
+              RedrawGroupHeaders(animated, row);
+              RedrawRow(animated);
+              if (row > 0) RedrawRow(row);
+            }
+            if (focus.GetId() == kFocusIdListRow) focus.Repaint(OwnerHwnd());
             break;
           }
+          case playstate::kPlay: case playstate::kPause: case 21: {
+            const int row = RowOfTrack(m_pDevice->GetCurrentTrack());
+            const int animated = GetAnimationRow();
+            if (animated > 0) {
+              if (animated != row) {
+                RedrawGroupHeaders(animated, row);
+                RedrawRow(animated);
+              }
+            } else {
+              RefreshRowCount();
+            }
+            if (row > 0) RedrawRow(row);
+            break;
+          }
+          default: break;
         }
         EnableEdit(true);
         break;

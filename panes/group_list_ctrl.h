@@ -123,6 +123,8 @@ class CGroupListCtrl : public CTrackList {
   void Reload(bool redraw);
   void RedrawAll();
   void SendToggled(int row);
+  // The group header rows of two rows, when they are not the same group.
+  void RedrawGroupHeaders(int row, int other);
   int RowOfTrack(int track) const { return m_index.FindByKey(track, CGroupIndex::kTrack, true); }
 
   CGroupIndex m_index;

@@ -356,6 +356,28 @@ TEST(GroupModeList, TwoSelectedTracksCannotBeDragged) {
   EXPECT_EQ(rig.bar.stereo.Md(0).disc->title, title);
 }
 
+// A deck that stops on its track reports the stop (1, 16) while the playing
+// row still animates: an open title box closes, and the list goes on
+// showing the row of the current track.
+TEST(GroupModeList, StopClosesTheTitleBoxOfThePlayingDisc) {
+  GroupRig rig;
+  ASSERT_TRUE(rig.ok);
+  CGroupListCtrl& list = rig.list();
+  list.ToggleGroup(list.Index().FindByKey(2, G, true));  // group 2 (tracks 6-8) open
+  ASSERT_EQ(rig.md->PlayDisc(0, 7), 0);
+  ASSERT_TRUE(rig.bar.PumpUntil([&] { return list.GetAnimationRow() == rig.RowOf(7); }));
+  // A track title opened for editing while the disc plays.
+  RECT cell;
+  list.GetCellRect(rig.RowOf(5), &cell);
+  test::Click(rig.view.GetSafeHwnd(), (cell.left + cell.right) / 2, (cell.top + cell.bottom) / 2);
+  test::Flush();
+  ASSERT_NE(list.GetEditBox(), nullptr);
+  const CUpdateHint stop(hint::kCategoryMdA, listhint::kDeviceState, playstate::kStop);
+  rig.bar.doc->UpdateAllViews(nullptr, hint::kHintNumber, &stop);
+  EXPECT_EQ(list.GetEditBox(), nullptr) << "the box closes when the MD stops";
+  EXPECT_EQ(list.GetAnimationRow(), rig.RowOf(7)) << "the deck is still on track 7";
+}
+
 TEST(GroupModeList, RenamingAGroupRewritesTheDiscTitle) {
   GroupRig rig;
   ASSERT_TRUE(rig.ok);
