@@ -446,6 +446,7 @@ void CMdTrackListPart::SetDisc(int record, bool redraw) {
   }
   if (redraw) RedrawList();
   EndEdit(1, 0);
+  m_nAnchor = 0;
   m_nFocusRow = 0;
 }
 

@@ -427,6 +427,15 @@ void CGroupList::SetDisc(int item, bool redraw) {
   SetCurrentItem(item);
   CountRows();
   ResetRowStates(true);
+  if (Dc* dc = GetDrawDC()) {
+    SetRowCount(*dc, m_nRowCount, false);
+    EndDrawRect(dc, RECT{});
+  }
+  // The PC sources' group rows name a new disc or album by its title on one
+  // line, unless the file name was chosen.
+  if ((m_nSourceType == slot::kPcCd || IsPcAudio()) && m_dwMode != listmode::kFileName) m_dwMode = listmode::kTitle;
+  // A Shift-click after the change starts a range of its own.
+  m_nAnchor = 0;
   if (redraw) RedrawList();
 }
 

@@ -869,4 +869,57 @@ TEST(SourceLists, ALongOperationMarksTheBarsOfTheTrackListAndTheTreeBusy) {
   }
 }
 
+// A deck that stands for a source's discs without a unit behind it: its
+// slots show the base deck's texts.
+class StandInDeck : public CDiscDeck {
+ public:
+  StandInDeck(BarRig& bar, UnitAddress address) : CDiscDeck(address, bar.app.m_pLink.get(), bar.doc.get(), bar.Unit(), nullptr) {}
+  int Refresh() override { return 0; }
+};
+
+// A new disc of the PC sources' group lists shows its title on one line,
+// unless the file name was chosen; the other sources keep their mode. The
+// anchor of a Shift-click is gone with the disc.
+TEST(SourceLists, APcSourcesGroupListNamesANewDiscOnOneLine) {
+  ListsRig rig(slot::kCd);
+  ASSERT_TRUE(rig.ok);
+  const struct {
+    const char* name;
+    FunctionSlot source;
+    UnitAddress address;
+    std::uint32_t mode, after;
+  } cases[] = {
+      {"PC CD, both titles", slot::kPcCd, unit::kPcCd, listmode::kTitleFile, listmode::kTitle},
+      {"PC CD, file name", slot::kPcCd, unit::kPcCd, listmode::kFileName, listmode::kFileName},
+      {"music files, both titles", slot::kAudioFile, unit::kPcFiles, listmode::kTitleFile, listmode::kTitle},
+      {"CD changer, both titles", slot::kCd, unit::kCdChanger, listmode::kTitleFile, listmode::kTitleFile},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    StandInDeck deck(rig.bar, c.address);
+    CGroupList list(&rig.bar.app, c.source, &rig.view, 0x104, kSourceListBackground, &rig.view.backDc);
+    list.m_pDevice = &deck;
+    list.SetModeWord(c.mode);
+    list.SetListRect(4, 4, 300, 256);
+    list.Initialize();
+    list.SetDisc(1, false);
+    // The music files list their albums, which the stand-in has not.
+    const bool rows = list.GetRowCount() > 0;
+    if (rows) {
+      list.ToggleRow(1);
+      ASSERT_EQ(list.GetAnchorRow(), 1);
+    }
+    list.SetDisc(2, false);
+    EXPECT_EQ(list.GetModeWord(), c.after);
+    EXPECT_EQ(list.GetAnchorRow(), 0);
+    if (rows) {
+      std::string first, second;
+      list.GetRowTexts(1, &first, &second);
+      EXPECT_FALSE(first.empty());
+      EXPECT_EQ(second.empty(), c.after != listmode::kTitleFile) << "one title line";
+    }
+    list.m_pDevice = nullptr;
+  }
+}
+
 }  // namespace
