@@ -100,7 +100,10 @@ void CSourcePanel::Create(std::uint32_t titleMode, int listMode) {
   Dc* back = GetBackBuffer();
   if (CDiscDeck* deck = GetDevice()) {
     m_nCurrentItem = deck->GetCurrentDisc();
+    // The disc's presence as it is now: a presence report that finds it
+    // unchanged changes nothing.
     m_nRememberedDisc = m_nCurrentItem;
+    m_nRememberedPresence = deck->IsDiscPresent(m_nRememberedDisc);
   }
   if (IsListedSource(m_nSourceType)) {
     if (auto* md = sourcelist::AsMd(GetDevice()); md != nullptr && m_nSourceType == slot::kMd)
@@ -158,6 +161,11 @@ void CSourcePanel::Create(std::uint32_t titleMode, int listMode) {
   sourcelist::Send(Host(), CUpdateHint(GetSourceFunctionCode(m_nSourceType), HintCode::kListMode, m_nListMode, static_cast<int>(m_dwFlags)));
 }
 
+// The panel places its parts inside the pane's right part by the sizes of
+// its own art (the caption row, the label, the time part, the band of the
+// list's column captions) rather than on the pane's fixed rows: the parts
+// then stand on the art's rows at every size of the window, on either side
+// of the dubbing window too.
 void CSourcePanel::Layout(const RECT& rc) {
   m_rcPane = rc;
   const bool listed = IsListedSource(m_nSourceType);
@@ -261,14 +269,30 @@ CSkinListBase* CSourcePanel::GetShownList() {
 
 int CSourcePanel::HitTest(POINT pt) {
   if (m_nSourceType == slot::kPcLibrary)
-    return m_nListMode == kListVariant && m_pGroupVariant && InRect(m_rcList, pt.x, pt.y) ? kHitList : kHitNone;
-  if (m_pLabel && InRect(m_pLabel->GetRect(), pt.x, pt.y)) return kHitLabel;
-  if (HasStrip()) {
-    for (int row = 0; row < m_nStripRows; ++row)
-      if (InRect(GetStripRowRect(row), pt.x, pt.y)) return kHitStrip;
-    return kHitNone;
-  }
-  return GetShownList() != nullptr && InRect(m_rcList, pt.x, pt.y) ? kHitList : kHitNone;
+    return m_nListMode == kListVariant && m_pGroupVariant && InRect(m_pGroupVariant->GetListRect(), pt.x, pt.y)
+               ? kHitList
+               : kHitNothing;
+  if (!m_pLabel || !m_pTrackList || !m_pTimePart) return kHitNothing;
+  const RECT label = m_pLabel->GetRect(), list = m_pTrackList->GetListRect();
+  if (InRect(label, pt.x, pt.y)) return m_nListMode == kListVariant ? kHitList : kHitLabel;
+  if (InRect(list, pt.x, pt.y)) return kHitList;
+  if (InRect(m_pTimePart->GetRect(), pt.x, pt.y)) return kHitTime;
+  // The group variant stands in the label's place too.
+  if (m_nListMode == kListVariant && InRect(RECT{label.left, label.bottom, list.right, list.top}, pt.x, pt.y))
+    return kHitList;
+  bool erase = false;
+  ForPanels([&](CPaneButtons& p) {
+    const int button = p.HitTest(pt) - 1;
+    erase = erase || button == CPaneButtons::kEraseButton || button == CPaneButtons::kDeleteRegistrationButton;
+  });
+  return erase ? kHitEraseButtons : kHitElsewhere;
+}
+
+bool CSourcePanel::IsOnStripRow(POINT pt) const {
+  if (!HasStrip()) return false;
+  for (int row = 0; row < m_nStripRows; ++row)
+    if (InRect(GetStripRowRect(row), pt.x, pt.y)) return true;
+  return false;
 }
 
 void CSourcePanel::OnLButtonDown(UINT flags, int x, int y) {
@@ -599,6 +623,8 @@ constexpr PanelRoute kPanelRoutes[] = {
     {HintCode::kTracksRebuilt, 0, {P::kModeArea, P::kList, P::kTime, P::kPanelsSelection}},
     {HintCode::kDiscGone, 0, {P::kLabel, P::kModeArea, P::kList, P::kTime, P::kPanelsSelection}},
     {HintCode::kAlbumLoaded, 0, {P::kLabelUnlessVariant, P::kModeArea, P::kList, P::kTime, P::kPanelsSelection}},
+    // The DVD's and the hard-disk unit's captions show the item: it is set
+    // before they are repainted, else they would show the old one.
     {HintCode::kItemSelected, 0,
      {P::kSetCurrentDisc, P::kCaptions, P::kLabelUnlessVariant, P::kModeArea, P::kList, P::kTime, P::kPanelsSelection}},
     {HintCode::kRowDoubleClick, 0,
@@ -630,6 +656,10 @@ constexpr PanelRoute kPanelRoutes[] = {
 
 static_assert(hint::OneRouteEach(kPanelRoutes), "a hint has one route");
 
+// A new source with its title-column mode is then taken as a change of
+// function.
+constexpr const PanelRoute* kFunctionChangedRoute = hint::FindRoute(kPanelRoutes, HintCode::kFunctionChanged);
+
 }  // namespace
 
 void CSourcePanel::OnUpdate(void* /*sender*/, int /*kind*/, const CUpdateHint& h) {
@@ -644,26 +674,26 @@ void CSourcePanel::OnUpdate(void* /*sender*/, int /*kind*/, const CUpdateHint& h
       p.OnUpdate(h);
     });
   };
-  if (hintroute::Dispatch(kPanelRoutes, h, 0, [&](PanelStep step) {
-        switch (step) {
-          case P::kNone: break;
-          case P::kSetCurrentDisc: SetCurrentDisc(h.m_nValue1); break;
-          case P::kLabel: tellLabel(); break;
-          case P::kLabelUnlessVariant:
-            if (m_nListMode != kListVariant) tellLabel();
-            break;
-          case P::kList: TellList(h); break;
-          case P::kTime: tellTime(); break;
-          case P::kPanels: tellPanels(); break;
-          case P::kPanelsSelection: tellPanelsSelection(); break;
-          case P::kRefreshPanels: RefreshPanels(); break;
-          case P::kRepaint: Repaint(); break;
-          case P::kModeArea: RedrawModeButtonArea(); break;
-          case P::kHotSpots: RequestHotSpotRefresh(); break;
-          case P::kCaptions: RepaintCaptions(); break;
-        }
-      }))
-    return;
+  auto step = [&](PanelStep s) {
+    switch (s) {
+      case P::kNone: break;
+      case P::kSetCurrentDisc: SetCurrentDisc(h.m_nValue1); break;
+      case P::kLabel: tellLabel(); break;
+      case P::kLabelUnlessVariant:
+        if (m_nListMode != kListVariant) tellLabel();
+        break;
+      case P::kList: TellList(h); break;
+      case P::kTime: tellTime(); break;
+      case P::kPanels: tellPanels(); break;
+      case P::kPanelsSelection: tellPanelsSelection(); break;
+      case P::kRefreshPanels: RefreshPanels(); break;
+      case P::kRepaint: Repaint(); break;
+      case P::kModeArea: RedrawModeButtonArea(); break;
+      case P::kHotSpots: RequestHotSpotRefresh(); break;
+      case P::kCaptions: RepaintCaptions(); break;
+    }
+  };
+  if (hintroute::Dispatch(kPanelRoutes, h, 0, step)) return;
 
   // The hints whose handling reads their values or the panel's state.
   const bool ownFlags = (m_dwFlags & static_cast<std::uint32_t>(h.m_nValue2)) == m_dwFlags;
@@ -687,10 +717,8 @@ void CSourcePanel::OnUpdate(void* /*sender*/, int /*kind*/, const CUpdateHint& h
       if (h.m_nValue2 == 0x40000) SetTitleColumnMode(1, 0, 0, false);
       else if (h.m_nValue2 == 0x80000) SetTitleColumnMode(0, 1, 0, false);
       else if (h.m_nValue2 == 0x100000) SetTitleColumnModeEx(1, 1, 0, false);
-      if (m_nListMode != kListVariant) tellLabel();
-      TellList(h);
-      tellTime();
-      tellPanels();
+      // Then as a change of function: the caption row shows the new source.
+      hintroute::Run(*kFunctionChangedRoute, h, 0, step);
       return;
     case HintCode::kStructureChanged:
       if (m_nSourceType == slot::kMd && h.m_nValue2 == 1) m_pTrackList->StopPlayAnimation();

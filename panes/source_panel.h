@@ -137,11 +137,16 @@ class CSourcePanel : public CSourcePart, public CDrawElement {
   static constexpr int kListTracks = 0;
   static constexpr int kListVariant = 1;
   static constexpr int kListGroups = 2;
-  // Hit-test areas.
-  static constexpr int kHitNone = 0;
+  // Hit-test answers: the label, the list (and in the group variant's mode
+  // the label's place), the time part, the ERASE or Delete registration
+  // button of a button panel, elsewhere in the panel, and nothing (a panel
+  // without its label, track list or time part).
+  static constexpr int kHitNothing = -1;
   static constexpr int kHitLabel = 1;
   static constexpr int kHitList = 2;
-  static constexpr int kHitStrip = 3;
+  static constexpr int kHitTime = 3;
+  static constexpr int kHitEraseButtons = 9;
+  static constexpr int kHitElsewhere = 2048;
 
   CSourcePanel(CAppHost* host, FunctionSlot sourceType, plat::Window* view, std::uint32_t flags, plat::Dc* backBuffer);
   // Paint phases (TileSkinBitmap bounds its tiles by the phase's area).
@@ -318,6 +323,8 @@ class CSourcePanel : public CSourcePart, public CDrawElement {
   // The strip's rows: the media entries shown (from the first with item 0).
   int GetStripRowCount() const { return m_nStripRows; }
   plat::RECT GetStripRowRect(int row) const;
+  // Whether the point lies on a row of the input-function strip.
+  bool IsOnStripRow(plat::POINT pt) const;
   // The icon index of a strip row's source type, -1 for none.
   int StripIconOf(FunctionSlot sourceType) const;
 
@@ -326,6 +333,8 @@ class CSourcePanel : public CSourcePart, public CDrawElement {
   CSourceLabel* GetLabel() const { return m_pLabel.get(); }
   CTimeDisplayPart* GetTimePart() const { return m_pTimePart.get(); }
   plat::RECT GetListRect() const { return m_rcList; }
+  // The row of the source's captions above the label (empty without one).
+  plat::RECT GetCaptionRow() const { return m_rcCaptionRow; }
 
  protected:
   void MakeTrackList(std::uint32_t titleMode);

@@ -392,7 +392,10 @@ int CDiscPanel::HitZone(int x, int y) {
   // face and arrow are the pane's own, so that a press opens its menu.
   if (m_pRecMode && (Inside(m_rcRecHit, x, y) || Inside(m_rcRecFace, x, y))) return kZoneOther;
   if (!Inside(m_rects[CListLayout::kRightPart], x, y)) return kZoneOther;
-  return kZoneList | m_pSourcePanel->HitTest(pt);
+  // A panel that has no answer for the point (no label: the input strip's
+  // panel) still takes its presses.
+  const int code = m_pSourcePanel->HitTest(pt);
+  return code == CSourcePanel::kHitNothing ? kZoneList : kZoneList | code;
 }
 
 // ================================================================ the gate
@@ -457,7 +460,7 @@ int CDiscPanel::DispatchButtonDown(UINT flags, int x, int y, int zone) {
       if (p && p->HitTest(POINT{x, y}) != 0) p->OnLButtonDown(flags, POINT{x, y});
   } else if (zone == kZoneOther) {
     const bool onRec = m_pRecMode && (Inside(m_rcRecHit, x, y) || Inside(m_rcRecFace, x, y));
-    const bool onStrip = m_pSourcePanel && m_pSourcePanel->HitTest(POINT{x, y}) == CSourcePanel::kHitStrip;
+    const bool onStrip = m_pSourcePanel && m_pSourcePanel->IsOnStripRow(POINT{x, y});
     if (onRec) {
       m_pRecMode->OnLButtonDown(POINT{x, y});
     } else if (onStrip) {

@@ -292,7 +292,9 @@ void CDiscPanel::OnEraseClip() {
 int CDiscPanel::HitTest(int x, int y) {
   const int zone = HitZone(x, y);
   if (zone == kZoneNone || !m_pSourcePanel) return zone;
-  if (zone == kZoneArea || zone == kZoneFunc || zone == kZoneOther) return zone;
+  // A point of the list area elsewhere than on a part the panel names is
+  // the list area alone.
+  if (zone == (kZoneList | CSourcePanel::kHitElsewhere)) return kZoneList;
   return zone;
 }
 

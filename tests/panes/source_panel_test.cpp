@@ -73,7 +73,7 @@ TEST(SourcePanel, ShowsTheDiscOfItsSource) {
   EXPECT_EQ(panel.GetShownList(), panel.GetTrackList());
   const RECT label = panel.GetLabel()->GetRect();
   EXPECT_EQ(panel.HitTest(POINT{100, (label.top + label.bottom) / 2}), CSourcePanel::kHitLabel);
-  EXPECT_EQ(panel.HitTest(POINT{100, 10}), CSourcePanel::kHitNone) << "the caption row";
+  EXPECT_EQ(panel.HitTest(POINT{100, 10}), CSourcePanel::kHitElsewhere) << "the caption row";
   EXPECT_EQ(panel.HitTest(POINT{100, 200}), CSourcePanel::kHitList);
   rig.view.Repaint();
   EXPECT_TRUE(test::Snapshot(rig.view.GetSafeHwnd(), OutPath("source_panel_cd.png")));
@@ -330,7 +330,7 @@ class FakeButtons : public CPaneButtons {
   void Layout(std::span<const RECT>, bool) override {}
   void Paint(Dc&) override {}
   void OnLButtonDown(unsigned, POINT) override {}
-  int HitTest(POINT) override { return 0; }
+  int HitTest(POINT pt) override { return IsOnButton(pt, kEraseButton) ? kEraseButton + 1 : 0; }
   bool IsOnButton(POINT pt, int button) override {
     return button == kEraseButton && pt.x >= kErase.left && pt.x < kErase.right && pt.y >= kErase.top &&
            pt.y < kErase.bottom;
@@ -431,6 +431,102 @@ TEST(SourcePanel, ButtonPanelsFollowTheSelectionAndTheHints) {
       EXPECT_EQ(b->refreshes, c.refreshes);
     }
   }
+}
+
+// What the panel names under a point: its label (in the group variant's
+// list mode the list, which takes the label's place), its list, its time
+// part, the ERASE button of a button panel, anything else of it; a panel
+// without a label names nothing.
+TEST(SourcePanel, HitTestNamesTheLabelListTimePartAndEraseButton) {
+  ButtonsRig rig(PanelProfile(), slot::kCd, listmode::kFileName);
+  ASSERT_TRUE(rig.ok);
+  CSourcePanel& panel = rig.panel();
+  auto middle = [](const RECT& r) { return POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2}; };
+  const POINT label = middle(panel.GetLabel()->GetRect());
+  const POINT time = middle(panel.GetTimePart()->GetRect());
+  const POINT list = middle(panel.GetListRect());
+  const POINT erase = middle(FakeButtons::kErase);
+  const POINT caption{100, 10};
+  const struct {
+    int listMode;
+    POINT pt;
+    int code;
+  } kCases[] = {
+      {CSourcePanel::kListTracks, label, CSourcePanel::kHitLabel},
+      {CSourcePanel::kListTracks, list, CSourcePanel::kHitList},
+      {CSourcePanel::kListTracks, time, CSourcePanel::kHitTime},
+      {CSourcePanel::kListTracks, erase, CSourcePanel::kHitEraseButtons},
+      {CSourcePanel::kListTracks, caption, CSourcePanel::kHitElsewhere},
+      {CSourcePanel::kListVariant, label, CSourcePanel::kHitList},
+      {CSourcePanel::kListVariant, time, CSourcePanel::kHitTime},
+      {CSourcePanel::kListGroups, label, CSourcePanel::kHitLabel},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(testing::Message() << "list mode " << c.listMode << " at " << c.pt.x << "," << c.pt.y);
+    panel.SetListMode(c.listMode);
+    EXPECT_EQ(panel.HitTest(c.pt), c.code);
+  }
+  rig.view.panel.reset();
+  PanelRig tape(PanelProfile(), slot::kTape, listmode::kFileName);
+  ASSERT_TRUE(tape.ok);
+  EXPECT_EQ(tape.panel().HitTest(POINT{50, 50}), CSourcePanel::kHitNothing);
+}
+
+// A presence report (1, 19) that finds the disc of the panel's creation
+// still there tells nobody; one that finds it gone tells the children once.
+TEST(SourcePanel, APresenceReportOfTheSameDiscChangesNothing) {
+  ButtonsRig rig(PanelProfile(), slot::kCd, listmode::kFileName);
+  ASSERT_TRUE(rig.ok);
+  CSourcePanel& panel = rig.panel();
+  ASSERT_NE(panel.GetDevice()->IsDiscPresent(panel.m_nCurrentItem), 0);
+  const CUpdateHint presence(hint::kCategoryCdChanger, listhint::kDeviceState, 19);
+  for (FakeButtons* b : rig.n.made) *b = FakeButtons(b->kind);
+  panel.OnUpdate(nullptr, 0, presence);
+  for (FakeButtons* b : rig.n.made) EXPECT_EQ(b->hints, 0);
+}
+
+// A click on the disc title opens its box only while no recording runs
+// (the recording job idle or its tracks only registered).
+TEST(SourcePanel, AClickOnTheTitleWhileTheDeckRecordsOpensNoBox) {
+  PanelRig rig(PanelProfile(), slot::kCd, listmode::kFileName);
+  ASSERT_TRUE(rig.ok);
+  ASSERT_NE(rig.n.recJob, nullptr);
+  CSourcePanel& panel = rig.panel();
+  CSourceLabel& label = *panel.GetLabel();
+  ASSERT_TRUE(rig.bar.PumpUntil([&] { return panel.GetTrackCount() == 3; }));
+  const struct {
+    const char* name;
+    int state;
+    bool box;
+  } kCases[] = {
+      {"idle", 0, true},         {"tracks registered", 1, true}, {"starting", 2, false},
+      {"recording a track", 3, false}, {"stopping", 6, false},   {"registering", -1, false},
+  };
+  const RECT title = label.GetTitleRect();
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    rig.n.recJob->state = c.state;
+    test::Click(rig.view.GetSafeHwnd(), (title.left + title.right) / 2, (title.top + title.bottom) / 2);
+    test::Flush();
+    EXPECT_EQ(label.GetEditBox() != nullptr, c.box);
+    label.CancelTitleEdit();
+  }
+  rig.n.recJob->state = 0;
+}
+
+// A new source with its title-column mode (hint 130) repaints as a change
+// of function does: the caption row above the label is drawn again.
+TEST(SourcePanel, ASourceChangeRepaintsTheCaptionRow) {
+  PanelRig rig(PanelProfile(), slot::kCd, listmode::kFileName);
+  ASSERT_TRUE(rig.ok);
+  CSourcePanel& panel = rig.panel();
+  const RECT row = panel.GetCaptionRow();
+  const COLORREF before = rig.view.backDc.GetPixel(row.left + 8, row.top + 4);
+  const COLORREF blot = before ^ 0xFFFFFF;
+  rig.view.backDc.FillSolidRect(row, blot);
+  panel.OnUpdate(nullptr, 0, CUpdateHint(hint::kCategoryCdChanger, HintCode::kSourceChanged, SlotNumber(slot::kCd), 0x40000));
+  EXPECT_EQ(rig.view.backDc.GetPixel(row.left + 8, row.top + 4), before);
+  EXPECT_EQ(panel.GetTrackList()->GetModeWord(), listmode::kTitle);
 }
 
 }  // namespace
