@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 
 #include "discdb/disc_database.h"
 #include "discdb/genre_table.h"
@@ -446,4 +448,47 @@ TEST(InformationPane, MenuButtonOpensTheNewModeMenuRightAligned) {
   ASSERT_TRUE(rig.bar.PumpUntil([&] { return !rig.view.commands.empty(); }));
   EXPECT_EQ(rig.view.commands.back(), 32920) << "the owner view gets the command";
   EXPECT_EQ(panel.GetButtonLook(), CHeaderSourcePanel::kLookNormal);
+}
+
+// A disc row's picture is a file of the jacket folder: a stored name that
+// leads out of it shows none, though a picture lies there.
+TEST(InformationPane, DiscRowsShowJacketsOnlyFromTheJacketFolder) {
+  InfoRig rig;
+  ASSERT_TRUE(rig.ok);
+  CDiscDatabase* cd = rig.Db(1);
+  ASSERT_NE(cd, nullptr);
+  const std::string folder = rig.bar.app.JacketPath();
+  ASSERT_FALSE(folder.empty());
+  std::filesystem::create_directories(folder);
+  panetest::WriteBmp(folder + "cover.bmp");
+  panetest::WriteBmp(folder + "../outside.bmp");
+  const struct {
+    const char* stored;
+    bool shown;
+  } kCases[] = {
+      {"cover.bmp", true},
+      {"../outside.bmp", false},
+      {"sub/../../outside.bmp", false},
+      {"", false},
+  };
+  for (const auto& c : kCases) {
+    const int record = AddDisc(cd, c.stored, "", "", 0, "", {});
+    ASSERT_EQ(cd->SetJacketFile2(record, c.stored), 0);
+  }
+  ASSERT_TRUE(rig.Open(1, listmode::kTitle));
+  CTrackListPart& discs = *rig.panel().GetDiscs();
+  const std::vector<int> records = TopLevel(cd);
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.stored);
+    int row = 0;
+    for (std::size_t i = 0; i < records.size(); ++i) {
+      std::string first, second;
+      cd->GetTitles(records[i], first, second);
+      if (first == c.stored) row = static_cast<int>(i) + 1;
+    }
+    ASSERT_GT(row, 0);
+    Bitmap picture;
+    discs.GetRowPicture(row, &picture);
+    EXPECT_EQ(!picture.IsNull(), c.shown);
+  }
 }

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 
 #include "platform/ui/msgbox.h"
 #include "platform/ui/testing.h"
@@ -919,6 +920,33 @@ TEST(SourceLists, APcSourcesGroupListNamesANewDiscOnOneLine) {
       EXPECT_EQ(second.empty(), c.after != listmode::kTitleFile) << "one title line";
     }
     list.m_pDevice = nullptr;
+  }
+}
+
+// A disc row's thumbnail comes from the deck's jacket folder only: a name
+// stored in the disc's record that leads out of it shows no picture.
+TEST(SourceLists, GroupRowThumbnailsComeFromTheJacketFolderOnly) {
+  ListsRig rig(slot::kCd);
+  ASSERT_TRUE(rig.ok);
+  CGroupList& group = *rig.view.group;
+  auto* cd = dynamic_cast<CCdDeck*>(group.GetDevice());
+  ASSERT_NE(cd, nullptr);
+  CDiscDatabase* db = GetDiscDatabase(&rig.bar.app, GetDiscDatabaseIndex(&rig.bar.app, slot::kCd));
+  ASSERT_NE(db, nullptr);
+  ASSERT_TRUE(rig.bar.PumpUntil([&] { return cd->FindDiscRecord(1) >= 0; }));
+  const int record = cd->FindDiscRecord(1);
+  const std::string folder = cd->GetJacketFolder();
+  ASSERT_FALSE(folder.empty());
+  std::filesystem::create_directories(folder);
+  panetest::WriteBmp(folder + "cover.bmp");
+  panetest::WriteBmp(folder + "../outside.bmp");
+  for (const auto& [stored, shown] : {std::pair{"cover.bmp", true}, std::pair{"../outside.bmp", false}}) {
+    SCOPED_TRACE(stored);
+    ASSERT_EQ(db->SetJacketFile(record, stored), 0);
+    ASSERT_EQ(db->SetJacketFile2(record, stored), 0);
+    Bitmap picture;
+    group.GetRowPicture(1, &picture);
+    EXPECT_EQ(!picture.IsNull(), shown);
   }
 }
 

@@ -3,6 +3,8 @@
 // the stereo (and asking first while a recording runs), and screenshots.
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 
@@ -11,7 +13,9 @@
 #include "panes/group_list_ctrl.h"
 #include "panes/source_draw_part.h"
 #include "panes/source_label.h"
+#include "platform/core/whole_file.h"
 #include "platform/ui/msgbox.h"
+#include "platform/ui/resources.h"
 #include "platform/ui/shell.h"
 #include "units/changer_deck.h"
 #include "tests/panes/panes_test_util.h"
@@ -267,6 +271,72 @@ TEST(SourcePanelTitles, CopyWritesOneCrLfLinePerTrackToTheFileAndTheClipboard) {
   EXPECT_EQ(titles()[0], "Low Tide");
   EXPECT_EQ(titles()[1], "Gulls");
   EXPECT_NE(titles()[3].find("Night Drive"), std::string::npos) << "a fourth track keeps its title";
+}
+
+// The copy replaces the copy file whole: a copy whose save fails (a full
+// disk) leaves the earlier one as it was and does not offer a paste, while
+// the clipboard still gets the titles.
+TEST(SourcePanelTitles, ACopyThatCannotBeSavedLeavesTheEarlierCopyWhole) {
+  PanelRig rig(PanelProfile(), slot::kCd, listmode::kFileName);
+  ASSERT_TRUE(rig.ok);
+  CSourcePanel& panel = rig.panel();
+  ASSERT_TRUE(rig.bar.PumpUntil([&] { return panel.GetTrackCount() == 3 && RowTextIs(panel, 3, "Lantern"); }));
+  rig.bar.Unit()->ClearCapabilities(0x20);
+  const std::string path = rig.bar.app.AppPath() + kTitleCopyFileName;
+  {
+    std::ofstream earlier(path, std::ios::binary | std::ios::trunc);
+    earlier << "Earlier\r\nCopy\r\n";
+  }
+  // (Run on its own, as the suite runs each test, no copy was made before.)
+  const bool copiedBefore = HaveCopiedTitles();
+  Boxes boxes(IDOK);
+  plat::test::SetSaveFault([](plat::SaveStep step, const std::string&) { return step == plat::SaveStep::kWrite ? ENOSPC : 0; });
+  panel.CopyTitles();
+  plat::test::SetSaveFault(nullptr);
+  ASSERT_TRUE(rig.bar.PumpUntil([&] { return !boxes.texts.empty(); }));
+  ASSERT_EQ(boxes.texts.size(), 1u);
+  EXPECT_NE(boxes.texts[0].find(kTitleCopyFileName), std::string::npos) << "the failed save is told: " << boxes.texts[0];
+  EXPECT_EQ(ReadFile(path), "Earlier\r\nCopy\r\n");
+  EXPECT_EQ(HaveCopiedTitles(), copiedBefore);
+  EXPECT_EQ(ClipboardText(rig.view.GetSafeHwnd()), "Low Tide\r\nGulls\r\nLantern\r\n");
+  panel.CopyTitles();
+  EXPECT_EQ(ReadFile(path), "Low Tide\r\nGulls\r\nLantern\r\n");
+  EXPECT_TRUE(HaveCopiedTitles());
+}
+
+// No copy of titles is 4 MB large: a copy file of more is set aside and
+// nothing is pasted; one of exactly 4 MB is pasted.
+TEST(SourcePanelTitles, APasteFileOverFourMegabytesIsSetAsideAndPastesNothing) {
+  PanelRig rig(PanelProfile(), slot::kCd, listmode::kFileName);
+  ASSERT_TRUE(rig.ok);
+  CSourcePanel& panel = rig.panel();
+  ASSERT_TRUE(rig.bar.PumpUntil([&] { return panel.GetTrackCount() == 3 && RowTextIs(panel, 3, "Lantern"); }));
+  rig.bar.Unit()->ClearCapabilities(0x20);
+  const std::string path = rig.bar.app.AppPath() + kTitleCopyFileName;
+  const std::string overwrite = LoadString(kIdsOverwriteTexts);
+  for (const std::size_t size : {plat::filelimit::kTitleCopy + 1, plat::filelimit::kTitleCopy}) {
+    SCOPED_TRACE(size);
+    std::string text = "Ebb\r\nFlood\r\n";
+    text.resize(size, ' ');
+    {
+      std::ofstream file(path, std::ios::binary | std::ios::trunc);
+      file << text;
+    }
+    std::filesystem::remove(path + ".damaged");
+    Boxes boxes(IDYES);
+    panel.PasteTitles();
+    const bool asked = std::find(boxes.texts.begin(), boxes.texts.end(), overwrite) != boxes.texts.end();
+    if (size > plat::filelimit::kTitleCopy) {
+      EXPECT_FALSE(asked) << "nothing pasted";
+      EXPECT_FALSE(std::filesystem::exists(path));
+      EXPECT_EQ(std::filesystem::file_size(path + ".damaged"), size) << "set aside whole";
+      EXPECT_TRUE(RowTextIs(panel, 1, "Low Tide"));
+    } else {
+      EXPECT_TRUE(asked);
+      EXPECT_TRUE(RowTextIs(panel, 1, "Ebb"));
+      EXPECT_TRUE(RowTextIs(panel, 2, "Flood"));
+    }
+  }
 }
 
 TEST(SourcePanelTitles, DragsResolveToPairsOfLabelAndRows) {
