@@ -147,14 +147,15 @@ int CSourceSelector::SetCurrentItem(int record) {
   return record;
 }
 
+int CSourceSelector::FindRecordNode(int dbIndex, int record) const {
+  if (record != -1) return FindNodeByRecord(dbIndex, record);
+  for (int i = 1; i <= GetNodeCount(); ++i)
+    if (GetNodeLevel(i) == 1 && GetNodeDbIndex(i) == dbIndex) return i;
+  return -1;
+}
+
 void CSourceSelector::SelectRecordRow(int dbIndex, int record) {
-  int node = -1;
-  if (record == -1) {
-    for (int i = 1; i <= GetNodeCount() && node < 0; ++i)
-      if (GetNodeLevel(i) == 1 && GetNodeDbIndex(i) == dbIndex) node = i;
-  } else {
-    node = FindNodeByRecord(dbIndex, record);
-  }
+  const int node = FindRecordNode(dbIndex, record);
   if (node <= 0) return;
   const int parent = FindParent(node);
   if (parent > 0 && !IsNodeExpanded(parent)) Expand(parent);
@@ -279,7 +280,9 @@ void CSourceSelector::OnListEvent(void* sender, HintCode code, const CUpdateHint
       const int node = m_nCurrentRow <= GetNodeCount() ? FindNodeByRow(m_nCurrentRow) : 0;
       const int index = GetNodeDbIndex(node), record = GetNodeRecord(node);
       FillRows();
-      const int again = node > 0 ? (record < 0 ? 0 : FindNodeByRecord(index, record)) : 0;
+      // The same record of the same database (a database row is its
+      // database's row) stays current wherever the refill put it.
+      const int again = node > 0 ? FindRecordNode(index, record) : 0;
       if (again > 0) m_nCurrentRow = GetNodeRow(again);
       RedrawList();
       break;

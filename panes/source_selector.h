@@ -75,6 +75,9 @@ class CSourceSelector : public CMediaBase {
   void FillRows();
   int AddDatabaseRows(int anchor, int dbIndex, const char* name);
   void SelectRecordRow(int dbIndex, int record);
+  // The node of a record of a database, its database row for record -1;
+  // -1 when there is none.
+  int FindRecordNode(int dbIndex, int record) const;
   void RenameRows();
   // Expand (137) or collapse (138) the focused database row.
   void ToggleFocusedDatabase(HintCode code);

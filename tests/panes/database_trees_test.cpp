@@ -209,6 +209,22 @@ TEST(SourceSelector, ClickWaitsForItsHintAndTitleModeRenames) {
   tree.OnListEvent(nullptr, HintCode::kDatabaseChanged, CUpdateHint(hint::kCategoryAll, HintCode::kDatabaseChanged));
   EXPECT_EQ(tree.GetCurrentRecord(), first);
   EXPECT_EQ(tree.GetCurrentRow(), 4);
+
+  // So does a database row: the MD's row stays current below a new CD.
+  auto rowOfMd = [&] {
+    for (int row = 1; tree.FindNodeByRow(row) > 0; ++row)
+      if (tree.GetNodeName(tree.FindNodeByRow(row)) == "MD") return row;
+    return 0;
+  };
+  const int mdRow = rowOfMd();
+  ASSERT_GT(mdRow, 0);
+  rig.Click(mdRow);
+  ASSERT_EQ(tree.GetCurrentRow(), mdRow);
+  Disc(cd, "Fourth");
+  tree.OnListEvent(nullptr, HintCode::kDatabaseChanged, CUpdateHint(hint::kCategoryAll, HintCode::kDatabaseChanged));
+  EXPECT_EQ(tree.GetNodeName(tree.FindNodeByRow(tree.GetCurrentRow())), "MD");
+  EXPECT_EQ(tree.GetCurrentDbIndex(), 2);
+  EXPECT_EQ(tree.GetCurrentRow(), mdRow + 1);
 }
 
 TEST(SourceSelector, BindingMapsIndexesToDatabases) {
