@@ -260,7 +260,7 @@ class CHdDeck : public CDiscDeck, public CHdUnitApi, public CHdManagerHost, publ
   int CopyTrackSet(const HdTrackSet& set, int toAlbum) override;
   // The number of tracks of otherAlbum recorded from the same CD as the
   // track of the album.
-  int CountTrackInAlbum(int album, int track, int otherAlbum);
+  int CountTrackInAlbum(int album, int track, int otherAlbum) override;
   int RequestCdInfo(int album, int track);
   bool CanRequestCdInfo(int album, int track);
   // Album texts of the unit (text variant 1 only).

@@ -673,8 +673,11 @@ void CTrackList::OnListEvent(const CUpdateHint& hint, int arg1, int arg2) {
       break;
     case HintCode::kTitleChanged:
       // A track title of the hard-disk unit may show in its play lists as
-      // well as in its album: the list reads its rows again.
-      if (m_nSourceType == slot::kHd) RedrawList();
+      // well as in its album: a list that holds a track of the same CD
+      // reads its rows again.
+      if (auto* hd = m_nSourceType == slot::kHd ? dynamic_cast<CHdUnitApi*>(m_pDevice) : nullptr;
+          hd != nullptr && hd->CountTrackInAlbum(a, b, m_nCurrentItem) > 0)
+        RedrawList();
       break;
     default: break;
   }

@@ -75,6 +75,9 @@ class CHdUnitApi {
   // lookup's start (0, or -1 when none started).
   virtual bool CanLookUpTrack(int album, int track) = 0;
   virtual int StartCddbLookup(int album, int track) = 0;
+  // How many tracks of `otherAlbum` come from the same CD as the track of
+  // the album (0 when that track has no CD of its own).
+  virtual int CountTrackInAlbum(int album, int track, int otherAlbum) = 0;
   // The remote mode of the hard-disk manager; 0 ends it.
   virtual int SetRemoteMode(int mode) = 0;
 

@@ -25,6 +25,7 @@ class CHdUnitStandIn : public CHdUnitApi {
   int GetCurrentAlbum(int) override { return 0; }
   bool CanLookUpTrack(int, int) override { return false; }
   int StartCddbLookup(int, int) override { return -1; }
+  int CountTrackInAlbum(int, int, int) override { return 0; }
   int SetRemoteMode(int) override { return 0; }
   int EnterEditMode() override { return 0; }
   int CancelEdit() override { return 0; }

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <filesystem>
 
 #include "platform/ui/msgbox.h"
@@ -12,6 +13,7 @@
 #include "skin/anime_bitmap.h"
 #include "panes/device_media.h"
 #include "tests/panes/lists_rig.h"
+#include "tests/panes/media_fakes.h"
 #include "tests/panes/media_rig.h"
 #include "discdb/disc_database.h"
 #include "app/api/recording.h"
@@ -948,6 +950,47 @@ TEST(SourceLists, GroupRowThumbnailsComeFromTheJacketFolderOnly) {
     group.GetRowPicture(1, &picture);
     EXPECT_EQ(!picture.IsNull(), shown);
   }
+}
+
+// The hard-disk unit's albums and play lists hold copies of CD tracks: a
+// changed track title (hint 153: album, track) redraws a list only when it
+// holds a track of the same CD.
+class CdCopiesHd : public panetest::FakeHd {
+ public:
+  explicit CdCopiesHd(BarRig& bar) : FakeHd(bar.app.m_pLink.get(), bar.doc.get(), bar.Unit()) {}
+  int GetTrackCount(int) override { return 3; }
+  void GetTrackTitle(int, int track, std::string* out, int) override {
+    ++reads;
+    *out = "Track " + std::to_string(track);
+  }
+  int CountTrackInAlbum(int album, int track, int otherAlbum) override {
+    asked.push_back({album, track, otherAlbum});
+    return sameCd;
+  }
+  int reads = 0, sameCd = 0;
+  std::vector<std::array<int, 3>> asked;
+};
+
+TEST(SourceLists, AnHdTitleChangeRedrawsTheListsHoldingATrackOfItsCd) {
+  ListsRig rig(slot::kCd);
+  ASSERT_TRUE(rig.ok);
+  CdCopiesHd hd(rig.bar);
+  CTrackList list(&rig.bar.app, &rig.bar.app, slot::kHd, &rig.view, 0x104, kSourceListBackground, &rig.view.backDc);
+  list.m_pDevice = &hd;
+  list.SetListRectEx(308, 4, 716, 256);
+  list.Initialize();
+  list.SetDisc(7, true);
+  ASSERT_EQ(list.GetRowCount(), 3);
+  for (const int same : {0, 2}) {
+    SCOPED_TRACE(same);
+    hd.sameCd = same;
+    hd.reads = 0;
+    hd.asked.clear();
+    list.OnListEvent(CUpdateHint(hint::kCategoryAll, HintCode::kTitleChanged, 501, 2), 0, 0);
+    EXPECT_EQ(hd.asked, (std::vector<std::array<int, 3>>{{501, 2, 7}}));
+    EXPECT_EQ(hd.reads > 0, same > 0) << "the rows are read again to be drawn";
+  }
+  list.m_pDevice = nullptr;
 }
 
 }  // namespace
