@@ -438,6 +438,13 @@ void CHeaderSourcePanel::DrawUpperBackground(Dc& dc, bool keep) {
   FrameRect(dc, m_rcArea3, RGB(0x77, 0x70, 0x74));
 }
 
+void CHeaderSourcePanel::DrawListFrame(Dc& dc) {
+  if (!m_pTracks) return;
+  const RECT r = m_pTracks->GetListRect();
+  if (r.right <= r.left) return;
+  FrameRect(dc, RECT{r.left - 1, r.top - 1, r.right + 1, r.bottom + 1}, kListFrame);
+}
+
 // Caption part 1 in the top row; in list mode 0 the tracks' column
 // captions (parts 3, 4 and 5) above them.
 void CHeaderSourcePanel::DrawDecorations(Dc& dc) {
@@ -459,7 +466,10 @@ void CHeaderSourcePanel::DrawModeButtonArea(Dc& dc) {
 void CHeaderSourcePanel::Paint(Dc& dc) {
   DrawListBackground(dc);
   FrameRect(dc, m_rcArea2, RGB(0x45, 0x41, 0x4E));
-  if (m_nListMode == kListTracks) DrawUpperBackground(dc, false);
+  if (m_nListMode == kListTracks) {
+    DrawUpperBackground(dc, false);
+    DrawListFrame(dc);
+  }
   DrawDecorations(dc);
   if (CSkinListBase* list = GetShownList()) list->Paint(dc);
   DrawModeButtonArea(dc);

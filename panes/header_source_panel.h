@@ -32,6 +32,7 @@ class CHeaderSourcePanel : public CSourcePanel, public CMediaSourceBinding {
  public:
   static constexpr plat::COLORREF kListBackground = 0x8F878A;
   static constexpr plat::COLORREF kUpperBackground = 0x968E91;
+  static constexpr plat::COLORREF kListFrame = 0x665A5E;
   static constexpr plat::COLORREF kRowAreaColour = 0x7B5C64;
   static constexpr int kModeMenu = 429;
   static constexpr int kModeMenuPopup = 4;
@@ -92,6 +93,8 @@ class CHeaderSourcePanel : public CSourcePanel, public CMediaSourceBinding {
 
   void DrawListBackground(plat::Dc& dc) override;
   void DrawUpperBackground(plat::Dc& dc, bool keep) override;
+  // A line around the track list.
+  void DrawListFrame(plat::Dc& dc) override;
   // The panel binds no skins of the base: its own frames are drawn.
   void InitListBackground() override {}
   void InitUpperBackground() override {}

@@ -173,7 +173,12 @@ TEST(InformationPane, ShowsTheDatabaseDiscWithHeaderLabelAndTracks) {
   tracks.OnListEvent(CUpdateHint(12, HintCode::kRecordDoubleClick, disc), 0, 0);
   EXPECT_EQ(tracks.GetRowHeightPx(), 32);
 
+  // The tracks stand in a frame under the band of their column captions.
   rig.view.Repaint();
+  const RECT list = tracks.GetListRect();
+  EXPECT_EQ(rig.view.backDc.GetPixel(list.left - 1, (list.top + list.bottom) / 2), CHeaderSourcePanel::kListFrame);
+  EXPECT_EQ(rig.view.backDc.GetPixel(list.right, (list.top + list.bottom) / 2), CHeaderSourcePanel::kListFrame);
+  EXPECT_EQ(rig.view.backDc.GetPixel((list.left + list.right) / 2, list.top - 1), CHeaderSourcePanel::kListFrame);
   EXPECT_TRUE(test::Snapshot(rig.view.GetSafeHwnd(), OutPath("information_pane.png")));
 }
 
