@@ -143,7 +143,7 @@ TEST_F(HdCopyProgram, AlbumExportsThroughTheRegisteredService) {
 // The source label of a hard-disk album in the artist modes: the album
 // artist on its own and under the title, read from the copy through the
 // unit's model; an edit of the artist line is written to the unit.
-TEST_F(HdCopyProgram, SourceLabelShowsAndWritesTheAlbumArtist) {
+TEST_F(HdCopyProgram, SourceLabelShowsTheAlbumArtistWrittenInTheInformationPane) {
   ASSERT_TRUE(StartLoaded());
   plat::Window view;
   ASSERT_TRUE(view.CreateEx(0, "label", plat::WS_POPUP | plat::WS_VISIBLE, 40, 40, 360, 48, nullptr));
@@ -168,18 +168,25 @@ TEST_F(HdCopyProgram, SourceLabelShowsAndWritesTheAlbumArtist) {
     EXPECT_EQ(second, c.second);
     EXPECT_EQ(edited, c.edited);
   }
-  // The artist line edited in place goes to the unit.
+  // The unit takes no title writes through the label of its own contents;
+  // in the information pane the artist line edited in place goes to it.
   label.BeginTitleEdit(1, 2, true);
-  ASSERT_NE(label.GetEditBox(), nullptr);
-  plat::SetWindowText(label.GetEditBox()->GetSafeHwnd(), "The Lanterns Trio");
-  label.EndTitleEdit(true, false);
+  EXPECT_EQ(label.GetEditBox(), nullptr);
+  CSourceLabel info(&app, &app, slot::kHd, &view, dispflag::kSourceWindow | dispflag::kModeInfo, &backDc);
+  info.SetRect(4, 4, 356, 44);
+  info.SetCurrentItem(1);
+  info.SetTitleMode(kTitlesAndArtists);
+  info.BeginTitleEdit(1, 2, true);
+  ASSERT_NE(info.GetEditBox(), nullptr);
+  plat::SetWindowText(info.GetEditBox()->GetSafeHwnd(), "The Lanterns Trio");
+  info.EndTitleEdit(true, false);
   EXPECT_TRUE(answers.boxes.empty());
   stereo->Sync();
   const sim::HdUnit::State hd = stereo->Hd();
   ASSERT_NE(hd.Album(1), nullptr);
   EXPECT_EQ(hd.Album(1)->artist, "The Lanterns Trio");
   EXPECT_EQ(hd.Album(1)->title, "Live at the Pier") << "the title line stays";
-  label.CancelTitleEdit();
+  info.CancelTitleEdit();
 }
 
 // The search dialog's hard-disk page searches the copy; the result window

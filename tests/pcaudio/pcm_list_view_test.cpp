@@ -495,12 +495,15 @@ TEST_F(PcmListViewOnAnAlbum, TheStripButtonRegistersTheFileAlbumsTracksWithTitle
   view->Transfer(false);
   for (const char* t : {"Harbour", "Tide"}) want.push_back(t);
   EXPECT_EQ(r.LibraryTitles(), want);
-  view->GetPane()->GetSourcePanel()->GetLabel()->BeginTitleEdit(album, 0, false);
+  // With the label pressed the whole album goes.
+  CSourceLabel* label = view->GetPane()->GetSourcePanel()->GetLabel();
+  const RECT title = label->GetTitleRect();
+  label->OnLButtonDown(0, (title.left + title.right) / 2, (title.top + title.bottom) / 2);
   ASSERT_TRUE(view->GetPane()->IsLabelStateSet());
   view->Transfer(false);
   for (const char* t : {"Harbour", "Lantern", "Tide"}) want.push_back(t);
   EXPECT_EQ(r.LibraryTitles(), want);
-  view->GetPane()->GetSourcePanel()->GetLabel()->CancelTitleEdit();
+  label->RedrawNow();
 
   ASSERT_EQ(r.n.library->PlayDisc(r.n.library->GetCurrentDisc(), 1), 0);
   r.n.PumpLibrary();
