@@ -20,6 +20,16 @@ namespace {
 constexpr int kScanChunk = 128;
 constexpr int kBackgroundIndexRecords = 4096;
 
+// How far a header's count and the records the file's length holds may
+// disagree: changes cut short by a full disk or a kill leave a few records
+// counted and missing, or written and not yet counted; never more than the
+// file holds, or than this many in a smaller file. A count beyond that is
+// not believed, and nothing is sized from it.
+constexpr std::int64_t kRecordsAmiss = 4096;
+bool CountFitsSlots(std::int64_t count, std::int64_t slots) {
+  return count - slots <= std::max(slots, kRecordsAmiss) && slots - count <= std::max(count, kRecordsAmiss);
+}
+
 // Old header: the same 128 bytes with the fields in other places.
 struct OldHeader {
   std::int32_t recordCount;
@@ -249,6 +259,15 @@ bool CRecordFile::HeaderIsSound(const DbFileHeader& h) {
          link(h.lastTop) && link(h.freeHead);
 }
 
+// The header is as long as this format's, and its count fits the file's
+// length (see CountFitsSlots): checked before anything is sized from it.
+bool CRecordFile::HeaderFitsFile(const DbFileHeader& h, std::int64_t size) {
+  if (h.headerSize != static_cast<std::int32_t>(kHeaderSize) || size < static_cast<std::int64_t>(kHeaderSize))
+    return false;
+  const std::int64_t slots = (size - static_cast<std::int64_t>(kHeaderSize)) / static_cast<std::int64_t>(kRecordSize);
+  return CountFitsSlots(h.recordCount, slots);
+}
+
 std::int32_t CRecordFile::RecordsInFile(const DbFileHeader& h, std::int64_t size) {
   if (size < static_cast<std::int64_t>(kHeaderSize)) return 0;
   const std::int64_t whole = (size - static_cast<std::int64_t>(kHeaderSize)) / static_cast<std::int64_t>(kRecordSize);
@@ -262,8 +281,8 @@ bool CRecordFile::HasOldShape(const std::uint8_t* bytes, std::int64_t size) {
   const std::int64_t slots = (size - kHeaderSize) / kOldRecordSize;
   const OldHeader h = DecodeOldHeader(bytes);
   auto link = [&](std::int32_t n) { return n == kNone || (n >= 0 && n < h.recordCount); };
-  return h.recordCount >= 0 && h.recordCount <= slots && h.freeCount >= 0 && h.freeCount <= h.recordCount &&
-         link(h.firstTop) && link(h.lastTop) && link(h.freeHead);
+  return h.recordCount >= 0 && h.recordCount <= slots && CountFitsSlots(h.recordCount, slots) && h.freeCount >= 0 &&
+         h.freeCount <= h.recordCount && link(h.firstTop) && link(h.lastTop) && link(h.freeHead);
 }
 
 // The last slot, and in a larger file samples spread evenly over the slots,
@@ -306,6 +325,12 @@ int CRecordFile::Open(const std::string& path) {
   // failed on a full disk) read as failed reads; the opening check takes
   // them out of the count.
   const std::int32_t held = header.version == kVersion ? RecordsInFile(header, size) : -1;
+  if (header.version == kVersion && size >= 0 && !HeaderFitsFile(header, size)) {
+    plat::Trace("discdb: %s: refused: a header of %d bytes counting %d records on a file of %lld bytes",
+                path.c_str(), static_cast<int>(header.headerSize), static_cast<int>(header.recordCount),
+                static_cast<long long>(size));
+    return res::kDamaged;
+  }
   if (header.version == kVersion &&
       (size < 0 || !HeaderIsSound(header) || !RecordsBearOut(*stream, held, RecordOffset)))
     return res::kDamaged;

@@ -49,6 +49,10 @@ class CRecordFile {
   // failed on a full disk is counted by the header written before it. The
   // file opens with every record it holds; a missing record reads as
   // dbres::kReadFailed until the opening check takes it out of the count.
+  // A header whose size is not this format's, or whose count is far from
+  // the records the file's length holds (more missing, or more past the
+  // count, than the file holds again and than 4096), is refused as
+  // damaged before anything is sized from it.
   // A change cut short by a kill is undone first from the file's journal
   // (dbres::kWriteFailed when that fails, and the journal stays). Then the
   // opening check (MendTree) runs on a file of up to kCheckedAtOpen records,
@@ -252,6 +256,7 @@ class CRecordFile {
   int FreeOne(int n);
   int ReadHeaderFrom(CFileStream& stream, DbFileHeader& header);
   static bool HeaderIsSound(const DbFileHeader& header);
+  static bool HeaderFitsFile(const DbFileHeader& header, std::int64_t size);
   // The whole records a file of `size` bytes holds, at most as many as the
   // header counts.
   static std::int32_t RecordsInFile(const DbFileHeader& header, std::int64_t size);

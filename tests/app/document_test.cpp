@@ -147,6 +147,10 @@ TEST_F(Document, DamagedDatabaseFilesAreKeptAsideAndMadeAfresh) {
   flipped[8] ^= 0x01;  // the version word
   auto fiftyMillion = cut(128);
   dbfmt::Put32(&fiftyMillion[20], 50000000);  // counted over holes (below)
+  auto overcounted = good;
+  dbfmt::Put32(&overcounted[20], 337530474);
+  auto headerSize = good;
+  dbfmt::Put32(&headerSize[4], 0x7fffffff);
   // A new document starts; the one message box it shows.
   auto startTellingOnce = [&]() -> std::string {
     doc = std::make_unique<CQuendayDoc>(&app);
@@ -167,6 +171,9 @@ TEST_F(Document, DamagedDatabaseFilesAreKeptAsideAndMadeAfresh) {
       {"garbage", std::vector<std::uint8_t>(3000, 0x5A)},
       {"version flipped", flipped},
       {"fifty million records of holes", fiftyMillion, dbfmt::RecordOffset(50000000)},
+      {"337,530,474 records counted over two", overcounted},
+      {"a header size of 0x7fffffff", headerSize},
+      {"a zero tail of 64 GiB", good, std::uint64_t{64} << 30},
       {"a folder in its place", std::nullopt},  // last: the end below keeps it
   };
   for (const auto& c : cases) {

@@ -5,6 +5,10 @@
 //                            test_support.cpp) must produce, byte for byte
 //   old_discs.2db            a file of the old 640-byte record size
 //   old_discs_converted.2db  what converting old_discs.2db must give
+//   overcounted.2db          discs.2db with a header that counts
+//                            337,530,474 records and one record that does
+//                            not read soundly: a damaged file whose count
+//                            must size nothing
 //
 // Usage: discdb_make_fixtures <folder>. Run it only to remake the files.
 #include <cstdint>
@@ -123,10 +127,10 @@ void WriteFree(Image& img, std::int32_t number, std::int32_t next) {
 
 const std::string kSjisTitle = "\x83\x69\x83\x43\x83\x67";  // three double-byte characters
 
-bool MakeDiscs(const std::string& folder) {
+Image DiscsImage(std::int32_t count) {
   Image img(128 + 5 * 1232);
   Header h;
-  h.count = 5;
+  h.count = count;
   h.first = 0;
   h.last = 3;
   h.freeCount = 1;
@@ -192,7 +196,15 @@ bool MakeDiscs(const std::string& folder) {
   WriteRec(img, album);
 
   WriteFree(img, 4, -1);
-  return img.Save(folder + "/discs.2db");
+  return img;
+}
+
+bool MakeDiscs(const std::string& folder) { return DiscsImage(5).Save(folder + "/discs.2db"); }
+
+bool MakeOvercounted(const std::string& folder) {
+  Image img = DiscsImage(337530474);
+  img.U8(128 + 3 * 1232, 0x41);  // the album's type byte: no type there is
+  return img.Save(folder + "/overcounted.2db");
 }
 
 // ---------------------------------------------------------------------------
@@ -392,7 +404,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   const std::string folder = argv[1];
-  if (!MakeDiscs(folder) || !MakeOld(folder) || !MakeConverted(folder)) {
+  if (!MakeDiscs(folder) || !MakeOld(folder) || !MakeConverted(folder) || !MakeOvercounted(folder)) {
     std::fprintf(stderr, "cannot write the files in %s\n", folder.c_str());
     return 1;
   }

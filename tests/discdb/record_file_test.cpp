@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <functional>
 
 #include "discdb/disc_database.h"
+#include "tests/common/peak_memory.h"
 #include "tests/discdb/test_support.h"
 
 using namespace dbtest;
@@ -599,6 +601,70 @@ TEST(DamagedFile, AHeaderThatDoesNotFitTheFileIsRefusedUntouched) {
     EXPECT_EQ(ReadFile(path), c.bytes);
     EXPECT_EQ(ListFolder(dir.path()), std::vector<std::string>{"md1.2db"});
   }
+}
+
+// A header whose count is far from the records the file's length holds, or
+// whose size is not this format's, cannot be real: the file is refused as it
+// is before anything is sized from its count (overcounted.2db, 6,288 bytes
+// counting 337,530,474 records, one of its five unsound, once had the index
+// sized from that count: 1.6 GB at every start). A few records missing are
+// a full disk's doing: the file opens and its count is mended.
+TEST(DamagedFile, AHeaderFarFromTheFileIsRefusedInBoundedMemory) {
+  TempDir dir;
+  const std::string path = dir / "cd.2db";
+  const auto overcounted = ReadFile(DataFile("overcounted.2db"));
+  ASSERT_EQ(overcounted.size(), 6288u);
+  const auto good = ReadFile(DataFile("discs.2db"));
+  const std::int32_t records = static_cast<std::int32_t>((good.size() - 128) / 1232);
+  auto with = [&](std::size_t at, std::int32_t value) {
+    auto b = good;
+    dbfmt::Put32(&b[at], value);
+    return b;
+  };
+  // The opening, a find and a search, as the program starts with the file.
+  auto use = [&] {
+    CDiscDatabase db;
+    if (db.Open(path) != 0) return;
+    db.FindDiscByToc(TocKey{1, 2, 0, 10, 20, 30});
+    db.SearchText(0xFF, "a");
+    db.Close();
+  };
+  constexpr double kBoundMB = 64;
+  struct Case {
+    const char* name;
+    std::vector<std::uint8_t> bytes;
+    std::uint64_t zeroTailTo;  // the file grown to this size without writing
+  };
+  const Case cases[] = {
+      {"337,530,474 records counted over five, one unsound", overcounted, 0},
+      {"the same count over five sound records", with(20, 337530474), 0},
+      {"4097 records more than a small file holds", with(20, records + 4097), 0},
+      {"a header size of 0x7fffffff", with(4, 0x7fffffff), 0},
+      {"a zero tail of 64 GiB", good, std::uint64_t{64} << 30},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    WriteFile(path, c.bytes);
+    if (c.zeroTailTo != 0) std::filesystem::resize_file(path, c.zeroTailTo);
+    const double growth = tavtest::PeakResidentGrowthMB(use);
+    EXPECT_GE(growth, 0);
+    EXPECT_LT(growth, kBoundMB);
+    CDiscDatabase db;
+    EXPECT_EQ(db.Open(path), dbres::kDamaged);
+    EXPECT_FALSE(db.IsOpen());
+    EXPECT_EQ(std::filesystem::file_size(path), c.zeroTailTo != 0 ? c.zeroTailTo : c.bytes.size());
+    std::vector<std::uint8_t> now(c.bytes.size());
+    EXPECT_TRUE(CFileSystem::Native().Open(path, FileMode::kRead)->ReadAt(0, now.data(), now.size()));
+    EXPECT_EQ(now, c.bytes);
+    std::filesystem::remove(path);
+  }
+  // 4096 records missing from a small file: opened, and the count mended.
+  WriteFile(path, with(20, records + 4096));
+  CDiscDatabase db;
+  ASSERT_EQ(db.Open(path), 0);
+  EXPECT_EQ(db.GetRecordCount(), records);
+  EXPECT_EQ(db.Close(), 0);
+  EXPECT_EQ(CheckFile(path), "");
 }
 
 // A full disk in the middle of a new record's writes: the header written
