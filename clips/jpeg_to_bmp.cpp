@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <csetjmp>
 #include <cstdio>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -90,7 +91,10 @@ struct Conversion {
   std::unique_ptr<char[]> bmp;  // out.file
   std::FILE* jpeg = nullptr;
   bool tooLarge = false;  // refused by its size before decoding
+  std::uint64_t wholePictureBytes = 0;  // of a file in several scans, refused for it when above the limit
 };
+
+constexpr std::uint64_t DivideUp(std::uint64_t a, std::uint64_t b) { return (a + b - 1) / b; }
 
 std::string BaseName(const std::string& path) {
   const auto slash = path.rfind('/');
@@ -103,6 +107,17 @@ std::string BaseName(const std::string& path) {
 std::string FailureText(const Conversion& job, const std::string& jpegPath) {
   if (!job.tooLarge) return job.err.message;
   char text[320];
+  if (job.wholePictureBytes > plat::kMaxJpegWholePictureBytes) {
+    constexpr std::uint64_t kMB = std::uint64_t{1} << 20;
+    std::snprintf(text, sizeof text,
+                  "The picture \"%s\" is too large (%u x %u pixels, stored progressively): it needs %llu MB to be "
+                  "read, and up to %llu MB can be taken.",
+                  BaseName(jpegPath).c_str(), static_cast<unsigned>(job.cinfo.image_width),
+                  static_cast<unsigned>(job.cinfo.image_height),
+                  static_cast<unsigned long long>(DivideUp(job.wholePictureBytes, kMB)),
+                  static_cast<unsigned long long>(plat::kMaxJpegWholePictureBytes / kMB));
+    return text;
+  }
   std::snprintf(text, sizeof text,
                 "The picture \"%s\" is too large (%u x %u pixels). Pictures of up to %u x %u pixels and %lu "
                 "million pixels in all can be taken.",
@@ -231,6 +246,20 @@ int Decode(Conversion* job) {
   if (!plat::PictureWithinLimits(cinfo->image_width, cinfo->image_height)) {
     job->tooLarge = true;
     return 0;
+  }
+  // A file in several scans is decoded from a copy of its whole picture's
+  // coefficients at full size, whatever size it is then decoded at.
+  if (jpeg_has_multiple_scans(cinfo)) {
+    plat::JpegSampling sampling[MAX_COMPONENTS];
+    const int count = std::min(cinfo->num_components, MAX_COMPONENTS);
+    for (int i = 0; i < count; ++i)
+      sampling[i] = {static_cast<unsigned>(cinfo->comp_info[i].h_samp_factor),
+                     static_cast<unsigned>(cinfo->comp_info[i].v_samp_factor)};
+    job->wholePictureBytes = plat::JpegWholePictureBytes(cinfo->image_width, cinfo->image_height, sampling, count);
+    if (job->wholePictureBytes > plat::kMaxJpegWholePictureBytes) {
+      job->tooLarge = true;
+      return 0;
+    }
   }
   // A picture larger than any box or screen it is shown on is decoded at a
   // half, a quarter or an eighth of its size: the work and the file stay

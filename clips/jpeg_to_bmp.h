@@ -9,7 +9,9 @@
 #include "platform/ui/picture_limits.h"
 
 // A picture above the limits of platform/ui/picture_limits.h is refused
-// from its header, before anything is decoded.
+// from its header, before anything is decoded; so is a file stored in
+// several scans (progressive) whose whole-picture copy, which the decoder
+// keeps at full size, would take more than kMaxJpegWholePictureBytes.
 using plat::kMaxPictureSide;
 using plat::kMaxPicturePixels;
 

@@ -287,10 +287,13 @@ Bitmap Bitmap::FromPixels(int w, int h, const std::uint32_t* xrgb) {
 Bitmap Bitmap::FromFile(const std::string& path) {
   QImageReader reader(QString::fromStdString(path));
   const QSize size = reader.size();
-  // A picture above the limits is refused before it is decoded.
+  // A picture above the limits is refused before it is decoded, and so is
+  // a JPEG stored in several scans whose whole-picture copy would be too
+  // large for the decoder.
   if (size.isValid() && !PictureWithinLimits(static_cast<unsigned long>(size.width()),
                                              static_cast<unsigned long>(size.height())))
     return Bitmap();
+  if (reader.format() == "jpeg" && JpegWholePictureBytesOfFile(path) > kMaxJpegWholePictureBytes) return Bitmap();
   const QImage img = reader.read();
   if (img.isNull()) return Bitmap();
   auto d = std::make_shared<BitmapData>();

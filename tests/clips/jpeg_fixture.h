@@ -23,6 +23,8 @@ struct JpegSpec {
   int yDensity = 1;
   std::string comment;  // a COM marker when not empty
   std::string app12;    // an APP12 marker when not empty
+  bool progressive = false;
+  bool fullColour = false;  // every component sampled in full (else the colour halved both ways)
 };
 
 inline std::vector<std::uint8_t> MakeJpeg(const JpegSpec& s) {
@@ -39,6 +41,8 @@ inline std::vector<std::uint8_t> MakeJpeg(const JpegSpec& s) {
   c.in_color_space = s.components == 1 ? JCS_GRAYSCALE : JCS_RGB;
   jpeg_set_defaults(&c);
   jpeg_set_quality(&c, 90, TRUE);
+  if (s.progressive) jpeg_simple_progression(&c);
+  if (s.fullColour && s.components == 3) c.comp_info[0].h_samp_factor = c.comp_info[0].v_samp_factor = 1;
   c.density_unit = static_cast<UINT8>(s.densityUnit);
   c.X_density = static_cast<UINT16>(s.xDensity);
   c.Y_density = static_cast<UINT16>(s.yDensity);
@@ -82,6 +86,19 @@ inline std::vector<std::vector<std::uint8_t>> DecodeRows(const std::vector<std::
   jpeg_finish_decompress(&d);
   jpeg_destroy_decompress(&d);
   return rows;
+}
+
+// The same bytes with the frame header (of any kind) declaring another size.
+inline std::vector<std::uint8_t> Declaring(std::vector<std::uint8_t> jpeg, unsigned width, unsigned height) {
+  for (size_t i = 2; i + 8 < jpeg.size(); ++i) {
+    if (jpeg[i] != 0xFF || jpeg[i + 1] < 0xC0 || jpeg[i + 1] > 0xC2) continue;
+    jpeg[i + 5] = static_cast<std::uint8_t>(height >> 8);
+    jpeg[i + 6] = static_cast<std::uint8_t>(height);
+    jpeg[i + 7] = static_cast<std::uint8_t>(width >> 8);
+    jpeg[i + 8] = static_cast<std::uint8_t>(width);
+    break;
+  }
+  return jpeg;
 }
 
 inline void WriteBytes(const std::string& path, const std::vector<std::uint8_t>& bytes) {

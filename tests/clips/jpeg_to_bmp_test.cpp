@@ -9,6 +9,7 @@
 #include "platform/ui/msgbox.h"
 #include "platform/ui/testing.h"
 #include "tests/clips/jpeg_fixture.h"
+#include "tests/common/peak_memory.h"
 #include "tests/common/test_home.h"
 
 namespace {
@@ -278,6 +279,55 @@ TEST_F(JpegToBmpTest, APictureLargerThanAnyBoxIsDecodedSmall) {
     EXPECT_EQ(static_cast<std::int32_t>(Le32(bmp, 18)), c.width);
     EXPECT_EQ(static_cast<std::int32_t>(Le32(bmp, 22)), c.height);
     EXPECT_EQ(m_boxes.size(), c.boxes);
+  }
+}
+
+// A progressive file is decoded from a copy of its whole picture at full
+// size, whatever size it is then decoded at: a few hundred bytes declaring
+// 6300 x 6300 pixels once took 240 MB while they were converted. Such a
+// picture is refused from its headers, in bounded memory; one whose copy
+// fits (a 20-megapixel photo) is taken.
+TEST_F(JpegToBmpTest, AProgressivePictureTooLargeToReadIsRefusedInBoundedMemory) {
+  auto progressive = [](int components, bool fullColour) {
+    JpegSpec s = Spec(8, 8, components);
+    s.progressive = true;
+    s.fullColour = fullColour;
+    return cliptest::MakeJpeg(s);
+  };
+  struct Case {
+    const char* name;
+    std::vector<std::uint8_t> bytes;
+    const char* refusal;  // nullptr: taken
+  } cases[] = {
+      {"6300 x 6300, every component in full", cliptest::Declaring(progressive(3, true), 6300, 6300),
+       "(6300 x 6300 pixels, stored progressively): it needs 228 MB to be read"},
+      {"6300 x 6300, colour halved", cliptest::Declaring(progressive(3, false), 6300, 6300),
+       "(6300 x 6300 pixels, stored progressively): it needs 114 MB to be read"},
+      {"6300 x 6300 in grey", cliptest::Declaring(progressive(1, false), 6300, 6300),
+       "(6300 x 6300 pixels, stored progressively): it needs 76 MB to be read"},
+      {"5472 x 3648, colour halved", cliptest::Declaring(progressive(3, false), 5472, 3648), nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string jpeg = Jpeg(c.bytes);
+    std::filesystem::remove(Bmp());
+    if (c.refusal != nullptr) {
+      const double growth = tavtest::PeakResidentGrowthMB([&] { ConvertJpegToBmp(jpeg, Bmp()); });
+      EXPECT_GE(growth, 0);
+      EXPECT_LT(growth, 16);
+    }
+    m_boxes.clear();
+    const int result = ConvertJpegToBmp(jpeg, Bmp());
+    if (c.refusal == nullptr) {
+      EXPECT_EQ(result, 1);
+      EXPECT_TRUE(std::filesystem::exists(Bmp()));
+      continue;
+    }
+    EXPECT_EQ(result, 0);
+    ASSERT_EQ(m_boxes.size(), 1u);
+    EXPECT_EQ(m_boxes[0].text, std::string("The picture \"in.jpg\" is too large ") + c.refusal +
+                                   ", and up to 64 MB can be taken.");
+    EXPECT_FALSE(std::filesystem::exists(Bmp()));
   }
 }
 

@@ -1,6 +1,15 @@
 // Raster operations, masked copies, stretching, blending, shapes, regions.
 #include <gtest/gtest.h>
 
+#include <QBuffer>
+#include <QImage>
+#include <QImageWriter>
+
+#include <fstream>
+
+#include "platform/ui/picture_limits.h"
+#include "tests/common/peak_memory.h"
+
 #include "tests/platform/ui/ui_env.h"
 
 using namespace plat;
@@ -335,4 +344,46 @@ TEST(DeviceContexts, SaveAndRestoreBringBackSelectionAndClip) {
   s.dc.GetClipBox(&box);
   EXPECT_EQ(box, (RECT{0, 0, 4, 4}));
   EXPECT_FALSE(s.dc.RestoreDC(-1));
+}
+
+// A JPEG stored progressively is decoded from a copy of its whole picture:
+// one whose headers declare a picture too large for that copy is refused
+// from its headers (a few hundred bytes declaring 5000 x 5000 pixels once
+// took some 175 MB to show); a small one is read as any other picture.
+TEST(Pictures, AProgressiveJpegTooLargeToReadIsRefusedFromItsHeaders) {
+  auto jpeg = [](bool progressive) {
+    QImage picture(8, 8, QImage::Format_RGB32);
+    picture.fill(0xFF336699u);
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "jpeg");
+    writer.setProgressiveScanWrite(progressive);
+    EXPECT_TRUE(writer.write(picture));
+    return buffer.data();
+  };
+  auto save = [](const std::string& name, QByteArray bytes, unsigned side) {
+    if (side != 0) {
+      for (int i = 2; i + 8 < bytes.size(); ++i) {
+        const auto marker = static_cast<unsigned char>(bytes[i + 1]);
+        if (static_cast<unsigned char>(bytes[i]) != 0xFF || marker < 0xC0 || marker > 0xC2) continue;
+        bytes[i + 5] = bytes[i + 7] = static_cast<char>(side >> 8);
+        bytes[i + 6] = bytes[i + 8] = static_cast<char>(side & 0xFF);
+        break;
+      }
+    }
+    const std::string path = uitest::OutPath(name);
+    std::ofstream(path, std::ios::binary).write(bytes.constData(), bytes.size());
+    return path;
+  };
+  const std::string huge = save("progressive_5000.jpg", jpeg(true), 5000);
+  EXPECT_GT(JpegWholePictureBytesOfFile(huge), kMaxJpegWholePictureBytes);
+  const double growth = tavtest::PeakResidentGrowthMB([&] { Bitmap::FromFile(huge); });
+  EXPECT_GE(growth, 0);
+  EXPECT_LT(growth, 16);
+  EXPECT_TRUE(Bitmap::FromFile(huge).IsNull());
+  const std::string small = save("progressive_8.jpg", jpeg(true), 0);
+  EXPECT_GT(JpegWholePictureBytesOfFile(small), 0u);
+  EXPECT_EQ(Bitmap::FromFile(small).Width(), 8);
+  // A file decoded a strip at a time needs no copy.
+  EXPECT_EQ(JpegWholePictureBytesOfFile(save("baseline_6300.jpg", jpeg(false), 6300)), 0u);
 }
