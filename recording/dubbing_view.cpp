@@ -105,7 +105,8 @@ std::uint32_t CDubbingView::ModeNibble(int mode) {
 
 // ================================================================= creation
 
-CDubbingView::CDubbingView(CAppHost* host) : CSubWindowView(host) {
+CDubbingView::CDubbingView(CAppHost* host)
+    : CSubWindowView(host), m_retired([](const CDiscPanel& pane) { return pane.IsInNestedLoop(); }) {
   m_pHotSpots = nullptr;
   m_pHotSpotIndex = &m_nSpot;
 }
@@ -135,7 +136,7 @@ void CDubbingView::CreateSourcePane(int mode) {
   if (mode == 2) mode = 0;
   m_nMode[kAreaSource] = mode;
   m_dwFlags[kAreaSource] = (m_dwFlags[kAreaSource] & ~0xFu) | ModeNibble(mode);
-  if (m_pSource) m_retired.push_back(std::move(m_pSource));
+  m_retired.Add(std::move(m_pSource));
   m_pSource = MakePane(m_nSourceType, m_dwFlags[kAreaSource], mode);
   AttachPane(*m_pSource, m_rcArea[kAreaSource]);
   ComputeCategories();
@@ -145,7 +146,7 @@ void CDubbingView::CreateTargetPane(int mode) {
   if (mode == 2) mode = 0;
   m_nMode[kAreaTarget] = mode;
   m_dwFlags[kAreaTarget] = (m_dwFlags[kAreaTarget] & ~0xFu) | ModeNibble(mode);
-  if (m_pTarget) m_retired.push_back(std::move(m_pTarget));
+  m_retired.Add(std::move(m_pTarget));
   m_pTarget = MakePane(m_nTargetType, m_dwFlags[kAreaTarget], mode);
   AttachPane(*m_pTarget, m_rcArea[kAreaTarget]);
   ComputeCategories();
@@ -858,8 +859,6 @@ void CDubbingView::OnUpdate(CView* /*sender*/, std::intptr_t lHint, const CObjec
   CAppHost* app = Host();
   if (app != nullptr && app->EasyMode() != 0 && app->IsEasyBarActive()) return;
   OnHint(*h);
-  // Panes replaced during the hint are gone once it is handled.
-  m_retired.clear();
   // The destination pane's upper strip lies under the caption buttons: a
   // pane that redrew itself for the hint drew over them.
   if (plat::IsWindow(GetSafeHwnd()) && m_bHidden == 0) RedrawCaptionButtons();

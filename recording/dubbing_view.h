@@ -23,6 +23,7 @@
 #include "panes/source_part.h"
 #include "platform/ui/gdi.h"
 #include "platform/ui/rect_tracker.h"
+#include "platform/ui/retired.h"
 #include "sourcewin/sub_window_view.h"
 #include "units/source_type.h"
 
@@ -268,7 +269,10 @@ class CDubbingView : public CSubWindowView, public CDubbingSidesApi {
   std::unique_ptr<CDiscPanel> m_pSource;
   std::unique_ptr<CDiscPanel> m_pTarget;
   std::unique_ptr<CDubDiscPanel> m_pStrip;
-  std::vector<std::unique_ptr<CDiscPanel>> m_retired;
+  // Panes replaced: each goes at the first turn of the pump outside every
+  // handler, once no nested loop of it runs (a call into it may still be
+  // running: the hint that replaced it may have come from its own click).
+  plat::RetiredObjects<CDiscPanel> m_retired;
   FunctionSlot m_nSourceType = slot::kNone;
   FunctionSlot m_nTargetType = slot::kNone;
   std::array<std::uint32_t, 3> m_dwFlags{kSourceFlags, kTargetFlags, kStripFlags};

@@ -120,7 +120,11 @@ const SkinPart CDiscPanel::kStripParts[5] = {
 };
 
 CDiscPanel::CDiscPanel(CAppHost* host, FunctionSlot sourceType, Window* view, std::uint32_t flags, Dc* backBuffer, bool statusStrip)
-    : CSourcePart(host, host, sourceType, view, flags), CDrawElement(view, backBuffer), m_pHost(host) {
+    : CSourcePart(host, host, sourceType, view, flags),
+      CDrawElement(view, backBuffer),
+      m_retiredPanels([this](const CSourcePanel&) { return m_nLoopDepth > 0; }),
+      m_retiredFuncPanels([this](const CFuncPanel&) { return m_nLoopDepth > 0; }),
+      m_pHost(host) {
   m_bStripShown = statusStrip ? 1 : 0;
   // The source side's tree lists the functions by name, and the hard-disk
   // unit's tree its albums (the recording window's destination tree of the
@@ -143,15 +147,13 @@ CFuncPanel* CDiscPanel::GetFuncPanel(int index) const {
 }
 
 void CDiscPanel::SetSourcePanel(std::unique_ptr<CSourcePanel> panel) {
-  // A panel replaced while a nested loop of the pane runs stays alive
-  // until the loop ends.
-  if (m_pSourcePanel && m_nLoopDepth > 0) m_retiredPanels.push_back(std::move(m_pSourcePanel));
+  m_retiredPanels.Add(std::move(m_pSourcePanel));
   m_pSourcePanel = std::move(panel);
 }
 
 void CDiscPanel::SetFuncPanel(int index, std::unique_ptr<CFuncPanel> panel) {
   auto& slotRef = m_funcPanels[static_cast<std::size_t>(index)];
-  if (slotRef && m_nLoopDepth > 0) m_retiredFuncPanels.push_back(std::move(slotRef));
+  m_retiredFuncPanels.Add(std::move(slotRef));
   slotRef = std::move(panel);
 }
 
@@ -424,10 +426,6 @@ bool CDiscPanel::OnSplitterPress(int x, int y) {
   Redraw();
   SendStatus(0);
   SendHint(hint::kCategoryAll, srchint::kSplitterMoved);
-  if (m_nLoopDepth == 0) {
-    m_retiredPanels.clear();
-    m_retiredFuncPanels.clear();
-  }
   return true;
 }
 
@@ -479,10 +477,6 @@ int CDiscPanel::DispatchButtonDown(UINT flags, int x, int y, int zone) {
     RefreshSecondPanel();
   }
   --m_nLoopDepth;
-  if (m_nLoopDepth == 0) {
-    m_retiredPanels.clear();
-    m_retiredFuncPanels.clear();
-  }
   if (m_pSourcePanel && (!cat9 || IsInfoPane())) RefreshSecondPanel();
   return result;
 }

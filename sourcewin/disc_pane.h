@@ -26,6 +26,7 @@
 #include "panes/source_part.h"
 #include "platform/core/docview.h"
 #include "platform/ui/gdi.h"
+#include "platform/ui/retired.h"
 #include "platform/ui/tooltip.h"
 #include "platform/ui/window.h"
 #include "skin/draw_element.h"
@@ -352,10 +353,12 @@ class CDiscPanel : public CSourcePart, public CDrawElement {
   std::unique_ptr<CModeButton> m_pRecMode;
   plat::RECT m_rcRecFace{};
   plat::RECT m_rcRecHit{};
-  // Parts replaced while a nested loop runs are kept until it ends.
-  std::vector<std::unique_ptr<CSourcePanel>> m_retiredPanels;
-  std::vector<std::unique_ptr<CFuncPanel>> m_retiredFuncPanels;
   int m_nLoopDepth = 0;
+  // Parts replaced: a call into the old one may still be running; each goes
+  // at the first turn of the pump outside every handler, once no nested
+  // loop of this pane runs.
+  plat::RetiredObjects<CSourcePanel> m_retiredPanels;
+  plat::RetiredObjects<CFuncPanel> m_retiredFuncPanels;
   // The association message is shown once per source change.
   FunctionSlot m_nAssociationShownFor = slot::kNone;
 

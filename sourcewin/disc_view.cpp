@@ -99,7 +99,8 @@ static_assert(hint::OneRouteEach(kViewRoutes), "a hint has one route");
 
 }  // namespace
 
-CDiscView::CDiscView(CAppHost* host) : CSubWindowView(host) {
+CDiscView::CDiscView(CAppHost* host)
+    : CSubWindowView(host), m_retiredPanes([](const CDiscPanel& pane) { return pane.IsInNestedLoop(); }) {
   m_pHotSpots = m_hotSpots.data();
   m_pHotSpotIndex = &m_nHotSpot;
 }
@@ -107,7 +108,7 @@ CDiscView::CDiscView(CAppHost* host) : CSubWindowView(host) {
 CDiscView::~CDiscView() {
   m_pPane = nullptr;
   m_pDiscPane.reset();
-  m_retiredPanes.clear();
+  m_retiredPanes.Clear();
   if (m_nDisplayFlags != 0) SaveSubWindowViewMode(m_nDisplayFlags, m_nViewMode);
 }
 
@@ -120,9 +121,7 @@ void CDiscView::SetUp(int kindWord, int paneKind, FunctionSlot sourceType, int s
   SetUpPane(flags, paneKind, sourceType, strip);
 }
 
-void CDiscView::DeletePaneLater(std::unique_ptr<CDiscPanel> pane) {
-  if (pane) m_retiredPanes.push_back(std::move(pane));
-}
+void CDiscView::DeletePaneLater(std::unique_ptr<CDiscPanel> pane) { m_retiredPanes.Add(std::move(pane)); }
 
 void CDiscView::SetUpPane(std::uint32_t flags, int kind, FunctionSlot sourceType, int strip) {
   m_nDisplayFlags = flags;
@@ -994,8 +993,6 @@ bool CDiscView::PreTranslateMessage(MSG* msg) {
 }
 
 LRESULT CDiscView::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
-  // Panes replaced meanwhile go once none of their loops runs any more.
-  std::erase_if(m_retiredPanes, [](const std::unique_ptr<CDiscPanel>& p) { return !p->IsInNestedLoop(); });
   switch (msg) {
     case WM_CREATE: {
       const LRESULT r = CSubWindowView::WindowProc(msg, wParam, lParam);

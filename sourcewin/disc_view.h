@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "platform/ui/rect_tracker.h"
+#include "platform/ui/retired.h"
 #include "sourcewin/list_layout.h"
 #include "sourcewin/sub_window_view.h"
 
@@ -215,8 +216,10 @@ class CDiscView : public CSubWindowView {
   plat::RECT m_rcSplitter{};
   int m_nCursor = 0;
   int m_nDragStartCode = 0;
-  // Panes replaced while a nested loop of the old one ran.
-  std::vector<std::unique_ptr<CDiscPanel>> m_retiredPanes;
+  // Panes replaced: a call into the old one (its click, its tool tip's
+  // request for a text) may still be running; each goes at the first turn
+  // of the pump outside every handler, once no nested loop of it runs.
+  plat::RetiredObjects<CDiscPanel> m_retiredPanes;
   plat::InvertedFrame m_dragFrame;
 
   // Whether every resize of this view ends in its layout's invalidation

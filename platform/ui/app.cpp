@@ -8,6 +8,7 @@
 #include <QTimer>
 
 #include <chrono>
+#include <vector>
 #include <condition_variable>
 #include <thread>
 
@@ -21,6 +22,21 @@ namespace detail {
 
 std::atomic<std::uint64_t> g_handled{0};
 int g_handlerDepth = 0;
+
+// RunOutsideHandlers: the tasks waiting for a turn outside every handler.
+std::vector<std::function<void()>> g_outsideHandlers;
+
+void RunTasksOutsideHandlers() {
+  if (g_handlerDepth != 0 || g_outsideHandlers.empty()) return;
+  // Taken as they stand: a task that asks for another gets it at the next
+  // such turn. They count as no event, so a pump that waits for quiet is
+  // not kept turning by a task that keeps asking again.
+  std::vector<std::function<void()>> tasks;
+  tasks.swap(g_outsideHandlers);
+  ++g_handlerDepth;
+  for (auto& task : tasks) task();
+  --g_handlerDepth;
+}
 
 namespace {
 
@@ -233,12 +249,14 @@ bool PumpTurn(std::chrono::milliseconds maxWait) {
   std::uint64_t before = g_handled.load();
   QCoreApplication::processEvents(QEventLoop::AllEvents);
   if (g_handlerDepth == 0) QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  RunTasksOutsideHandlers();
   if (g_handled.load() == before && maxWait.count() > 0 && !g_quit.load() &&
       !(!g_modal.empty() && g_modal.back()->done)) {
     const bool bounded = maxWait != kWaitForEvent;
     if (bounded) g_wake->start(static_cast<int>(maxWait.count()));
     QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
     if (bounded) g_wake->stop();
+    RunTasksOutsideHandlers();
   }
   return !g_quit.load();
 }
@@ -338,6 +356,7 @@ Application::~Application() {
     }
   }
   delete d;  // pending posts are dropped; blocked senders are released
+  g_outsideHandlers.clear();
   g_wake = nullptr;
   g_threadTimers.clear();
   g_idle = nullptr;
@@ -365,6 +384,10 @@ const char* Application::PlatformName() {
   static std::string name;
   name = QGuiApplication::platformName().toStdString();
   return name.c_str();
+}
+
+void RunOutsideHandlers(std::function<void()> fn) {
+  if (fn) g_outsideHandlers.push_back(std::move(fn));
 }
 
 bool IsUiThread() { return g_qapp && std::this_thread::get_id() == g_uiThread; }

@@ -72,6 +72,14 @@ void SetPreTranslateHook(PreTranslateHook hook);
 // Runs fn on the user-interface thread in queue order (from any thread).
 bool PostTask(std::function<void()> fn);
 
+// Runs fn at the first turn of the pump outside every handler of ours: no
+// message, timer, task or paint handler is running then, nor a nested loop
+// one of them runs, so no call into any window or any part of one is on
+// the stack. The place to delete an object a running call may still be in
+// (plat::RetiredObjects). User-interface thread only; the tasks not run
+// when the application ends are dropped.
+void RunOutsideHandlers(std::function<void()> fn);
+
 // A timer of the thread rather than of a window: fn(id) every elapse ms
 // until killed. Returns the id (never 0).
 UINT_PTR SetThreadTimer(UINT elapseMs, std::function<void(UINT_PTR id)> fn);

@@ -3,6 +3,7 @@
 // display modes, the stored view mode and rectangle, and "No Connected".
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <vector>
@@ -345,6 +346,42 @@ TEST(DiscViewOnTheStereo, BusyBlocksClicksAndTheTreeBarIgnoresTheWheel) {
 namespace {
 
 using namespace dvtest;
+
+// A pane replaced while its tool tips still stand: a tip of the old pane
+// asked for its texts (as the screen-text writer asks every tip) asks its
+// window for them, and the pane it asks stays alive through the call; it
+// goes at the next turn of the pump. (Under AddressSanitizer a pane deleted
+// during the call shows as a read of the freed tip.)
+TEST(DiscViewOnTheStereo, ARetiredPanesToolTipAskedForItsTextsAfterThePaneChange) {
+  auto rig = MakeRig("k704vt");
+  SourceWin w = OpenFromBar(*rig, View::kKindCd);
+  ASSERT_NE(w.view, nullptr);
+  auto paneTips = [&] {
+    std::vector<ToolTip*> tips;
+    for (ToolTip* t : ToolTip::All())
+      if (t->GetOwner() == w.Hwnd() && t != w.view->GetToolTip()) tips.push_back(t);
+    return tips;
+  };
+  auto standing = [](ToolTip* tip) {
+    const std::vector<ToolTip*> all = ToolTip::All();
+    return std::find(all.begin(), all.end(), tip) != all.end();
+  };
+  const std::vector<ToolTip*> old = paneTips();
+  ASSERT_FALSE(old.empty());
+  w.view->SendSelfHint(srchint::kDisplayModeRequest, 3, 1);  // replaces the pane at once
+  ASSERT_EQ(w.view->GetPaneKind(), 3);
+  const std::size_t newAndOld = paneTips().size();
+  int asked = 0;
+  for (ToolTip* tip : old) {
+    if (!standing(tip)) continue;
+    for (const ToolTip::ToolInfo& tool : tip->Tools()) asked += tool.text.empty() ? 0 : 1;
+    EXPECT_TRUE(standing(tip)) << "the old pane was deleted while its tip asked for a text";
+  }
+  EXPECT_GT(asked, 0);
+  rig->Settle();
+  EXPECT_EQ(paneTips().size(), newAndOld - old.size()) << "the old pane's tips go with it";
+  rig->app.CloseAllFrames();
+}
 
 TEST(DiscViewOnTheStereo, DisplayModesDeviceTreeFilesAndDatabases) {
   auto rig = MakeRig("k704vt");

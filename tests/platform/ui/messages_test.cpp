@@ -7,6 +7,7 @@
 #include <string>
 #include <thread>
 
+#include "platform/ui/retired.h"
 #include "tests/platform/ui/ui_env.h"
 
 using namespace plat;
@@ -186,6 +187,42 @@ TEST(Messages, DestroyOutsideAHandlerDeletesOnTheNextTurn) {
   ASSERT_TRUE(w->Popup(0, 0, 10, 10, false));
   w->DestroyWindow();
   EXPECT_TRUE(events.empty());  // the caller may still hold the pointer here
+  PumpPending();
+  EXPECT_EQ(events, std::vector<std::string>{"deleted"});
+}
+
+// An object retired inside a handler (a pane replaced by a hint its own
+// click sent) lives through that handler and through every nested pump the
+// handler runs, and goes at the first turn outside every handler; one
+// still busy waits for the turn after it is not.
+TEST(Messages, RetiredObjectsGoOnlyOnATurnOutsideEveryHandler) {
+  struct Part {
+    std::vector<std::string>* events;
+    ~Part() { events->push_back("deleted"); }
+  };
+  std::vector<std::string> events;
+  bool busy = false;
+  RetiredObjects<Part> retired([&](const Part&) { return busy; });
+  Probe w;
+  w.hook = [&](UINT msg, WPARAM, LPARAM, LRESULT*) {
+    if (msg != WM_APP + 5) return false;
+    retired.Add(std::unique_ptr<Part>(new Part{&events}));
+    PostMessage(&w, WM_APP + 6, 0, 0);
+    PumpPending();  // a nested pump: still inside this handler
+    events.push_back(retired.Count() == 1 ? "kept through the nested pump" : "gone in the nested pump");
+    return true;
+  };
+  ASSERT_TRUE(w.Popup(0, 0, 10, 10, false));
+  ASSERT_TRUE(PostMessage(&w, WM_APP + 5, 0, 0));
+  PumpPending();
+  EXPECT_EQ(events, (std::vector<std::string>{"kept through the nested pump", "deleted"}));
+  // Busy: kept until a turn finds it idle.
+  events.clear();
+  busy = true;
+  retired.Add(std::unique_ptr<Part>(new Part{&events}));
+  PumpPending();
+  EXPECT_TRUE(events.empty());
+  busy = false;
   PumpPending();
   EXPECT_EQ(events, std::vector<std::string>{"deleted"});
 }
