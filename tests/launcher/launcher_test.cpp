@@ -385,7 +385,8 @@ namespace {
 
 // The permission-rule installer reads the adapter's ids as the program
 // stores them (a dword in eight hex digits, a list of products) and prints
-// the rule it would install.
+// the rule it would install. It runs in a folder whose file names read as
+// ids: a pattern among the stored ids grants none of them.
 TEST(UsbRuleInstaller, TakesTheIdsTheProgramStores) {
   struct Case {
     const char* products;
@@ -395,6 +396,8 @@ TEST(UsbRuleInstaller, TakesTheIdsTheProgramStores) {
       {"2737;2738", {"0ab1", "0ab2"}},
       {"012\t0x0ab1", {"000a", "0ab1"}},
       {"99999, nonsense, 0x0ab1", {"0ab1"}},
+      {"*, 0x0ab1", {"0ab1"}},
+      {"0x0ab?;[0-9]*", {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.products);
@@ -405,13 +408,18 @@ TEST(UsbRuleInstaller, TakesTheIdsTheProgramStores) {
     // As the program reads them.
     const plat::UsbIds ids = plat::UsbAdapterIds();
     ASSERT_EQ(ids.productIds.size(), c.rules.size());
-    const std::string command = "TAVREL_HOME='" + home.Path() + "' sh '" + std::string(TAVREL_SETUP_SCRIPT) + "' --print";
+    const std::string here = home.Path() + "/here";
+    fs::create_directories(here);
+    for (const char* name : {"4660", "0x0abc"}) std::ofstream(here + "/" + name) << "";
+    const std::string command = "cd '" + here + "' && TAVREL_HOME='" + home.Path() + "' sh '" +
+                                std::string(TAVREL_SETUP_SCRIPT) + "' --print 2>/dev/null";
     FILE* out = ::popen(command.c_str(), "r");
     ASSERT_NE(out, nullptr);
     std::string text;
     char buf[512];
     while (std::fgets(buf, sizeof buf, out) != nullptr) text += buf;
-    EXPECT_EQ(::pclose(out), 0);
+    // No id left: the installer says so and installs nothing.
+    EXPECT_EQ(::pclose(out), c.rules.empty() ? 1 << 8 : 0);
     std::vector<std::string> products;
     for (std::size_t at = text.find("idProduct}==\""); at != std::string::npos;
          at = text.find("idProduct}==\"", at + 1))
@@ -422,7 +430,7 @@ TEST(UsbRuleInstaller, TakesTheIdsTheProgramStores) {
       std::snprintf(hex, sizeof hex, "%04x", ids.productIds[i]);
       EXPECT_EQ(c.rules[i], hex);
     }
-    EXPECT_NE(text.find("ATTRS{idVendor}==\"054c\""), std::string::npos);
+    if (!c.rules.empty()) EXPECT_NE(text.find("ATTRS{idVendor}==\"054c\""), std::string::npos);
   }
 }
 
