@@ -135,11 +135,31 @@ int CUrlCheck::CheckUrl(const std::string& url, const std::function<void()>& tic
   worker.thread.join();
   const plat::HttpResponse& r = t.response;
   if (r.outcome == plat::HttpResponse::Outcome::kOk && r.status >= 200 && r.status < 300) return 1;
-  if (r.outcome == plat::HttpResponse::Outcome::kOk) {
-    m_failure = "The station's server answered with status " + std::to_string(r.status) +
-                (r.status >= 300 && r.status < 400 ? " (a redirect that could not be followed)." : ".");
-  } else {
-    m_failure = "The station's server could not be reached" + (r.error.empty() ? std::string() : " (" + r.error + ")") + ".";
-  }
+  m_failure = CheckFailureText(r, static_cast<int>((request.totalTimeoutMs + 999) / 1000));
   return 0;
+}
+
+std::string CheckFailureText(const plat::HttpResponse& r, int seconds) {
+  using Outcome = plat::HttpResponse::Outcome;
+  const std::string status = std::to_string(r.status);
+  const std::string within = std::to_string(seconds) + " seconds";
+  switch (r.outcome) {
+    case Outcome::kOk:
+      return "The station's server answered with status " + status +
+             (r.status >= 300 && r.status < 400 ? " (a redirect that could not be followed)." : ".");
+    case Outcome::kTimedOut:
+      // A status line came: the server is there, the rest of its headers was too slow.
+      if (r.status > 0)
+        return "The station's server answered (status " + status + "), but the rest of its answer did not come within " +
+               within + ".";
+      return "The station's server did not answer within " + within + ".";
+    case Outcome::kCutShort:
+      if (r.status > 0)
+        return "The station's server answered (status " + status +
+               "), but closed the connection before its answer was complete.";
+      break;
+    default:
+      break;
+  }
+  return "The station's server could not be reached" + (r.error.empty() ? std::string() : " (" + r.error + ")") + ".";
 }

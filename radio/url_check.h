@@ -24,6 +24,15 @@
 inline constexpr std::size_t kMaxWebAddress = 2048;
 std::string WebAddressProblem(const std::string& url);
 
+namespace plat {
+struct HttpResponse;
+}
+// Why a check's answer fails it, in the user's words: its status, or that
+// the server answered its status line but the rest of the answer did not
+// come within `seconds` (or the connection closed before it was whole),
+// or that it did not answer at all, or could not be reached and why.
+std::string CheckFailureText(const plat::HttpResponse& response, int seconds);
+
 class CUrlCheck {
  public:
   static constexpr int kDefaultRounds = 1500;  // about 15 s

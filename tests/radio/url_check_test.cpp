@@ -3,6 +3,7 @@
 // and addresses that are not web addresses.
 #include <gtest/gtest.h>
 
+#include "platform/net/http_client.h"
 #include "radio/url_check.h"
 #include "tests/radio/stream_server.h"
 
@@ -127,6 +128,35 @@ TEST_F(UrlCheckTest, AFailedCheckSaysWhy) {
   EXPECT_EQ(check.FailureText(), "The station's server did not answer within 0 seconds.");
   EXPECT_EQ(check.CheckUrl(server->Url("/ok"), {}), 1);
   EXPECT_EQ(check.FailureText(), "");
+}
+
+// What the user is told of an answer that failed the check: a server that
+// answered its status line and then let the rest of its headers trickle in
+// past the time is not one that "could not be reached".
+TEST(UrlCheckFailure, SaysHowTheServerAnswered) {
+  using Outcome = plat::HttpResponse::Outcome;
+  const struct {
+    Outcome outcome;
+    int status;
+    const char* error;
+    const char* says;
+  } cases[] = {
+      {Outcome::kTimedOut, 200, "Timeout was reached",
+       "The station's server answered (status 200), but the rest of its answer did not come within 16 seconds."},
+      {Outcome::kTimedOut, 0, "Timeout was reached", "The station's server did not answer within 16 seconds."},
+      {Outcome::kCutShort, 200, "Failure when receiving data from the peer",
+       "The station's server answered (status 200), but closed the connection before its answer was complete."},
+      {Outcome::kFailed, 0, "Couldn't connect to server",
+       "The station's server could not be reached (Couldn't connect to server)."},
+      {Outcome::kOk, 404, "", "The station's server answered with status 404."},
+  };
+  for (const auto& c : cases) {
+    plat::HttpResponse r;
+    r.outcome = c.outcome;
+    r.status = c.status;
+    r.error = c.error;
+    EXPECT_EQ(CheckFailureText(r, 16), c.says);
+  }
 }
 
 // Play asks the check that storing asked: what is stored may be asked
