@@ -53,10 +53,16 @@ void SplitDTitle(const std::string& dtitle, std::string* artist, std::string* ti
   *title = dtitle.substr(sep + 3);
 }
 
+// A text of the answer in the code page. Its control bytes (below a space,
+// or DEL: a bell, an escape) become spaces, as the exports write them, so
+// that none reaches the database or the screen; in code pages 1252 and 932
+// no byte of a character is one.
 std::string Local(const std::string& utf8, bool* lost = nullptr) {
   bool lostHere = false;
   std::string text = plat::FromUtf8(utf8, plat::GetCodePage(), &lostHere);
   if (lost != nullptr && lostHere) *lost = true;
+  for (char& c : text)
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = ' ';
   return text;
 }
 

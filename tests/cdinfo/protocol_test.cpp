@@ -101,6 +101,17 @@ TEST(CddbProtocol, ReadAnswerSplitsArtistsAndJoinsLongLines) {
   EXPECT_EQ(t.tracks[1].artist, "Guest");
   EXPECT_EQ(t.tracks[1].title, "Two");
   EXPECT_EQ(t.tracks[2].title, "Three");
+  // Control bytes of an answer (a bell, an escape, a tab, DEL) become
+  // spaces, as the exports write them, in the texts and in the match list.
+  ASSERT_TRUE(cddbproto::ParseReadAnswer(
+      "210 rock 1402ce03 entry follows\r\nDTITLE=B\x1B[2Jand / Al\x07" "bum\r\nDGENRE=Ro\x7F" "ck\r\n"
+      "TTITLE0=On\te\r\n.\r\n",
+      &t));
+  EXPECT_EQ(t.artist, "B [2Jand");
+  EXPECT_EQ(t.title, "Al bum");
+  EXPECT_EQ(t.genre, "Ro ck");
+  EXPECT_EQ(t.tracks[0].title, "On e");
+  EXPECT_EQ(cddbproto::ParseQueryAnswer("200 rock 1402ce03 Ba\x07nd / Al\x1B" "bum\r\n").matches[0].title, "Al bum");
   cddbproto::AnswerFault fault = cddbproto::AnswerFault::kNone;
   EXPECT_FALSE(cddbproto::ParseReadAnswer("401 rock 1402ce03 No such entry\r\n", &t, &fault));
   EXPECT_EQ(fault, cddbproto::AnswerFault::kUnreadable);
