@@ -51,7 +51,6 @@ CAnimeBitmap& Animator() {
 CSplashWnd::CSplashWnd(CAppSettings* settings) : m_pSettings(settings) {}
 
 CSplashWnd::~CSplashWnd() {
-  // The player's window goes with the splash's; the player with it.
   m_pPlayer.reset();
   if (g_splash == this) g_splash = nullptr;
 }
@@ -157,6 +156,9 @@ void CSplashWnd::HideSplash(CAppObjects* objects) {
 
 void CSplashWnd::PostNcDestroy() {
   if (g_splash == this) g_splash = nullptr;
+  // The player's window went with the splash's: the player (and the clip it
+  // plays) goes now with it, not when the splash object is deleted later.
+  m_pPlayer.reset();
 }
 
 void CSplashWnd::OnPaint() {

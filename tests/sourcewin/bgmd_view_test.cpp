@@ -184,14 +184,13 @@ TEST(BgmdView, ClicksChooseTheActivePane) {
 
 namespace {
 
-// A timer window that only shows.
-class ShownTimerWindow : public CTimerWinApi {
+// A timer window that only shows; as every frame, it owns itself once its
+// window exists and goes with its window.
+class ShownTimerWindow : public Window, public CTimerWinApi {
  public:
-  Window* GetFrameWindow() override { return &m_wnd; }
-  void CreateViews() override { ShowWindow(m_wnd.GetSafeHwnd(), SW_SHOW); }
-
- private:
-  Window m_wnd;
+  ShownTimerWindow() { SetAutoDelete(true); }
+  Window* GetFrameWindow() override { return this; }
+  void CreateViews() override { ShowWindow(GetSafeHwnd(), SW_SHOW); }
 };
 
 }  // namespace
