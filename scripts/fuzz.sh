@@ -26,7 +26,16 @@ fi
 CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTAVREL_FUZZ=ON >/dev/null
 cmake --build build-fuzz --target fuzz_targets --parallel 4
 # Each target's memory is bounded (2 GB: a parser that reads a file whole
-# past its limit shows as an out-of-memory crash).
+# past its limit shows as an out-of-memory crash). A unit of the database
+# fuzzer is small and in memory: one that takes seconds, or hundreds of MB
+# (a count read from the file sizing memory), is a finding that fails the
+# run, not a slow unit to note.
+limits() {
+  case "$1" in
+    discdb) echo "-timeout=5 -malloc_limit_mb=256 -rss_limit_mb=1024" ;;
+    *) echo "-rss_limit_mb=2048" ;;
+  esac
+}
 run() {
   local t=$1
   local work="build-fuzz/corpus/$t"
@@ -34,7 +43,8 @@ run() {
   cp -n "tests/fuzz/corpus/$t/"* "$work/" 2>/dev/null || true
   echo "== fuzz_$t for ${seconds}s"
   local rc=0
-  "build-fuzz/tests/fuzz/fuzz_$t" -max_total_time="$seconds" -print_final_stats=1 -rss_limit_mb=2048 \
+  # shellcheck disable=SC2046  # the limits are separate words
+  "build-fuzz/tests/fuzz/fuzz_$t" -max_total_time="$seconds" -print_final_stats=1 $(limits "$t") \
     -artifact_prefix="build-fuzz/crash-$t-" "$work" >"build-fuzz/fuzz_$t.log" 2>&1 || rc=$?
   tail -n 25 "build-fuzz/fuzz_$t.log"
   echo "== fuzz_$t ended with $rc"

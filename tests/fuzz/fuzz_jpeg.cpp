@@ -1,7 +1,7 @@
-// The JPEG conversion over any file: it ends with a BMP written or a failure
-// shown (never an exit or a read outside its buffers), refuses a picture
-// above the size limits before decoding it, and leaves no BMP after a
-// failure. The message box is replaced here by one that only counts, and
+// The JPEG conversion over any file: it ends with a BMP written (and at
+// most the one box that says the file ended early) or a failure shown
+// (never an exit or a read outside its buffers), refuses a picture above
+// the size limits before decoding it, and leaves no BMP after a failure. The message box is replaced here by one that only counts, and
 // the program's texts by empty ones.
 #include <sys/stat.h>
 #include <unistd.h>
@@ -36,9 +36,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const bool left = ::stat(bmp.c_str(), &st) == 0;
   if (result == 1) {
     // A picture within the limits: its BMP is at most 3 bytes a pixel and
-    // a row's padding over the header and grey table.
+    // a row's padding over the header and grey table. One box may come with
+    // it: the file ended before its picture did, and the user is told.
     const unsigned long most = 1078ul + 3ul * plat::kMaxPicturePixels + 4ul * plat::kMaxPictureSide;
-    if (!left || plat::g_boxes != 0 || static_cast<unsigned long>(st.st_size) > most) std::abort();
+    if (!left || plat::g_boxes > 1 || static_cast<unsigned long>(st.st_size) > most) std::abort();
     std::remove(bmp.c_str());
   } else if (result == 0) {
     if (left || plat::g_boxes != 1) std::abort();
