@@ -124,14 +124,15 @@ int CPccdDeck::Load() {
   m_nResume = 0;
   m_bReplay = true;
   m_discStates[0] = discstate::kNoDisc;
-  ReadDisc(2);
+  ReadDisc(2, true);
   return 0;
 }
 
 // Reads the disc in the drive (not again while it is loaded): its TOC, the
 // plausibility of the TOC, its record found or made; queryKind is the
-// kind of the CD-information lookup that follows.
-void CPccdDeck::ReadDisc(int queryKind) {
+// kind of the CD-information lookup that follows. A disc read later needs
+// the database to be loaded; the one found at the start plays without it.
+void CPccdDeck::ReadDisc(int queryKind, bool atLoad) {
   if (m_discStates[0] == discstate::kLoaded) return;
   ReadTocKey();
   BuildStatus();
@@ -141,13 +142,17 @@ void CPccdDeck::ReadDisc(int queryKind) {
     BuildStatus();
     return;
   }
-  if (!m_drive.IsTocPlausible() || m_pDatabase == nullptr) {
+  if (!m_drive.IsTocPlausible() || (m_pDatabase == nullptr && !atLoad)) {
     m_discStates[0] = discstate::kNotLoaded;
     BuildStatus();
     return;
   }
   m_discStates[0] = discstate::kLoaded;
   m_status.loaded = 1;
+  if (m_pDatabase == nullptr) {
+    BuildStatus();
+    return;
+  }
   std::string title;
   DetectCdText(&title);
   const int record = m_pDatabase->FindDiscByToc(m_tocKeys[0]);
@@ -265,10 +270,13 @@ int CPccdDeck::Pause() {
     m_pHost->StopTimer(kTimerPoll);
   }
   if (!m_bPaused) {
+    // An engine that has played its range out (a single track's end) has
+    // nothing to pause: the source pauses on its own and plays on from
+    // the resume seconds.
     if (stoppedOnTrack) {
       SetEmphasis(m_nCurrentTrack);
       rc = m_drive.PlayAt(m_nCurrentTrack, 0, 0, SingleRange(), true);
-    } else {
+    } else if (DriveCode() != ds::kStopped) {
       rc = m_drive.Pause(0);
     }
     m_pHost->StopTimer(kTimerPoll);
@@ -301,6 +309,12 @@ int CPccdDeck::PauseAt(int /*disc*/, int track) {
   const int first = m_tocKeys[0][0], last = m_tocKeys[0][1];
   if (track > last || (track >= 1 && track < first)) return 0;
   const int before = GetPlayState();
+  // Data tracks are skipped first: a cue that finds no audio track does
+  // nothing, also while playing.
+  if (track >= 1) {
+    track = AudioTrackFrom(track);
+    if (track == 0) return 0;
+  }
   if (m_nSearch == 0) {
     if ((m_bPlaying || m_bPaused) && !m_bNavBusy && !m_bSingle) return Pause();
     if (!m_bNavBusy && !m_bSingle && track <= 0) {
@@ -557,27 +571,32 @@ void CPccdDeck::PostReport(std::uint32_t code, std::uint32_t argument) {
     case kPauseAsked: m_pHost->PostReport(kPausedReport, 0); break;
     case kElapsed: {
       int t = 0, s = 0, f = 0;
-      // Outside every track (the range has been played out) the engine's
-      // own range-end report decides what follows.
-      if (m_drive.GetPosition(&t, &s, &f) != 0) break;
+      // Past the disc's last track the position names the track after it
+      // and no seconds. Only a single track's end is taken from it (with
+      // the seconds last reported); otherwise the engine's own range-end
+      // report decides what follows.
+      if (m_drive.GetPosition(&t, &s, &f) != 0) {
+        if (!m_bSingle || m_bPaused || m_nCurrentTrack == 0) break;
+        s = m_nLastReported;
+        f = 0;
+      }
+      std::uint32_t report = kElapsed, value = static_cast<std::uint32_t>(s);
       if (t != m_nCurrentTrack && !m_bPaused) {
         if (m_bSingle) {
-          m_pHost->PostReport(kRangeEnd, static_cast<std::uint32_t>(s));
-          m_pHost->StopTimer(kTimerPoll);
-          Pause();
+          EndSingleTrack(s);
           break;
         }
         if (m_nPlayMode0 == 2) {
           PlayDisc(m_nCurrentDisc, m_nCurrentTrack);
           break;
         }
-        m_nLastFrame = f;
-        m_pHost->PostReport(kTrack, (static_cast<std::uint32_t>(t) << 8) | disc);
-        break;
+        report = kTrack;
+        value = (static_cast<std::uint32_t>(t) << 8) | disc;
       }
+      // Within a second (a larger frame than last seen) nothing is posted.
       const bool sameSecond = f > m_nLastFrame;
       m_nLastFrame = f;
-      if (!sameSecond) m_pHost->PostReport(kElapsed, static_cast<std::uint32_t>(s));
+      if (!sameSecond) m_pHost->PostReport(report, value);
       break;
     }
     default: break;
@@ -679,17 +698,30 @@ void CPccdDeck::OnElapsed(int seconds) {
       m_bRewound = false;
     }
   } else if (length > 0 && seconds >= length && m_nCurrentTrack >= lastAudio) {
-    if (m_bSingle) PostReport(kRangeEnd, static_cast<std::uint32_t>(seconds));
-    else if (m_nPlayMode0 == 1) PlayDisc(1, FirstAudioTrack());
-    else if (m_nPlayMode0 == 2) PlayDisc(m_nCurrentDisc, m_nCurrentTrack);
-    else Stop();
-    m_nElapsed = 0;
+    if (m_bSingle) {
+      // The time stays where the track ended.
+      EndSingleTrack(seconds);
+    } else {
+      if (m_nPlayMode0 == 1) PlayDisc(1, FirstAudioTrack());
+      else if (m_nPlayMode0 == 2) PlayDisc(m_nCurrentDisc, m_nCurrentTrack);
+      else Stop();
+      m_nElapsed = 0;
+    }
   }
   if (m_nElapsed != m_nLastReported) {
     HintTime();
     m_nLastReported = m_nElapsed;
     m_bRestarted = false;
   }
+}
+
+// A dubbing run takes one track at a time: at its end the run is told
+// (0x3809 with the seconds reached), the poll stops and the source pauses
+// on the track, also on the disc's last track.
+void CPccdDeck::EndSingleTrack(int seconds) {
+  m_pHost->PostReport(kRangeEnd, static_cast<std::uint32_t>(seconds));
+  m_pHost->StopTimer(kTimerPoll);
+  if (!m_bPaused) Pause();
 }
 
 void CPccdDeck::HintTime() {

@@ -170,12 +170,13 @@ class CPccdDeck : public CDiscDeck,
   void ReadTocKey();
   void BuildStatus();
   void FillDataTracks();
-  void ReadDisc(int queryKind);
+  void ReadDisc(int queryKind, bool atLoad = false);
   // The status block's text flags and language byte from the disc's
   // CD-TEXT; the English disc title when there is one.
   void DetectCdText(std::string* englishTitle);
   void OnDiscGone();
   void OnElapsed(int seconds);
+  void EndSingleTrack(int seconds);
   void Hint(HintCode code, int v1 = 0, int v2 = 0, int v3 = 0, int v4 = 0);
   void HintTime();
   bool SingleRange() const { return m_bSingle || m_nPlayMode0 == 2; }

@@ -127,7 +127,8 @@ void CPccdDeck::Reload() {
   const TocKey oldKey = m_tocKeys[0];
   OnDiscGone();
   if (code == ds::kStopped || code == ds::kPlaying || code == ds::kPaused || code == ds::kReadFailed) {
-    ReadDisc(2);
+    // Read as a disc put in: its lookup starts when lookups are automatic.
+    ReadDisc(3);
     Hint(pchint::kDisc, 1);
   }
   if (m_pDatabase == nullptr) {
@@ -135,12 +136,13 @@ void CPccdDeck::Reload() {
     return;
   }
   if (code == ds::kNoDisc || m_status.language == 0) return;
-  // The record found again is the old one (the same disc): it is rebuilt
-  // from the disc's texts. The new record is made first and takes the
-  // user's URL, genre and clip links before the old one goes, so that a
-  // failure loses nothing and no record number is assumed.
-  const int current = m_records[0] >= 0 ? m_records[0] : old;
-  if (current < 0 || m_tocKeys[0] != oldKey) return;
+  // The record of the disc just read (the old one for the same disc, else
+  // the one found or made for the disc now in the drive) is rebuilt from
+  // the disc's texts. The new record is made first and takes the user's
+  // URL, genre and clip links before the old one goes, so that a failure
+  // loses nothing and no record number is assumed.
+  const int current = m_records[0] >= 0 ? m_records[0] : m_tocKeys[0] == oldKey ? old : -1;
+  if (current < 0) return;
   Broadcast(CUpdateHint(hint::kCategoryAll, changerhint::kLongOperation, 1));
   std::string url;
   m_pDatabase->GetUrl(current, url);

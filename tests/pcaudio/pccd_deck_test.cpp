@@ -117,7 +117,8 @@ TEST(PccdDeck, TheLinksPcAudioFlagFollowsEachTracksPreEmphasisOverUsb) {
   CPccdDeck deck(&driver, nullptr, nullptr, nullptr, std::move(host),
                  plat::CapturePcmSink::Factory(std::make_shared<plat::CapturePcmSink::Record>(), 10));
   ASSERT_EQ(deck.Load(), 0);
-  ASSERT_EQ(deck.GetDiscState(1), discstate::kNotLoaded) << "no database: the disc is not loaded";
+  EXPECT_EQ(deck.GetDiscState(1), discstate::kLoaded) << "no database: the disc found at the start is loaded";
+  EXPECT_LT(deck.GetSlotRecord(1), 0);
   struct Step {
     const char* name;
     int track;

@@ -130,6 +130,56 @@ TEST(PccdRecords, ReloadRebuildsTheRecordAndKeepsUrlGenreAndClips) {
   EXPECT_TRUE(r.log.Has(hint::kCategoryAll, changerhint::kLongOperation, 0));
 }
 
+// The drive holds another disc than the one last read (its reports have
+// not come yet): Reload reads it and rebuilds its record from its CD-TEXT,
+// and the windows learn of the reload.
+TEST(PccdRecords, ReloadWithAnotherDiscInTheDriveRebuildsItsRecord) {
+  const auto other = sim::CdImageSpec::Audio(4, 2);
+  PccdRig r(other);
+  ASSERT_EQ(r.Start(), 0);
+  const TocKey otherKey = r.deck->GetTocKey(1);
+  ASSERT_EQ(r.deck->SetTrackTitle(kTextFirst, 1, "My own title", 0), 0);
+  // The tray opened (the engine sees it), a disc put in and the tray closed.
+  auto swap = [&](const sim::CdImageSpec& spec) {
+    r.drive.OpenTray();
+    EXPECT_TRUE(unittest::WaitUntil([&] { return r.deck->Drive().Engine().GetState() == pcaudio::kTrayOpen; }, 8000));
+    r.drive.ChangeDisc(spec);
+    r.drive.CloseTray();
+  };
+  // Another disc is read, then the first one goes back into the drive.
+  swap(sim::CdImageSpec::Audio(3, 2));
+  ASSERT_TRUE(r.RunUntil([&] { return r.deck->GetTocKey(1) != otherKey && r.deck->GetSlotRecord(1) >= 0; }));
+  swap(other);
+  r.log.hints.clear();
+  r.deck->Reload();
+  EXPECT_EQ(r.deck->GetTocKey(1), otherKey);
+  const int record = r.deck->GetSlotRecord(1);
+  ASSERT_GE(record, 0);
+  EXPECT_EQ(r.db.FindDiscByToc(otherKey), record) << "one record for the disc";
+  std::string text;
+  r.deck->GetTrackTitle(kTextFirst, 1, &text, 0);
+  EXPECT_EQ(text, "Tone 1") << "the texts come from the disc again";
+  EXPECT_TRUE(r.HasHint(pchint::kDisc, 1));
+  EXPECT_TRUE(r.log.Has(hint::kCategoryAll, changerhint::kLongOperation, 1));
+  EXPECT_TRUE(r.log.Has(hint::kCategoryAll, changerhint::kLongOperation, 0));
+  EXPECT_TRUE(r.HasHint(pchint::kReloaded, 0));
+}
+
+// Reload reads the disc as one put in: with automatic lookups a disc
+// without CD-TEXT (whose record stays) is looked up.
+TEST(PccdRecords, ReloadLooksUpADiscWithoutCdTextWhenLookupsAreAutomatic) {
+  auto spec = sim::CdImageSpec::Audio(3, 2);
+  spec.cdText = false;
+  PccdRig r(spec);
+  ASSERT_EQ(r.Start(), 0);
+  changertest::FakeCddb manager;
+  manager.autoLookup = 1;
+  r.deck->SetCddbService(&manager);
+  r.deck->Reload();
+  EXPECT_EQ(manager.attaches, std::vector<int>{cddb::kClientPcCd});
+  EXPECT_EQ(manager.requests.size(), 1u);
+}
+
 // A lookup stores the track starts read from the drive first and goes to
 // the manager as client 3; without a manager it ends quietly.
 TEST(PccdRecords, LookupsStartFromTheTrackStartsTheDriveReads) {

@@ -130,6 +130,44 @@ TEST(PccdTransport, SingleTrackModePausesWhenTheNextTrackBegins) {
   EXPECT_FALSE(r.host->Running(kTimerPoll));
 }
 
+// As a dubbing run drives it: the track cued paused in single-track mode,
+// then resumed. Whether the disc goes on or ends after it, the source
+// pauses on the track, its poll stopped, and a press of Play plays again.
+TEST(PccdTransport, SingleTrackModeEndsEachTrackPausedWithItsPollStopped) {
+  struct Case {
+    const char* name;
+    int track;
+  } cases[] = {{"a middle track", 2}, {"the disc's last track", 3}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PccdRig r(Spec(3, 1), 10);
+    ASSERT_EQ(r.Start(), 0);
+    r.deck->SetSourceFlag();
+    ASSERT_EQ(r.deck->PauseAt(1, c.track), 0);
+    r.Pump();
+    ASSERT_EQ(r.deck->Pause(), 0);
+    r.Pump();
+    ASSERT_EQ(r.deck->GetPlayState(), playstate::kPlay);
+    r.host->posted.clear();
+    EXPECT_TRUE(r.RunUntil([&] { return r.deck->GetPlayState() != playstate::kPlay; }));
+    r.Advance(100);
+    EXPECT_EQ(r.deck->GetPlayState(), playstate::kPause);
+    EXPECT_EQ(r.deck->GetCurrentTrack(), c.track);
+    EXPECT_FALSE(r.host->Running(kTimerPoll));
+    EXPECT_FALSE(r.host->Posted(kEnded)) << "the run is not told of a stop";
+    const int seconds = r.deck->GetElapsedSeconds();
+    r.Advance(1000);
+    EXPECT_EQ(r.deck->GetElapsedSeconds(), seconds) << "the time stands still";
+    // The run over, Play plays the track again from where it paused.
+    r.deck->ClearSourceFlag();
+    ASSERT_EQ(r.deck->Play(), 0);
+    r.Pump();
+    EXPECT_EQ(r.deck->GetPlayState(), playstate::kPlay);
+    EXPECT_TRUE(r.host->Running(kTimerPoll));
+    EXPECT_EQ(r.deck->Drive().Engine().GetState(), pcaudio::kPlaying);
+  }
+}
+
 TEST(PccdTransport, FastForwardMovesTwentySecondsASecondAndGoesOnIntoTheNextTrack) {
   PccdRig r(Spec(3, 60), 1);
   ASSERT_EQ(r.Start(), 0);
@@ -183,6 +221,14 @@ TEST(PccdTransport, DataTracksAreSkipped) {
     r.deck->Stop();
     r.Pump();
   }
+  // A cue onto the trailing data track finds no audio track: playing goes
+  // on, unpaused.
+  r.deck->SetPlayMode(0, 0);
+  PlayTrack(r, 1);
+  EXPECT_EQ(r.deck->PauseAt(1, 4), 0);
+  r.Advance(20);
+  EXPECT_EQ(r.deck->GetPlayState(), playstate::kPlay);
+  EXPECT_EQ(r.deck->GetCurrentTrack(), 1);
 }
 
 TEST(PccdTransport, RemovingTheDiscWhilePlayingClearsItAndTellsTheViews) {
