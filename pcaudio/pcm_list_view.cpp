@@ -121,14 +121,13 @@ constexpr SplitRoute kSplitRoutes[] = {
     {HintCode::kSpaceOnRow, 0, {S::kFocused}},
     {HintCode::kPagePressed, 0, {S::kFocused}},
     {HintCode::kPageReleased, 0, {S::kFocused}},
-    // The display mode, an open, select-all, the splitter, and the focus
-    // moves, status and focus-frame notices.
+    // The display mode, an open, select-all, the splitter, and the status
+    // and focus-frame notices. (The focus leaving a list goes by its
+    // value, before these routes.)
     {HintCode::kDisplayModeRequest, 0, {S::kWindowOnly}},
     {HintCode::kOpenRequest, 0, {S::kWindowOnly}},
     {HintCode::kSelectAll, 0, {S::kWindowOnly}},
     {HintCode::kSplitterMoved, 0, {S::kWindowOnly}},
-    {HintCode::kFocusLeavesBack, 0, {S::kWindowOnly}},
-    {HintCode::kFocusLeavesForward, 0, {S::kWindowOnly}},
     {HintCode::kStatus, 0, {S::kWindowOnly}},
     {HintCode::kFocusRedraw, 0, {S::kWindowOnly}},
 };
@@ -223,12 +222,11 @@ void CPcmSplitView::CreateSecondParts() {
   if (!m_pArea) {
     if (m_table.playLists) m_pArea = std::make_unique<CPlayListArea>(Host(), slot::kHd, this, kPlayListFlags);
     else m_pArea = std::make_unique<CPcmListArea>(Host(), slot::kMusicLibrary, this, kLibraryFlags);
-    // The music library lists its tracks by their titles, as the files'
-    // own pane does, whatever the main pane shows at the window's opening
-    // (a CD shows its file-name column).
-    const std::uint32_t mode = m_table.playLists ? static_cast<std::uint32_t>(m_nViewMode) : listmode::kTitle;
-    // Placed beyond the single window until a split shows it.
-    m_pArea->Create(mode, client.right, client.top, client.right + client.Width(), client.bottom);
+    // The second area starts in the view's column mode (a CD and most
+    // sources show the file-name column); placed beyond the single window
+    // until a split shows it.
+    m_pArea->Create(static_cast<std::uint32_t>(m_nViewMode), client.right, client.top,
+                    client.right + client.Width(), client.bottom);
   }
   if (!m_pBar) {
     if (m_table.playLists) m_pBar = std::make_unique<CPlayToolBar>(Host(), Host(), slot::kHd, this, m_nDisplayFlags);
@@ -548,10 +546,13 @@ bool CPcmSplitView::OnSplitHint(CView* sender, std::intptr_t lHint, const CUpdat
     return true;
   }
   if (h.m_nCode == HintCode::kFunctionChanged && (mine || m_nCategory != hint::kCategoryTuner)) {
+    // The second area learns of every change of function first, also of
+    // one that leaves the main pane as it is (the library's own, while
+    // split): its button panels follow the function.
+    if (mine) ToArea(h);
     if (!m_table.playLists) ToBar(h);
     if (SlotFromNumber(h.m_nValue1) == m_nSourceType) return true;
     if (split && m_table.ignoresLibrarySource && SlotFromNumber(h.m_nValue1) == slot::kMusicLibrary) return true;
-    if (mine) ToArea(h);
     if (!m_table.playLists && m_bSplit != 0) SetSplit(false);
     CDiscView::OnUpdate(sender, lHint, &h);
     if (m_table.playLists && m_bSplit != 0) SetSplit(false);
@@ -576,6 +577,14 @@ bool CPcmSplitView::OnSplitHint(CView* sender, std::intptr_t lHint, const CUpdat
     return true;
   }
   switch (code) {
+    case HintCode::kFocusLeavesBack:
+    case HintCode::kFocusLeavesForward:
+      // The focus leaving a list (value 0) is the business of the area
+      // holding it; Tab and Shift+Tab themselves (value 1) walk the view's
+      // stops.
+      if (h.m_nValue1 != 0 || m_nFocusArea != 1) return false;
+      ToArea(h);
+      return true;
     case HintCode::kItemSelected:
     case HintCode::kRowDoubleClick:
       if (!m_table.playLists) {
@@ -621,6 +630,8 @@ bool CPcmSplitView::OnSplitHint(CView* sender, std::intptr_t lHint, const CUpdat
 }
 
 void CPcmSplitView::OnUpdate(CView* sender, std::intptr_t lHint, const CObject* pHint) {
+  // Nothing while the program closes its windows.
+  if (const CAppHost* app = Host(); app != nullptr && app->IsClosingWindows()) return;
   const auto* h = dynamic_cast<const CUpdateHint*>(pHint);
   if (lHint != hint::kHintNumber || h == nullptr || !m_pDiscPane) {
     CDiscView::OnUpdate(sender, lHint, pHint);

@@ -7,9 +7,9 @@ selector, an MP3 file's version 1 title (not its path) and the name of one
 that starts with a version 2 tag, with the files' real lengths; a file
 plays, the library's list is made of the album's tracks and plays under
 the PC function. The source window is first opened on the CD and turned to
-the files; the library beside them lists its titles too, and its selector
-names the column it shows as its menu switches between the titles and the
-files' names. A file whose name has letters beyond ASCII shows its name as
+the files; the library beside them starts in the column the window opened
+with (the files' names), and its selector names the column it shows as its
+menu switches to the titles. A file whose name has letters beyond ASCII shows its name as
 it was typed. The library's own File registration (Ctrl+O) registers a file
 straight into it, and it plays."""
 import os
@@ -153,19 +153,21 @@ def main():
         j.click_text("02", sw)
         j.xdo("keyup", "ctrl")
         j.click_tip("Register to MUSIC LIBRARY", window=sw)
-        j.wait(lambda: len([r for r in j.rows(sw) if "Harbour Lights" in r]) >= 1 and
-               sum(r.count(SECOND) for r in j.rows(sw)) >= 2, "the library's list of the album's tracks")
+        # The library lists the files' names (cut short with their folders),
+        # as the window opened on the CD, with their lengths.
+        library = lambda: [t["t"].strip() for t in library_texts(j, j.window(cls="CPCMListView"))]
+        j.wait(lambda: len([t for t in library() if t.startswith("/")]) == 2 and
+               {"0'23\"", "0'09\""} <= set(library()), "the library's list of the album's tracks")
         j.shot("library list made")
-        check_library_column(j, sw, "TitleName", titles=True)
+        check_library_column(j, sw, "FileName", titles=False)
 
-        # The library's own selector: its menu shows the files' names, then
-        # the titles again, and the selector names each.
+        # The library's own selector: its menu shows the titles, and the
+        # selector names them.
         selector = max((t for t in j.tips(sw) if t["t"].startswith("Text display mode selector")),
                        key=lambda t: t["x"])
-        for mode, titles in (("FileName", False), ("TitleName", True)):
-            j.click(*j.centre(selector))
-            j.click_menu(mode)
-            check_library_column(j, sw, mode, titles)
+        j.click(*j.centre(selector))
+        j.click_menu("TitleName")
+        check_library_column(j, sw, "TitleName", titles=True)
         j.shot("library column chosen")
 
         # The library under the PC function: its list plays.

@@ -7,12 +7,14 @@
 #include <gtest/gtest.h>
 
 #include "app/quenday_doc.h"
+#include "pcaudio/pcm_album_selector.h"
 #include "pcaudio/pcm_list_area.h"
 #include "pcaudio/pcm_list_view.h"
 #include "pcaudio/pcm_tool_bar.h"
 #include "pcaudio/pcm_track_pane.h"
 #include "panes/track_list.h"
 #include "skin/mode_button.h"
+#include "skin/skin_button.h"
 #include "platform/ui/file_dialog.h"
 #include "platform/ui/resources.h"
 #include "platform/ui/shell.h"
@@ -21,6 +23,8 @@
 #include "panes/pane_buttons.h"
 #include "panes/source_label.h"
 #include "sourcewin/file_edit_panel.h"
+#include "sourcewin/list_edit_panel.h"
+#include "sourcewin/transport_panel.h"
 #include "sourcewin/track_area.h"
 #include "sourcewin/update_hints.h"
 #include "tests/common/text_fit.h"
@@ -384,11 +388,11 @@ TEST(PcmListView, LeavingSplitOnTheLibrarySwitchesToTheMusicFiles) {
   EXPECT_EQ(view->TreeViewFlags(), 0u);
 }
 
-// The library beside a window opened on the CD (which shows its file-name
-// column) lists its tracks by their titles, and its selector always names
-// the column it shows: at the split, and after each mode chosen from its
-// own menu.
-TEST(PcmListView, TheLibraryListsItsTitlesAndItsSelectorNamesTheColumnShown) {
+// The library beside a window opened on the CD starts in the view's column
+// mode, the CD's file-name column, and its selector always names the
+// column it shows: at the split, and after each mode chosen from its own
+// menu.
+TEST(PcmListView, TheLibraryOfAWindowOpenedOnTheCdShowsTheFileNameColumn) {
   ViewRig r;
   ASSERT_TRUE(r.ok);
   CPCMListView* view = r.Open();
@@ -402,9 +406,9 @@ TEST(PcmListView, TheLibraryListsItsTitlesAndItsSelectorNamesTheColumnShown) {
     return LoadString(button->GetText().CurrentStringId(button->GetState()));
   };
   auto listed = [&] { return area->Pane()->GetTrackList()->GetModeWord(); };
-  EXPECT_EQ(area->GetColumnMode(), listmode::kTitle);
-  EXPECT_EQ(listed(), listmode::kTitle);
-  EXPECT_EQ(shown(), "TitleName");
+  EXPECT_EQ(area->GetColumnMode(), listmode::kFileName);
+  EXPECT_EQ(listed(), listmode::kFileName);
+  EXPECT_EQ(shown(), "FileName");
   // The library's side chosen, then its column modes (its selector's menu).
   const RECT list = view->GetListRect();
   test::Click(view->GetSafeHwnd(), list.left + 30, list.bottom - 12);
@@ -414,7 +418,7 @@ TEST(PcmListView, TheLibraryListsItsTitlesAndItsSelectorNamesTheColumnShown) {
     unsigned command;
     std::uint32_t mode;
     const char* name;
-  } modes[] = {{32778, listmode::kFileName, "FileName"}, {32774, listmode::kTitle, "TitleName"}};
+  } modes[] = {{32774, listmode::kTitle, "TitleName"}, {32778, listmode::kFileName, "FileName"}};
   for (const auto& m : modes) {
     SCOPED_TRACE(m.name);
     SendMessage(view, WM_COMMAND, m.command, 0);
@@ -422,6 +426,71 @@ TEST(PcmListView, TheLibraryListsItsTitlesAndItsSelectorNamesTheColumnShown) {
     EXPECT_EQ(area->GetColumnMode(), m.mode);
     EXPECT_EQ(listed(), m.mode);
     EXPECT_EQ(shown(), m.name);
+  }
+}
+
+// A switch to the music library while split leaves the panes as they are
+// (the library already shows beside the files), but the main unit's hint
+// reaches the library's area: both its button panels refresh. Each panel
+// first shows a stale state, its first shown button turned over.
+TEST(PcmListView, ASplitSwitchToTheMusicLibraryRefreshesBothButtonPanelsOfTheLibrary) {
+  ViewRig r;
+  ASSERT_TRUE(r.ok);
+  CPCMListView* view = r.Open();
+  ASSERT_NE(view, nullptr);
+  r.Split(*view);
+  ASSERT_TRUE(view->IsSplit());
+  CPcmListArea* area = view->GetListArea();
+  struct Panel {
+    const char* name;
+    CFuncPanel* panel;
+    int button = -1;
+    std::uint32_t fresh = 0;
+  } panels[] = {{"transport", area->Transport()}, {"list edit", area->EditPanel()}};
+  for (Panel& p : panels) {
+    SCOPED_TRACE(p.name);
+    ASSERT_NE(p.panel, nullptr);
+    for (int n = 0; n < p.panel->ButtonCount() && p.button < 0; ++n)
+      if (!p.panel->Button(n).IsHidden()) p.button = n;
+    ASSERT_GE(p.button, 0);
+    p.fresh = p.panel->Button(p.button).GetState();
+    plat::Dc* dc = p.panel->GetDrawDC();
+    ASSERT_NE(dc, nullptr);
+    if ((p.fresh & CSkinButton::kDisabled) != 0) p.panel->EnableButton(p.button, *dc);
+    else p.panel->DisableButton(p.button, *dc);
+    p.panel->EndDraw(dc);
+    ASSERT_NE(p.panel->Button(p.button).GetState(), p.fresh);
+  }
+  view->SendSelfHint(HintCode::kFunctionChanged, SlotNumber(slot::kMusicLibrary));
+  r.rig->Settle();
+  EXPECT_TRUE(view->IsSplit());
+  EXPECT_EQ(view->GetSourceType(), slot::kAudioFile) << "the main pane stays";
+  for (const Panel& p : panels) EXPECT_EQ(p.panel->Button(p.button).GetState(), p.fresh) << p.name;
+}
+
+// The focus leaving a list (hints 134 and 135 with value 0) goes to the
+// area that holds the keyboard focus: with the focus in the library's area
+// its album selector gives it up, and the main pane's list keeps its own.
+TEST(PcmListView, TheFocusLeavingAListGoesToTheAreaHoldingTheFocus) {
+  for (const HintCode code : {srchint::kFocusLeavesBack, srchint::kFocusLeavesForward}) {
+    SCOPED_TRACE(static_cast<int>(code));
+    ViewRig r;
+    ASSERT_TRUE(r.ok);
+    CPCMListView* view = r.Open();
+    ASSERT_NE(view, nullptr);
+    r.Split(*view);
+    ASSERT_TRUE(view->IsSplit());
+    CPcmAlbumSelector* selector = view->GetListArea()->Selector();
+    view->OnCtrlTab();
+    ASSERT_EQ(view->GetFocusArea(), 1);
+    selector->OnUpdateHint(nullptr, 1, CUpdateHint(hint::kCategoryAll, srchint::kFocusEnters, selector::kFocusId));
+    ASSERT_NE(selector->GetFocusRow(), 0);
+    // Value 2: the flags of the list the focus leaves, the library area's.
+    constexpr int kLibraryAreaFlags = 0x108;
+    view->SendSelfHint(code, 0, kLibraryAreaFlags);
+    r.rig->Settle();
+    EXPECT_EQ(selector->GetFocusRow(), 0);
+    EXPECT_EQ(view->GetFocusArea(), 1);
   }
 }
 
