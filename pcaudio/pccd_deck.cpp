@@ -270,14 +270,15 @@ int CPccdDeck::Pause() {
     m_pHost->StopTimer(kTimerPoll);
   }
   if (!m_bPaused) {
-    // An engine that has played its range out (a single track's end) has
-    // nothing to pause: the source pauses on its own and plays on from
-    // the resume seconds.
     if (stoppedOnTrack) {
       SetEmphasis(m_nCurrentTrack);
       rc = m_drive.PlayAt(m_nCurrentTrack, 0, 0, SingleRange(), true);
-    } else if (DriveCode() != ds::kStopped) {
+    } else {
       rc = m_drive.Pause(0);
+      // An engine that has played its range out (a single track's end,
+      // also while it was asked) has nothing to pause: the source pauses
+      // on its own and plays on from the resume seconds.
+      if (rc != 0 && DriveCode() == ds::kStopped) rc = 0;
     }
     m_pHost->StopTimer(kTimerPoll);
     m_bPaused = true;
