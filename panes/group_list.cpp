@@ -425,6 +425,10 @@ void CGroupList::RunItemCommand(int command) {
 void CGroupList::SetDisc(int item, bool redraw) {
   EndEdit(1, 0);
   SetCurrentItem(item);
+  TakeItem(redraw);
+}
+
+void CGroupList::TakeItem(bool redraw) {
   CountRows();
   ResetRowStates(true);
   if (Dc* dc = GetDrawDC()) {
@@ -450,7 +454,7 @@ int CGroupList::SetSource(FunctionSlot sourceType) {
 void CGroupList::SetGroupFilter(int value, int flag) {
   EndEdit(1, 0);
   CSourceList::SetGroupFilter(value, flag);
-  Reload(true, false);
+  TakeItem(true);
 }
 
 namespace {

@@ -87,6 +87,10 @@ class CGroupList : public CSourceList {
   void GetTitleRect(plat::RECT* rc, plat::RECT rowRect) override;
   // Makes the item current (a running edit is committed first).
   void SetDisc(int item, bool redraw);
+  // What a new item (or a new group filter) brings: the rows counted again,
+  // their states reset, the scroll range, the PC sources' one-line title,
+  // no Shift-click anchor.
+  void TakeItem(bool redraw);
   // Every row's word again (reset, or a changed row count), or only the
   // selection cleared.
   void ResetRowStates(bool reset);

@@ -921,6 +921,12 @@ TEST(SourceLists, APcSourcesGroupListNamesANewDiscOnOneLine) {
       EXPECT_FALSE(first.empty());
       EXPECT_EQ(second.empty(), c.after != listmode::kTitleFile) << "one title line";
     }
+    // A new group filter takes the rows as a new disc does.
+    list.SetModeWord(c.mode);
+    if (rows) list.ToggleRow(1);
+    list.SetGroupFilter(0, 1);
+    EXPECT_EQ(list.GetModeWord(), c.after);
+    EXPECT_EQ(list.GetAnchorRow(), 0);
     list.m_pDevice = nullptr;
   }
 }
