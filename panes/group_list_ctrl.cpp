@@ -593,10 +593,18 @@ void CGroupListCtrl::OnListEvent(const CUpdateHint& hint, int arg1, int arg2) {
       }
       case HintCode::kCurrentTrack: {
         const int row = RowOfTrack(b);
-        const int group = GroupRowOf(row);
-        if (group > 0 && group != row) RedrawRow(group);
-        if (row > 0) RedrawRow(row);
-        if (GetAnimationRow() > 0 && GetAnimationRow() != row) RedrawRow(GetAnimationRow());
+        const int animated = GetAnimationRow();
+        if (animated == 0 || b < 1 || row < 1) RedrawAll();
+        if (animated == 0) {
+          RefreshRowCount();
+          const int group = GroupRowOf(row);
+          if (group > 0 && group != row) RedrawRow(group);
+          if (row > 0) RedrawRow(row);
+        } else if (animated != row) {
+          RedrawGroupHeaders(animated, row);
+          RedrawRow(animated);
+          if (row > 0) RedrawRow(row);
+        }
         if (focus.GetId() == kFocusIdListRow) focus.Repaint(OwnerHwnd());
         break;
       }

@@ -579,6 +579,8 @@ void CSourceLabel::OnUpdate(const CUpdateHint& hint) {
       [[fallthrough]];
     case HintCode::kDiscContents: case HintCode::kDiscGone: case HintCode::kPressEnded: case HintCode::kFunctionChanged: case HintCode::kTracksRebuilt:
       EndTitleEdit(true, false);
+      // A hint that redraws the label ends its pressed look.
+      m_bPressed = false;
       Redraw();
       break;
     case listhint::kEditWriteFlag: m_bWriteBack = hint.m_nValue1 != 0; break;

@@ -624,6 +624,8 @@ void CTrackList::OnDeviceState(int state) {
         RedrawRow(old);
         if (current != old && current > 0) RedrawRow(current);
       }
+      if (CFocusHighlight& focus = CSkinContext::GetFocusHighlight(); focus.GetId() == kFocusIdListRow)
+        focus.Repaint(OwnerHwnd());
       break;
     }
     case playstate::kPlay: case playstate::kPause: case 21:
