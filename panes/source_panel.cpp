@@ -128,6 +128,7 @@ void CSourcePanel::Create(std::uint32_t titleMode, int listMode) {
     if (!m_pLabel) {
       m_pLabel = std::make_unique<CSourceLabel>(Host(), Host(), m_nSourceType, m_pView, m_dwFlags, back);
       m_pLabel->SetTitleMode(sideMode);
+      m_pLabel->SetFileContext(m_selection[0], m_selection[1], m_selection[2]);
       m_pLabel->SetGroupMode(m_bGroupMode);
       m_pLabel->SetCurrentItem(m_nCurrentItem);
     }
@@ -517,7 +518,10 @@ void CSourcePanel::SetMediaSelection(int node, int kind, int position) {
   m_selection[2] = position;
   for (CGroupList* g : {m_pGroupList.get(), m_pGroupVariant.get()})
     if (g != nullptr) g->SetSelection(node, kind, position);
-  if (m_pLabel) m_pLabel->SetCurrentItem(m_nCurrentItem);
+  if (m_pLabel) {
+    m_pLabel->SetFileContext(node, kind, position);
+    m_pLabel->SetCurrentItem(m_nCurrentItem);
+  }
   ForPanels([&](CPaneButtons& p) { p.SetSelection(node, kind, position); });
 }
 
