@@ -106,6 +106,18 @@ TEST(PcmMedia, AClickSwitchesTheStereosFunctionAndTheCurrentRowDoesNothing) {
   EXPECT_EQ(rig.Tree().GetCurrentRow(), rig.RowOf(rig.Name(kLibrary)));
 }
 
+// A long operation (hint 30: value 1 at its start, 0 at its end) marks the
+// tree's scroll bar busy while it runs.
+TEST(PcmMedia, ALongOperationMarksTheScrollBarBusy) {
+  Rig rig(kWebRadio);
+  ASSERT_TRUE(rig.ok);
+  for (const int value : {1, 0}) {
+    const CUpdateHint h(GetSourceFunctionCode(kWebRadio), HintCode::kBusy, value);
+    rig.bar.doc->UpdateAllViews(nullptr, hint::kHintNumber, &h);
+    EXPECT_EQ(rig.Tree().IsBarBusy(), value != 0);
+  }
+}
+
 TEST(PcmMedia, TheRecordingQuestionGuardsAFunctionChange) {
   for (const int answer : {IDCANCEL, IDOK}) {
     SCOPED_TRACE(answer);
