@@ -383,12 +383,14 @@ TEST(MusicPlayback, RealEncodedFilesOpenWithTheirLengths) {
 // Of a file's own tags only an MP3 file's version 1 tag titles its track:
 // one that starts with a version 2 tag keeps its name whatever its tags
 // hold, and a FLAC file, which the desktop's player would play, is not a
-// kind the source registers.
+// kind the source registers. A file that starts with a version 2 tag takes
+// the player's length: its frames are not walked from the tag's bytes,
+// where a text in UTF-16 (its mark FF FE) looks like a frame header.
 TEST(MusicPlayback, OnlyAVersion1TagTitlesARealFile) {
   if (!HasProgram("lame") || !HasProgram("ffmpeg")) GTEST_SKIP() << "lame or ffmpeg missing";
   Playback r;
   const std::string v2 = r.dir / "harbour.mp3", both = r.dir / "tide.mp3", flac = r.dir / "bay.flac";
-  ASSERT_TRUE(EncodeMp3(v2, 2000, {"--id3v2-only", "--tt", "Harbour Lights", "--ta", "Sea Band"}));
+  ASSERT_TRUE(EncodeMp3(v2, 2000, {"--id3v2-only", "--id3v2-utf16", "--tt", "Harbour Lights", "--ta", "Sea Band"}));
   ASSERT_TRUE(EncodeMp3(both, 2000, {"--add-id3v2", "--tt", "Tide", "--ta", "Sea Band"}));
   const std::string wav = WriteTone(r.dir / "bay.wav", 2000);
   ASSERT_TRUE(RunProgram({"ffmpeg", "-loglevel", "error", "-y", "-i", wav, "-metadata", "title=Bay", flac}));
@@ -398,7 +400,7 @@ TEST(MusicPlayback, OnlyAVersion1TagTitlesARealFile) {
   EXPECT_EQ(r.TrackTitle(0, 2), "tide.mp3");
   EXPECT_EQ(r.db.GetTrackArtist(0, 1, 1), "");
   EXPECT_EQ(r.db.GetTrackArtist(0, 2, 1), "");
-  EXPECT_NEAR(r.deck->GetTrackTime(0, 1), 2, 1);
+  EXPECT_EQ(r.deck->GetTrackTime(0, 1), 2);
   EXPECT_EQ(r.deck->RegisterFile(flac, 0), kMsgUnsupported);
   EXPECT_EQ(r.deck->GetTrackCount(0), 2);
 }
