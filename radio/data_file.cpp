@@ -8,6 +8,12 @@
 
 namespace {
 
+constexpr char kEndOfFileMark = 0x1A;
+// A text file may carry a few stray control bytes (a NUL, a mark); a file
+// where more than one byte in this many is one holds no text.
+constexpr std::size_t kStrayControlBytes = 4;
+constexpr std::size_t kControlShareOfBinary = 32;
+
 // Renames a damaged file aside; its new name, or empty when it could not move.
 std::string SetAside(CFileSystem& files, const std::string& path) {
   const std::string aside = plat::DamagedName(
@@ -48,9 +54,12 @@ StationFileRead ReadStationFile(CFileSystem& files, const std::string& path,
 }
 
 bool IsStationText(std::string_view data) {
-  return std::none_of(data.begin(), data.end(), [](char c) {
+  // End-of-file marks that an old editor left behind the text.
+  while (!data.empty() && data.back() == kEndOfFileMark) data.remove_suffix(1);
+  const auto stray = static_cast<std::size_t>(std::count_if(data.begin(), data.end(), [](char c) {
     return static_cast<unsigned char>(c) < 0x20 && c != '\t' && c != '\r' && c != '\n';
-  });
+  }));
+  return stray <= kStrayControlBytes || stray * kControlShareOfBinary <= data.size();
 }
 
 bool ReplaceFile(CFileSystem& files, const std::string& path, std::string_view data) {

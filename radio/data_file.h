@@ -36,8 +36,11 @@ StationFileRead ReadStationFile(CFileSystem& files, const std::string& path,
                                 const std::function<bool(std::string_view)>& whole, std::string* out,
                                 StationFileNotes* notes);
 
-// True for text as the radio's files hold it: no control characters but
-// tab, carriage return and line feed.
+// True for text as the radio's files hold it, false for binary content. A
+// few stray control bytes (a NUL, end-of-file marks behind the text) keep a
+// file text, its readers taking each as the end of a value; a file where
+// control bytes other than tab, carriage return and line feed make more
+// than one byte in 32 is not a station file at all.
 bool IsStationText(std::string_view data);
 
 // Writes `data` beside `path` and renames it over the old file

@@ -122,7 +122,8 @@ TEST_F(StationDatabaseTest, FilesAreReadForTheBandsCountsAndWrittenBackByteExact
   EXPECT_EQ(File("AM2_Preset.INF"), am2);
 }
 
-// Twenty FM presets named "Station n" as the program writes them.
+// Twenty FM presets named "Station n" with the address "http://sn.example/",
+// as the program writes them.
 class StationFilesTest : public StationDatabaseTest {
  protected:
   void SetUp() override {
@@ -130,7 +131,10 @@ class StationFilesTest : public StationDatabaseTest {
     presets[1] = {531, 612, 693, 747};
     ASSERT_NO_FATAL_FAILURE(Start(presets));
     auto db = Open();
-    for (int n = 1; n <= 20; ++n) db->SetPresetName(n, kFm, "Station " + std::to_string(n));
+    for (int n = 1; n <= 20; ++n) {
+      db->SetPresetName(n, kFm, "Station " + std::to_string(n));
+      db->SetPresetUrl(n, kFm, Url(n));
+    }
     db->Close();
     good = File("FM_Preset.INF");
   }
@@ -142,32 +146,40 @@ class StationFilesTest : public StationDatabaseTest {
     WriteFile(folder + "AREA.INF", "1,AREA=Coast,STNAME=Gull FM,BAND=FM,URL=,88.7,\r\n");
     for (const auto& [name, bytes] : files) WriteFile(folder + name, bytes);
   }
+  static std::string Url(int n) { return "http://s" + std::to_string(n) + ".example/"; }
   Presets presets{};
   std::string good;
 };
 
 // A preset file that is text is read block by block as far as it goes: a
 // shorter one leaves the presets behind its last block at frequency 0 and
-// unnamed, lines of no known key are passed over. Nothing is set aside.
+// unnamed, lines of no known key are passed over, and a stray control byte
+// (a NUL, an end-of-file mark an old editor left) only ends the value it
+// stands in. Nothing is set aside.
 TEST_F(StationFilesTest, ShortOrOddTextFilesAreReadBlockByBlock) {
-  const std::string tenBlocks = good.substr(0, good.find("88.60,"));
+  const std::string tenBlocks = good.substr(0, good.find("URL\t=\t" + Url(11)));
   std::string unixLines;
   for (char c : good)
     if (c != '\r') unixLines += c;
   std::string noted = good;
   noted.insert(noted.find("87.60,"), "; saved by hand\r\nColour = blue\r\n");
+  std::string nul = good;
+  nul.insert(nul.find(".example/", nul.find(Url(5))) + 9, 1, '\0');
   const struct Case {
     const char* name;
     std::string bytes;
     int blocks;  // read with their names and frequencies
+    bool urls;   // and their addresses
   } cases[] = {
-      {"ten of twenty blocks", tenBlocks, 10},
-      {"the last line cut", good.substr(0, good.size() - 3), 20},
-      {"a block begun behind the last", good + "Tel\t=\t555\r\n", 20},
-      {"lines of no known key", noted, 20},
-      {"line feeds alone", unixLines, 20},
-      {"no area line, three blocks", "87.60,   Station 1\r\n\r\n87.70,   Station 2\r\n87.80,   Station 3", 3},
-      {"empty", "", 0},
+      {"ten of twenty blocks", tenBlocks, 10, true},
+      {"the last line cut", good.substr(0, good.size() - 3), 20, true},
+      {"a block begun behind the last", good + "Tel\t=\t555\r\n", 20, true},
+      {"lines of no known key", noted, 20, true},
+      {"line feeds alone", unixLines, 20, true},
+      {"a NUL behind an address", nul, 20, true},
+      {"an end-of-file mark behind the text", good + "\x1A", 20, true},
+      {"no area line, three blocks", "87.60,   Station 1\r\n\r\n87.70,   Station 2\r\n87.80,   Station 3", 3, false},
+      {"empty", "", 0, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -178,6 +190,7 @@ TEST_F(StationFilesTest, ShortOrOddTextFilesAreReadBlockByBlock) {
       const bool read = n <= c.blocks;
       EXPECT_EQ(db->GetPresetFrequency(n, kFm), read ? presets[0][static_cast<std::size_t>(n - 1)] : 0u) << n;
       EXPECT_EQ(db->GetPresetName(n, kFm), read ? "Station " + std::to_string(n) : "") << n;
+      EXPECT_EQ(db->GetPresetUrl(kFm, n), read && c.urls ? Url(n) : "") << n;
     }
     db->Close();
     EXPECT_FALSE(std::filesystem::exists(folder + "FM_Preset.INF.damaged"));

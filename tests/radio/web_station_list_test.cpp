@@ -173,18 +173,26 @@ TEST_F(WebRadioListTest, TheCurrentFolderIsUsedWhenOnlyItHasTheList) {
 }
 
 // A preset file that is text is read block by block as far as it goes;
-// the stations behind its last block stay empty.
+// the stations behind its last block stay empty. A stray control byte (a
+// NUL, an end-of-file mark an old editor left) only ends the value it
+// stands in.
 TEST_F(WebRadioListTest, ShortOrOddTextFilesAreRead) {
+  auto url = [](int n) { return "http://s" + std::to_string(n) + ".example/"; };
   std::string good;
-  for (int n = 1; n <= 20; ++n) good += "Stname\t\t=\tS" + std::to_string(n) + "\r\nLink \t\t= \t-1\r\n\r\n";
+  for (int n = 1; n <= 20; ++n)
+    good += "Stname\t\t=\tS" + std::to_string(n) + "\r\nURL\t\t=\t" + url(n) + "\r\nLink \t\t= \t-1\r\n\r\n";
+  std::string nul = good;
+  nul.insert(nul.find("\r\n", nul.find(url(5))), 1, '\0');
   const struct Case {
     const char* name;
     std::string presets;
-    int stations;  // read with their names
+    int stations;  // read with their names and addresses
   } cases[] = {
       {"ten of twenty blocks", good.substr(0, good.find("Stname\t\t=\tS11")), 10},
       {"the last line cut", good.substr(0, good.size() - 3), 20},
       {"a line of no key first", "just some words\r\n" + good, 20},
+      {"a NUL behind an address", nul, 20},
+      {"an end-of-file mark behind the text", good + "\x1A", 20},
       {"empty", "", 0},
   };
   for (const Case& c : cases) {
@@ -193,8 +201,10 @@ TEST_F(WebRadioListTest, ShortOrOddTextFilesAreRead) {
     {
       CWebRadioStationList list(folder);
       EXPECT_TRUE(list.FilesSetAside().empty());
-      for (int n = 1; n <= 20; ++n)
+      for (int n = 1; n <= 20; ++n) {
         EXPECT_EQ(list.GetStationName(n), n <= c.stations ? "S" + std::to_string(n) : "") << n;
+        EXPECT_EQ(list.GetStationUrl(n), n <= c.stations ? url(n) : "") << n;
+      }
     }
     EXPECT_FALSE(std::filesystem::exists(folder + "WebRadio_Preset.INF.damaged"));
   }
