@@ -21,7 +21,7 @@ constexpr plat::RECT kResetFace{2448, 65, 2548, 91};
 // After a reset the preset lists read the presets again.
 constexpr HintCode kResetHintCode = HintCode::kPressEnded;
 constexpr int kClientWidth = 300, kClientHeight = 262;
-constexpr const char* kAddressRefused = "This address cannot be played, so the preset was not stored.";
+constexpr const char* kAddressRefused = "This address cannot be played, so it was not stored.";
 
 }  // namespace
 
@@ -156,16 +156,18 @@ void CWebRadioPresetDlg::OnMemory() {
   int n = 0;
   if (text.empty() || m_pDeck == nullptr || std::sscanf(text.c_str(), "%d", &n) != 1) return;
   if (n < 1 || n > PresetCount()) return;
+  // A name the deck refuses (double-byte characters) is left as it was.
+  m_pDeck->SetPresetName(n, m_nameBox.GetText());
   // An address that can never play is refused now, with the reason, rather
-  // than failing without one each time it is played.
+  // than failing without one each time it is played; the name is stored and
+  // both fields stay as typed, so that the address can be mended.
   const std::string url = m_url.GetText();
   if (const std::string problem = WebAddressProblem(url); !problem.empty()) {
+    plat::InvalidateRect(this, nullptr, true);
     CStackMarker().ShowErrorMessage(plat::Utf8{std::string(kAddressRefused) + "\n" + problem},
                                     plat::MB_OK | plat::MB_ICONWARNING);
     return;
   }
-  // A name the deck refuses (double-byte characters) is left as it was.
-  m_pDeck->SetPresetName(n, m_nameBox.GetText());
   m_pDeck->SetPresetUrl(n, url);
   plat::InvalidateRect(this, nullptr, true);
 }

@@ -519,9 +519,10 @@ TEST_F(WebRadioPresetDialog, MemoryStoresUnderAValidNumberOnly) {
   }
 }
 
-// An address that can never play is refused at Memory with its reason, and
-// nothing of the preset is stored; one that may play later (nobody answers
-// on its port now) is stored.
+// An address that can never play is refused at Memory with its reason: the
+// name typed is stored, the address kept as it was, and both fields stay as
+// typed so that the address can be mended. One that may play later (nobody
+// answers on its port now) is stored.
 TEST_F(WebRadioPresetDialog, MemoryRefusesAnAddressThatCanNeverPlay) {
   const struct {
     std::string url;
@@ -546,14 +547,18 @@ TEST_F(WebRadioPresetDialog, MemoryRefusesAnAddressThatCanNeverPlay) {
       dlg.NameBox().SetText("After");
       dlg.UrlField().SetText(c.url);
       dlg.OnMemory();
+      EXPECT_TRUE(plat::test::Flush());
+      EXPECT_FALSE(dlg.IsEnded());
+      EXPECT_EQ(dlg.NameBox().GetText(), "After");
+      EXPECT_EQ(dlg.UrlField().GetText(), c.url);
     });
-    EXPECT_EQ(Name(4), c.stored ? "After" : "Before");
+    EXPECT_EQ(Name(4), "After");
     EXPECT_EQ(Url(4), c.stored ? c.url : "http://before.example/");
     if (c.stored) {
       EXPECT_TRUE(boxes.empty());
     } else {
       ASSERT_EQ(boxes.size(), 1u);
-      EXPECT_EQ(boxes[0], "This address cannot be played, so the preset was not stored.\n" + WebAddressProblem(c.url));
+      EXPECT_EQ(boxes[0], "This address cannot be played, so it was not stored.\n" + WebAddressProblem(c.url));
     }
   }
 }
