@@ -19,11 +19,11 @@ namespace {
 constexpr int kPresetBack = 2239;
 constexpr int kMoreBack = 2244;
 
-// The preset keys are as the panels have always had them: Ctrl+Up Arrow
-// steps down, Ctrl+Down Arrow up.
+// The preset keys are those their tips name, as in the tuner window:
+// Ctrl+Down Arrow steps down, Ctrl+Up Arrow up.
 constexpr FuncButtonRow kTunerRows[] = {
-    {0, 160, 5, 1863, 16, 19, 61293, funckey::kUp, kPresetBack},
-    {1, 190, 5, 1840, 16, 19, 61294, funckey::kDown, kPresetBack},
+    {0, 160, 5, 1863, 16, 19, 61293, funckey::kDown, kPresetBack},
+    {1, 190, 5, 1840, 16, 19, 61294, funckey::kUp, kPresetBack},
     {2, 265, 0, 2008, 67, 17, 61267, 'R', kPresetBack},
 };
 
@@ -31,8 +31,8 @@ constexpr FuncButtonRow kWebRows[] = {
     {0, 71, 0, 0, 23, 16, 61250, 'P', kPresetBack},
     {1, 99, 0, 184, 16, 16, 61251, funckey::kCtrlShiftP, kPresetBack},
     {2, 127, 0, 207, 16, 16, 61252, 'S', kPresetBack},
-    {3, 160, 5, 1863, 16, 19, 61293, funckey::kUp, kPresetBack},
-    {4, 190, 5, 1840, 16, 19, 61294, funckey::kDown, kPresetBack},
+    {3, 160, 5, 1863, 16, 19, 61293, funckey::kDown, kPresetBack},
+    {4, 190, 5, 1840, 16, 19, 61294, funckey::kUp, kPresetBack},
     {5, 220, 6, 1817, 23, 19, 61278, funckey::kNone, kPresetBack},
     {6, 25, 370, 1893, 22, 22, 63361, funckey::kNone, kMoreBack},
     {7, 25, 370, 2604, 22, 22, 63361, funckey::kNone, kMoreBack},

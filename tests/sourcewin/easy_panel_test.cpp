@@ -159,22 +159,29 @@ TEST_F(EasyPanelProgram, TunerGetsThePresetPanelAndItsPresetsTune) {
   EXPECT_NE(PanelSpot('R'), nullptr);
   Shot("easy_bar_tuner_presets.png");
 
-  // Each press steps the stereo's preset by one, once the panel takes
-  // presses again (it greys them while the tuner is busy).
-  auto press = [&](int key, int button) {
+  // Ctrl+Up steps the stereo's preset up by one and Ctrl+Down down, as
+  // the tips say and as in the tuner window, once the panel takes presses
+  // again (it greys them while the tuner is busy).
+  auto press = [&](int vk, int button) {
     const int shown = stereo->Tuner().preset;
     ASSERT_TRUE(PumpUntil([&] { return doc->GetTuner()->GetPresetNo() == shown && Enabled(button); }));
-    Click(key);
+    const plat::HWND w = View()->GetSafeHwnd();
+    plat::test::KeyDown(plat::VK_CONTROL, w);
+    plat::test::PressKey(vk, w);
+    plat::test::KeyUp(plat::VK_CONTROL, w);
+    plat::test::Flush();
   };
-  // The press reaches the stereo after the click returns: the step is
+  // The press reaches the stereo after the key is let go: the step is
   // counted from what the stereo shows once it has taken it.
   const int before = stereo->Tuner().preset;
-  press(funckey::kDown, CTunerPresetPanel::kPresetUp);
+  press(plat::VK_UP, CTunerPresetPanel::kPresetUp);
   ASSERT_TRUE(PumpUntil([&] { return stereo->Tuner().preset != before; }));
   const int first = stereo->Tuner().preset;
-  press(funckey::kDown, CTunerPresetPanel::kPresetUp);
+  press(plat::VK_UP, CTunerPresetPanel::kPresetUp);
   ASSERT_TRUE(PumpUntil([&] { return stereo->Tuner().preset == first + 1; })) << stereo->Tuner().preset;
   EXPECT_EQ(stereo->Tuner().frequency, stereo->Tuner().presets[0][static_cast<size_t>(first)]);
+  press(plat::VK_DOWN, CTunerPresetPanel::kPresetDown);
+  ASSERT_TRUE(PumpUntil([&] { return stereo->Tuner().preset == first; })) << stereo->Tuner().preset;
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
 // The preset panels: the easy view's tuner presets step the tuner (after
-// switching the stereo to it) with their swapped keys; the web-radio row's
+// switching the stereo to it) with the keys their tips name; the web-radio row's
 // More pair toggles the pane's status strip; tips use the ids button + 1.
 #include <gtest/gtest.h>
 
@@ -41,10 +41,12 @@ TEST(TunerPresetPanel, PresetButtonsSwitchToTheTunerAndStep) {
   EXPECT_EQ(panel->GetButtonStateByIndex(CTunerPresetPanel::kRec) & CSkinButton::kDisabled, CSkinButton::kDisabled);
   EXPECT_EQ(rig.Tip(1), "Preset down button(Ctrl+Down Arrow)");
   EXPECT_EQ(rig.Tip(3), "REC button(Ctrl+R)");
-  // Ctrl+Up Arrow presses preset down.
+  // The keys are those the tips name, as in the tuner window.
   std::array<KeyHotSpot, 4> spots{};
   ASSERT_EQ(panel->AddNavigatorItems(spots.data(), 0, 1), 3);
-  EXPECT_EQ(SpotKey(spots[0]), funckey::kUp);
+  EXPECT_EQ(SpotKey(spots[0]), funckey::kDown);
+  EXPECT_EQ(rig.Tip(2), "Preset up button(Ctrl+Up Arrow)");
+  EXPECT_EQ(SpotKey(spots[1]), funckey::kUp);
 
   for (const auto& [button, frame] : {std::pair{CTunerPresetPanel::kPresetDown, "60C109"},
                                       std::pair{CTunerPresetPanel::kPresetUp, "60C108"}}) {
@@ -84,6 +86,9 @@ TEST(WebRadioPanel, MoreTogglesTheStatusStripAndTipsUseButtonIds) {
   rig.Press(CWebRadioFuncPanel::kEdit);
   std::array<KeyHotSpot, 10> spots{};
   EXPECT_EQ(panel->AddNavigatorItemsMain(spots.data(), 0, 1), 6);
+  EXPECT_EQ(rig.Tip(4), "Preset down button(Ctrl+Down Arrow)");
+  EXPECT_EQ(SpotKey(spots[3]), funckey::kDown);
+  EXPECT_EQ(SpotKey(spots[4]), funckey::kUp);
   rig.view.Repaint();
   EXPECT_TRUE(test::Snapshot(rig.view.GetSafeHwnd(), paneltest::OutPath("panel_web_radio.png")));
 }
