@@ -4,6 +4,9 @@
 // parallel. TAVREL_TEST_OUT_DIR is the test program's build folder.
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <unistd.h>
+
+#include <cstdlib>
 
 #include <filesystem>
 #include <string>
@@ -35,6 +38,28 @@ class TempHomeEnvironment : public ::testing::Environment {
 
  private:
   std::string m_home;
+};
+
+// Works in the home made by TempHomeEnvironment (add it after that one):
+// files the program makes in its current folder, such as the link log, are
+// the test program's own, not shared with the other test programs running
+// beside it in the same build folder.
+class WorkInHomeEnvironment : public ::testing::Environment {
+ public:
+  void SetUp() override {
+    if (char* cwd = ::getcwd(nullptr, 0)) {
+      m_before = cwd;
+      std::free(cwd);
+    }
+    const char* home = std::getenv("TAVREL_HOME");
+    if (home != nullptr) ASSERT_EQ(::chdir(home), 0);
+  }
+  void TearDown() override {
+    if (!m_before.empty()) EXPECT_EQ(::chdir(m_before.c_str()), 0);
+  }
+
+ private:
+  std::string m_before;
 };
 
 }  // namespace tavtest

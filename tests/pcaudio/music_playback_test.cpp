@@ -22,6 +22,7 @@
 #include "tests/pcaudio/mp3_bytes.h"
 #include "tests/pcaudio/music_fixtures.h"
 #include "tests/units/deck_rig_test_util.h"
+#include "tests/units/scoped_code_page.h"
 #include "units/update_hint.h"
 
 namespace {
@@ -355,13 +356,16 @@ TEST(MusicPlayback, DubbingPausesAtTheTracksEnd) {
 
 TEST(MusicPlayback, RealEncodedFilesOpenWithTheirLengths) {
   if (!HasProgram("lame") || !HasProgram("ffmpeg")) GTEST_SKIP() << "lame or ffmpeg missing";
+  // Titles are texts in the program's code page: the Japanese one holds the
+  // letter of the Japanese file name below.
+  unittest::ScopedCodePage japanese(plat::kCodePageJapanese);
   Playback r;
   const std::string mp3 = r.dir / "plain.mp3", tagged = r.dir / "tagged.mp3", wma = r.dir / "voice.wma";
   ASSERT_TRUE(EncodeMp3(mp3, 3000));
   ASSERT_TRUE(EncodeMp3(tagged, 2000, {"--id3v1-only", "--tt", "Evening", "--ta", "The Band", "-e", "5"}));
   ASSERT_TRUE(EncodeWma(wma, 2500));
-  const std::string japanese = WriteTone(r.dir / "\xE6\x9B\xB2.wav", 1000);  // a Japanese name
-  for (const std::string& f : {mp3, tagged, wma, japanese}) ASSERT_EQ(r.deck->RegisterFile(f, 0), 0) << f;
+  const std::string name = WriteTone(r.dir / "\xE6\x9B\xB2.wav", 1000);  // a Japanese name
+  for (const std::string& f : {mp3, tagged, wma, name}) ASSERT_EQ(r.deck->RegisterFile(f, 0), 0) << f;
   EXPECT_NEAR(r.deck->GetTrackTime(0, 1), 3, 1);
   EXPECT_EQ(r.TrackTitle(0, 2), "Evening");
   EXPECT_EQ(r.db.GetTrackArtist(0, 2, 1), "The Band");
@@ -369,7 +373,7 @@ TEST(MusicPlayback, RealEncodedFilesOpenWithTheirLengths) {
   ASSERT_GE(r.db.ReadRecord(r.deck->FindTrackRecord(0, 2), rec), 0);
   EXPECT_EQ(rec.trackType, 1) << "lame's 50/15 emphasis";
   EXPECT_EQ(r.deck->GetTrackTime(0, 3), 3);  // 2.5 s rounded
-  EXPECT_EQ(r.TrackTitle(0, 4), "\xE6\x9B\xB2.wav");
+  EXPECT_EQ(plat::ToUtf8(r.TrackTitle(0, 4)), "\xE6\x9B\xB2.wav");
   r.deck->SelectAlbum(0, 0);
   ASSERT_EQ(r.deck->PlayDisc(0, 3), 0);
   r.Pump();
