@@ -229,14 +229,12 @@ int CWebRadioDeck::SetPresetUrl(int n, const std::string& url) {
 }
 
 int CWebRadioDeck::StorePresetName(int n, const std::string& name) {
-  if (n < 1 || m_pStations == nullptr) return 0;
+  // The name is stored as the stereo's display shows it, which takes the
+  // PC function.
+  if (n < 1 || m_pStations == nullptr || m_pPc == nullptr) return 0;
+  if (m_pPc->IsSingleByteText(name) == 0) return deckres::kDoubleByteText;
   std::string stored = name;
-  if (m_pPc != nullptr) {
-    if (m_pPc->IsSingleByteText(name) == 0) return deckres::kDoubleByteText;
-    m_pPc->MakeDisplayText(&stored, name);
-  } else if (HasDoubleByteText(name)) {
-    return deckres::kDoubleByteText;
-  }
+  m_pPc->MakeDisplayText(&stored, name);
   m_pStations->SetStationName(n, stored);
   Hint(pchint::kTexts);
   return 0;
@@ -475,10 +473,10 @@ void CWebRadioDeck::OnTimer(int index) {
   }
 }
 
-void CWebRadioDeck::OnPlayerEvent(int code, int a, int /*b*/) {
+void CWebRadioDeck::OnPlayerEvent(int code, int a, int b) {
   switch (code) {
-    case 0:
-      if (m_bLoadingWait && a != 0 && m_pPlayer) {
+    case 0:  // open state changed (old, new)
+      if (m_bLoadingWait && b != 0 && m_pPlayer) {
         m_pPlayer->CancelLoading();
         m_bLoadingWait = false;
       }

@@ -50,7 +50,7 @@ class ScriptedPlayer : public CStreamPlayer {
   double Position() const override { return position; }
   int BufferingProgress() const override { return buffering; }
   bool CannotPause() const override { return cannotPause; }
-  bool CanStopLoading() const override { return true; }
+  bool CanStopLoading() const override { return canStopLoading; }
   int ErrorCode() const override { return errorCode; }
   int ReadyState() const override { return readyState; }
   std::string CheckFailure() const override { return failure; }
@@ -67,6 +67,7 @@ class ScriptedPlayer : public CStreamPlayer {
   bool cannotPause = false;
   int errorCode = 0;
   int readyState = 0;
+  bool canStopLoading = true;
   std::string failure;
   bool soundOutput = true;
 
@@ -128,9 +129,12 @@ class RecordingHost : public CWebRadioHost {
   void StopCue() override {}
   void SetTimer(unsigned id, unsigned) override { m_log->push_back("timer " + std::to_string(id)); }
   void KillTimer(unsigned) override {}
-  void PumpOneMessage() override {}
+  void PumpOneMessage() override {
+    if (onPump) onPump();
+  }
   bool ExitRequested() override { return exitRequested; }
   bool exitRequested = false;
+  std::function<void()> onPump;
 
  private:
   Log* m_log;
@@ -440,10 +444,30 @@ TEST_F(WebRadioDeckTest, PresetNamesAndDefaults) {
   deck->GetPresetUrl(20, &out);
   EXPECT_EQ(out, "http://builtin20.example/live");
   EXPECT_GE(hints.Values(hint::kCategoryWebRadio, pchint::kTexts).size(), 1u);
-  // Without a PC function names are still stored.
+  // A name is stored as the stereo shows it, which takes the PC function:
+  // without one nothing is stored.
   Make(false);
   EXPECT_EQ(deck->SetPresetName(2, "Plain"), 0);
-  EXPECT_EQ(stations->GetStationName(2), "Plain");
+  EXPECT_EQ(stations->GetStationName(2), "Built-in 2");
+}
+
+// A stop while the stream is loading and cannot stop yet waits, pumping,
+// until the player's open state changes to one other than 0.
+TEST_F(WebRadioDeckTest, AStopWhileLoadingWaitsForTheStreamToOpen) {
+  deck->PlayDisc(1, 3);
+  ASSERT_EQ(player->ReadyState(), player::kLoading);
+  player->canStopLoading = false;
+  int pumps = 0;
+  host->onPump = [&] {
+    ++pumps;
+    if (pumps == 1) player->Fire(0, 1, 0);  // from 1 to 0: still waiting
+    if (pumps == 2) player->Fire(0, 0, 3);  // opened
+  };
+  Clear();
+  deck->Stop();
+  EXPECT_EQ(pumps, 2);
+  EXPECT_EQ(std::count(playerLog.begin(), playerLog.end(), "cancel loading"), 1);
+  EXPECT_EQ(deck->GetPlayState(), 16);
 }
 
 // ---------------------------------------------------------------------------
