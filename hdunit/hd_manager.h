@@ -100,6 +100,8 @@ using appmsg::hd::kJobRecordPause;
 using appmsg::hd::kJobRecording;
 using appmsg::hd::kJobStopped;
 using appmsg::hd::kJobTrackChanged;
+// The digital-input words changed while the unit records.
+inline constexpr unsigned kJobInputError = appmsg::hd::kDigitalInputChanged;
 inline constexpr int kErrAlbumFull = -8052;
 inline constexpr int kErrNotPlayList = -8006;
 inline constexpr int kErrCannotEdit = -8006;  // "Cannot edit this disc."

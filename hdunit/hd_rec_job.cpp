@@ -543,8 +543,20 @@ void CHdRecJob::OnNotice(unsigned message, std::uintptr_t wParam) {
       break;
     case hdmgr::kJobStopped: OnStopped(); break;
     case hdmgr::kJobTrackChanged: OnTrackChanged(); break;
+    case hdmgr::kJobInputError: OnInputError(); break;
     default: break;
   }
+}
+
+// The unit refuses its digital input: what it records would be lost, so the
+// user is told why.
+void CHdRecJob::OnInputError() {
+  const bool running = m_nState == kStarting || m_nState == kRecordingState;
+  const bool registering = m_nState == kOwnPaused || m_nState == kOwnRecording;
+  if (m_pHd == nullptr || (!running && !registering)) return;
+  const CHdState& st = m_pHd->State();
+  if (st.protectedInput != 0) Hint(hint::kCategoryAll, HintCode::kResultCode, kCopyProtected);
+  else if (st.noInputSignal != 0) Hint(hint::kCategoryAll, HintCode::kResultCode, kNoDigitalInput);
 }
 
 void CHdRecJob::OnSynchroLow(int nibble) {

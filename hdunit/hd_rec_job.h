@@ -137,6 +137,8 @@ class CHdRecJob : public CAppRecJob {
   void OnRecordPause();
   void OnStopped();
   void OnTrackChanged();
+  // The unit's digital-input words changed (copy-protected data, no signal).
+  void OnInputError();
   void AlbumText(bool artist, int variant, std::string* out, int album) const;
   void EntryText(bool artist, int variant, int track, std::string* out) const;
   int SetAlbumText(bool artist, int variant, std::string_view text, int album);

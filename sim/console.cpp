@@ -1,7 +1,9 @@
 #include "sim/console.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
+#include <iterator>
 #include <sstream>
 
 #include "sim/stereo.h"
@@ -228,7 +230,7 @@ std::string HdJson(const HdUnit::State& st) {
 
 const char* Console::Help() {
   return "open | close | out SLOT | in SLOT [TRACKS] | slots | key KEY | text TRACK [PIECE] | pc | md [a|b] | "
-         "function CODE | state | timer | tuner | hd | fault SPEC | clear | help";
+         "function CODE | state | timer | tuner | hd | hd digital protected|unlocked|ok | fault SPEC | clear | help";
 }
 
 std::string Console::Pc(const std::vector<std::string_view>& w) {
@@ -326,6 +328,21 @@ std::string Console::Run(std::string_view line) {
     if (!stereo_.Has(kAddrHd)) return "no hard-disk unit";
     stereo_.Sync();
     return HdJson(stereo_.Hd());
+  }
+  if (cmd == "hd" && w.size() == 3 && w[1] == "digital") {
+    // The unit's digital input as its status tells it: data it may not
+    // record, no signal on the cable, or a good signal.
+    struct DigitalState {
+      std::string_view name;
+      uint8_t bits;
+    };
+    static constexpr DigitalState kStates[] = {{"protected", 0x20}, {"unlocked", 0x10}, {"ok", 0x00}};
+    const auto* found = std::find_if(std::begin(kStates), std::end(kStates),
+                                     [&](const DigitalState& d) { return d.name == w[2]; });
+    if (found == std::end(kStates)) return "hd digital: protected, unlocked or ok";
+    if (!stereo_.Has(kAddrHd)) return "no hard-disk unit";
+    stereo_.Do([&](System& s) { s.hd()->mutable_state().digital = found->bits; });
+    return "hd digital " + std::string(found->name);
   }
   if (!stereo_.Has(kAddrCd)) return "no CD changer";
 

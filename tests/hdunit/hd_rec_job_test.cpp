@@ -8,6 +8,7 @@
 #include "platform/core/codepage.h"
 #include "platform/ui/resources.h"
 #include "sim/fault.h"
+#include "sim/hd_unit.h"
 #include "tests/hdunit/hd_program_rig.h"
 #include "units/cd_deck.h"
 #include "units/system_unit.h"
@@ -291,6 +292,31 @@ TEST_F(HdRecording, ARecordingTheUnitStartsIsRegisteredAndTakesTheTypedTitles) {
   EXPECT_EQ(title, "Field Notes");
   stereo->Sync();
   EXPECT_EQ(stereo->Hd().Album(2)->tracks[1].title, "Field Notes");
+  deck->Stop();
+  ASSERT_TRUE(AdvanceUntil([&] { return job->GetState() == 0; }));
+}
+
+// The unit refusing its digital input while it records is told: data it may
+// not record, or no signal on the cable.
+TEST_F(HdRecording, ARefusedDigitalInputIsToldWhileTheUnitRecords) {
+  ASSERT_TRUE(Start(hdtest::kNoMdProfile));
+  ASSERT_EQ(deck->RecordIntoAlbum(2), 0);
+  ASSERT_TRUE(AdvanceUntil([&] { return job->GetState() == -2; }));
+  const auto told = [&](const std::string& text) {
+    return std::count_if(answers.boxes.begin(), answers.boxes.end(), [&](const auto& b) { return b.text == text; });
+  };
+  struct Case {
+    std::uint8_t digital;
+    const char* text;
+  };
+  for (const Case& c : {Case{0x20, "The data is digital data that cannot be recorded."},
+                        Case{0x10, "Cannot confirm digital input signal. Check cable connection."}}) {
+    stereo->Do([&](sim::System& s) { s.hd()->mutable_state().digital = c.digital; });
+    EXPECT_TRUE(AdvanceUntil([&] { return told(c.text) == 1; })) << c.text;
+    stereo->Do([](sim::System& s) { s.hd()->mutable_state().digital = 0; });
+    ASSERT_TRUE(CaughtUp([] { return true; }));
+    EXPECT_EQ(told(c.text), 1) << "a good signal again is no error";
+  }
   deck->Stop();
   ASSERT_TRUE(AdvanceUntil([&] { return job->GetState() == 0; }));
 }

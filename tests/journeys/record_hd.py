@@ -4,8 +4,9 @@ user does: the recording window lists the CD's tracks on the left, and on
 the right the unit's albums in its tree, each by its whole name ("ALBUM1",
 not "ALBUM"); the CD side's time-mode arrow shows whole beside the
 separator before the strip. The CD's four tracks dragged onto an empty
-album show registered, REC records them, and the unit's new album holds
-them with their titles."""
+album show registered, REC records them (the unit's digital input losing
+its signal meanwhile is told), and the unit's new album holds them with
+their titles."""
 import json
 import os
 
@@ -68,6 +69,7 @@ def record_into_an_empty_album(j, view):
     j.click_tip("REC button", view)
     j.wait(lambda: hd(j)["state"] in (21, 22), "the unit to record")
     j.shot("recording into the album")
+    digital_input_unlocked(j)
     recorded = j.wait(lambda: next((a for a in hd(j)["albums"] if a["n"] == 3 and len(a["tracks"]) == 4
                                     and hd(j)["state"] == 16), None), "the unit to end the recording in album 3", 120)
     titles = [t["title"] for t in recorded["tracks"]]
@@ -76,6 +78,19 @@ def record_into_an_empty_album(j, view):
     bar = j.window(cls="CQuendayView")
     j.wait(lambda: j.find_text("004 - Low Water", bar) is None, "the bar to leave the CD's last track")
     j.shot("recorded into the album")
+
+
+NO_SIGNAL = "Cannot confirm digital input signal. Check cable connection."
+
+
+def digital_input_unlocked(j):
+    """The unit's digital input loses its signal while it records: the
+    program says so; the signal back, the recording goes on."""
+    j.sim("hd digital unlocked")
+    j.wait(lambda: any(w["t"] == NO_SIGNAL for w in j.widgets("label")), f"the message {NO_SIGNAL!r}")
+    j.shot("told the digital input has no signal")
+    j.answer_message(text=NO_SIGNAL)
+    j.sim("hd digital ok")
 
 
 run(main)

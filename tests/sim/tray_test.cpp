@@ -221,8 +221,18 @@ TEST(SimCdTray, ConsoleShowsTheHardDisksAlbums) {
   EXPECT_EQ(sim::Console(s).Run("hd"),
             "{\"state\":16,\"album\":1,\"track\":0,\"albums\":[{\"n\":1,\"title\":\"Mornings\",\"tracks\":["
             "{\"ms\":30000,\"title\":\"Kettle\"}]},{\"n\":3,\"title\":\"Empty\",\"tracks\":[]}]}");
+  // The digital input's state, as the unit's status carries it.
+  sim::Console console(s);
+  EXPECT_EQ(console.Run("hd digital protected"), "hd digital protected");
+  EXPECT_EQ(s.Hd().digital, 0x20);
+  EXPECT_EQ(console.Run("hd digital unlocked"), "hd digital unlocked");
+  EXPECT_EQ(s.Hd().digital, 0x10);
+  EXPECT_EQ(console.Run("hd digital loud"), "hd digital: protected, unlocked or ok");
+  EXPECT_EQ(console.Run("hd digital ok"), "hd digital ok");
+  EXPECT_EQ(s.Hd().digital, 0);
   sim::Stereo without(sim::Profile::Named("k704vt"));
   EXPECT_EQ(sim::Console(without).Run("hd"), "no hard-disk unit");
+  EXPECT_EQ(sim::Console(without).Run("hd digital ok"), "no hard-disk unit");
 }
 
 // "timer" shows the clock and the stored programs as one JSON line, the
