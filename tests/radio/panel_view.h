@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "app/api/pc_sources.h"
+#include "app/part_registry.h"
 #include "app/quenday_app.h"
 #include "app/quenday_doc.h"
 #include "panes/source_panel_maker.h"
@@ -22,6 +24,7 @@
 #include "tests/mainbar/mainbar_rig.h"
 #include "tests/panes/source_panel_rig.h"
 #include "tests/radio/radio_rig.h"
+#include "units/unit_component.h"
 #include "units/update_hint.h"
 
 namespace radiotest {
@@ -84,9 +87,21 @@ struct RadioPanelRig {
     p.presets = {std::vector<int>{8750, 8820, 9010, 10710}, std::vector<int>{531, 612, 693, 747}, {}, {}, {}};
     return p;
   }
+  // The PC function as the web radio meets it in the program (always
+  // there; off): it stores station names as the stereo shows them.
+  class StandInPcFunction : public CUnitComponent, public CPcFunctionApi {
+   public:
+    explicit StandInPcFunction(CUnitDocument* doc) : CUnitComponent(0, nullptr, doc) {}
+    int Enable(int) override { return 0; }
+  };
   static mbtest::RigOptions Options() {
     mbtest::RigOptions o;
-    o.parts = RegisterRadioParts;
+    o.parts = [](CPartRegistry& registry) {
+      RegisterRadioParts(registry);
+      registry.RegisterModel(SourceId::kPcFunction, [](const PartContext& c) -> std::unique_ptr<CUnitComponent> {
+        return std::make_unique<StandInPcFunction>(c.document);
+      });
+    };
     return o;
   }
   void Click(plat::POINT p) {
