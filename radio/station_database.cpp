@@ -235,6 +235,14 @@ void CStationDatabase::GetJacketOrgPath(std::string* out, int band, int n) const
   *out = p != nullptr ? p->jacketOrg : std::string();
 }
 
+plat::Bitmap CStationDatabase::LoadJacketImage(plat::SIZE* size, int band, int n) const {
+  std::string path;
+  GetJacketSamPath(&path, band, n);
+  const plat::Bitmap picture = path.empty() ? plat::Bitmap() : plat::Bitmap::FromFile(path);
+  if (size != nullptr) *size = picture.IsNull() ? plat::SIZE{0, 0} : picture.GetSize();
+  return picture;
+}
+
 void CStationDatabase::SetJacketSam(const std::string& path, int band, int n) {
   Store(n, band, &StationPreset::jacketSam, path);
 }

@@ -42,6 +42,7 @@
 #include <vector>
 
 #include "app/api/radio.h"
+#include "platform/ui/gdi.h"
 #include "radio/data_file.h"
 #include "radio/preset_file.h"
 
@@ -111,6 +112,10 @@ class CStationDatabase : public CStationDatabaseApi {
   void GetJacketOrgPath(std::string* out, int band, int n) const override;
   void SetJacketSam(const std::string& path, int band, int n);
   void SetJacketOrg(const std::string& path, int band, int n);
+  // The small jacket picture (JacketSAM) of a preset read from its file,
+  // with its size in *size; a null picture (size 0 x 0) when the preset has
+  // none or its file cannot be read. The caller keeps the picture.
+  plat::Bitmap LoadJacketImage(plat::SIZE* size, int band, int n) const;
   // n = 0: 1 and nothing; otherwise empties the path (n within the count),
   // saves and returns 0.
   int ClearJacketSam(int band, int n) override;

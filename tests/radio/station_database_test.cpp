@@ -401,6 +401,25 @@ TEST_F(StationDatabaseTest, PresetOperationsKeepToTheBandsCounts) {
   db->GetJacketOrgPath(&path, kFm, 2);
   EXPECT_EQ(path, "/j/o.bmp");
   EXPECT_NE(File("FM_Preset.INF").find("JacketORG = /j/o.bmp\r\n88.20,   S2"), std::string::npos);
+
+  // The small picture is read from its file, with its size; none without
+  // a path, a readable file or a preset.
+  const std::uint32_t pixels[] = {0x112233, 0x445566, 0x778899, 0xAABBCC, 0xDDEEFF, 0x102030};
+  ASSERT_TRUE(plat::Bitmap::FromPixels(3, 2, pixels).SavePng(folder + "sam.png"));
+  db->SetJacketSam(folder + "sam.png", kFm, 3);
+  db->SetJacketSam(folder + "missing.bmp", kFm, 4);
+  const struct {
+    int n;
+    plat::SIZE size;
+  } loads[] = {{3, {3, 2}}, {2, {0, 0}}, {4, {0, 0}}, {0, {0, 0}}};
+  for (const auto& l : loads) {
+    plat::SIZE size{-1, -1};
+    const plat::Bitmap picture = db->LoadJacketImage(&size, kFm, l.n);
+    EXPECT_EQ(size.cx, l.size.cx) << l.n;
+    EXPECT_EQ(size.cy, l.size.cy) << l.n;
+    EXPECT_EQ(picture.IsNull(), l.size.cx == 0) << l.n;
+  }
+  EXPECT_EQ(db->LoadJacketImage(nullptr, kFm, 3).GetPixel(2, 1), plat::RGB(0x10, 0x20, 0x30));
 }
 
 TEST_F(StationDatabaseTest, CurrentPresetUrlFollowsTheTuner) {
