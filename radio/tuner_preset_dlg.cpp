@@ -53,9 +53,6 @@ constexpr int kPageRight = 26 + 297;
 // "Memory" and "Memory Cancel" stand inside the page, above its bottom
 // edge (their place in dialog units put them across it).
 constexpr int kButtonsTop = 240;
-// The current preset's name starts a little into its cleared area, so that
-// it does not run on from "Station Name:".
-constexpr int kNameIndent = 4;
 constexpr int kLineHeight = 14;
 
 // A name of more than 20 bytes ends with "..." after the characters that
@@ -228,7 +225,7 @@ void CTunerPresetDlg::DrawLabels(plat::Dc& dc) {
     DrawLabel(dc, {118, 101, kNameArea.left, 101 + kLineHeight}, "Station Name:");
     dc.FillSolidRect(kNameArea, kNameBack);
     if (m_pStations != nullptr && m_station.preset != CTuner::kNoPreset)
-      DrawLabel(dc, {kNameArea.left + kNameIndent, kNameArea.top, kNameArea.right, kNameArea.bottom},
+      DrawLabel(dc, kNameArea,
                 ShortName(m_pStations->GetPresetName(m_station.preset, Band())));
     // "BAND" and "Frequency" stand two and three pixels above the layout's
     // places: the focus frame round the controls below them (two pixels out

@@ -413,7 +413,9 @@ void CTimerProgramDlg::PaintBackground(Dc& dc) {
   if (programs > 1) {
     char bank[32];
     std::snprintf(bank, sizeof bank, "- Bank %d", rec ? m_nProgram - timer::kPlaySlots : m_nProgram);
-    Label(dc, m_font, rec ? 113 : 113, rec ? 40 : 38, bank);
+    // Right of the caption picture, which reaches past x 93.
+    constexpr int kBankX = 113;
+    Label(dc, m_font, kBankX, rec ? 40 : 38, bank);
   }
   if (!rec) {
     Picture(dc, labelpic::kStart, 28, 59);

@@ -311,6 +311,18 @@ TEST_F(PresetDialogTest, BothTabsOnScreen) {
   Run([&](CTunerPresetDlg& dlg) {
     plat::test::Flush();
     EXPECT_TRUE(plat::test::Snapshot(dlg.GetSafeHwnd(), OutPath("tuner_preset_tuning.png")));
+    // The current preset's name starts at the left edge of its grey area
+    // (x 186), not further in.
+    const plat::Bitmap shot = plat::Bitmap::FromFile(OutPath("tuner_preset_tuning.png"));
+    plat::POINT origin{0, 0};
+    plat::ClientToScreen(&dlg, &origin);
+    plat::RECT win;
+    plat::GetWindowRect(&dlg, &win);
+    bool inked = false;
+    for (int x = 186; x < 190; ++x)
+      for (int y = 101; y < 117; ++y)
+        inked = inked || shot.GetPixel(origin.x - win.left + x, origin.y - win.top + y) != plat::RGB(0xD9, 0xD9, 0xD9);
+    EXPECT_TRUE(inked) << "no ink of \"Harbour FM\" in its first four columns";
     const plat::RECT tab = dlg.TabRect(1);
     plat::test::Click(dlg.GetSafeHwnd(), tab.left + 10, tab.top + 5);
     EXPECT_EQ(dlg.GetCurrentTab(), CTunerPresetDlg::kTabMemory);
