@@ -37,7 +37,7 @@ std::string OfferMdName(const SourceOffer& o) { return o.secondMdDeck ? "MD B" :
 
 void AddTuner(const SourceOffer& o, std::vector<SourceItem>& items) {
   if (!o.tuner) return;
-  items.push_back({"TUNER", kSourceTuner, -1, false});
+  items.push_back({"TUNER", kSourceTuner, kDetailTunerBand, false});
   for (const PresetBand& b : kPresetBands) {
     for (int n = 1; n <= o.presetCount[b.band]; ++n) {
       std::string name = o.presetName ? o.presetName(n, b.band) : std::string();
@@ -60,12 +60,13 @@ std::vector<SourceItem> SourceItems(const SourceOffer& o, bool recordDialog) {
     if (o.md) items.push_back({OfferMdName(o), kSourceMd, 0, false});
     // A single-deck tape unit names its deck "TAPE"; that deck plays as B
     // whenever B is present.
-    if (o.tapeB) items.push_back({o.singleTapeDeck ? "TAPE" : "TAPE B", kSourceTapeB, kNoValue, false});
+    if (o.tapeB) items.push_back({o.singleTapeDeck ? "TAPE" : "TAPE B", kSourceTapeB, kDetailKept, false});
     if (o.tapeA)
       items.push_back({o.singleTapeDeck ? "TAPE" : "TAPE A", o.singleTapeDeck && o.tapeB ? kSourceTapeB : kSourceTapeA,
-                       kNoValue, false});
+                       kDetailKept, false});
   }
-  if (o.csbs) items.push_back({"CS/BS", kSourceCsBs, kNoValue, false});
+  // The record dialog sends CS/BS with no detail (0xFF).
+  if (o.csbs) items.push_back({"CS/BS", kSourceCsBs, recordDialog ? kNoValue : kDetailKept, false});
   return items;
 }
 
@@ -199,7 +200,9 @@ BuiltProgram BuildProgram(const ProgramForm& f, const CTimerProgram& starting, c
   if (chosen) {
     const SourceItem& item = items[static_cast<std::size_t>(f.sourceChoice)];
     v[8] = item.code;
-    v[9] = item.detail >= 0 ? item.detail : f.tunerBand * 32 + kPresetBandOnly;
+    v[9] = item.detail >= 0                 ? item.detail
+           : item.detail == kDetailKept ? starting.v[9]
+                                        : f.tunerBand * 32 + kPresetBandOnly;
   } else if (f.sourceText == "TUNER") {
     v[8] = kSourceTuner;
     v[9] = f.tunerBand * 32 + kPresetBandOnly;

@@ -46,8 +46,11 @@ struct SourceOffer {
 };
 
 // One item of the source list. The plain "TUNER" item takes the tuner's
-// current band when the program is built (detail -1); the tape items take
-// their code then as well (code -1: by the decks present).
+// current band when the program is built (detail kDetailTunerBand); the
+// tape items, and CS/BS in the play dialog, keep the detail of the program
+// the dialog started from (kDetailKept).
+inline constexpr int kDetailTunerBand = -1;
+inline constexpr int kDetailKept = -2;
 struct SourceItem {
   std::string text;
   int code = 0;

@@ -119,9 +119,12 @@ TEST(TimerDialogs, PlayProgramsStoredInTheUnit) {
       // The tuner's current band (AM) with the band-only preset.
       {"tuner on AM", "TUNER", 1, {1, 1, 0xFF, 7, 0, 0xFF, 8, 30, 0, 0x3F, 0xFF, 0xFF}},
       {"MW preset 2", "AM  2", 2, {1, 1, 0xFF, 7, 0, 0xFF, 8, 30, 0, 3 * 32 + 2, 0xFF, 0xFF}},
+      // The tape decks and CS/BS keep the detail the program held.
+      {"tape A", "TAPE A", 1, {1, 1, 0xFF, 7, 0, 0xFF, 8, 30, 6, 3 * 32 + 2, 0xFF, 0xFF}},
       {"LW preset 3", "LW  3", 1, {1, 1, 0xFF, 7, 0, 0xFF, 8, 30, 0, 2 * 32 + 3, 0xFF, 0xFF}},
+      {"CS/BS", "CS/BS", 1, {1, 1, 0xFF, 7, 0, 0xFF, 8, 30, 7, 2 * 32 + 3, 0xFF, 0xFF}},
       {"CD", "CD", 1, {1, 1, 0xFF, 7, 0, 0xFF, 8, 30, 2, 0, 0xFF, 0xFF}},
-      {"tape A", "TAPE A", 1, {1, 1, 0xFF, 7, 0, 0xFF, 8, 30, 6, 0xFF, 0xFF, 0xFF}},
+      {"tape B", "TAPE B", 1, {1, 1, 0xFF, 7, 0, 0xFF, 8, 30, 5, 0, 0xFF, 0xFF}},
   };
   for (const PlayCase& c : cases) {
     SCOPED_TRACE(c.name);
