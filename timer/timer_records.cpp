@@ -4,8 +4,8 @@
 
 #include "link/device_command_records.h"
 
-StoredTimerProgram StoredTimerProgram::FromReport(std::span<const std::uint8_t, 12> p) {
-  StoredTimerProgram s;
+void StoredTimerProgram::TakeReport(std::span<const std::uint8_t, 12> p) {
+  StoredTimerProgram& s = *this;
   s.number = p[0];
   s.repeat = p[1];
   s.startWeekday = p[2];
@@ -18,7 +18,6 @@ StoredTimerProgram StoredTimerProgram::FromReport(std::span<const std::uint8_t, 
   s.sourceDetail = p[9];
   s.recordWord = p[10] << 8 | p[11];
   s.recordDiscMode = p[11];
-  return s;
 }
 
 StoredTimerProgram StoredTimerProgram::FromReply(const TimerProgramRecord& r) {

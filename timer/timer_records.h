@@ -62,8 +62,9 @@ struct StoredTimerProgram {
   int SourceCode() const { return sourceWord / 256; }
   int RecordDeck() const { return recordWord / 256; }
 
-  // The first twelve fields from the twelve parameters of a 0xD3 report.
-  static StoredTimerProgram FromReport(std::span<const std::uint8_t, 12> p);
+  // The first twelve fields from the twelve parameters of a 0xD3 report;
+  // the fields behind them stay as they were.
+  void TakeReport(std::span<const std::uint8_t, 12> p);
   // Every field from the reply to a program request.
   static StoredTimerProgram FromReply(const TimerProgramRecord& r);
   friend bool operator==(const StoredTimerProgram&, const StoredTimerProgram&) = default;

@@ -197,8 +197,11 @@ bool CTimerWin::OnDeviceEvent(unsigned code, std::uint32_t param) {
       return true;
     case kReportProgram:
       if (take()) {
-        const StoredTimerProgram program = StoredTimerProgram::FromReport(std::span<const std::uint8_t, 12>(p, 12));
-        if (program.number >= 1 && program.number <= timer::kLastProgram) {
+        // The report fills the slot's first twelve fields; the rest stay
+        // as the last program reply left them.
+        StoredTimerProgram program;
+        if (GetStoredProgram(p[0], &program)) {
+          program.TakeReport(std::span<const std::uint8_t, 12>(p, 12));
           TakeProgram(program);
           TellViews();
         }

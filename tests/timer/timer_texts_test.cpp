@@ -226,7 +226,8 @@ TEST(TimerTexts, SourceTextOfAStoredTunerProgramInItsDialog) {
 
 TEST(TimerRecords, ProgramsFromReportsAndReplies) {
   const std::array<std::uint8_t, 12> report = {5, 2, 6, 21, 0, 6, 22, 30, 0, 0x23, 4, 0x4F};
-  const StoredTimerProgram p = StoredTimerProgram::FromReport(report);
+  StoredTimerProgram p;
+  p.TakeReport(report);
   EXPECT_EQ(p.number, 5);
   EXPECT_EQ(p.repeat, 2);
   EXPECT_EQ(p.startWeekday, 6);

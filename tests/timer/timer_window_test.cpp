@@ -145,6 +145,21 @@ TEST(TimerWindow, SendsProgramsAndTheClockAndFollowsTheUnitsReports) {
   EXPECT_EQ(win->GetRecView()->RowTexts(4),
             (std::vector<std::string>{"ONCE", "WED", " 5:15", "WED", " 6:45", "DVD", "MD", "LP2"}));
   EXPECT_FALSE(win->GetStoredProgram(9, &stored));
+  // The reply to a program request fills the fields behind the twelfth
+  // (the unit keeps the eleven 0xFF); a later report of the program leaves
+  // them as they were.
+  win->ReadStoredPrograms();
+  ASSERT_TRUE(win->GetStoredProgram(7, &stored));
+  EXPECT_EQ(stored.word12, 0xFFFF);
+  program.v[4] = 20;
+  EXPECT_EQ(win->SendProgram(program), 0);
+  EXPECT_TRUE(rig.bar->PumpUntil([&] {
+    StoredTimerProgram now;
+    return win->GetStoredProgram(7, &now) && now.startMinute == 20;
+  }));
+  ASSERT_TRUE(win->GetStoredProgram(7, &stored));
+  EXPECT_EQ(stored.word12, 0xFFFF);
+  EXPECT_EQ(stored.param22, 0xFF);
 
   // The clock: year high and low, month, day, hour, minute, spare byte, weekday.
   CClockSetting clock;
