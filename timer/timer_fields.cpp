@@ -58,11 +58,15 @@ void CTimeEdit::GetRecord(CClockSetting* out, std::uint8_t* mark) const {
 
 std::string CTimeEdit::Text() {
   const int mode = m_clock.DisplayMode();
-  if (m_clock.hour > 23) {
+  // An hour out of range blanks the fields that show the hour, a minute out
+  // of range those that show the minute, and each is reset to 0.
+  const bool showsHour = Field() == kHour || Field() == kHourMinute;
+  const bool showsMinute = Field() == kMinute || Field() == kHourMinute || (Field() == kAmPm && mode == 2);
+  if (showsHour && m_clock.hour > 23) {
     m_clock.hour = 0;
     return std::string(5, ' ');
   }
-  if (m_clock.minute > 59) {
+  if (showsMinute && m_clock.minute > 59) {
     m_clock.minute = 0;
     return std::string(8, ' ');
   }

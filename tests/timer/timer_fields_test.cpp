@@ -52,6 +52,34 @@ TEST(TimerFields, TimeFieldStepsAndTexts) {
   }
 }
 
+// An hour out of range blanks the hour field and a minute out of range the
+// minute field (and the AM/PM field of the 24-hour mode, which shows the
+// minute), each reset to 0; the other fields show their own value.
+TEST(TimerFields, OutOfRangeValuesBlankOnlyTheFieldsThatShowThem) {
+  struct Case {
+    const char* name;
+    int kind, mode, hour, minute;
+    const char* shown;
+    int wantHour, wantMinute;
+  } cases[] = {
+      {"hour field, hour 25", CTimeEdit::kHour, 2, 25, 5, "     ", 0, 5},
+      {"minute field, hour 25", CTimeEdit::kMinute, 2, 25, 5, "05", 25, 5},
+      {"AM/PM field, hour 25", CTimeEdit::kAmPm, 0, 25, 5, "PM", 25, 5},
+      {"minute field, minute 70", CTimeEdit::kMinute, 2, 7, 70, "        ", 7, 0},
+      {"hour field, minute 70", CTimeEdit::kHour, 2, 7, 70, " 7", 7, 70},
+      {"24-hour AM/PM field, minute 70", CTimeEdit::kAmPm, 2, 7, 70, "        ", 7, 0},
+      {"12-hour AM/PM field, minute 70", CTimeEdit::kAmPm, 0, 7, 70, "AM", 7, 70},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CTimeEdit f(c.kind);
+    f.SetRecord(At(c.mode, c.hour, c.minute));
+    EXPECT_EQ(f.Shown(), c.shown);
+    EXPECT_EQ(f.Record().hour, c.wantHour);
+    EXPECT_EQ(f.Record().minute, c.wantMinute);
+  }
+}
+
 TEST(TimerFields, WeekdayAndDateFields) {
   CWeekdaySpin day;
   day.SetWeekday(9);
