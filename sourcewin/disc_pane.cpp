@@ -311,10 +311,16 @@ bool CDiscPanel::SnapWindowHeight(int width, int height, int x, int y) {
     return true;
   }
   // The frame is as large as the pane's view; its size may still be on
-  // its way, so the height given is the one that counts.
+  // its way, so the height given is the one that counts. The edge the user
+  // drags gives up the remainder: a drag of the top border keeps the
+  // bottom where it is (a top drag never moves it, so the frame's bottom
+  // holds even while its top is on its way).
   RECT rc;
   GetWindowRect(frame, &rc);
-  MoveWindow(frame, rc.left, rc.top, rc.Width(), height - rest, true);
+  const LRESULT edge = SizingEdge(frame);
+  const bool fromTop = edge == HTTOP || edge == HTTOPLEFT || edge == HTTOPRIGHT;
+  const int snapped = height - rest;
+  MoveWindow(frame, rc.left, fromTop ? rc.bottom - snapped : rc.top, rc.Width(), snapped, true);
   return true;
 }
 

@@ -111,7 +111,8 @@ bool CSubWindowView::PaintFrame(Dc& dc) {
   GetClientRect(GetSafeHwnd(), &body);
   if (IsStatusStripShown()) body.bottom -= kStripHeight;
   const int bodyBottom = body.bottom;
-  body.bottom -= 1;
+  // The frame reaches the body's last row: the window's rounded shape holds
+  // that row, which would otherwise show the desktop's background.
   m_framePainter.Draw(dc, body, -1, false);
   DrawContent(dc);
   if (!m_bmCorner.IsNull()) {

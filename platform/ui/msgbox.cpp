@@ -142,6 +142,26 @@ class KeysToShownBox : public QObject {
 
 void TakeKeysWhenShown(QMessageBox* box) { new KeysToShownBox(box); }
 
+// A box opens over the program's window the user works in (its active
+// window, else the owner's), whole on the work area: a box raised from a
+// source window shows over that window, not over the bar docked at the
+// screen's edge that owns it.
+void PlaceOverActiveWindow(QMessageBox* box, HWND owner) {
+  HWND anchor = GetActiveWindow();
+  auto st = StateOf(anchor);
+  if (!st || !st->visible || st->minimized) {
+    anchor = GetTopLevel(owner);
+    st = StateOf(anchor);
+  }
+  if (!st || !st->visible || st->minimized) return;
+  RECT over;
+  GetWindowRect(anchor, &over);
+  box->adjustSize();
+  const QSize size = box->size();
+  const RECT r = detail::CentredOver(over, SIZE{size.width(), size.height()}, GetWorkArea());
+  box->move(r.left, r.top);
+}
+
 // The boxes on show, the last opened last: what each says, and the answer
 // it was ended with from the program's side (0: none).
 struct OpenBox {
@@ -164,6 +184,7 @@ int ShowOnDesktop(HWND owner, const std::string& bytes, const QString& text, con
   const int close = CloseAnswer(type);
   box->setWindowModality(parent ? Qt::WindowModal : Qt::ApplicationModal);
   if (system) box->setWindowFlag(Qt::WindowStaysOnTopHint, true);
+  PlaceOverActiveWindow(box, owner);
   TakeKeysWhenShown(box);
   OpenBox open{box, bytes, 0};
   g_openBoxes.push_back(&open);
@@ -187,6 +208,18 @@ int ShowOnDesktop(HWND owner, const std::string& bytes, const QString& text, con
 }
 
 }  // namespace
+
+namespace detail {
+
+RECT CentredOver(const RECT& over, SIZE size, const RECT& work) {
+  int left = over.left + (over.Width() - size.cx) / 2;
+  int top = over.top + (over.Height() - size.cy) / 2;
+  left = std::max<int>(std::min<int>(left, work.right - size.cx), work.left);
+  top = std::max<int>(std::min<int>(top, work.bottom - size.cy), work.top);
+  return RECT{left, top, left + size.cx, top + size.cy};
+}
+
+}  // namespace detail
 
 void SetAppName(const std::string& name) { g_appName = name; }
 std::string AppName() { return g_appName; }

@@ -423,4 +423,8 @@ bool IsOffscreen();
 // (the desktop does not cut them).
 bool PaintsShapes();
 
+// A rectangle of `size` centred over `over`, moved inside `work` (its
+// top-left kept inside when it is larger).
+RECT CentredOver(const RECT& over, SIZE size, const RECT& work);
+
 }  // namespace plat::detail

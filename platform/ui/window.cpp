@@ -148,6 +148,15 @@ RECT SizingRect(POINT screen) {
   if (right) r.right += dx;
   if (top) r.top += dy;
   if (bottom) r.bottom += dy;
+  // The desktop keeps a window off the edges its docked bars reserve (the
+  // work area) by moving it whole, which would move the opposite edge too:
+  // a dragged edge stops at the work area instead (or where it started,
+  // when it started beyond).
+  const RECT work = GetWorkArea();
+  if (left) r.left = std::max<int>(r.left, std::min(work.left, g_drag.start.left));
+  if (top) r.top = std::max<int>(r.top, std::min(work.top, g_drag.start.top));
+  if (right) r.right = std::min<int>(r.right, std::max(work.right, g_drag.start.right));
+  if (bottom) r.bottom = std::min<int>(r.bottom, std::max(work.bottom, g_drag.start.bottom));
   MINMAXINFO mmi{};
   const SIZE screenSize = GetScreenSize();
   mmi.ptMaxSize = POINT{screenSize.cx, screenSize.cy};
@@ -1758,6 +1767,10 @@ RECT GetWorkArea() {
   QScreen* s = QGuiApplication::primaryScreen();
   if (!s) return RECT{0, 0, 1024, 768};
   return FromQRect(s->availableGeometry());
+}
+
+LRESULT SizingEdge(HWND hwnd) {
+  return g_drag.active && g_drag.hwnd == hwnd && IsBorderCode(g_drag.edge) ? g_drag.edge : 0;
 }
 
 SIZE GetScreenSize() {

@@ -134,6 +134,9 @@ HWND GetForegroundWindow();
 // The work area of the primary screen (without task bars), and its size.
 RECT GetWorkArea();
 SIZE GetScreenSize();
+// The border (HTTOP ... HTBOTTOMRIGHT) a drag of the user's is sizing the
+// top-level window from, 0 when none is: what WM_SIZING's edge tells.
+LRESULT SizingEdge(HWND hwnd);
 
 // A shape for the window (coordinates relative to the window's top-left);
 // null restores the rectangle. The window keeps its own copy.

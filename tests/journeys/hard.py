@@ -7,7 +7,8 @@ window button opens the source window on the unit's current album: its
 name box shows the album's number whole ("HD001", not cut at both ends),
 and the album's tracks are listed; a time the program does not know shows
 as dashes, never as an empty track, and the window says once that the
-unit's titles and times cannot be read from it. A title typed for the
+unit's titles and times cannot be read from it (in a box over the
+window). A title typed for the
 second track is written to the unit and stays in its cell once the list is
 read again. The user erases the second track from
 the track menu (the unit's album shows one track) and undoes the erase with
@@ -78,6 +79,12 @@ def main():
         # The window says once why titles and times are missing.
         j.wait(lambda: NOTICE in (j.message_text() or ""), "the word on the unit's titles and times")
         j.shot("unknown titles told")
+        # The box opens over the window, its text about the window's middle,
+        # not at the top of the screen.
+        said = next(w for w in j.widgets("label") if NOTICE in w["t"])
+        frame = j.window(cls="CDiscWinBase")
+        middle = frame["y"] + frame["h"] // 2
+        check(abs(said["y"] + said["h"] // 2 - middle) < 60, f"the box's text {said} is not over the window {frame}")
         j.answer_message("OK")
 
         # A title typed into the second track's cell goes to the unit and

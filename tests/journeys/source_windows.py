@@ -7,9 +7,12 @@ Disc Library, the recording window and the easy bar; the MD's
 recording-mode selector reads STEREO and opens its menu; the track menu's
 Erase opens the erase dialog; no label is cut; the CD window's border
 dragged wider and back leaves it as it was, and held wider it shows what
-it shows let go; a disc changed while the
+it shows let go; its top border dragged stops at the docked bar and its
+last row is the frame's edge, not a light
+line; a disc changed while the
 stereo's cable is out shows once Retry finds the stereo again."""
 import os
+import time
 
 from journey import Journey, check, pixels, run
 
@@ -94,6 +97,55 @@ def drag_border_wider_and_let_go(j, window, by=40, steps=10):
     j.xdo("mouseup", 1)
 
 
+def light_columns(j, window):
+    """The columns of the window's last row that show the desktop's light
+    background instead of the frame's edge."""
+    row = pixels(j.shot("window's last row"), dict(window, y=window["y"] + window["h"] - 1, h=1))[0]
+    return [x for x, colour in enumerate(row) if all(c >= 0xE0 for c in colour)]
+
+
+def settled(j, window, condition, what):
+    """The window once it meets `condition` and its rectangle has held
+    still for a while (a dragged border's size is snapped to whole rows
+    just after the drag's last step)."""
+    last = {"rect": None, "since": 0.0}
+
+    def look():
+        w = j.current(window)
+        rect = (w["x"], w["y"], w["w"], w["h"]) if w else None
+        if rect != last["rect"]:
+            last.update(rect=rect, since=time.monotonic())
+            return None
+        return w if rect is not None and time.monotonic() - last["since"] > 0.8 and condition(w) else None
+    return j.wait(look, what)
+
+
+def drag_top_border(j, window):
+    """The bottom border dragged down a good way, then the top border a
+    little down and far up: the top stops at the docked bar above the work
+    area."""
+    def drag(y0, y1, steps=8):
+        x = window["x"] + window["w"] // 2
+        j.move(x, y0)
+        j.xdo("mousedown", 1)
+        for i in range(1, steps + 1):
+            j.xdo("mousemove", "--sync", x, y0 + (y1 - y0) * i // steps)
+        j.xdo("mouseup", 1)
+
+    top, bottom = window["y"], window["y"] + window["h"]
+    drag(bottom - 2, bottom + 98)
+    now = settled(j, window, lambda w: w["y"] + w["h"] > bottom + 80, "the bottom edge to come down")
+    drag(top + 2, top + 39)
+    now = settled(j, window, lambda w: w["y"] > top + 30, "the top edge to come down")
+    j.shot("top border dragged down")
+    drag(now["y"] + 2, now["y"] - 160)
+    now = settled(j, window, lambda w: w["y"] <= top + 15, "the top edge to go up")
+    check(now["y"] >= top, f"the top edge went above the work area: {now}, top {top}")
+    j.shot("top border dragged up")
+    # Once painted, its last row is the frame's edge across its width.
+    j.wait(lambda: len(light_columns(j, now)) < 20, "the window's last row to show the frame's edge, not a light line")
+
+
 def terminals_reopened(j):
     """How many times stereo-sim has said on its log that a terminal of
     its own opened again after a hang-up."""
@@ -171,6 +223,7 @@ def main():
         # shows let go there.
         drag_border_there_and_back(j, sw)
         drag_border_wider_and_let_go(j, sw)
+        drag_top_border(j, sw)
 
         # The MD: its disc title without the groups' notation.
         j.click_tip("MD window")

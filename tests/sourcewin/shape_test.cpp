@@ -178,6 +178,71 @@ TEST(SourceWindowShape, BorderResizingKeepsToTheMinimumAndTheWorkArea) {
   }
 }
 
+// A drag of the top border moves the top edge alone: the lists' whole rows
+// are taken from the top, and a top dragged beyond the work area stops at
+// its edge; the bottom stays where it was.
+TEST(SourceWindowShape, ATopBorderDragKeepsTheBottomEdge) {
+  struct Case {
+    const char* name;
+    int dy;
+    int top;  // where the top edge ends
+  };
+  // The window starts at (100, 150), 447 x 478 (its track list whole rows
+  // of 16), in a work area from y 40.
+  const Case cases[] = {
+      {"up by a part of a row", -37, 150 - 37 + 37 % 16},
+      {"down by a part of a row", 21, 150 + 21 + (16 - 21 % 16)},
+      {"beyond the work area", -200, 40 + 110 % 16},
+  };
+  auto rig = MakeRig("k704vt");
+  test::SetWorkArea(RECT{0, 40, 1280, 1000});
+  for (const Case& c : cases) {
+    rig->app.OpenDiscWindow(0x104);
+    CDiscWinBase* frame = SourceFrame(*rig);
+    ASSERT_NE(frame, nullptr) << c.name;
+    MoveWindow(frame, 100, 150, 447, 478, true);
+    test::Flush();
+    const RECT before = WindowRectOf(frame);
+    ASSERT_EQ(before.Height(), 478) << c.name;
+    const HWND view = frame->GetView()->GetSafeHwnd();
+    POINT at{200, 2};
+    ClientToScreen(view, &at);
+    test::MouseDown(view, 200, 2);
+    test::MouseMove(rig->host.GetSafeHwnd(), at.x, at.y + c.dy / 2);
+    test::MouseMove(rig->host.GetSafeHwnd(), at.x, at.y + c.dy);
+    test::MouseUp(rig->host.GetSafeHwnd(), at.x, at.y + c.dy);
+    test::Flush();
+    const RECT got = WindowRectOf(frame);
+    EXPECT_EQ(got.bottom, before.bottom) << c.name;
+    EXPECT_EQ(got.top, c.top) << c.name;
+    rig->app.CloseAllFrames();
+  }
+}
+
+// Every row inside the window's shape is painted: the last one shows the
+// frame's bottom edge, a dark line as its right edge is, never the desktop
+// toolkit's light background.
+TEST(SourceWindowShape, TheBottomRowInsideTheShapeIsTheFramesEdge) {
+  auto rig = MakeRig("k704vt");
+  rig->app.OpenDiscWindow(0x104);
+  CDiscWinBase* frame = SourceFrame(*rig);
+  ASSERT_NE(frame, nullptr);
+  MoveWindow(frame, 10, 10, 500, 400, true);
+  test::Flush();
+  const Bitmap b = test::Grab(frame);
+  ASSERT_FALSE(b.IsNull());
+  Region shape;
+  ASSERT_NE(GetWindowRgn(frame, &shape), RGN_ERROR);
+  const int last = b.Height() - 1, right = b.Width() - 1;
+  const auto dark = [](COLORREF c) { return GetRValue(c) + GetGValue(c) + GetBValue(c) < 3 * 0x60; };
+  for (int x = 40; x < right - 40; x += 60) {
+    ASSERT_TRUE(shape.Contains(x, last)) << x << " of " << b.Width() << " x " << b.Height();
+    EXPECT_TRUE(dark(b.GetPixel(x, last))) << "the last row at " << x << ": " << std::hex << b.GetPixel(x, last);
+  }
+  EXPECT_TRUE(dark(b.GetPixel(right, last / 2))) << "the right edge: " << std::hex << b.GetPixel(right, last / 2);
+  rig->app.CloseAllFrames();
+}
+
 TEST(SourceWindowShape, NeverWiderThanTheWorkArea) {
   auto rig = MakeRig("k704vt");
   PlainViewForDiscView plain(&rig->app);

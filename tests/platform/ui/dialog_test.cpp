@@ -4,6 +4,7 @@
 
 #include "platform/ui/dialog.h"
 #include "platform/ui/msgbox.h"
+#include "platform/ui/ui_private.h"
 #include "tests/platform/ui/ui_env.h"
 
 using namespace plat;
@@ -87,6 +88,29 @@ TEST(MessageBoxes, HookAnswersWithTheButtonsOfEachSet) {
   EXPECT_EQ(caption, "Tavrel");  // no caption given: the program's name
   MessageBox(nullptr, "x", "Other", MB_OK);
   EXPECT_EQ(caption, "Other");
+}
+
+// A box opens centred over the window it is raised from, moved whole into
+// the work area: over a window below the docked bar, not at the screen's top.
+TEST(MessageBoxes, ABoxIsCentredOverItsWindowInsideTheWorkArea) {
+  const RECT work{0, 68, 1280, 1024};
+  const SIZE box{300, 120};
+  const struct {
+    const char* name;
+    RECT over;
+    RECT want;
+  } cases[] = {
+      {"a source window", {20, 68, 467, 450}, {93, 199, 393, 319}},
+      {"the docked bar above the work area", {0, 0, 1280, 68}, {490, 68, 790, 188}},
+      {"a window by the right edge", {1100, 600, 1280, 700}, {980, 590, 1280, 710}},
+      {"a window lower than the work area", {400, 980, 800, 1100}, {450, 904, 750, 1024}},
+  };
+  for (const auto& c : cases) {
+    const RECT got = detail::CentredOver(c.over, box, work);
+    EXPECT_EQ((std::vector<int>{got.left, got.top, got.right, got.bottom}),
+              (std::vector<int>{c.want.left, c.want.top, c.want.right, c.want.bottom}))
+        << c.name;
+  }
 }
 
 TEST(MessageBoxes, UnansweredBoxCountsAsClosed) {
