@@ -614,7 +614,7 @@ void CEasyView::OnKeyDown(int vk, plat::LPARAM flags) {
         case 'P':
           if (deck != nullptr) {
             if (plat::IsKeyDown(plat::VK_SHIFT)) deck->Pause();
-            else deck->Play();
+            else PlayShownDisc(deck);
           }
           // The main bar's loop sound follows the unit (it does nothing
           // while its loop mode is off).
@@ -654,6 +654,14 @@ void CEasyView::OnKeyDown(int vk, plat::LPARAM flags) {
     }
     m_navigator.ClickKey(116);
   }
+}
+
+// Ctrl+P, the Play button's key, plays what the button plays: the disc the
+// bar shows from its first track when the unit holds another, else the unit.
+void CEasyView::PlayShownDisc(CDiscDeck* deck) {
+  const int shown = m_pSourcePart && IsDiscSource(m_nSourceType) ? m_pSourcePart->m_nCurrentItem : 0;
+  if (shown > 0 && shown != deck->GetCurrentDisc()) deck->PlayDisc(shown, 1);
+  else deck->Play();
 }
 
 void CEasyView::PlayCtrlKeySound(int vk, bool repeated, CDiscDeck* deck) {

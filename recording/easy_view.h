@@ -156,6 +156,7 @@ class CEasyView : public plat::Window, public plat::CView, public CEasyViewApi {
   void Hint(int category, HintCode code, int value);
   void BuildToolTips();
   // The effect sound of a Ctrl shortcut, before its action.
+  void PlayShownDisc(CDiscDeck* deck);
   void PlayCtrlKeySound(int vk, bool repeated, CDiscDeck* deck);
 
   CAppHost* m_pHost;

@@ -535,12 +535,19 @@ void CDiscTransportPanel::OnUpdate(CView* sender, std::intptr_t kind, const CUpd
   switch (h->m_nCode) {
     case HintCode::kRowDoubleClick: break;
     case HintCode::kDiscKind: UpdateButtons(); break;
-    case HintCode::kFunctionChanged:
-      Rebind(SlotFromNumber(h->m_nValue1));
-      if (IsDiscSource(m_nSourceType) && m_pDevice != nullptr) SetCurrentItem(m_pDevice->GetCurrentDisc());
+    case HintCode::kFunctionChanged: {
+      // The stereo tells of one change more than once: a report of the
+      // source the panel already follows keeps the disc it acts on, the
+      // disc the easy bar shows (its parts keep theirs alike).
+      const FunctionSlot slot = SlotFromNumber(h->m_nValue1);
+      if (slot != m_nSourceType || m_pDevice == nullptr) {
+        Rebind(slot);
+        if (IsDiscSource(m_nSourceType) && m_pDevice != nullptr) SetCurrentItem(m_pDevice->GetCurrentDisc());
+      }
       UpdateButtons();
       Redraw();
       break;
+    }
     default: CPlayTransportPanel::OnUpdate(sender, kind, h); break;
   }
 }

@@ -8,7 +8,8 @@ tracks on the MD with their titles; from the MD function the first press on
 "1" shows the changer's first disc, and a disc dubbed then is the one the
 bar shows; the easy bar's close asks as the main bar's does, and easy mode
 comes back after a restart, where a press on the function bar's "1" shows
-the changer's first disc."""
+the changer's first disc, and from the MD function "1" and Play play the
+disc the bar shows."""
 import os
 
 from journey import Journey, check, run, screen_pixels
@@ -16,6 +17,7 @@ from journey import Journey, check, run, screen_pixels
 PROFILE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "profiles", "short-discs.txt")
 
 MD_STOP = 16
+CD_PLAY = 17
 CD_FUNCTION = 0x02  # the stereo's function code of the CD changer
 # The step panels' buttons (client points of their glyphs).
 NEXT = (183, 184)
@@ -195,6 +197,21 @@ def main():
         j.wait_no_text("Pocket Songs", bar)
         check(j.stereo_state()["cd"]["disc"] == 2, "showing a disc does not change the changer's disc")
         j.shot("disc 1 picked on the function bar")
+
+        # From the MD function, "1" and Play: the changer plays the disc the
+        # bar shows, from its first track, and the bar keeps showing it.
+        j.click_in(bar, *MD_PICTURE)
+        j.wait_text("Bench Disc", bar)
+        j.click_in(bar, *DISC_ONE)
+        j.wait_text("Harbour Lights", bar)
+        j.wait(lambda: j.stereo_state()["function"] == CD_FUNCTION, "the stereo to turn to the CD")
+        j.click_tip("Play button", bar)
+        j.wait(lambda: j.stereo_state()["cd"]["state"] == CD_PLAY, "the changer to play")
+        cd = j.stereo_state()["cd"]
+        check((cd["disc"], cd["track"]) == (1, 1), f"the changer plays disc 1 from its first track: {cd}")
+        j.wait_text("Cast Off", bar)
+        check(j.find_text("Harbour Lights", bar), "the bar shows the disc that plays")
+        j.shot("disc 1 played from the easy bar")
         j.quit_program()
 
 

@@ -6,10 +6,12 @@
 #include <string>
 
 #include "platform/ui/sound.h"
+#include "recording/easy_parts.h"
 #include "sourcewin/easy_panel_maker.h"
 #include "sourcewin/preset_panels.h"
 #include "sourcewin/transport_panel.h"
 #include "tests/recording/easy_rig.h"
+#include "units/cd_deck.h"
 #include "units/source_type.h"
 #include "units/system_unit.h"
 #include "units/tuner.h"
@@ -138,6 +140,49 @@ TEST_F(EasyPanelProgram, TransportOfTheCdLeadsTheKeysAndPlays) {
   ASSERT_TRUE(PumpUntil([&] { return Enabled(CDiscTransportPanel::kStop); }));
   Click('S');
   EXPECT_TRUE(PumpUntil([&] { return stereo->Cd().play_state == sim::Changer::kStop; }));
+}
+
+// The function bar's "1" shows the changer's first disc while the changer
+// holds another; Play then plays the disc the bar shows, also after the
+// stereo told of its function once more (it tells of one change more than
+// once), which leaves the disc the bar shows; so does Ctrl+P.
+TEST_F(EasyPanelProgram, PlayPlaysTheDiscTheBarShows) {
+  Start(easytest::K704vt("  capacity 60\n"));
+  CCdDeck* cd = doc->GetCdChanger();
+  cd->PlayDisc(2, 1);
+  ASSERT_TRUE(PumpUntil([&] { return stereo->Cd().disc == 2 && stereo->Cd().play_state == sim::Changer::kPlay; }));
+  cd->Stop();
+  ASSERT_TRUE(PumpUntil([&] { return stereo->Cd().play_state == sim::Changer::kStop; }));
+  // The function bar's first picture, disc 1 of the changer.
+  CEasyFunctionBar* bar = View()->FunctionBar();
+  ASSERT_FALSE(bar->Icons().empty());
+  ASSERT_EQ(bar->Icons().front().type, slot::kCd);
+  ASSERT_EQ(bar->Icons().front().number, 1);
+  const plat::RECT one = bar->IconRect(0);
+  plat::test::Click(View()->GetSafeHwnd(), (one.left + one.right) / 2, (one.top + one.bottom) / 2);
+  ASSERT_TRUE(PumpUntil([&] { return View()->SourcePart()->m_nCurrentItem == 1; }));
+  doc->Broadcast(CUpdateHint(hint::kCategoryAll, HintCode::kFunctionChanged, SlotNumber(slot::kCd)));
+  plat::test::Flush();
+  ASSERT_EQ(View()->SourcePart()->m_nCurrentItem, 1);
+  ASSERT_EQ(stereo->Cd().disc, 2);
+  ASSERT_TRUE(PumpUntil([&] { return Enabled(CDiscTransportPanel::kPlay); }));
+  Click('P');
+  EXPECT_TRUE(PumpUntil([&] { return stereo->Cd().play_state == sim::Changer::kPlay; }));
+  EXPECT_EQ(stereo->Cd().disc, 1);
+  EXPECT_EQ(stereo->Cd().track, 1);
+
+  // Ctrl+P, the Play button's key, likewise: disc 2 picked, the changer on 1.
+  cd->Stop();
+  ASSERT_TRUE(PumpUntil([&] { return stereo->Cd().play_state == sim::Changer::kStop; }));
+  const plat::RECT two = bar->IconRect(1);
+  plat::test::Click(View()->GetSafeHwnd(), (two.left + two.right) / 2, (two.top + two.bottom) / 2);
+  ASSERT_TRUE(PumpUntil([&] { return View()->SourcePart()->m_nCurrentItem == 2; }));
+  const plat::HWND w = View()->GetSafeHwnd();
+  plat::test::KeyDown(plat::VK_CONTROL, w);
+  plat::test::PressKey('P', w);
+  plat::test::KeyUp(plat::VK_CONTROL, w);
+  EXPECT_TRUE(PumpUntil([&] { return stereo->Cd().disc == 2 && stereo->Cd().play_state == sim::Changer::kPlay; }))
+      << stereo->Cd().disc;
 }
 
 TEST_F(EasyPanelProgram, RecButtonStartsTheWizard) {
