@@ -345,11 +345,11 @@ void CWebRadioPresetList::DrawRowMark(plat::Dc& dc, int row, RECT rowRect, int m
   RECT icon;
   GetIconRect(&icon, rowRect);
   const RECT cell{icon.left, icon.top, icon.left + 15, icon.top + 15};
-  if (m_pAnim && row == m_nAnimRow && state == m_nAnimState) {
-    // The same station drawn again: the mark only follows the row.
+  if (m_pAnim && row == m_nAnimRow && state == m_nAnimState && m_nAnimTop == GetFirstVisible()) {
+    // The same station drawn again in place: the mark only follows the row;
+    // after a scroll it starts anew.
     if (m_nAnimSlot >= 0) m_pAnim->SetSlotRect(m_nAnimSlot, cell);
     else m_nAnimSlot = m_pAnim->AddSlot(cell);
-    m_nAnimTop = GetFirstVisible();
     return;
   }
   DeleteAnimation(false);

@@ -255,6 +255,15 @@ TEST(WebRadioSourcePanel, DoubleClickPlaysAndThePlayingStationIsAnimated) {
   rig.view.Panel()->OnTimer(list.GetAnimation()->GetTimerId());
   EXPECT_NE(list.GetAnimation()->GetFrameIndex(), frame);
   rig.view.Repaint();
+  EXPECT_EQ(rig.view.CountHints(kWebHints, listhint::kAnimation), 1) << "drawn again in place: it runs on";
+  // Drawn again after a scroll, the mark starts anew (and the panes hear of it).
+  list.ScrollTo(2, true);
+  rig.view.Repaint();
+  ASSERT_EQ(list.GetAnimationRow(), 3);
+  EXPECT_EQ(rig.view.CountHints(kWebHints, listhint::kAnimation), 2);
+  list.ScrollTo(1, true);
+  rig.view.Repaint();
+  ASSERT_NE(list.GetAnimation(), nullptr);
   rig.view.Panel()->OnTimer(list.GetAnimation()->GetTimerId());
   EXPECT_TRUE(test::Snapshot(rig.view.GetSafeHwnd(), radiotest::OutPath("web_radio_source_panel.png")));
   // The station stops: the mark goes and the panes hear of it.
