@@ -117,6 +117,37 @@ TEST_F(PresetSyncTest, OneByOneAnswersAskAgainAndNoClearsNameAndUrl) {
   EXPECT_EQ(rig->stereo.Main().function, 0x02);
 }
 
+// A preset the tuner does not answer is not counted as differing: it is
+// neither asked about nor written, and the PC keeps what it has for it.
+TEST_F(PresetSyncTest, APresetTheTunerDoesNotAnswerIsLeftAlone) {
+  // A tuner whose FM preset 2 never answered, nor does it in the
+  // synchronisation: the first two preset reads are FM 1 and 2 (the unit
+  // has no AM presets), and FM 1, the current preset, is known from the
+  // tuner's status.
+  constexpr int kReadPreset = 0x4A;
+  const sim::Fault firstTwoReads = sim::Fault::Error(0xC1, kReadPreset, 0x0E, 2);
+  rig->stereo.InjectFault(firstTwoReads);
+  tuner = std::make_unique<CTuner>(unit::kTuner, &rig->driver, &doc);
+  rig->tuner = tuner.get();
+  ASSERT_EQ(tuner->Refresh(), 0);
+  rig->Settle();
+  ASSERT_EQ(tuner->GetPresetFrequency(kFm, 2), CTuner::kNoFrequency);
+  db = Open();
+  db->SetMismatchQuestion([this](const std::string& message) {
+    questions.push_back(message);
+    return 0;
+  });
+  Differ(kFm, 2, 9500, "Ridge");
+  Differ(kFm, 3, 9600, "Summit");
+  rig->stereo.InjectFault(firstTwoReads);
+  Sync();
+  ASSERT_EQ(questions.size(), 1u);
+  EXPECT_NE(questions[0].find("FM 3 Summit"), std::string::npos) << questions[0];
+  EXPECT_EQ(SimPresets(kFm), (std::vector<int>{8760, 8820, 9600, 9040}));
+  EXPECT_EQ(db->GetPresetFrequency(2, kFm), 9500u);
+  EXPECT_EQ(db->GetPresetName(2, kFm), "Ridge");
+}
+
 class ShortWaveSyncTest : public PresetSyncTest {
   Presets UnitPresets() const override { return kShortWave; }
 };
