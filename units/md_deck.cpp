@@ -1114,21 +1114,26 @@ int CMdDeck::GetTrackTimeAndMode(int disc, int track, int* mode) {
   if (track == 0) track = m_nCurrentTrack;
   if (track > GetTocTrackCount(disc)) return m_pRecJob != nullptr ? m_pRecJob->GetRegisteredTime(disc == 0 ? m_nCurrentDisc : disc, track) : 0;
   const int seconds = CDiscDeck::GetTrackTimeAndMode(disc, track, mode);
-  return seconds == 0xFFFF ? -1 : seconds == 0 ? RunTrackTime(disc, track) : seconds;
+  return seconds == 0xFFFF ? -1 : RunTrackTime(disc, track, seconds);
 }
 
 int CMdDeck::GetTrackTime(int disc, int track) {
   if (track == 0) track = m_nCurrentTrack;
   if (track > GetTocTrackCount(disc)) return m_pRecJob != nullptr ? m_pRecJob->GetRegisteredTime(disc == 0 ? m_nCurrentDisc : disc, track) : 0;
   const int seconds = CDiscDeck::GetTrackTime(disc, track);
-  return seconds == 0xFFFF ? -1 : seconds == 0 ? RunTrackTime(disc, track) : seconds;
+  return seconds == 0xFFFF ? -1 : RunTrackTime(disc, track, seconds);
 }
 
-int CMdDeck::RunTrackTime(int disc, int track) {
-  // A track a run records is on the disc before its time is: until then it
-  // shows the time of its registered entry.
-  if (m_pRecJob == nullptr || m_pRecJob->GetState() <= 0) return 0;
-  return std::max(m_pRecJob->GetRegisteredTime(disc == 0 ? m_nCurrentDisc : disc, track), 0);
+int CMdDeck::RunTrackTime(int disc, int track, int seconds) {
+  // A track a run records is on the disc before its time is, and the disc
+  // gives only the seconds recorded so far until the track ends: until
+  // then it shows the time of its registered entry.
+  if (m_pRecJob == nullptr || m_pRecJob->GetState() <= 0) return seconds;
+  if (disc == 0) disc = m_nCurrentDisc;
+  const bool beingRecorded = disc == m_nCurrentDisc && track == m_nCurrentTrack && mdstate::IsRecording(GetPlayState());
+  if (seconds != 0 && !beingRecorded) return seconds;
+  const int entry = m_pRecJob->GetRegisteredTime(disc, track);
+  return entry > 0 ? entry : seconds;
 }
 
 int CMdDeck::GetTrackCount(int disc) { return GetTocTrackCount(disc) + JobCount(disc); }

@@ -376,9 +376,10 @@ class CMdDeck : public CDiscDeck {
   CMdDeckHost& Host() const;
   bool JobActive() const;
   int JobCount(int disc) const;
-  // The registered entry's time of a track a run records and whose time
-  // the disc does not give yet; 0 for any other track.
-  int RunTrackTime(int disc, int track);
+  // The time a track shows while a run records: its registered entry's
+  // while the disc gives none or the deck is recording it, else `seconds`
+  // (the disc's).
+  int RunTrackTime(int disc, int track, int seconds);
   void InstallFilters(bool edit);
   int ReadUnitInfo();
   int LoadSlot(int disc);

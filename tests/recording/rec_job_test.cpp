@@ -297,7 +297,8 @@ TEST_F(RecJobTest, SynchroRunOfTwoWholeDiscsRecordsTracksWithTitles) {
 // While a run records its entries the MD lists each of them once, as its
 // next track: a recorded entry is a track of the disc, and no row stands
 // past the last entry. A track the deck records shows its entry's time and
-// title before the disc gives them.
+// title before the disc gives them, and its entry's time until it is
+// recorded.
 TEST_F(RecJobTest, DuringARunEveryEntryIsListedOnceWithItsTimeAndTitle) {
   Start(Profile(Tracks(1, "0:20"), kShortDiscs));
   ASSERT_EQ(Job().Register(r.cd.get(), true, 1, 1), 0);
@@ -305,6 +306,7 @@ TEST_F(RecJobTest, DuringARunEveryEntryIsListedOnceWithItsTimeAndTitle) {
   EXPECT_EQ(Job().Start(), 0);
   r.Settle();
   const std::vector<std::string> titles = {"Alpha", "Beta", "Gamma"};
+  constexpr int kEntrySeconds[] = {10, 12, 9};
   std::vector<std::string> seen;
   for (int s = 0; s < 80 && Job().GetState() != recstate::kIdle; ++s) {
     r.Play(1);
@@ -316,6 +318,15 @@ TEST_F(RecJobTest, DuringARunEveryEntryIsListedOnceWithItsTimeAndTitle) {
       r.md->GetTrackTitle(kTextFirst, t, &title, 1);
       EXPECT_EQ(title, titles[static_cast<std::size_t>(t - 2)]) << "second " << s << ", track " << t;
       EXPECT_GT(r.md->GetTrackTime(1, t), 0) << "second " << s << ", track " << t;
+    }
+    // The track the deck records shows its entry's whole time, also once
+    // the disc has given the few seconds recorded so far (as a report in
+    // the track's middle makes the deck read them).
+    const int recording = r.md->GetCurrentTrack();
+    if (mdstate::IsRecording(r.md->GetPlayState()) && recording >= 2 && recording <= 4) {
+      if (s % 4 == 3) r.md->OnRecordingTick();
+      EXPECT_EQ(r.md->GetTrackTime(1, recording), kEntrySeconds[static_cast<std::size_t>(recording - 2)])
+          << "second " << s << ", track " << recording;
     }
   }
   EXPECT_EQ(Job().GetState(), recstate::kIdle);
