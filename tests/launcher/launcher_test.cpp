@@ -430,7 +430,9 @@ TEST(UsbRuleInstaller, TakesTheIdsTheProgramStores) {
       std::snprintf(hex, sizeof hex, "%04x", ids.productIds[i]);
       EXPECT_EQ(c.rules[i], hex);
     }
-    if (!c.rules.empty()) EXPECT_NE(text.find("ATTRS{idVendor}==\"054c\""), std::string::npos);
+    if (!c.rules.empty()) {
+      EXPECT_NE(text.find("ATTRS{idVendor}==\"054c\""), std::string::npos);
+    }
   }
 }
 
