@@ -126,6 +126,9 @@ TEST_F(UrlCheckTest, AFailedCheckSaysWhy) {
   check.SetRounds(5);
   EXPECT_EQ(check.CheckUrl(server->Url("/silent"), {}), 0);
   EXPECT_EQ(check.FailureText(), "The station's server did not answer within 0 seconds.");
+  // A check that passes clears the text; it has the usual rounds to pass
+  // in, not the five above, on a busy or sanitized run.
+  check.SetRounds(300);
   EXPECT_EQ(check.CheckUrl(server->Url("/ok"), {}), 1);
   EXPECT_EQ(check.FailureText(), "");
 }
