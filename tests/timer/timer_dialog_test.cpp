@@ -351,6 +351,33 @@ TEST(TimerDialogs, RecordValidationAndDailyWeekdays) {
                                              "Rec Mode has not been set."}));
 }
 
+// A daily program's weekdays are not its own: start and end at the same
+// time are refused even when the (hidden) weekday fields differ.
+TEST(TimerDialogs, ADailyProgramWithEqualTimesIsRefused) {
+  TimerRig rig(TimerBlock("24"), kUnits);
+  ASSERT_NE(rig.Show(), nullptr);
+  std::vector<std::string> boxes;
+  plat::test::SetMessageBoxHook([&](const std::string& text, const std::string&, plat::UINT) {
+    boxes.push_back(text);
+    return plat::IDOK;
+  });
+  RunProgramDialog<CTimerRecDlg>(rig, 6, [&](CTimerRecDlg& dlg) {
+    dlg.ChooseMode(2);  // WEEKLY
+    plat::PumpPending();
+    Step(dlg.EndWeekday(), 1);  // SUN to MON, both at 0:00
+    dlg.ChooseSource(ItemOf(dlg, "TUNER"));
+    dlg.RecordList().Choose(0);
+    plat::PumpPending();
+    dlg.ChooseMode(1);  // DAILY
+    plat::PumpPending();
+    EXPECT_EQ(dlg.Store(), timer::kIdsSameTimes);
+  });
+  plat::test::SetMessageBoxHook(nullptr);
+  EXPECT_EQ(boxes, std::vector<std::string>{"The Start time and the End time are the same time."});
+  rig.bar->Settle();
+  EXPECT_FALSE(rig.Win()->GetState().IsStored(6)) << "nothing was sent";
+}
+
 TEST(TimerDialogs, ClockCommandOpensTheDialogOfTheUnitsClockKindAndSetsTheClock) {
   timer::SetPcTimeSource([] { return timer::PcTime{3, 14, 30}; });  // a Wednesday, 14:30
   {
