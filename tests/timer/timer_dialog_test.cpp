@@ -483,10 +483,17 @@ TEST(TimerDialogs, ClockDialogsEndedWithoutOkSendNothing) {
     SCOPED_TRACE(c.name);
     TimerRig rig(TimerBlock("24", c.kind), kUnits);
     ASSERT_NE(rig.Open(), nullptr);
+    // The weekday dialog tells MD-A of itself (remote mode 2 while it is
+    // open, 0 after); the date dialog does not.
+    const bool weekday = std::string(c.kind) == "weekday";
+    rig.bar->ClearReceived();
     bool ran = false;
     plat::test::SetDialogHook([&](plat::Dialog& d) {
       ran = true;
       EXPECT_EQ(rig.bar->app.m_pModalDlg, &d) << "the modal-dialog slot";
+      rig.bar->Settle();
+      EXPECT_EQ(rig.bar->CountReceived("60B03E02"), weekday ? 1 : 0);
+      EXPECT_EQ(rig.bar->CountReceived("60B03E00"), 0);
       if (auto* clock = dynamic_cast<CClockSetDlg*>(&d)) Step(clock->Hour(), 3);
       if (auto* date = dynamic_cast<CDateTimeSetDlg*>(&d)) Step(date->Time(), 3), Step(date->Day(), 1);
       c.end(d);
@@ -497,6 +504,8 @@ TEST(TimerDialogs, ClockDialogsEndedWithoutOkSendNothing) {
     EXPECT_TRUE(ran);
     EXPECT_EQ(rig.bar->app.m_pModalDlg, nullptr);
     rig.bar->Settle();
+    EXPECT_EQ(rig.bar->CountReceived("60B03E00"), weekday ? 1 : 0);
+    EXPECT_EQ(rig.bar->stereo.Md(0).remote_mode, 0);
     rig.bar->stereo.Do([](sim::System& s) {
       const auto& st = s.timer()->state();
       EXPECT_EQ(st.hour, 9);
