@@ -352,6 +352,14 @@ int CRecJob::GetRegisteredCount(int disc) const {
   return std::clamp(table->GetFirstTrack() + table->GetCount() - m_pMd->GetTocTrackCount(disc), 0, table->GetCount());
 }
 
+int CRecJob::GetListedCount(int disc) const {
+  const int count = GetRegisteredCount(disc);
+  // A recording on the deck counts its tracks from its first one: those the
+  // disc holds already are listed as the disc's tracks.
+  if (m_nState >= 0 || m_pMd == nullptr || m_nDeckFirst <= 0) return count;
+  return std::clamp(m_nDeckFirst + count - 1 - m_pMd->GetTocTrackCount(disc), 0, count);
+}
+
 int CRecJob::GetEntryTimeAndMode(int disc, int track, int* mode) {
   *mode = m_pMd != nullptr ? m_pMd->GetRecMode() & 3 : 0;
   return GetEntryTime(disc, track);

@@ -113,6 +113,7 @@ class CRecJob : public CAppRecJob {
   int GetState() const override { return m_nState; }
   int Stop() override;
   int GetRegisteredCount(int disc) const override;
+  int GetListedCount(int disc) const override;
   int GetRegisteredTitle(int variant, int track, std::string* out, int disc) override;
   int SetRegisteredTitle(int variant, int track, std::string_view text, int disc) override;
   int GetRegisteredFlags(int track, int disc) override { return GetEntryFlags(track, disc); }

@@ -106,7 +106,7 @@ bool CMdDeck::JobActive() const { return m_pRecJob != nullptr && m_pRecJob->GetS
 int CMdDeck::JobCount(int disc) const {
   if (m_pRecJob == nullptr) return 0;
   if (disc == 0) disc = m_nCurrentDisc;
-  return std::max(m_pRecJob->GetRegisteredCount(disc), 0);
+  return std::max(m_pRecJob->GetListedCount(disc), 0);
 }
 
 int CMdDeck::SlotTrackCount(int disc) const {

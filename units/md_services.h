@@ -32,6 +32,10 @@ class CRecJobApi {
   virtual int Stop() { return 0; }
   // Tracks registered for the deck's disc slot.
   virtual int GetRegisteredCount(int /*disc*/) const { return 0; }
+  // Of those, the ones the deck's track list shows after the disc's own
+  // tracks: a track a recording started on the deck is listed once, as a
+  // track of the disc, once the disc holds it.
+  virtual int GetListedCount(int disc) const { return GetRegisteredCount(disc); }
   // Titles of a registered track (kind 1 single-byte, else double-byte); the
   // setter refuses a double-byte character in a single-byte title (-8009).
   virtual int GetRegisteredTitle(int /*kind*/, int /*track*/, std::string* out, int /*disc*/) {

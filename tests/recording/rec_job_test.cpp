@@ -886,6 +886,10 @@ TEST_F(RecJobTest, RecordingStartedOnTheDeckIsFollowed) {
   r.Play(3);
   EXPECT_EQ(Job().GetState(), recstate::kDeckRecording);
   EXPECT_EQ(Job().GetRegisteredCount(1), 1);
+  // The track being recorded is the disc's second, listed once: no row
+  // stands after it.
+  EXPECT_EQ(r.Sim().Tracks().size(), 2u);
+  EXPECT_EQ(r.md->GetTrackCount(1), 2);
   r.rig->stereo.FrontPanel(unit::kMdA, 0x01);
   r.Settle();
   r.Play(1);
