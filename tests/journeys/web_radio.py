@@ -255,7 +255,8 @@ def journey(j, server):
     j.shot("station added")
 
     # Addresses that can never play are refused when they are stored, with
-    # the reason; preset 2 stays empty.
+    # the reason; the name typed beside them is stored, both fields stay as
+    # typed for the address to be mended, and no such address is kept.
     for bad, reason in (("file:///etc/passwd", "Only http:// and https:// addresses can be played."),
                         ("javascript:alert(1)", "Only http:// and https:// addresses can be played."),
                         ("http://127.0.0.1/" + "a" * 4983,
@@ -263,7 +264,13 @@ def journey(j, server):
         store(j, 2, "Bad Station", bad, fast=len(bad) > 100)
         said = box_answer(j, "This address cannot be played")
         check(said.endswith(reason), f"the refusal says why: {said!r}")
-        check((row(j, win, 2) or [])[1:] == [], f"preset 2 stays empty: {row(j, win, 2)}")
+        j.wait(lambda: (row(j, win, 2) or [])[1:] == ["Bad Station"], f"row 02 to show the name typed: {row(j, win, 2)}")
+        shown = field_text(j, "CPresetTextEdit")
+        check(shown != "" and shown in bad, f"the address field keeps the address typed: {shown[:40]!r}")
+    with open(os.path.join(j.home, "data", "WebRadio_Preset.INF"), encoding="latin-1") as f:
+        refused = f.read()
+    check("Bad Station" in refused and "file:" not in refused and "javascript:" not in refused
+          and "aaaa" not in refused, f"the name is kept, no refused address: {refused[:300]!r}")
 
     # An address that may play some day is stored; nobody answers there now,
     # and playing it says why.
