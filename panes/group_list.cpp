@@ -162,6 +162,15 @@ void CGroupList::RebuildItemIndex() {
   }
 }
 
+void CGroupList::SetSelection(int first, int second, int third) {
+  const bool newNode = first != m_selection[0];
+  CSourceList::SetSelection(first, second, third);
+  if (!newNode || !IsPcAudio() || m_pDatabase == nullptr) return;
+  RebuildItemIndex();
+  CountRows();
+  ResetRowStates(true);
+}
+
 void CGroupList::Reload(bool reset, bool rebuildIndex) {
   if (rebuildIndex) RebuildItemIndex();
   CountRows();

@@ -73,6 +73,9 @@ class CGroupList : public CSourceList {
   int SetSource(FunctionSlot sourceType) override;
   void RunItemCommand(int command) override;
   void RebuildItemIndex() override;
+  // The PC audio files list the children of the node selected: a new node
+  // rebuilds the rows (the list draws them on the hint that follows).
+  void SetSelection(int first, int second, int third) override;
   void SetGroupFilter(int value, int flag) override;
   void OnLButtonDblClk(plat::UINT flags, int x, int y) override;
 

@@ -38,7 +38,7 @@ class CPcAlbumsApi {
   // The file type code of a track of an album (0 when unknown).
   virtual int GetTrackFileType(int track, int album) = 0;
   // 1 when the music file of a track (from 1) no longer exists.
-  virtual int IsTrackFileMissing(int track, int album) = 0;
+  virtual int IsAlbumTrackMissing(int track, int album) = 0;
   // 1 for a data track of the PC CD.
   virtual int IsDataTrack(int /*track*/) { return 0; }
 };

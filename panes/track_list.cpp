@@ -224,7 +224,7 @@ COLORREF CTrackList::GetTextColour(int index, int row) {
   if (StateOf(row) != 0) return colour;
   CPcAlbumsApi* albums = Albums();
   if (albums == nullptr) return colour;
-  if (IsFileCollection(Objects(), m_nSourceType) && albums->IsTrackFileMissing(row, m_nCurrentItem) != 0) return kMissingFileColour;
+  if (IsFileCollection(Objects(), m_nSourceType) && albums->IsAlbumTrackMissing(row, m_nCurrentItem) != 0) return kMissingFileColour;
   if (m_nSourceType == slot::kPcCd && albums->IsDataTrack(row) != 0) return kMissingFileColour;
   return colour;
 }

@@ -313,6 +313,32 @@ int CFileMediaDeck::GetTrackMediaKind(int track, int album) {
   return m_pDatabase->ReadRecord(record, rec) < 0 ? -1 : rec.mediaKind;
 }
 
+int CFileMediaDeck::GetRecordKind(int record) {
+  DiscRecord rec;
+  return m_pDatabase->ReadRecord(record, rec) < 0 ? -1 : rec.type;
+}
+
+std::vector<int> CFileMediaDeck::GetChildren(int record) {
+  std::vector<int> out;
+  // A damaged chain must not keep the walk going forever.
+  for (int r = record >= 0 ? m_pDatabase->GetLink(record, 3) : m_pDatabase->GetLink(0, 1);
+       r >= 0 && out.size() < 100000; r = m_pDatabase->GetLink(r, 4))
+    out.push_back(r);
+  return out;
+}
+
+void CFileMediaDeck::GetAlbumText(int variant, std::string* out, int record) {
+  std::string first, second;
+  m_pDatabase->GetTitles(record, first, second);
+  *out = variant != kTextSecond ? first : second;
+}
+
+int CFileMediaDeck::SetAlbumTitle(int variant, const std::string& text, int record) {
+  return m_pDatabase->SetTitle(record, variant == kTextSecond ? 1 : 0, text);
+}
+
+int CFileMediaDeck::GetTrackFileType(int track, int album) { return std::max(0, GetTrackMediaKind(track, album)); }
+
 int CFileMediaDeck::AlbumSeconds(int album) {
   TocKey key{};
   m_pDatabase->GetTocKey(album, key);

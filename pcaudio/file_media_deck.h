@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "app/api/pc_sources.h"
+#include "panes/list_services.h"
 #include "pcaudio/media_player.h"
 #include "pcaudio/music_file_info.h"
 #include "pcaudio/pccd_deck.h"
@@ -84,7 +85,8 @@ class CFileMediaDeck : public CDiscDeck,
                        public CModelTimerApi,
                        public CPcEraseApi,
                        public CFileRegisterApi,
-                       public CPcSearchApi {
+                       public CPcSearchApi,
+                       public CPcAlbumsApi {
  public:
   CFileMediaDeck(const MusicDeckTable& table, CCommDriver* link, CUnitDocument* document, CSystemUnit* mainUnit,
                  CDiscDatabase* database, std::unique_ptr<CPccdHost> host, MediaPlayerFactory players);
@@ -161,6 +163,14 @@ class CFileMediaDeck : public CDiscDeck,
   int SetAlbumTitles(std::string_view text, int album);
   int IsTrackFileMissing(int index, int album) override;
   int GetTrackMediaKind(int track, int album);
+  // --- CPcAlbumsApi (the source lists: a folder's albums, a track's kind) ---------
+  int GetCurrentAlbum() const override { return m_nLoadedAlbum; }
+  int GetRecordKind(int record) override;
+  std::vector<int> GetChildren(int record) override;
+  void GetAlbumText(int variant, std::string* out, int record) override;
+  int SetAlbumTitle(int variant, const std::string& text, int record) override;
+  int GetTrackFileType(int track, int album) override;
+  int IsAlbumTrackMissing(int track, int album) override { return IsTrackFileMissing(track - 1, album); }
   // Counts the album's tracks and sums their times into its key.
   int RecountAlbum(int album);
   // The kept file length in seconds (the album check's length).

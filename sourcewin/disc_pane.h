@@ -176,6 +176,9 @@ class CDiscPanel : public CSourcePart, public CDrawElement {
   void CloseEditBoxes();
   void RefreshStates();
   bool HasCreateOption(int value) const;
+  // The source panel lists albums rather than tracks: any create option
+  // but 0 (the music files' root and a folder both list their albums).
+  bool ListsAlbums() const { return m_pSourcePanel && !HasCreateOption(0); }
   int GetSelectedTracks(int* out, int max) const;
   int GetListFocusRow() const;
 

@@ -349,7 +349,7 @@ void CDiscPanel::OnDropTracks(int fromX, int fromY, int toX, int toY) {
     if (IsInfoPane() && !ownPanels) return;
     if (ownPanels) {
       if (m_pSourcePanel) m_pSourcePanel->DropOnEraseButton(fromX, fromY, toX, toY, m_nDragStartRow);
-    } else if (m_nSourceType == slot::kAudioFile && HasCreateOption(1)) {
+    } else if (m_nSourceType == slot::kAudioFile && ListsAlbums()) {
       ReorderAlbums(toX, toY);
     } else if (m_nSourceType == slot::kTuner) {
       MovePreset(fromX, fromY, toX, toY);
@@ -424,7 +424,7 @@ void CDiscPanel::MoveToFileAlbum(int fromX, int fromY, int toX, int toY) {
   // The file tree's hover item is the record of the node under the point.
   const int targetRecord = tree->GetHoverItem();
   const int targetKind = tree->GetRecordType(targetRecord);
-  if (HasCreateOption(1)) {
+  if (ListsAlbums()) {
     if (targetKind != kKindFolder || targetRecord == m_nCurrentItem) return;
     std::vector<int> list(256, 0);
     const int n = GetSelectedTracks(list.data(), static_cast<int>(list.size()));
@@ -470,7 +470,9 @@ void CDiscPanel::ReorderAlbums(int toX, int toY) {
   std::vector<int> records(256, 0);
   const int n = GetSelectedTracks(records.data(), static_cast<int>(records.size()));
   if (n <= 0) return;
-  const int position = list->HitTest(toX, toY) + list->GetFirstVisible();
+  // The row under the point counted among all the rows (the first visible
+  // one is row 1 of the list's window).
+  const int position = list->HitTest(toX, toY) + list->GetFirstVisible() - 1;
   const int rc = files->MoveTracks(n, records.data(), m_nCurrentItem, position);
   if (rc != 0) ShowAlbumResult(rc);
   else SendHint(hint::kCategoryAll, srchint::kTitlesChanged, 1, 255);

@@ -4,8 +4,8 @@ library, as a new user does: the file picker offers every kind the music
 files take and no other (no FLAC beside them), the list first shows the
 files' column ("FileName") and, once the user chooses "TitleName" on its
 selector, an MP3 file's version 1 title (not its path) and the name of one
-that starts with a version 2 tag, with the files' real lengths; a file
-plays, the library's list is made of the album's tracks and plays under
+that starts with a version 2 tag, with the files' kind and real lengths; a
+file plays, the library's list is made of the album's tracks and plays under
 the PC function. The source window is first opened on the CD and turned to
 the files; the library beside them starts in the column the window opened
 with (the files' names), and its selector names the column it shows as its
@@ -54,9 +54,10 @@ def track_rows(j, window):
 def wait_tracks(j, window, what):
     # The frames of the 22-second file (with lame's Info frame and padding)
     # count a few hundredths over 22 s, rounded up to the next second.
-    want = [["01", "Harbour Lights", "0'23\""], ["02", SECOND, "0'09\""]]
-    return j.wait(lambda: [r[:3] for r in track_rows(j, window)][:2] == want and track_rows(j, window),
-                  f"{what}: the tags' titles and the files' lengths")
+    # Each row names its file's kind between its title and its length.
+    want = [["01", "Harbour Lights", "MP3", "0'23\""], ["02", SECOND, "MP3", "0'09\""]]
+    return j.wait(lambda: [[c.strip() for c in r[:4]] for r in track_rows(j, window)][:2] == want and
+                  track_rows(j, window), f"{what}: the tags' titles, the files' kind and their lengths")
 
 
 def wait_playing(j, title, number=1):
@@ -104,10 +105,9 @@ def main():
         j.click_tip("File Media window")
         sw = j.wait_window(cls="CPCMListView")
         j.wait_text("My Album", sw)
-        # The album in the tree (the label above shows it too), then the
-        # panel's registration button.
-        album = max((t for t in j.texts(sw) if t["t"] == "My Album"), key=lambda t: t["y"])
-        j.click(*j.centre(album))
+        # The album in the tree (the label above and the list of the files'
+        # albums show it too), then the panel's registration button.
+        j.click_tree_node(sw, "My Album")
         j.click_tip("File registration button", window=sw)
         kinds = j.wait(lambda: next((w["t"] for w in j.widgets("combo") if "AudioFiles" in w["t"]), None),
                        "the file picker's kinds")

@@ -682,7 +682,7 @@ class FakeAlbums : public CDiscDeck, public CPcAlbumsApi {
   void GetAlbumText(int, std::string* out, int record) override { *out = "Album " + std::to_string(record); }
   int SetAlbumTitle(int, const std::string&, int) override { return 0; }
   int GetTrackFileType(int, int) override { return kTypeMp3; }
-  int IsTrackFileMissing(int track, int) override { return track == 2; }
+  int IsAlbumTrackMissing(int track, int) override { return track == 2; }
   int GetPlayState() override { return playstate::kPlay; }
   int current = 3;
 };

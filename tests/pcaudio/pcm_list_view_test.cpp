@@ -710,6 +710,66 @@ TEST(PcmListView, RefusedMovesOfMusicFilesAreShown) {
   EXPECT_EQ(titles, (std::vector<std::string>{"Anchor", "Buoy", "Harbour"}));
 }
 
+// Inside a folder the list shows its albums: one dragged along the list
+// goes behind the album it is dropped on, and one dropped on another
+// folder of the tree moves into that folder.
+TEST(PcmListView, AlbumsDraggedInAFolderAreReorderedOrMovedIntoAnotherFolder) {
+  ViewRig r;
+  ASSERT_TRUE(r.ok);
+  CFileMediaDeck& files = *r.n.fileDeck;
+  const int folder = files.CreateFolder();
+  ASSERT_EQ(files.SetAlbumTitles("Shelf", folder), 0);
+  std::vector<int> albums;
+  for (const char* title : {"Amber", "Birch", "Cedar"}) {
+    albums.push_back(files.CreateFileAlbum(folder));
+    ASSERT_EQ(files.SetAlbumTitles(title, albums.back()), 0);
+  }
+  const int other = files.CreateFolder();
+  ASSERT_EQ(files.SetAlbumTitles("Crate", other), 0);
+  CPCMListView* view = r.Open();
+  ASSERT_NE(view, nullptr);
+  ASSERT_TRUE(ClickTreeRow(*r.rig, r.w, "Shelf"));
+  ASSERT_EQ(r.w.Panel().GetCreateOption(), CSourcePanel::kListGroups) << "a folder lists its albums";
+  CDiscDatabase& db = *r.rig->doc->GetDatabase(CQuendayDoc::kDbAudioFiles);
+  const auto children = [&](int record) {
+    std::vector<int> out;
+    for (int c = db.GetLink(record, 3); c >= 0; c = db.GetLink(c, 4)) out.push_back(c);
+    return out;
+  };
+  // A new album goes to the head of its folder: listed Cedar, Birch, Amber.
+  albums = children(folder);
+  ASSERT_EQ(albums.size(), 3u);
+  const HWND hwnd = view->GetSafeHwnd();
+  const auto drag = [&](POINT from, POINT to) {
+    test::MouseDown(hwnd, from.x, from.y);
+    test::Flush();
+    test::MouseMove(hwnd, from.x + 3, from.y + 3, MK_LBUTTON);
+    test::MouseMove(hwnd, (from.x + to.x) / 2, (from.y + to.y) / 2, MK_LBUTTON);
+    test::MouseMove(hwnd, to.x, to.y, MK_LBUTTON);
+    test::MouseUp(hwnd, to.x, to.y);
+    test::Flush();
+    r.rig->Settle();
+  };
+  // The number cell of a row of the albums' list.
+  const auto numberOf = [&](int row) {
+    RECT rc;
+    r.w.Panel().GetShownList()->GetRowRect(row, &rc);
+    return POINT{rc.left + 12, (rc.top + rc.bottom) / 2};
+  };
+  Boxes boxes;
+  drag(numberOf(1), numberOf(2));
+  EXPECT_EQ(children(folder), (std::vector<int>{albums[1], albums[0], albums[2]}));
+  EXPECT_EQ(boxes.texts, std::vector<std::string>{});
+
+  ASSERT_TRUE(ClickTreeRow(*r.rig, r.w, "Shelf"));
+  const int crate = TreeRow(r.w.Tree(), "Crate");
+  ASSERT_GT(crate, 0);
+  drag(numberOf(1), TreeRowPoint(r.w.Tree(), crate));
+  EXPECT_EQ(children(other), std::vector<int>{albums[1]});
+  EXPECT_EQ(children(folder), (std::vector<int>{albums[0], albums[2]}));
+  EXPECT_EQ(boxes.texts, std::vector<std::string>{});
+}
+
 // Desktop files dropped on the library are answered; the place and the
 // column mode come back in a new window.
 TEST(PcmListView, ShellDropsOnTheLibraryAreAnsweredAndThePlaceIsKept) {
