@@ -144,9 +144,9 @@ int CRecFuncPanel::ResolveButtonState(int button, int code, int playState) {
       if ((m_pDevice->GetDiscSlotCount() == 1 && playState == 19) || StereoFunction() == m_nSourceType) return D;
       if (PlaysIntoPcInput(Host(), dub) && unit != nullptr && unit->GetFunctionCode(dub) == 255)
         return D;
-      // In synchro REC also starts a plain recording while nothing is
-      // registered; a recording on the deck keeps it greyed.
-      if (m_nSynchro != 0 && IsListedSource(dub) && rec < 0) return D;
+      // In synchro REC records what is registered: greyed until a track is
+      // (and while the deck records on its own).
+      if (m_nSynchro != 0 && IsListedSource(dub) && rec < kJobRegistered) return D;
       if (m_nCurrentItem <= 0 || !current) return D;
       return code;
     }

@@ -18,6 +18,8 @@ class CRecFuncPanel : public CFuncPanel {
   static constexpr HintCode kHintAdd = HintCode::kAddRegistration;
   static constexpr HintCode kHintSynchro = HintCode::kSynchroMode;
   static constexpr HintCode kHintRegistered = HintCode::kTextsChanged;
+  // The recording job's state once a track is registered for a synchro dub.
+  static constexpr int kJobRegistered = 1;
 
   CRecFuncPanel(CAppHost* host, FunctionSlot sourceType, plat::Window* view, std::uint32_t flags, plat::Dc* backBuffer);
 

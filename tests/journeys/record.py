@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
 """Record CDs to the MD in the recording window: the strip's buttons tell
-their names; with nothing registered REC looks enabled from the window's
-first paint and, alone, holds the MD in recording pause in SYNCHRO as with
-MANUAL, which the MD's Stop ends; a whole CD (its name box, ADD,
+their names; with nothing registered REC looks greyed in SYNCHRO from the
+window's first paint and starts nothing, while in MANUAL it alone holds the
+MD in recording pause, which the MD's Stop ends; a whole CD (its name box, ADD,
 REC), two chosen tracks of another CD, and a track into an MD group are
 recorded with their titles. UNDO of the last registered track leaves the
 MD as it was, and no line of the registered row behind; while a run
@@ -224,15 +224,19 @@ def rec_alone(j, view, tracks, mode):
 
 
 def rec_waits_for_a_registration(j, view):
-    """SYNCHRO lit and nothing registered: REC can be pressed from the
-    window's first paint and looks it; alone it records what the stereo
-    plays, as with MANUAL (rec_alone)."""
+    """SYNCHRO lit and nothing registered: REC looks greyed from the
+    window's first paint and a press starts nothing; with MANUAL it can be
+    pressed and alone records what the stereo plays (rec_alone); back in
+    SYNCHRO it is greyed again until a track is registered."""
     tracks = len(j.md()["disc"]["tracks"])
-    j.shot("REC with nothing registered")
+    j.shot("REC greyed with nothing registered")
     red = rec_red(j, view)
-    check(red >= REC_RED_ENABLED, f"REC looks enabled with nothing registered (its red {red})")
-    rec_alone(j, view, tracks, "SYNCHRO")
-    j.shot("the MD stopped after REC alone in SYNCHRO")
+    check(red < REC_RED_ENABLED, f"REC looks greyed with nothing registered (its red {red})")
+    j.click_tip("REC button")
+    check(j.hover_tip("Synchro").startswith("Synchro"), "the window answers")
+    check(j.message_text() is None, f"a greyed REC says nothing: {j.message_text()!r}")
+    check(j.md()["state"] == MD_STOP and len(j.md()["disc"]["tracks"]) == tracks,
+          "REC in SYNCHRO with nothing registered starts nothing")
 
     j.click_tip("Manual")
     j.wait(lambda: rec_red(j, view) >= REC_RED_ENABLED, "REC to look enabled with MANUAL")
@@ -240,7 +244,7 @@ def rec_waits_for_a_registration(j, view):
     j.shot("the MD stopped")
 
     take_synchro(j, view)
-    check(rec_red(j, view) >= REC_RED_ENABLED, "REC enabled again with SYNCHRO")
+    j.wait(lambda: rec_red(j, view) < REC_RED_ENABLED, "REC to look greyed again with SYNCHRO")
     j.shot("SYNCHRO again")
 
 
@@ -448,6 +452,7 @@ def main():
         # track, REC records them with their titles.
         j.click_text("CD1", view)
         add(j, lambda: md_rows(j, view).get(tracks + 3) == "Evening Tide")
+        j.wait(lambda: rec_red(j, view) >= REC_RED_ENABLED, "REC to look enabled once tracks are registered")
         j.shot("whole CD registered")
         whole_disc_undo_refusals_take_return(j, view)
         record(j, view, ["Cast Off", "Gull Song", "Evening Tide"])

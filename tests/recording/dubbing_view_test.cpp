@@ -129,16 +129,27 @@ TEST_F(DubbingWindow, TwoDraggedCdTracksAreRegisteredAndRecordedInSynchro) {
   EXPECT_TRUE(view->IsReady());
 }
 
-// REC with nothing registered, the strip in SYNCHRO: a plain recording of
-// the stereo's function, the MD held in recording pause for it.
-TEST_F(DubbingWindow, RecAloneInSynchroStartsAPlainRecording) {
+// With nothing registered REC stays greyed in SYNCHRO and Ctrl+R starts
+// nothing; in MANUAL, REC alone records the stereo's function, the MD held
+// in recording pause for it; a registered track enables REC in SYNCHRO.
+TEST_F(DubbingWindow, RecAloneRecordsInManualAndWaitsForARegistrationInSynchro) {
   CDubbingView* view = OpenAndLoad();
   ASSERT_NE(view, nullptr);
   CRecFuncPanel* rec = view->GetStrip()->GetRecPanel();
   ASSERT_NE(rec, nullptr);
   ASSERT_EQ(rec->GetSynchroMode(), 1);
   ASSERT_TRUE(Registered().empty());
+  const auto recGreyed = [&] { return (rec->Button(CRecFuncPanel::kRec).GetState() & CSkinButton::kDisabled) != 0; };
+  EXPECT_TRUE(recGreyed());
   const std::size_t tracks = rig->stereo.Md().Tracks().size();
+  CtrlR(view);
+  rig->Settle();
+  EXPECT_EQ(rig->stereo.Md().play_state, 16) << "REC greyed starts nothing";
+  EXPECT_EQ(JobState(), recstate::kIdle);
+  EXPECT_TRUE(boxes.empty());
+
+  rec->SetSynchroMode(0);
+  EXPECT_FALSE(recGreyed());
   CtrlR(view);
   ASSERT_TRUE(PumpUntil([&] { return rig->stereo.Md().play_state == 22; }))
       << "state " << int(rig->stereo.Md().play_state) << " boxes " << boxes.size();
@@ -155,6 +166,13 @@ TEST_F(DubbingWindow, RecAloneInSynchroStartsAPlainRecording) {
   EXPECT_TRUE(boxes.empty()) << boxes.front();
   rig->doc->GetMdA()->Stop();
   EXPECT_TRUE(PumpUntil([&] { return JobState() == recstate::kIdle && !view->IsAnimating(); }));
+
+  // Back in SYNCHRO a registered track enables REC.
+  rec->SetSynchroMode(1);
+  EXPECT_TRUE(recGreyed());
+  Drag(view, RowPoint(view->GetSourcePane(), 1), RowPoint(view->GetTargetPane(), 1));
+  ASSERT_EQ(Registered(), (std::vector<std::string>{"Alpha"}));
+  EXPECT_TRUE(PumpUntil([&] { return !recGreyed(); }));
 }
 
 TEST_F(DubbingWindow, TunerDragRecordsTheStationUnderItsPresetName) {

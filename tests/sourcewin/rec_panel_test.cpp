@@ -56,26 +56,53 @@ class DubbingSidesView : public PanelView, public CDubbingSidesApi {
   FunctionSlot GetTargetSideType() const override { return slot::kMd; }
 };
 
-// With nothing registered REC in synchro starts a plain recording: it can be
-// pressed from the first refresh.
-TEST(RecPanel, RecIsEnabledFromTheFirstRefreshInSynchroWithNothingRegistered) {
+// A recording panel whose recording job state the test sets.
+class RecPanelAtState : public RecButtons {
+ public:
+  using RecButtons::RecButtons;
+  int GetRecordingStateOfJob() const override { return recState; }
+  int recState = 0;
+};
+
+// In synchro REC records the registered tracks: from the first refresh it
+// is greyed while nothing is registered (and while the deck records on its
+// own), and enabled once a track is; in manual it records alone.
+TEST(RecPanel, RecInSynchroWaitsForARegisteredTrack) {
   mbtest::BarRig bar(sim::Profile::Named("k704vt"), TAVREL_TEST_OUT_DIR);
   ASSERT_TRUE(bar.ok);
   ASSERT_EQ(bar.app.GetRecordingWindow(), nullptr);
   DubbingSidesView view;
   ASSERT_TRUE(view.Open(&bar.app, 30, 30));
-  auto p = std::make_unique<RecButtons>(&bar.app, slot::kMd, &view, dispflag::kDubbingWindow | dispflag::kDubbingTarget,
-                                        &view.backDc);
+  auto p = std::make_unique<RecPanelAtState>(&bar.app, slot::kMd, &view,
+                                           dispflag::kDubbingWindow | dispflag::kDubbingTarget, &view.backDc);
   ASSERT_NE(p->m_pDevice, nullptr);
   p->SetCurrentItem(p->m_pDevice->GetCurrentDisc());
   auto rects = paneltest::PaneRects();
   rects[13] = RECT{0, 0, 200, 390};
-  RecButtons* panel = view.Adopt(std::move(p), [&](CFuncPanel& f) { f.Layout(rects, false); });
+  RecPanelAtState* panel = view.Adopt(std::move(p), [&](CFuncPanel& f) { f.Layout(rects, false); });
   EXPECT_EQ(panel->GetDubbingSourceType(), slot::kCd);
   EXPECT_EQ(panel->GetDubbingDestType(), slot::kMd);
-  EXPECT_EQ(panel->GetSynchroMode(), 1);
-  EXPECT_FALSE(panel->Button(RecButtons::kRec).GetState() & CSkinButton::kDisabled);
+  ASSERT_EQ(panel->GetSynchroMode(), 1);
+  const auto recGreyed = [&] { return (panel->Button(RecButtons::kRec).GetState() & CSkinButton::kDisabled) != 0; };
+  EXPECT_TRUE(recGreyed()) << "the first refresh, nothing registered";
   EXPECT_FALSE(panel->Button(RecButtons::kAdd).GetState() & CSkinButton::kDisabled);
+  struct Case {
+    const char* name;
+    int synchro, recState;
+    bool greyed;
+  };
+  const Case cases[] = {
+      {"synchro, nothing registered", 1, 0, true},
+      {"synchro, the deck records alone", 1, -1, true},
+      {"synchro, a track registered", 1, 1, false},
+      {"manual, nothing registered", 0, 0, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    panel->recState = c.recState;
+    panel->SetSynchroMode(c.synchro);
+    EXPECT_EQ(recGreyed(), c.greyed);
+  }
 }
 
 TEST(RecPanel, SynchroAndManualShowTheirButtonsAndCtrlKPressesSynchro) {
