@@ -141,6 +141,7 @@ class CStationDatabase : public CStationDatabaseApi {
   // The question of the synchronisation; the frequency dialog by default.
   void SetMismatchQuestion(MismatchQuestion question) { m_ask = std::move(question); }
   bool IsSyncing() const { return m_nSyncing != 0; }
+  bool IsBusy() const override { return IsSyncing(); }
   const Neighbours& GetNeighbours() const { return m_n; }
 
   // The files found damaged since the database was built, kept under other

@@ -316,6 +316,9 @@ void CDiscView::OnFrameShow(int show, int /*status*/) {
     return;
   }
   SyncHiddenState();
+  // While the bar notes a window to show again with the main window, the
+  // decks keep their select mode.
+  if (const CAppHost* app = Host(); app != nullptr && app->SubWindowToReopen() != 0) return;
   for (FunctionSlot type : {slot::kCd, slot::kDvdChanger, slot::kMd})
     if (CDiscDeck* deck = GetSourceDevice(Host(), type)) deck->SetSelectModeBit(0x100, show != 0 ? 1 : 0);
 }
@@ -329,7 +332,7 @@ void CDiscView::OnFrameActivate(int state, HWND /*other*/, int /*minimised*/) {
     if (m_pDiscPane) m_pDiscPane->SetActiveMark(1);
     if (const KeyHotSpot* spot = CurrentSpot()) {
       if (IsListSpot(*spot)) SendSelfHint(srchint::kFocusEnters, spot->id, 0);
-      else SetFocusToSpot(m_nHotSpot);
+      else SetFocusToSpot(*m_pHotSpotIndex);
     }
     RedrawFocusHighlight();
     return;
@@ -363,7 +366,13 @@ bool CDiscView::IsKeyEnabled(int key) const {
       case VK_UP: button = 2; break;
       case VK_DOWN: button = 3; break;
       case 'B': button = 1; break;
-      case VK_F5: button = 0; break;
+      case VK_F5:
+        // Not while the station database reconciles its presets with the tuner.
+        if (CQuendayDoc* doc = PaneDocument(Host()); doc != nullptr && doc->GetStationDatabase() != nullptr &&
+                                                     doc->GetStationDatabase()->IsBusy())
+          return false;
+        button = 0;
+        break;
       default: return false;
     }
   } else {
@@ -406,15 +415,14 @@ int CDiscView::AddCaptionStops(KeyHotSpot* t, int n, int id, COLORREF colour) co
   return n;
 }
 
-void CDiscView::RebuildHotSpots(bool resetIndex) {
+int CDiscView::FillPaneHotSpots(KeyHotSpot* t) const {
   int n = 0;
-  KeyHotSpot* t = m_hotSpots.data();
   auto room = [&] { return n < kHotSpotCount - 8; };
   if (m_pDiscPane) {
     for (int kind : {0, 1, 2, 3})
       if (room()) n = m_pDiscPane->AddNavigatorItems(t, n, kind, 0);
   }
-  n = AddCaptionStops(t, n);
+  n = AddPaneCaptionStops(t, n);
   if (m_pDiscPane) {
     std::vector<int> kinds{7, 8, 9, 11, 12};
     if (m_pDiscPane->IsStatusStripShown()) {
@@ -426,13 +434,28 @@ void CDiscView::RebuildHotSpots(bool resetIndex) {
     for (int kind : kinds)
       if (room()) n = m_pDiscPane->AddNavigatorItems(t, n, kind, 0);
   }
-  m_nHotSpotCount = std::min(n, kHotSpotCount);
+  return std::min(n, kHotSpotCount);
+}
+
+void CDiscView::RebuildHotSpots(bool resetIndex) {
+  m_nHotSpotCount = FillPaneHotSpots(m_hotSpots.data());
   if (resetIndex) m_nHotSpot = 0;
   m_nHotSpot = std::max(0, std::min(m_nHotSpot, m_nHotSpotCount - 1));
-  if (m_nHotSpotCount == 0) return;
+  ActivatePaneSpot();
+}
+
+void CDiscView::ActivatePaneSpot() {
+  if (m_nHotSpotCount <= 0 || m_pHotSpots != m_hotSpots.data()) return;
+  if (!IsListSpot(m_hotSpots[static_cast<std::size_t>(m_nHotSpot)])) {
+    SetFocusToSpot(m_nHotSpot);
+    return;
+  }
+  // A list: the pane answers the record that takes the focus, and that one
+  // is entered (only while the window shows the focus).
+  if (m_pDiscPane) m_nHotSpot = std::clamp(m_pDiscPane->ActivateFocusItem(m_hotSpots.data(), m_nHotSpot), 0, m_nHotSpotCount - 1);
   const KeyHotSpot& spot = m_hotSpots[static_cast<std::size_t>(m_nHotSpot)];
-  if (IsListSpot(spot) && m_pDiscPane) m_pDiscPane->ActivateFocusItem(m_hotSpots.data(), m_nHotSpot);
-  else SetFocusToSpot(m_nHotSpot);
+  if (!IsListSpot(spot)) SetFocusToSpot(m_nHotSpot);
+  else if (ShowsFocusHighlight()) SendSelfHint(srchint::kFocusEnters, spot.id, 0);
 }
 
 // ============================================================ update hints
@@ -588,7 +611,10 @@ void CDiscView::ShowFoundEntry(const CUpdateHint& h) {
     auto* files = dynamic_cast<CFileMediaApi*>(GetSourceDevice(Host(), slot::kAudioFile));
     if (db == nullptr || files == nullptr) return;
     int album = h.m_nValue2;
-    if (RecordTypeOf(*db, album) == 5) album = db->GetLink(album, 2);
+    // A record that cannot be read ends the request.
+    DiscRecord record;
+    if (db->ReadRecord(album, record) < 0) return;
+    if (record.type == 5) album = db->GetLink(album, 2);
     if (album < 0) return;
     files->SelectAlbum(album, 0);
     SendPaneHint(hint::kCategoryAudioFiles, srchint::kItemSelected, album, album);
@@ -936,8 +962,10 @@ void CDiscView::OnMouseMove(UINT flags, POINT pt) {
     return;
   }
   m_pDiscPane->OnMouseMove(flags, pt.x, pt.y);
-  if (PtInRect(m_rcSplitter, pt)) SetCursor(m_cursors[kCurSplitter]);
-  else if (m_nCursor == 0) SetCursor(m_cursors[kCurArrow]);
+  // The cursor kind follows through the view's cursor commands: the
+  // splitter's over the splitter, the arrow elsewhere (a drag's cursor
+  // kind ends there too).
+  PostMessage(this, WM_COMMAND, PtInRect(m_rcSplitter, pt) ? kCmdCursorSplitter : kCmdCursorArrow, 0);
 }
 
 void CDiscView::OnTimer(UINT_PTR id) {

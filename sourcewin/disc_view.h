@@ -31,6 +31,8 @@ class CDiscView : public CSubWindowView {
   static constexpr plat::WPARAM kCmdBeginDrag = 33;
   static constexpr plat::WPARAM kCmdCursorFirst = 34;  // 34 to 39: cursors 2, 0, 3, 4, 5, 6
   static constexpr plat::WPARAM kCmdCursorLast = 39;
+  static constexpr plat::WPARAM kCmdCursorArrow = 35;
+  static constexpr plat::WPARAM kCmdCursorSplitter = 39;
   static constexpr plat::WPARAM kCmdDrawDragRect = 40;
   // Drag auto-scroll timers of the lists, and the tree's play-mark timer.
   static constexpr plat::UINT_PTR kTimerDragUp = 4096;
@@ -144,6 +146,9 @@ class CDiscView : public CSubWindowView {
   // buttons; resetIndex puts the focus on the first record. A view with
   // more than one table rebuilds them all.
   virtual void RebuildHotSpots(bool resetIndex);
+  // The pane's stops with the caption buttons among them into a table of
+  // kHotSpotCount records; the count.
+  int FillPaneHotSpots(KeyHotSpot* table) const;
   // The display-mode switch (hint 100 or a tab press).
   virtual void SwitchDisplayMode(int mode);
   // The list view mode a source shows, applied before a pane is attached
@@ -196,6 +201,12 @@ class CDiscView : public CSubWindowView {
   static constexpr int kCaptionGroup = -5;
   static constexpr plat::COLORREF kCaptionColour = 0xAC847C;
   int AddCaptionStops(KeyHotSpot* table, int n, int id = kCaptionGroup, plat::COLORREF colour = kCaptionColour) const;
+  // The caption buttons' stops in the pane's table (FillPaneHotSpots).
+  virtual int AddPaneCaptionStops(KeyHotSpot* table, int n) const { return AddCaptionStops(table, n); }
+  // The current record of the pane's table (while it is the view's table)
+  // made current: a list the pane answers is entered, any other record
+  // takes the focus highlight.
+  void ActivatePaneSpot();
 
   // ======================================================================
   int m_nDragState = 0;

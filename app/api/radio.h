@@ -36,6 +36,8 @@ class CStationDatabaseApi {
   // Moves preset from to place to of a band (a drag in the preset list);
   // 1 when the presets changed.
   virtual int MovePreset(int /*band*/, int /*from*/, int /*to*/) { return 0; }
+  // While the database reconciles its presets with the tuner's.
+  virtual bool IsBusy() const { return false; }
 };
 
 class CWebRadioStationListApi {
