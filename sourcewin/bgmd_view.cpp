@@ -53,6 +53,9 @@ constexpr unsigned kDiscOnlyTimes[] = {32851, 32852, 32853, 32854};
 constexpr unsigned kCmdAllAlbums = 32909;
 constexpr unsigned kCmdRegisteredAlbums = 32910;
 constexpr int kCaptionSpotColour = 0xCCCCCC;
+// The caption buttons' actions (OnCaptionButton).
+constexpr int kActionMaximise = 1;
+constexpr int kActionMinimise = 2;
 
 void TakeMdAOutOfGroupMode(const CAppObjects* host) {
   CQuendayDoc* doc = PaneDocument(host);
@@ -185,13 +188,23 @@ void CBGMDView::Collapse(bool keepFilter) {
   MoveWindow(frameHwnd, wr.left, wr.top, width, wr.Height(), true);
 }
 
+// The caption buttons' records: minimise, maximise (or normal display) and
+// close, each its own stop.
+int CBGMDView::AddWindowCaptionStops(KeyHotSpot* t, int n) const {
+  const int keys[3] = {'<', '>', VK_F4};
+  const int ids[3] = {kSpotMinimise, kSpotMaximise, kSpotClose};
+  const int which[3] = {kCaptionMinimise, m_bMaximised != 0 ? kCaptionRestore : kCaptionMaximise, kCaptionClose};
+  for (int i = 0; i < 3 && n < kHotSpotCount; ++i) {
+    const RECT r = GetCaptionButton(which[i]).GetRect();
+    SetKeyHotSpot(t, n++, ids[i], r.left - 2, r.top - 2, r.right + 2, r.bottom + 2, 2, kCaptionSpotColour, 0, keys[i]);
+  }
+  return n;
+}
+
 // In the two-pane layout the caption buttons stand over the second pane:
 // their keyboard records belong to its table alone.
-void CBGMDView::DropCaptionSpots() {
-  auto isCaption = [](const KeyHotSpot& k) { return k.value == '<' || k.value == '>' || k.value == VK_F4; };
-  const auto end = std::remove_if(m_hotSpots.begin(), m_hotSpots.begin() + CDiscView::m_nHotSpotCount, isCaption);
-  CDiscView::m_nHotSpotCount = static_cast<int>(end - m_hotSpots.begin());
-  m_nHotSpot = std::max(0, std::min(m_nHotSpot, CDiscView::m_nHotSpotCount - 1));
+int CBGMDView::AddPaneCaptionStops(KeyHotSpot* t, int n) const {
+  return m_bShown ? n : AddWindowCaptionStops(t, n);
 }
 
 void CBGMDView::ComputeRects(int cx, int cy) {
@@ -213,11 +226,8 @@ void CBGMDView::OnFrameSize(int type, int cx, int cy) {
   if (m_bShown) {
     if (CDiscPanel* pane = GetPane()) pane->LayoutChildren(m_rcDisc.Width(), m_rcDisc.Height(), m_rcDisc.left, m_rcDisc.top);
     if (m_pSecond) m_pSecond->SetRect(m_rcSecond.Width(), m_rcSecond.Height(), m_rcSecond.left, m_rcSecond.top);
-    RebuildHotSpots(false);
-    DropCaptionSpots();
   }
-  RebuildSecondHotSpots(false);
-  PointFocusAtActiveTable();
+  RebuildHotSpots(false);
 }
 
 void CBGMDView::DrawContent(Dc& dc) {
@@ -241,9 +251,30 @@ void CBGMDView::PointFocusAtActiveTable() {
     m_pHotSpotIndex = &m_nSecondSpot;
   } else {
     CSubWindowView::m_pHotSpots = m_hotSpots.data();
-    CSubWindowView::m_nHotSpotCount = CDiscView::m_nHotSpotCount;
+    CSubWindowView::m_nHotSpotCount = m_nDiscSpotCount;
     m_pHotSpotIndex = &m_nHotSpot;
   }
+}
+
+void CBGMDView::RebuildHotSpots(bool reset) {
+  m_nDiscSpotCount = FillPaneHotSpots(m_hotSpots.data());
+  if (reset) m_nHotSpot = 0;
+  m_nHotSpot = std::max(0, std::min(m_nHotSpot, m_nDiscSpotCount - 1));
+  RebuildSecondHotSpots(reset);
+  PointFocusAtActiveTable();
+  ActivateCurrentSpot();
+}
+
+void CBGMDView::ActivateCurrentSpot() {
+  if (m_pHotSpots == m_hotSpots.data()) {
+    ActivatePaneSpot();
+    return;
+  }
+  const KeyHotSpot* spot = CurrentSpot();
+  if (spot == nullptr) return;
+  if (!IsListSpot(*spot)) SetFocusToSpot(*m_pHotSpotIndex);
+  else if (ShowsFocusHighlight() && m_pSecond)
+    m_pSecond->OnUpdate(this, hint::kHintNumber, CUpdateHint(hint::kCategoryAll, HintCode::kFocusEnters, spot->id, 0));
 }
 
 void CBGMDView::SetActivePane(int pane, bool force) {
@@ -287,16 +318,7 @@ void CBGMDView::RebuildSecondHotSpots(bool reset) {
     n = m_pSecond->AddNavigatorItems(t, n, bgmd::kFocusRows, reset);
     n = m_pSecond->AddNavigatorItems(t, n, bgmd::kFocusTransport, reset);
   }
-  if (m_bShown) {
-    const int keys[3] = {'<', '>', VK_F4};
-    const int ids[3] = {kSpotMinimise, kSpotMaximise, kSpotClose};
-    const int which[3] = {kCaptionMinimise, m_bMaximised != 0 ? kCaptionRestore : kCaptionMaximise, kCaptionClose};
-    for (int i = 0; i < 3; ++i) {
-      const RECT r = GetCaptionButton(which[i]).GetRect();
-      SetKeyHotSpot(t, n++, ids[i], r.left - 2, r.top - 2, r.right + 2, r.bottom + 2, 2, kCaptionSpotColour, 0,
-                    keys[i]);
-    }
-  }
+  if (m_bShown) n = AddWindowCaptionStops(t, n);
   if (m_pSecond)
     for (int kind : {bgmd::kFocusList, bgmd::kFocusTimeMode, 12}) n = m_pSecond->AddNavigatorItems(t, n, kind, reset);
   m_nSecondSpotCount = n;
@@ -359,8 +381,14 @@ CDiscDeck* CBGMDView::CtrlKeySource() const {
   return doc != nullptr ? doc->GetMdA() : nullptr;
 }
 
+void CBGMDView::ClickForKey(int key, int right) {
+  if (key == '>') OnCaptionButton(kActionMaximise);
+  else if (key == '<') OnCaptionButton(kActionMinimise);
+  else CDiscView::ClickForKey(key, right);
+}
+
 void CBGMDView::OnCaptionButton(int index) {
-  if (index != kCaptionMaximise || !m_bShown) {
+  if (index != kActionMaximise || !m_bShown) {
     CDiscView::OnCaptionButton(index);
     return;
   }
@@ -451,6 +479,28 @@ void CBGMDView::OnUpdate(CView* sender, std::intptr_t lHint, const CObject* pHin
     case HintCode::kActivate: case HintCode::kHoldBegins: case HintCode::kHoldEnds: case HintCode::kSpaceOnRow: case HintCode::kPagePressed: case HintCode::kPageReleased: case HintCode::kListScrolled:
       SendToActivePane(sender, lHint, h);
       return;
+    case HintCode::kFocusLeavesBack:
+    case HintCode::kFocusLeavesForward:
+      // A list that takes no focus (an empty one) passes Tab on, in either
+      // pane; value 0 is the active pane's own.
+      if (h.m_nValue1 == 0) {
+        SendToActivePane(sender, lHint, h);
+      } else if (h.m_nValue2 == static_cast<int>(GetPaneDisplayFlags()) ||
+                 (m_bShown && h.m_nValue2 == static_cast<int>(CBgmdPaneElement::kViewFlags))) {
+        if (h.m_nCode == HintCode::kFocusLeavesForward) FocusNextGroup();
+        else FocusPrevGroup();
+      }
+      return;
+    case HintCode::kDiscKind: {
+      // The disc pane's tree again, laid out in its own half.
+      disc->RebuildMediaTree(0);
+      RECT client;
+      GetClientRect(GetSafeHwnd(), &client);
+      const RECT r = m_bShown ? bgmd::PaneRect(bgmd::kPartDisc, client) : client;
+      disc->LayoutChildren(r.Width(), r.Height(), r.left, r.top);
+      disc->OnUpdate(sender, lHint, h);
+      return;
+    }
     case kHintCopyToAlbum: CopyToBgmdAlbum(false); return;
     case HintCode::kResetActivePane: m_nSavedActivePane = kPaneDisc; return;
     case HintCode::kTitleChanged:
@@ -483,7 +533,8 @@ void CBGMDView::OnLButtonDown(UINT flags, POINT pt) {
       }
     if (HitTestBorder(pt.x, pt.y) == HTCLIENT && m_pSecond->OnLButtonDown(flags, pt.x, pt.y)) return;
   }
-  if (m_bShown && PtInRect(m_rcStrip, pt)) return;
+  // The disc pane takes the rest: a press on the strip between the panes
+  // is empty background to it and drags the window.
   CDiscView::OnLButtonDown(flags, pt);
 }
 
@@ -596,6 +647,13 @@ void CBGMDView::OnLButtonUp(UINT flags, POINT pt) {
   if (m_bShown && m_pSecond) m_pSecond->OnLButtonUp(flags, pt.x, pt.y);
 }
 
+bool CBGMDView::InputHeld() const {
+  const CAppHost* app = Host();
+  const CDiscPanel* disc = GetPane();
+  return (app != nullptr && app->IsWaitCursorShown()) || disc == nullptr || disc->IsBusy() || IsInputBlocked() ||
+         !disc->CanAcceptInput() || HeldByClipEditor();
+}
+
 void CBGMDView::OnWheel(UINT flags, int delta, POINT screen) {
   POINT pt = screen;
   ScreenToClient(GetSafeHwnd(), &pt);
@@ -610,6 +668,42 @@ void CBGMDView::CopyToBgmdAlbum(bool whole) {
 }
 
 // ============================================================== commands
+
+void CBGMDView::ResolveViewMode() {
+  auto putAside = [&] {
+    if (m_nSavedViewMode == 0) m_nSavedViewMode = m_nViewMode;
+  };
+  const bool infoPane = DisplayModeFromFlags(static_cast<int>(m_nDisplayFlags)) == 3;
+  if (infoPane || m_nSourceType == slot::kCd || m_nSourceType == slot::kDvdChanger) {
+    // The discs' file-name column (the English titles).
+    putAside();
+    m_nViewMode = 0x80000;
+  } else if (m_nSourceType == slot::kPcCd) {
+    // The PC CD's first title variant.
+    putAside();
+    m_nViewMode = 0x40000;
+  } else {
+    if (m_nSavedViewMode != 0) {
+      m_nViewMode = m_nSavedViewMode;
+      m_nSavedViewMode = 0;
+    } else if (m_nViewMode == 0) {
+      m_nViewMode = LoadSubWindowViewMode(m_nDisplayFlags);
+      if (m_nViewMode == 0) m_nViewMode = 0x80000;
+    }
+    // The artist columns are the hard-disk unit's own: another source
+    // shows the nearest of its modes, the unit's waiting aside.
+    if (m_nSourceType != slot::kHd) {
+      if ((m_nViewMode & 0xF00000) != 0 && (m_nViewMode & 0x100000) == 0) {
+        putAside();
+        m_nViewMode = 0x100000;
+      } else if ((m_nViewMode & 0xF0000) != 0 && (m_nViewMode & 0xC0000) == 0) {
+        putAside();
+        m_nViewMode = 0x80000;
+      }
+    }
+  }
+  if (CDiscPanel* pane = GetPane()) pane->SetColumnMode(static_cast<std::uint32_t>(m_nViewMode));
+}
 
 bool CBGMDView::OnTitleColumnCommand(unsigned command) {
   const bool done = CDiscView::OnTitleColumnCommand(command);
@@ -685,6 +779,9 @@ LRESULT CBGMDView::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
       return 0;
     }
     case WM_CONTEXTMENU: {
+      // Not while the program waits or the pane is busy, from the
+      // keyboard either.
+      if (InputHeld()) return 0;
       POINT pt = PointFromLParam(lParam);
       if (pt.x != -1 || pt.y != -1) {
         ScreenToClient(GetSafeHwnd(), &pt);
@@ -713,8 +810,8 @@ LRESULT CBGMDView::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
       return r;
     }
     case WM_DESTROY: {
-      // The single-pane place: the left half of a two-pane window.
-      const bool shown = m_bShown;
+      // The single-pane place: the left half of a two-pane window, the
+      // status strip counted in.
       RECT rc{};
       if (GetFrameHwnd() != nullptr) {
         if (IsIconic(GetFrameHwnd())) {
@@ -725,9 +822,9 @@ LRESULT CBGMDView::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
           rc = WindowRectOfFrame();
         }
       }
-      const LRESULT r = CDiscView::WindowProc(msg, wParam, lParam);
-      if (shown && !IsRectEmpty(rc)) SaveSubWindowRect(bgmd::LeftHalf(rc), 0x100);
-      return r;
+      if (m_bShown) rc = bgmd::LeftHalf(rc);
+      if (GetPaneDisplayFlags() != 0 && !IsRectEmpty(rc)) SaveSubWindowRect(rc, dispflag::kSourceWindow);
+      return CSubWindowView::WindowProc(msg, wParam, lParam);
     }
     default: break;
   }

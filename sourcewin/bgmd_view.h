@@ -50,6 +50,9 @@ class CBGMDView : public CDiscView {
   // pane 0 or 2: the disc pane; 1 the second pane.
   void SetActivePane(int pane, bool force);
   void ActivatePaneAt(plat::POINT pt);
+  // Both keyboard tables again (each keeps its own count and index), the
+  // active pane's made current.
+  void RebuildHotSpots(bool reset) override;
   void RebuildSecondHotSpots(bool reset);
   void CopyToBgmdAlbum(bool whole);
 
@@ -60,6 +63,10 @@ class CBGMDView : public CDiscView {
   void OnFrameActivate(int state, plat::HWND other, int minimised) override;
   void DrawContent(plat::Dc& dc) override;
   void OnCaptionButton(int index) override;
+  // '>' and '<' work the maximise and minimise buttons whichever pane is
+  // active (in the two-pane layout the disc pane's table has no caption
+  // records).
+  void ClickForKey(int key, int right) override;
   void OnCtrlTab() override;
   CDiscDeck* CtrlKeySource() const override;
   bool IsKeyEnabled(int key) const override;
@@ -72,6 +79,8 @@ class CBGMDView : public CDiscView {
   bool OnTitleColumnCommand(unsigned command) override;
   void OnTimeModeCommand(unsigned command) override;
   bool OnCommand(unsigned command) override;
+  // The title-column mode a source shows in this window.
+  void ResolveViewMode() override;
 
   // The key-state answer of a transport key for the active pane (0x8000:
   // no such key).
@@ -87,13 +96,23 @@ class CBGMDView : public CDiscView {
   plat::RECT GetStripRect() const { return m_rcStrip; }
   const KeyHotSpot* GetSecondHotSpots() const { return m_secondSpots.data(); }
   int GetSecondHotSpotCount() const { return m_nSecondSpotCount; }
+  int GetDiscHotSpotCount() const { return m_nDiscSpotCount; }
+
+ protected:
+  // The caption records: none in the disc pane's table in the two-pane
+  // layout (they are the second pane's), else ids 60, 62 and 115.
+  int AddPaneCaptionStops(KeyHotSpot* table, int n) const override;
 
  private:
   void Collapse(bool keepFilter);
   bool UnitWantsSecondPane() const;
   void ComputeRects(int cx, int cy);
-  void DropCaptionSpots();
+  int AddWindowCaptionStops(KeyHotSpot* table, int n) const;
   void PointFocusAtActiveTable();
+  // The active table's current record made current (a list is entered).
+  void ActivateCurrentSpot();
+  // A pane is busy, blocks its input or the program waits.
+  bool InputHeld() const;
   void SendToActivePane(plat::CView* sender, std::intptr_t lHint, const CUpdateHint& hint);
   void OnHdAlbumHint(plat::CView* sender, std::intptr_t lHint, const CUpdateHint& hint);
   void BeginSecondDrag();
@@ -105,6 +124,7 @@ class CBGMDView : public CDiscView {
   std::array<KeyHotSpot, kHotSpotCount> m_secondSpots{};
   int m_nSecondSpot = 0;
   int m_nSecondSpotCount = 0;
+  int m_nDiscSpotCount = 0;
   int m_nActivePane = kPaneDisc;
   int m_nSavedActivePane = kPaneDisc;
   bool m_bShown = false;

@@ -176,10 +176,90 @@ TEST(BgmdView, ClicksChooseTheActivePane) {
     return std::count_if(t, t + n, [](const KeyHotSpot& k) { return k.value == VK_F4; });
   };
   EXPECT_EQ(captions(spots, r.view->GetSecondHotSpotCount()), 1);
-  EXPECT_EQ(captions(r.view->GetHotSpots(), r.view->GetHotSpotCount()), 0);
+  EXPECT_EQ(captions(r.view->GetHotSpots(), r.view->GetDiscHotSpotCount()), 0);
   // Transport keys answer for the active pane; other keys have no state.
   EXPECT_NE(r.view->GetKeyButtonState('P'), 0x8000u);
   EXPECT_EQ(r.view->GetKeyButtonState('Q'), 0x8000u);
+}
+
+// After the second pane's turn, Tab in the disc pane walks its whole table
+// again (the two tables keep their own counts) and Ctrl+> maximises the
+// window from there; the single-pane layout has the caption records in the
+// disc pane's table, each a stop of its own.
+TEST(BgmdView, EachPaneKeepsItsStopsAndTheCaptionKeysWorkFromBoth) {
+  ViewRig r;
+  ASSERT_NE(r.view, nullptr);
+  ASSERT_TRUE(r.view->IsBgmdShown());
+  const int discStops = r.view->GetDiscHotSpotCount();
+  ASSERT_GT(discStops, r.view->GetSecondHotSpotCount()) << "the test needs the longer table on the disc pane";
+  // The first record of every group of the disc pane's table.
+  std::vector<int> groups;
+  for (int i = 0; i < discStops; ++i)
+    if (i == 0 || r.view->GetHotSpots()[i].id != r.view->GetHotSpots()[i - 1].id) groups.push_back(i);
+  r.view->OnCtrlTab();
+  ASSERT_EQ(r.view->GetActivePane(), CBGMDView::kPaneSecond);
+  r.view->SetActivePane(CBGMDView::kPaneDisc, false);
+  ASSERT_EQ(r.view->m_pHotSpots, r.view->GetHotSpots());
+  std::vector<int> reached;
+  for (std::size_t i = 0; i < groups.size(); ++i) {
+    test::PressKey(VK_TAB, r.ViewHwnd());
+    test::Flush();
+    reached.push_back(*r.view->m_pHotSpotIndex);
+  }
+  std::vector<int> expected(groups.begin() + 1, groups.end());
+  expected.push_back(0);
+  EXPECT_EQ(reached, expected);
+
+  const RECT before = WindowRectOf(r.frame->GetSafeHwnd());
+  test::KeyDown(VK_CONTROL, r.ViewHwnd());
+  test::PressKey(kKeyGreater, r.ViewHwnd());
+  test::KeyUp(VK_CONTROL, r.ViewHwnd());
+  test::Flush();
+  EXPECT_EQ(r.view->GetActivePane(), CBGMDView::kPaneDisc);
+  EXPECT_EQ(r.view->m_bMaximised, 1);
+  EXPECT_NE(WindowRectOf(r.frame->GetSafeHwnd()), before);
+
+  r.FrontPanelBgmd(0);
+  std::vector<int> captions;
+  for (int i = 0; i < r.view->GetDiscHotSpotCount(); ++i) {
+    const KeyHotSpot& k = r.view->GetHotSpots()[i];
+    if (k.value == '<' || k.value == '>' || k.value == VK_F4) {
+      captions.push_back(k.id);
+      EXPECT_EQ(k.color, 0xCCCCCCu);
+    }
+  }
+  EXPECT_EQ(captions, (std::vector<int>{CBGMDView::kSpotMinimise, CBGMDView::kSpotMaximise, CBGMDView::kSpotClose}));
+}
+
+// A DVD's disc kind that changes rebuilds the disc pane's tree and lays the
+// pane out again in its own half, not over the wide window.
+TEST(BgmdView, ADiscKindChangeKeepsTheDiscPaneInItsHalf) {
+  ViewRig r;
+  ASSERT_NE(r.view, nullptr);
+  ASSERT_TRUE(r.view->IsBgmdShown());
+  const RECT half = r.view->GetDiscRect();
+  ASSERT_EQ(r.view->GetPane()->GetRect(CListLayout::kPane), half);
+  r.Broadcast(HintCode::kDiscKind, 1, 3);
+  EXPECT_EQ(r.view->GetPane()->GetRect(CListLayout::kPane), half);
+  EXPECT_EQ(r.view->GetDiscRect(), half);
+}
+
+// A press on the strip between the panes drags the window.
+TEST(BgmdView, APressOnTheStripDragsTheWindow) {
+  ViewRig r;
+  ASSERT_NE(r.view, nullptr);
+  ASSERT_TRUE(r.view->IsBgmdShown());
+  const RECT strip = r.view->GetStripRect();
+  const POINT at{(strip.left + strip.right) / 2, (strip.top + strip.bottom) / 2};
+  const RECT before = WindowRectOf(r.frame->GetSafeHwnd());
+  test::MouseDown(r.ViewHwnd(), at.x, at.y);
+  test::MouseMove(r.ViewHwnd(), at.x + 30, at.y + 20);
+  test::MouseUp(r.ViewHwnd(), at.x + 30, at.y + 20);
+  r.rig->Settle();
+  const RECT after = WindowRectOf(r.frame->GetSafeHwnd());
+  EXPECT_EQ(after.left - before.left, 30);
+  EXPECT_EQ(after.top - before.top, 20);
+  EXPECT_EQ(after.Width(), before.Width());
 }
 
 namespace {
