@@ -61,6 +61,8 @@ void CDiscPanelStd::CreateFuncPanels() {
     return;
   }
   if (auto own = MakeOwnFuncPanel(Host(), m_nSourceType, m_pView, m_dwFlags, GetBackBuffer())) {
+    // The tuner's More pair starts as the status strip stands.
+    own->SetMoreState(IsStatusStripShown() ? 1 : 0);
     SetFuncPanel(0, std::move(own));
   } else if (m_nSourceType == slot::kWebRadio) {
     auto web = std::make_unique<CWebRadioFuncPanel>(Host(), m_nSourceType, m_pView, m_dwFlags, GetBackBuffer());

@@ -11,8 +11,11 @@
 #include "radio/sync_dialogs.h"
 #include "radio/tuner_panel.h"
 #include "radio/radio_parts.h"
+#include "sourcewin/disc_pane.h"
+#include "sourcewin/disc_view.h"
 #include "tests/radio/panel_view.h"
 #include "tests/sourcewin/panel_rig.h"
+#include "tests/sourcewin/sourcewin_rig.h"
 #include "units/system_unit.h"
 #include "units/tuner.h"
 
@@ -255,6 +258,57 @@ TEST(TunerPanel, ButtonsSwitchToTheTunerStepAndReload) {
   rig.Press(CTunerPanel::kMoreFirst);
   EXPECT_EQ(panel->GetMoreState(), 1);
   EXPECT_EQ(rig.view.CountHints(tunerHints, CTunerPanel::kHintMore), 1);
+}
+
+// In the source window: the tuner's panel made while the status strip shows
+// starts on its second More button, so that its More press takes the strip
+// away and shows the first button again; and F5 gives no key sound while
+// the presets are being reconciled.
+TEST(TunerPanel, InTheSourceWindowMoreFollowsTheStripAndF5WaitsForTheReconciliation) {
+  auto rig = std::make_unique<mbtest::BarRig>(radiotest::RadioPanelRig::Stereo(), TAVREL_TEST_OUT_DIR,
+                                              radiotest::RadioPanelRig::Options());
+  ASSERT_TRUE(rig->ok);
+  test::SetWorkArea(RECT{0, 0, 1280, 1000});
+  rig->app.Parts().ResetToCore();
+  RegisterSourceWindowParts(rig->app.Parts());
+  RegisterRadioParts(rig->app.Parts());
+  swtest::ClickKind(*rig, CQuendayView::kKindCd);
+  rig->Settle();
+  CDiscWinBase* frame = swtest::SourceFrame(*rig);
+  ASSERT_NE(frame, nullptr);
+  auto* view = dynamic_cast<CDiscView*>(frame->GetView());
+  ASSERT_NE(view, nullptr);
+  view->SendSelfHint(srchint::kMore);
+  ASSERT_TRUE(view->GetPane()->IsStatusStripShown());
+  rig->doc->GetMainUnit()->SelectFunction(slot::kTuner);
+  ASSERT_TRUE(rig->PumpUntil([&] { return view->GetSourceType() == slot::kTuner; }));
+  rig->Settle();
+  auto* tuner = dynamic_cast<CTunerPanel*>(view->GetPane()->GetFuncPanel(0));
+  ASSERT_NE(tuner, nullptr);
+  ASSERT_TRUE(view->GetPane()->IsStatusStripShown());
+  EXPECT_EQ(tuner->GetMoreState(), 1);
+  EXPECT_TRUE(tuner->Button(CTunerPanel::kMoreFirst).IsHidden());
+  EXPECT_FALSE(tuner->Button(CTunerPanel::kMoreSecond).IsHidden());
+  const RECT more = tuner->Button(CTunerPanel::kMoreSecond).GetRect();
+  test::Click(view->GetSafeHwnd(), (more.left + more.right) / 2, (more.top + more.bottom) / 2);
+  rig->Settle();
+  EXPECT_FALSE(view->GetPane()->IsStatusStripShown());
+  EXPECT_EQ(tuner->GetMoreState(), 0);
+
+  auto* db = dynamic_cast<CStationDatabase*>(rig->doc->GetStationDatabase());
+  ASSERT_NE(db, nullptr);
+  EXPECT_TRUE(view->IsKeyEnabled(VK_F5));
+  db->SetPresetFrequency(1, CTuner::kBandFm, 9990);
+  int asked = 0;
+  db->SetMismatchQuestion([&](const std::string&) {
+    ++asked;
+    EXPECT_FALSE(view->IsKeyEnabled(VK_F5));
+    return 3;
+  });
+  db->SyncWithUnit();
+  EXPECT_EQ(asked, 1);
+  EXPECT_TRUE(view->IsKeyEnabled(VK_F5));
+  rig->app.CloseAllFrames();
 }
 
 }  // namespace
