@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "app/api/pc_sources.h"
 #include "app/api/recording.h"
 #include "app/api/app_host.h"
 #include "app/part_registry.h"
@@ -14,6 +15,7 @@
 #include "panes/source_selector.h"
 #include "platform/ui/menu.h"
 #include "platform/ui/resources.h"
+#include "skin/focus_highlight.h"
 #include "skin/skin_context.h"
 #include "units/hint_routes.h"
 #include "units/disc_deck.h"
@@ -228,7 +230,7 @@ int CTrackArea::AddFocusItemsOfKind(KeyHotSpot* table, int first, int kind, int 
           const RECT& r = m_rcTabs[tab];
           if (IsTabShown(tab) && r.top < u.bottom && u.top < r.bottom) u.left = std::max(u.left, r.right + 2);
         }
-        SetKeyHotSpot(table, n++, -17, u.left, u.top, u.right, u.bottom, 1, kAreaColour, 0, value);
+        SetKeyHotSpot(table, n++, kFocusIdModeButtons, u.left, u.top, u.right, u.bottom, 1, kAreaColour, 0, value);
       };
       if (GetDevice() != nullptr && SlotCount() > 1 && m_nSourceType != slot::kWebRadio)
         spot(m_rcPlayFace, m_rcPlayArrow, 0);
@@ -426,9 +428,20 @@ void CTrackArea::SetJacketFile(const std::string& name) {
 }
 
 void CTrackArea::Rebind(FunctionSlot sourceType) {
+  // The video inputs show no rows of their own: the tree starts afresh.
+  if (m_pTree && (sourceType == slot::kDvd || sourceType == slot::kVideo)) m_pTree->Build();
   if (m_pTree) m_pTree->SwitchSource(sourceType);
   if (m_pJacket) m_pJacket->Rebind(sourceType);
   BindSource(sourceType);
+  // The music files' main list shows the album the file tree stands on.
+  auto* files = dynamic_cast<CFileMedia*>(m_pTree.get());
+  auto* deck = dynamic_cast<CFileMediaApi*>(GetDevice());
+  if (sourceType == slot::kAudioFile && files != nullptr && deck != nullptr) {
+    const int node = files->FindNodeByRow(files->GetCurrentRow());
+    const int record = node > 0 ? files->GetNodeRecord(node) : 0;
+    deck->SelectAlbum(record < 0 ? -1 : record, 0);
+    if (record < 0) files->SetCurrentItem(-1);
+  }
   CreateModeButtons();
   PassTreeState();
 }
@@ -437,15 +450,37 @@ void CTrackArea::RebuildMediaTree(std::uint32_t viewOption) {
   const int mode = GetDisplayMode();
   m_dwViewOption = viewOption;
   if (mode == 2) return;
+  // The tree's place in its list stays across the rebuild.
+  const int first = m_pTree ? m_pTree->GetFirstVisible() : 0;
   m_pTree.reset();
   CreateMediaTree();
-  if (m_pTree) {
-    m_pTree->SetListRect(m_paneRects[kRectTree].left, m_paneRects[kRectTree].top, m_paneRects[kRectTree].right,
-                         m_paneRects[kRectTree].bottom, false);
-    m_pTree->Build();
-    m_pTree->SetScrollTag(kTreeScrollTag);
-    m_pTree->SetCurrentItem(m_nCurrentItem);
+  if (!m_pTree) return;
+  m_pTree->SetListRect(m_paneRects[kRectTree].left, m_paneRects[kRectTree].top, m_paneRects[kRectTree].right,
+                       m_paneRects[kRectTree].bottom, false);
+  m_pTree->Build();
+  m_pTree->SetScrollTag(kTreeScrollTag);
+  if (first > 0 && !IsRectEmpty(m_pTree->GetRowArea())) m_pTree->ScrollTo(first, false);
+  if (m_nSourceType == slot::kHd && mode == 0 && (m_dwCapabilities & caps::kHd) != 0) {
+    // The hard-disk unit's rows may have changed with the view: every pane
+    // goes to the current album's row, or to the unit's first row when
+    // the tree no longer shows the album.
+    const MediaRowEntry* rows = m_pTree->GetRowEntries();
+    int found = -1, firstOfType = -1;
+    for (int i = 0; rows != nullptr && i < m_pTree->GetEntryCount(); ++i) {
+      if (rows[i].sourceType != m_nSourceType) continue;
+      if (firstOfType < 0) firstOfType = i;
+      if (rows[i].item == m_nCurrentItem) found = i;
+    }
+    const int row = found >= 0 ? found : firstOfType;
+    if (row >= 0) {
+      if (CQuendayDoc* doc = ::PaneDocument(Host())) {
+        const CUpdateHint h(GetSourceFunctionCode(m_nSourceType), HintCode::kItemSelected, rows[row].item, rows[row].item);
+        doc->UpdateAllViews(nullptr, hint::kHintNumber, &h);
+      }
+      return;
+    }
   }
+  m_pTree->SetCurrentItem(m_nCurrentItem);
   RedrawTree();
 }
 
@@ -576,15 +611,16 @@ enum class AreaStep : std::uint8_t {
   kJacketHint,   // hand the hint to the jacket
   kRedrawTree,   // redraw the tree
   kRedraw,       // redraw the whole area
+  kButtonFocus,  // repaint the focus highlight when it stands on a mode button
 };
 
 using AreaRoute = hintroute::Route<AreaStep, 4>;
 using A = AreaStep;
 constexpr AreaRoute kAreaRoutes[] = {
-    {HintCode::kPlayMode2, 0, {A::kModeButtons, A::kTree}},
-    {HintCode::kRepeatMode, 0, {A::kModeButtons, A::kTree}},
-    {HintCode::kPlayMode, 0, {A::kModeButtons, A::kTree}},
-    {HintCode::kRecordingMode, 0, {A::kModeButtons, A::kTree}},
+    {HintCode::kPlayMode2, 0, {A::kModeButtons, A::kTree, A::kButtonFocus}},
+    {HintCode::kRepeatMode, 0, {A::kModeButtons, A::kTree, A::kButtonFocus}},
+    {HintCode::kPlayMode, 0, {A::kModeButtons, A::kTree, A::kButtonFocus}},
+    {HintCode::kRecordingMode, 0, {A::kModeButtons, A::kTree, A::kButtonFocus}},
     {HintCode::kGroupMode, 0, {A::kModeButtons}},
     {HintCode::kCurrentDisc, 0, {A::kTree, A::kJacket, A::kRedrawTree}},
     {HintCode::kItemSelected, 0, {A::kTree, A::kJacket, A::kRedrawTree}},
@@ -623,6 +659,11 @@ void CTrackArea::OnUpdate(void* sender, std::intptr_t lHint, const CUpdateHint& 
             break;
           case A::kRedrawTree: RedrawTree(); break;
           case A::kRedraw: Redraw(); break;
+          case A::kButtonFocus:
+            if (CSkinContext::GetFocusHighlight().GetId() == kFocusIdModeButtons && GetOwner() != nullptr &&
+                GetOwner()->GetSafeHwnd() != nullptr)
+              CSkinContext::GetFocusHighlight().Repaint(GetOwner()->GetSafeHwnd());
+            break;
         }
       }))
     return;
@@ -636,6 +677,12 @@ void CTrackArea::OnUpdate(void* sender, std::intptr_t lHint, const CUpdateHint& 
     case HintCode::kActivate:
       if (hint.m_nValue1 == 91 && m_pRepeat) m_pRepeat->PopupMenu();
       tree();
+      break;
+    case HintCode::kPressEnded:
+      // A disc without tracks shows its jacket again.
+      if (CDiscDeck* deck = GetDevice(); IsDiscSource(m_nSourceType) && deck != nullptr &&
+                                         deck->GetTrackCount(m_nCurrentItem) <= 0)
+        redrawJacket();
       break;
     case HintCode::kRecordDoubleClick:
     case HintCode::kInfoRecordChosen:

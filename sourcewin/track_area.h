@@ -46,6 +46,8 @@ class CTrackArea : public CSourcePart, public CDrawElement {
   static constexpr unsigned kCmdAllAlbums = 32909;
   static constexpr unsigned kCmdRegisteredAlbums = 32910;
   static constexpr int kTreeScrollTag = 256;
+  // The focus highlight's id of the mode buttons' stops.
+  static constexpr int kFocusIdModeButtons = -17;
   static constexpr plat::COLORREF kAreaColour = 0x00916C7A;
   static constexpr plat::COLORREF kHeaderColour = 0x009A7582;
   // The pane's rectangles the area uses: 0 the tree, 8 the whole area.

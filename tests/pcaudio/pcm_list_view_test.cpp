@@ -962,6 +962,43 @@ TEST(PlayListView, TracksGoToTheShownPlayList) {
   rig->app.CloseAllFrames();
 }
 
+// "Registered albums" with an album that is not registered shown: the tree
+// no longer has its row, and the panes go to the unit's first row of the
+// tree; with a registered album shown they stay on it.
+TEST(PlayListView, RegisteredAlbumsTakeThePanesOffAnAlbumTheTreeNoLongerShows) {
+  musictest::PlayListNeighbours n;
+  auto rig = MakePlayListRig(n);
+  ASSERT_NE(rig, nullptr);
+  ASSERT_NE(n.play, nullptr);
+  SourceWin w = OpenFromBar(*rig, View::kKindHd);
+  ASSERT_NE(w.frame, nullptr);
+  auto* view = dynamic_cast<CPlayListView*>(w.frame->GetView());
+  ASSERT_NE(view, nullptr);
+  ASSERT_TRUE(rig->PumpUntil([&] { return view->GetSourceType() == slot::kHd; }));
+  struct Case {
+    const char* name;
+    int shown, expected;
+  };
+  const Case cases[] = {
+      {"a registered album stays", 3, 3},
+      {"an album not registered: the unit's first row", 2, -1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SendMessage(view, WM_COMMAND, CTrackArea::kCmdAllAlbums, 0);
+    const CUpdateHint pick(GetSourceFunctionCode(slot::kHd), HintCode::kItemSelected, c.shown, c.shown);
+    rig->doc->UpdateAllViews(nullptr, hint::kHintNumber, &pick);
+    rig->Settle();
+    ASSERT_EQ(view->GetPane()->m_nCurrentItem, c.shown);
+    SendMessage(view, WM_COMMAND, CTrackArea::kCmdRegisteredAlbums, 0);
+    rig->Settle();
+    EXPECT_EQ(view->GetPane()->m_nCurrentItem, c.expected);
+    EXPECT_EQ(view->GetPane()->GetTrackArea()->m_nCurrentItem, c.expected);
+    EXPECT_EQ(w.Tree().GetCurrentRecord(), c.expected);
+  }
+  rig->app.CloseAllFrames();
+}
+
 // The clip editor showing holds the music list's mouse and keys (the wait
 // cursor shows over it); the play list waits only for the program's wait
 // cursor and its main pane. A press shows it: one on the second area
