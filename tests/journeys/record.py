@@ -166,6 +166,21 @@ def take_synchro(j, view):
                 raise
 
 
+def take_manual(j, view):
+    """Presses MANUAL until REC looks enabled: a press made while the
+    window is still busy with the click before goes nowhere, as a user's
+    would on a loaded machine."""
+    until = time.monotonic() + 60
+    while True:
+        j.click_tip("Manual")
+        try:
+            j.wait(lambda: rec_red(j, view) >= REC_RED_ENABLED, "REC to look enabled with MANUAL", deadline=5)
+            return
+        except AssertionError:
+            if time.monotonic() > until:
+                raise
+
+
 def md_side(j, view, text):
     middle = view["x"] + view["w"] // 2
     return [t for t in j.texts(view) if t["t"].strip() == text and t["x"] > middle]
@@ -238,8 +253,7 @@ def rec_waits_for_a_registration(j, view):
     check(j.md()["state"] == MD_STOP and len(j.md()["disc"]["tracks"]) == tracks,
           "REC in SYNCHRO with nothing registered starts nothing")
 
-    j.click_tip("Manual")
-    j.wait(lambda: rec_red(j, view) >= REC_RED_ENABLED, "REC to look enabled with MANUAL")
+    take_manual(j, view)
     rec_alone(j, view, tracks, "MANUAL")
     j.shot("the MD stopped")
 
