@@ -831,15 +831,21 @@ void CDiscPanel::OnUpdate(CView* sender, std::intptr_t lHint, const CUpdateHint&
     case HintCode::kGroupInfo: case HintCode::kGroupModeEnds: case HintCode::kGroupRow:
       toSourcePanel();
       if (h.m_nCode == HintCode::kGroupModeEnds) SetGroupMode(0);
-      else if (h.m_nCode == HintCode::kGroupInfo || p1 != 0) toTrackArea();
+      else if (h.m_nCode == HintCode::kGroupInfo || p1 != 0) PassGroupMap();
       toTrackArea();
       return;
     case HintCode::kTreeOption:
-      if (GetTreeViewOption() == 4) RebuildMediaTree(4);
+      if (GetTreeViewOption() == 4) {
+        RebuildMediaTree(4);
+        PassGroupMap();
+      }
       toTrackArea();
       return;
     case srchint::kTitlesChanged:
-      if (p2 == 1 && GetTreeViewOption() == 4) RebuildMediaTree(GetTreeViewOption());
+      if (p2 == 1 && GetTreeViewOption() == 4) {
+        RebuildMediaTree(GetTreeViewOption());
+        PassGroupMap();
+      }
       toTrackArea();
       PassTreeStateToSourcePanel();
       toSourcePanel();
@@ -1032,8 +1038,24 @@ void CDiscPanel::SetGroupMode(int on) {
   const bool treeGroups = tree != nullptr && tree->IsGroupView();
   if (changed || treeGroups != (on != 0)) {
     RebuildMediaTree(on != 0 ? 4 : 0);
-    SendHint(hint::kCategoryAll, srchint::kTitlesChanged, GetDisplayMode(), 255);
+    // The map of the group mode just taken (none when it did not change).
+    if (changed) {
+      PassGroupMap();
+    } else if (m_pTrackArea) {
+      m_pTrackArea->SetGroupMap(nullptr, 0);
+    }
+    // To the pane's own window.
+    const CUpdateHint h(hint::kCategoryAll, srchint::kTitlesChanged, GetDisplayMode(), 255);
+    if (auto* view = dynamic_cast<CView*>(m_pView)) view->OnUpdate(nullptr, hint::kHintNumber, &h);
+    else OnUpdate(nullptr, hint::kHintNumber, h);
   }
+}
+
+void CDiscPanel::PassGroupMap() {
+  if (!m_pTrackArea) return;
+  std::vector<std::uint8_t> map;
+  if (m_pSourcePanel) m_pSourcePanel->GetGroupMap(&map);
+  m_pTrackArea->SetGroupMap(map.data(), static_cast<int>(map.size()));
 }
 
 void CDiscPanel::SetMdOption(int value) {

@@ -297,6 +297,9 @@ class CDiscPanel : public CSourcePart, public CDrawElement {
   void SendHint(int category, HintCode code, int v1 = 0, int v2 = 0, int v3 = 0) const;
   void ChangeSource(FunctionSlot newType);
   void PassTreeStateToSourcePanel();
+  // The source panel's group map (the group of every track of an MD in
+  // group mode; empty otherwise) handed to the track area's tree.
+  void PassGroupMap();
   // Gives a disc-information panel the disc database of the pane's source.
   void GiveSourceDatabase(CFuncPanel& panel) const;
   void TakeListModeFromArea();

@@ -423,6 +423,11 @@ int CTrackArea::GetListMode() const {
   return kind == 0 ? 1 : 2;
 }
 
+void CTrackArea::SetGroupMap(const std::uint8_t* map, int count) {
+  static constexpr std::uint8_t kNone = 0;
+  if (m_pTree) m_pTree->SetGroupFlags(count > 0 && map != nullptr ? map : &kNone, std::max(0, count));
+}
+
 void CTrackArea::SetJacketFile(const std::string& name) {
   if (m_pJacket) m_pJacket->SetPictureFile(name);
 }

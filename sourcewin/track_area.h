@@ -82,6 +82,9 @@ class CTrackArea : public CSourcePart, public CDrawElement {
   // 0 for record kinds 1 and 2, 1 for kind 0, else 2.
   int GetListMode() const;
   void SetJacketFile(const std::string& name);
+  // The MD's group map for the tree's group rows (a copy is kept; count 0
+  // empties it).
+  void SetGroupMap(const std::uint8_t* map, int count);
   // (Re)creates the repeat, play-mode and seamless buttons for the source.
   void CreateModeButtons();
   // The MD deck's seamless option (bit 2) from its button.
