@@ -244,6 +244,11 @@ class CDiscPanel : public CSourcePart, public CDrawElement {
   int HitTest(int x, int y);
   bool CanStartTrackDrag(int x, int y);
   bool PrepareListDrop(int x, int y, std::uint8_t* out);
+  // An MD in group mode whose list marks a group: the user chooses the
+  // registration in the group ("Immediately previous group"), which the
+  // deck then records into; any other answer, or a group already pending,
+  // says "Cannot register in multiple groups.".
+  void ChooseRecordGroup();
   CDiscDeck* GetSourceDevice() const;
   // Files dropped from the desktop at a client point.
   void OnDropFiles(const std::vector<std::string>& files, plat::POINT pt);

@@ -8,6 +8,7 @@
 #include "app/api/disc_export.h"
 #include "app/api/frames.h"
 #include "app/api/hd_unit.h"
+#include "app/api/md_edit.h"
 #include "app/api/pc_sources.h"
 #include "app/api/radio.h"
 #include "app/api/app_host.h"
@@ -46,6 +47,11 @@ constexpr int kIdsTrackTooLong = 63175;
 constexpr int kIdsAlbumTooLong = 63176;
 constexpr int kIdsPlaying = 63177;
 constexpr int kIdsMultipleAtOnce = 63233;
+constexpr int kIdsMultipleGroups = 63415;
+// The group-registration choice of a recording ("Immediately previous
+// group" answers 32, "Outside a group" 16).
+constexpr int kChoiceRecordGroup = 0x30;
+constexpr int kChoiceIntoGroup = 32;
 constexpr int kIdsReselectTrack = 63700;
 constexpr int kIdsMovingPlayed = 63701;
 constexpr int kIdsPathTooLong = 63702;
@@ -514,10 +520,36 @@ void CDiscPanel::MoveToHdAlbum(int fromX, int fromY, int toX, int toY) {
 
 bool CDiscPanel::PrepareListDrop(int x, int y, std::uint8_t* out) {
   const int code = HitTest(x, y);
+  int whole = 0;
   if (code != kZoneNone && (code & 0xF00) == kZoneList && ((code & 0xF) == 1 || (code & 0xF) == 2)) {
-    if (out != nullptr) *out = (code & 0xF) == 1 ? 1 : 0;
+    whole = (code & 0xF) == 1 ? 1 : 0;
+    if (out != nullptr) *out = static_cast<std::uint8_t>(whole);
+  }
+  // The PC sources' tracks must be music the stereo can record: the source
+  // panel says why not.
+  if ((m_nSourceType == slot::kPcCd || m_nSourceType == slot::kAudioFile) && m_pSourcePanel) {
+    if (const int refusal = m_pSourcePanel->CheckTracksForRegistration(whole); refusal != 0) {
+      ShowPaneWarning(refusal);
+      return false;
+    }
   }
   return true;
+}
+
+void CDiscPanel::ChooseRecordGroup() {
+  CMdDeck* md = sourcelist::AsMd(GetSourceDevice());
+  if (md == nullptr || !md->IsGroupMode() || !m_pSourcePanel) return;
+  const int group = m_pSourcePanel->GetGroupListValue();
+  CAppHost* app = Host();
+  if (group <= 0 || app == nullptr) return;
+  auto dialogs = app->Parts().Make<CMdEditDialogsApi>(PartContext{.host = app});
+  if (!dialogs) return;
+  if (dialogs->RunChoice(kChoiceRecordGroup) == kChoiceIntoGroup && md->GetPendingGroup() == 0) {
+    m_pSourcePanel->TrackDragOver(-1, -1);
+    md->PrepareRecordToGroup(group);
+  } else {
+    ShowPaneWarning(kIdsMultipleGroups);
+  }
 }
 
 // ============================================================ dropped files
