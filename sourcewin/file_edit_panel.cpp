@@ -305,9 +305,7 @@ void CFileEditPanel::TrackDragOver(int x, int y) {
   if (m_nSourceType == slot::kMd || GetDisplayMode() == 3) button = kErase;
   else if (IsFileCollection(Host(), m_nSourceType)) button = kDeleteRegistration;
   else if (m_nSourceType == slot::kHd) button = GetPanelKind() == panelkind::kHdAlbum ? kErase : kDeleteRegistration;
-  if (button < 0 || !IsButtonShown(button)) return;
-  const bool over = HitTestButton(POINT{x, y}, button) != 0;
-  if (((Button(button).GetState() & CSkinButton::kPressed) != 0) != over) SetButtonPressed(button, over);
+  PressWhileDraggedOver(button, x, y);
 }
 
 void CFileEditPanel::OpenMoveDialog(int track) {

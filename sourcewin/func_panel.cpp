@@ -393,6 +393,12 @@ bool CFuncPanel::HandleCommonHint(const CUpdateHint& h, std::span<const HintCode
   return true;
 }
 
+void CFuncPanel::PressWhileDraggedOver(int button, int x, int y) {
+  if (button < 0 || button >= ButtonCount() || !IsButtonShown(button)) return;
+  const bool over = HitTestButton(POINT{x, y}, button) != 0;
+  if (((Button(button).GetState() & CSkinButton::kPressed) != 0) != over) SetButtonPressed(button, over);
+}
+
 void CFuncPanel::SetMoreState(int state) {
   m_nMore = state != 0 ? 1 : 0;
   ShowMorePair();

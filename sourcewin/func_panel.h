@@ -175,6 +175,9 @@ class CFuncPanel : public CSourcePart, public CDrawElement {
   virtual void EraseSelection(int /*all*/, CSkinListBase* /*trackList*/) {}
   virtual int HitTestButton(plat::POINT pt, int button);
   virtual void TrackDragOver(int /*x*/, int /*y*/) {}
+  // While tracks are dragged: the button shows pressed exactly while the
+  // point is over it (nothing for a button not shown or -1).
+  void PressWhileDraggedOver(int button, int x, int y);
 
   // The owner's current media-tree node, its record kind and the tree's
   // third value (-1 node: none). Does not refresh.

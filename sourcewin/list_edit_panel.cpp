@@ -59,6 +59,11 @@ bool CListEditPanel::IsButtonShown(int button) {
   }
 }
 
+void CListEditPanel::TrackDragOver(int x, int y) {
+  const bool takes = GetDisplayMode() == 3 || m_nSourceType == slot::kHd || m_nSourceType == slot::kMusicLibrary;
+  PressWhileDraggedOver(takes ? kDeleteRegistration : -1, x, y);
+}
+
 bool CListEditPanel::IsButtonEnabled(int button) {
   if (button != kMove || m_nSourceType != slot::kHd || m_pDevice == nullptr) return true;
   std::vector<int> selected;

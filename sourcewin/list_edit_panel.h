@@ -21,6 +21,9 @@ class CListEditPanel : public CFuncPanel {
   bool IsButtonShown(int button) override;
   bool IsButtonEnabled(int button) override;
   void EraseSelection(int all, CSkinListBase* trackList) override;
+  // Delete registration in the databases, for the hard-disk unit and the
+  // music library.
+  void TrackDragOver(int x, int y) override;
 
   // Kept for the owner; no rule reads it.
   void SetAlbumSelected(bool on) { m_bAlbumSelected = on; }

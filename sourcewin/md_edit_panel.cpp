@@ -93,6 +93,14 @@ bool CMdEditPanel::IsButtonShown(int button) {
   return ShownFor(button, GetPanelKind());
 }
 
+void CMdEditPanel::TrackDragOver(int x, int y) {
+  int button = -1;
+  if (m_nSourceType == slot::kMd || GetDisplayMode() == 3) button = kLevelShift;
+  else if (IsFileCollection(Host(), m_nSourceType)) button = kGroupCreate;
+  else if (m_nSourceType == slot::kHd) button = GetPanelKind() == panelkind::kHdAlbum ? kLevelShift : kGroupCreate;
+  PressWhileDraggedOver(button, x, y);
+}
+
 bool CMdEditPanel::IsButtonEnabled(int button) {
   CDiscDeck* deck = m_pDevice;
   if (deck == nullptr || !IsRecordingUnit(Host(), m_nSourceType)) return true;

@@ -26,6 +26,10 @@ class CMdEditPanel : public CFuncPanel {
   void UpdateButtons() override;
   bool IsButtonShown(int button) override;
   bool IsButtonEnabled(int button) override;
+  // The button of the file-library panel's place: Level shift where that
+  // panel's ERASE takes the tracks, Group Create where its Delete
+  // registration does.
+  void TrackDragOver(int x, int y) override;
 
   void SetSelectionKind(int kind) { m_nSelectionKind = kind; }
   void SetSelectionFlag(int flag) { m_nSelectionFlag = flag; }

@@ -202,6 +202,44 @@ TEST(MdEditPanel, AsTheSourcePanelsButtonsItFollowsThePlayState) {
   }
 }
 
+// Tracks dragged over the panels: the MD edit panel presses Level shift
+// for the MD, the list edit panel Delete registration in the databases;
+// off the button, and at (-1, -1), the press goes.
+TEST(EditPanelDrag, TheButtonThatTakesTheTracksShowsPressedWhileTheyAreOverIt) {
+  MdEditRig rig;
+  ASSERT_TRUE(rig.ok);
+  PanelView listView;
+  ASSERT_TRUE(listView.Open(&rig.bar.app));
+  auto owned = std::make_unique<CListEditPanel>(&rig.bar.app, slot::kMd, &listView,
+                                                dispflag::kSourceWindow | dispflag::kModeInfo, &listView.backDc);
+  auto rects = paneltest::PaneRects();
+  rects[8] = RECT{0, 0, 400, 20};
+  rects[13] = RECT{0, 0, 400, 60};
+  CListEditPanel* lists = listView.Adopt(std::move(owned), [&](CFuncPanel& f) { f.Layout(rects, false); });
+  const struct {
+    const char* name;
+    CFuncPanel* panel;
+    PanelView* view;
+    int button;
+  } cases[] = {
+      {"MD edit: Level shift", rig.panel, &rig.view, MdEdit::kLevelShift},
+      {"list edit: Delete registration", lists, &listView, CListEditPanel::kDeleteRegistration},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(c.panel->IsButtonShown(c.button));
+    const POINT on = c.view->CentreOf(c.button);
+    auto pressed = [&] { return (c.panel->Button(c.button).GetState() & CSkinButton::kPressed) != 0; };
+    c.panel->TrackDragOver(on.x, on.y);
+    EXPECT_TRUE(pressed());
+    c.panel->TrackDragOver(on.x, on.y + 100);
+    EXPECT_FALSE(pressed());
+    c.panel->TrackDragOver(on.x, on.y);
+    c.panel->TrackDragOver(-1, -1);
+    EXPECT_FALSE(pressed());
+  }
+}
+
 // A drag of tracks onto ERASE or Delete registration: the panel passes the
 // selected tracks of the track list the drag came from; without a list
 // the dialog takes the deck's selection.
