@@ -77,6 +77,8 @@ class CQuendayApp : public CAppHost {
   void SetCurrentFunction(FunctionSlot slot) override { m_nFunction = slot; }
   int EasyMode() const override { return m_nEasyMode; }
   void SetEasyMode(int mode) override { m_nEasyMode = mode; }
+  bool IsReloading() const override { return m_bReloading; }
+  void SetReloading(bool on) override { m_bReloading = on; }
   int PcRemoteNotice() const override { return m_nPcRemoteNotice; }
   void SetPcRemoteNotice(int shown) override { m_nPcRemoteNotice = shown; }
   void SetMainBarWindow(plat::Window* view) override { m_pMainView = view; }
@@ -276,6 +278,7 @@ class CQuendayApp : public CAppHost {
   std::string m_strInternalName;
   int m_nStarting = 0;
   int m_nPcRemoteNotice = 0;
+  bool m_bReloading = false;
   plat::InstanceLock m_lockInstance;
   plat::InstanceLock m_lockProgramFolder;
   std::array<int, 2> m_nFirmLimit = {-1, -1};

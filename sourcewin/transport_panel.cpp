@@ -233,6 +233,17 @@ void CPlayTransportPanel::MuteForTarget() {
 bool CPlayTransportPanel::Reload(bool withEarlyEnd) {
   const std::shared_ptr<bool> alive = LifeToken();
   CAppHost* app = Host();
+  // The application knows a reload runs until it has ended (or the user
+  // declined it), however the panel fares meanwhile.
+  struct Reloading {
+    explicit Reloading(CAppHost* a) : app(a) {
+      if (app != nullptr) app->SetReloading(true);
+    }
+    ~Reloading() {
+      if (app != nullptr) app->SetReloading(false);
+    }
+    CAppHost* app;
+  } reloading(app);
   const int loop = app != nullptr ? app->GetLoopSound(0) : -1;
   if (loop >= 0) app->SetLoopSound(-1, 0);
   if (IsReadOnlyDiscUnit(Host(), m_nSourceType)) {

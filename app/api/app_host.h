@@ -124,6 +124,9 @@ class CAppWaiting {
   // The deck state a recording start waits for (0: none).
   virtual int AwaitedDeckState() const = 0;
   virtual void SetAwaitedDeckState(int state) = 0;
+  // Set while a transport panel's Reload runs.
+  virtual bool IsReloading() const { return false; }
+  virtual void SetReloading(bool /*on*/) {}
 };
 
 // The frame windows: finding, opening and closing them.

@@ -137,16 +137,22 @@ TEST(TransportPanel, ReloadAsksFirstAndCancelSendsNothing) {
     TransportRig rig;
     ASSERT_TRUE(rig.ok);
     std::vector<std::string> boxes;
+    // The application knows of the reload while it asks, and after it no more.
+    bool reloadingWhileAsked = false;
     test::SetMessageBoxHook([&](const std::string& text, const std::string&, UINT) {
       boxes.push_back(text);
+      reloadingWhileAsked = rig.bar.app.IsReloading();
       return answer;
     });
     rig.Open(slot::kCd);
     rig.bar.ClearReceived();
+    ASSERT_FALSE(rig.bar.app.IsReloading());
     rig.Press(PlayTransport::kReload);
     test::SetMessageBoxHook(nullptr);
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0], LoadString(61337));
+    EXPECT_TRUE(reloadingWhileAsked);
+    EXPECT_FALSE(rig.bar.app.IsReloading());
     const int category = GetSourceFunctionCode(slot::kCd);
     if (answer == IDCANCEL) {
       EXPECT_TRUE(rig.bar.Received().empty());
