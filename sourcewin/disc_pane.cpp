@@ -1204,7 +1204,8 @@ void CDiscPanel::CreateRecModeButton() {
 
 void CDiscPanel::PlaceRecModeButton(int x, int, int, int y) {
   // The face reaches 14 pixels further left than its 42-pixel place, where
-  // the pane is empty, so that "STEREO" fits whole in the selector's font.
+  // the pane is empty, so that "STEREO" fits whole in the selector's font
+  // (it needs 49 pixels).
   m_rcRecFace = RECT{x + 16, y - 24, x + 72, y - 13};
   m_rcRecHit = RECT{m_rcRecFace.right + 3, m_rcRecFace.top, m_rcRecFace.right + 14, m_rcRecFace.bottom - 1};
   if (!m_pRecMode) return;

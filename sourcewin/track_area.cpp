@@ -165,9 +165,7 @@ void CTrackArea::SetLayout(const RECT* rects) {
   const RECT& strip = m_rcJacketStrip;
   m_rcPlayFace = RECT{strip.left + 7, strip.bottom + 1, strip.right - 17, strip.bottom + 13};
   m_rcPlayArrow = RECT{m_rcPlayFace.right + 2, m_rcPlayFace.top + 1, m_rcPlayFace.right + 14, m_rcPlayFace.top + 14};
-  // Two pixels above the place the layout gives it, so that the mode name's
-  // descenders ("Repeat") stay inside its 13-pixel line.
-  m_rcRepeatFace = RECT{strip.left + 7, strip.bottom + 17, strip.right - 17, m_rcInner.bottom - 5};
+  m_rcRepeatFace = RECT{strip.left + 7, strip.bottom + 19, strip.right - 17, m_rcInner.bottom - 5};
   m_rcRepeatArrow = RECT{m_rcRepeatFace.right + 2, m_rcRepeatFace.top, m_rcRepeatFace.right + 14, m_rcRepeatFace.top + 14};
   if (m_pTree) m_pTree->SetListRect(tree.left, tree.top, tree.right, tree.bottom, false);
   // The tabs stand left of the tree frame, one below the other.
@@ -221,8 +219,7 @@ int CTrackArea::AddFocusItemsOfKind(KeyHotSpot* table, int first, int kind, int 
     case 16: {
       if (infoPane) break;
       // The mark rings the button's face and arrow with its line above and
-      // left of the face, so that it runs clear of the mode's name (the
-      // repeat face already stands two pixels up for its descenders), and
+      // left of the face, so that it runs clear of the mode's name, and
       // starts right of a tab that reaches down beside the button.
       auto spot = [&](const RECT& face, const RECT& arrow, int value) {
         RECT u{face.left - 2, std::min(face.top, arrow.top) - 2, arrow.right, std::max(face.bottom + 2, arrow.bottom)};
