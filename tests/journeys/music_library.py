@@ -11,13 +11,17 @@ the files; the library beside them starts in the column the window opened
 with (the files' names), and its selector names the column it shows as its
 menu switches to the titles. A file whose name has letters beyond ASCII shows its name as
 it was typed. The library's own File registration (Ctrl+O) registers a file
-straight into it, and it plays."""
+straight into it, and it plays. Back in the music files, a new folder's
+list shows its two albums as they are named, and the first dragged onto
+the second goes behind it."""
 import os
 import subprocess
 
 from journey import Journey, check, run
 
 KINDS = ("*.mp3", "*.wav", "wma", "*.mid", "*.rmi")
+# The source window's left part, its tree, ends before this offset.
+TREE_WIDTH = 200
 # The second file starts with a version 2 tag: its name is its title.
 SECOND = "tide.mp3"
 # A file named with letters beyond ASCII (UTF-8 on the disk, as the desktop
@@ -88,6 +92,57 @@ def check_library_column(j, sw, mode, titles):
     check(mode in shown(), f"the library's selector does not name {mode}: {shown()}")
     check(j.clipped(sw) == [] and j.overlapped(sw) == [],
           f"texts cut or crowded: {[t['t'] for t in j.clipped(sw) + j.overlapped(sw)]}")
+
+
+def list_texts(j, window, text):
+    """The texts of the window's list (right of the tree) that read `text`,
+    top to bottom."""
+    tree_right = window["x"] + TREE_WIDTH
+    return sorted((t for t in j.texts(window) if t["t"].strip() == text and t["x"] > tree_right),
+                  key=lambda t: t["y"])
+
+
+def album_order(j, window, names):
+    """The names of the folder's albums as its list shows them, top to
+    bottom."""
+    tree_right = window["x"] + TREE_WIDTH
+    shown = sorted((t for t in j.texts(window) if t["t"].strip() in names and t["x"] > tree_right),
+                   key=lambda t: t["y"])
+    return [t["t"].strip() for t in shown]
+
+
+def albums_in_a_folder_reordered(j):
+    """A folder with two File Albums, named in the folder's list; the first
+    album dragged onto the second goes behind it, and the list shows the
+    new order."""
+    sw = j.wait_window(cls="CPCMListView")
+    j.click_tree_node(sw, "FileMedia")
+    j.click_tip("Create new folder button", window=sw)
+    j.click_tree_node(sw, "Folder")
+    for n in (1, 2):
+        j.click_tip("Create new file album button", window=sw)
+        j.wait(lambda: len(list_texts(j, sw, "File Album")) == n, f"album {n} in the folder's list")
+    # The albums named in the list: the top one Dusk, then Dawn (Return
+    # stores a title and opens the next row's box).
+    for name in ("Dusk", "Dawn"):
+        first = list_texts(j, sw, "File Album")[0]
+        j.click(*j.centre(first))
+        j.wait(lambda: any(w["focus"] for w in j.windows(cls="CTitleEdit")), "the album title's box")
+        j.key("ctrl+a")
+        j.type(name)
+        j.key("Return")
+        j.wait(lambda: list_texts(j, sw, name), f"the album {name} in the list")
+        if j.windows(cls="CTitleEdit"):
+            j.key("Escape")
+            j.wait(lambda: not j.windows(cls="CTitleEdit"), "the title box to close")
+    j.wait(lambda: album_order(j, sw, ("Dusk", "Dawn")) == ["Dusk", "Dawn"], "the albums Dusk, Dawn")
+    j.shot("two albums in a folder")
+    # Dusk by its picture (beside its title) onto Dawn's row.
+    dusk, dawn = list_texts(j, sw, "Dusk")[0], list_texts(j, sw, "Dawn")[0]
+    j.drag(dusk["x"] - 12, dusk["y"] + dusk["h"] // 2, dawn["x"] - 12, dawn["y"] + dawn["h"] // 2)
+    j.wait(lambda: album_order(j, sw, ("Dusk", "Dawn")) == ["Dawn", "Dusk"], "Dusk behind Dawn in the folder's list")
+    check(j.message_text() is None, f"the move says nothing: {j.message_text()!r}")
+    j.shot("album dragged behind the other")
 
 
 def main():
@@ -197,6 +252,10 @@ def main():
         j.shot("registered file playing")
         j.click_tip("Stop button", window=bar)
         j.wait_no_text(f"003 - {ACCENTED}", bar)
+
+        # Back to the music files: albums reordered inside a folder.
+        j.click_tip("File Media window")
+        albums_in_a_folder_reordered(j)
         j.quit_program()
 
 
