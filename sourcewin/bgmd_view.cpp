@@ -53,6 +53,9 @@ constexpr unsigned kDiscOnlyTimes[] = {32851, 32852, 32853, 32854};
 constexpr unsigned kCmdAllAlbums = 32909;
 constexpr unsigned kCmdRegisteredAlbums = 32910;
 constexpr int kCaptionSpotColour = 0xCCCCCC;
+// The media tree's mode word: beside the second pane, registered albums only.
+constexpr std::uint32_t kBesideSecondPane = 0x1;
+constexpr std::uint32_t kRegisteredOnly = 0x10;
 // The caption buttons' actions (OnCaptionButton).
 constexpr int kActionMaximise = 1;
 constexpr int kActionMinimise = 2;
@@ -126,7 +129,7 @@ void CBGMDView::ShowBgmdPane(bool on) {
     UpdateWindow(GetSafeHwnd());
     m_bShown = true;
     if (pane != nullptr) {
-      pane->RebuildMediaTree((pane->GetTreeViewOption() & 0x10) | 1);
+      pane->RebuildMediaTree((pane->GetTreeViewFlags() & kRegisteredOnly) | kBesideSecondPane);
       if (m_pSecond) m_pSecond->SetTimeMode(pane->GetTimeMode());
     }
     if (frameHwnd != nullptr) {
@@ -164,7 +167,7 @@ void CBGMDView::ShowBgmdPane(bool on) {
 // the narrowing (one pixel first, then the halving).
 void CBGMDView::Collapse(bool keepFilter) {
   CDiscPanel* pane = GetPane();
-  if (pane != nullptr) pane->RebuildMediaTree(keepFilter ? (pane->GetTreeViewOption() & 0x10) : 0);
+  if (pane != nullptr) pane->RebuildMediaTree(keepFilter ? (pane->GetTreeViewFlags() & kRegisteredOnly) : 0);
   m_bShown = false;
   if (m_nActivePane == kPaneSecond) SetActivePane(kPaneDisc, true);
   const HWND frameHwnd = GetFrameHwnd();
@@ -501,6 +504,23 @@ void CBGMDView::OnUpdate(CView* sender, std::intptr_t lHint, const CObject* pHin
       disc->OnUpdate(sender, lHint, h);
       return;
     }
+    case HintCode::kBusy:
+      // The hard-disk unit idle again: its pane's registered-albums view
+      // follows (hint 149).
+      both();
+      if (h.m_nValue1 == 0 && disc->m_nSourceType == slot::kHd)
+        SendSelfHint(HintCode::kHdIdle, GetPaneKind(), SlotNumber(slot::kHd));
+      return;
+    case HintCode::kHdIdle:
+      if (disc->m_nSourceType == slot::kHd && (disc->GetTreeViewFlags() & kRegisteredOnly) != 0) {
+        disc->RebuildMediaTree(disc->GetTreeViewFlags());
+        LayOutToClient();
+        disc->OnUpdate(sender, lHint, h);
+      }
+      return;
+    case HintCode::kSelectAll:
+      CDiscView::OnUpdate(sender, lHint, pHint);
+      return;
     case kHintCopyToAlbum: CopyToBgmdAlbum(false); return;
     case HintCode::kResetActivePane: m_nSavedActivePane = kPaneDisc; return;
     case HintCode::kTitleChanged:
@@ -744,7 +764,7 @@ bool CBGMDView::OnCommand(unsigned command) {
     m_nDragSource = kPaneDisc;
   }
   if ((command == kCmdAllAlbums || command == kCmdRegisteredAlbums) && GetPane() != nullptr) {
-    const std::uint32_t word = (m_bShown ? 1u : 0u) | (command == kCmdRegisteredAlbums ? 0x10u : 0u);
+    const std::uint32_t word = (m_bShown ? kBesideSecondPane : 0u) | (command == kCmdRegisteredAlbums ? kRegisteredOnly : 0u);
     GetPane()->RebuildMediaTree(word);
     LayOutToClient();
     GetPane()->OnUpdate(this, hint::kHintNumber, CUpdateHint(hint::kCategoryAll, kHintLayout, GetPaneKind(), 255));

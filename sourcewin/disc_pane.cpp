@@ -1021,6 +1021,11 @@ void CDiscPanel::RebuildMediaTree(std::uint32_t viewOption) {
   }
 }
 
+std::uint32_t CDiscPanel::GetTreeViewFlags() const {
+  CMediaBase* tree = m_pTrackArea ? m_pTrackArea->GetMediaTree() : nullptr;
+  return tree != nullptr ? tree->GetViewFlags() : 0u;
+}
+
 std::uint32_t CDiscPanel::GetTreeViewOption() const {
   CMediaBase* tree = m_pTrackArea ? m_pTrackArea->GetMediaTree() : nullptr;
   return tree != nullptr && tree->IsGroupView() ? 4u : 0u;

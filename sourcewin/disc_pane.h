@@ -209,6 +209,9 @@ class CDiscPanel : public CSourcePart, public CDrawElement {
   // of the music files' main list.
   int DeviceItem() const;
   void RebuildMediaTree(std::uint32_t viewOption);
+  // The media tree's view-option word (0x1 the two-pane layout beside it,
+  // 0x4 the group view, 0x10 registered albums only); 0 without a tree.
+  std::uint32_t GetTreeViewFlags() const;
   std::uint32_t GetTreeViewOption() const;
   void SetGroupMode(int on);
   void SetMdOption(int value);

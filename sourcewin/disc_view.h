@@ -199,7 +199,7 @@ class CDiscView : public CSubWindowView {
   // The caption buttons as hot spots from record n on (minimise '<',
   // maximise or restore '>', close F4); the next free record.
   static constexpr int kCaptionGroup = -5;
-  static constexpr plat::COLORREF kCaptionColour = 0xAC847C;
+  static constexpr plat::COLORREF kCaptionColour = 0xCCCCCC;
   int AddCaptionStops(KeyHotSpot* table, int n, int id = kCaptionGroup, plat::COLORREF colour = kCaptionColour) const;
   // The caption buttons' stops in the pane's table (FillPaneHotSpots).
   virtual int AddPaneCaptionStops(KeyHotSpot* table, int n) const { return AddCaptionStops(table, n); }

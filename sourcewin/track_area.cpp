@@ -616,7 +616,7 @@ enum class AreaStep : std::uint8_t {
   kButtonFocus,  // repaint the focus highlight when it stands on a mode button
 };
 
-using AreaRoute = hintroute::Route<AreaStep, 4>;
+using AreaRoute = hintroute::Route<AreaStep, 5>;
 using A = AreaStep;
 constexpr AreaRoute kAreaRoutes[] = {
     {HintCode::kPlayMode2, 0, {A::kModeButtons, A::kTree, A::kButtonFocus}},
@@ -629,8 +629,8 @@ constexpr AreaRoute kAreaRoutes[] = {
     {HintCode::kTextsChanged, 0, {A::kTree, A::kJacket, A::kRedrawTree}},
     {HintCode::kAlbumLoaded, 0, {A::kTree, A::kJacket, A::kRedrawTree}},
     {HintCode::kRowDoubleClick, 0, {A::kTree, A::kJacket, A::kRedrawTree}},
-    {HintCode::kDiscGone, 0, {A::kJacket, A::kTree, A::kRedraw}},
-    {HintCode::kFunctionChanged, 0, {A::kNewButtons, A::kJacket, A::kTree, A::kRedraw}},
+    {HintCode::kDiscGone, 0, {A::kJacket, A::kTree, A::kRedraw, A::kButtonFocus}},
+    {HintCode::kFunctionChanged, 0, {A::kNewButtons, A::kJacket, A::kTree, A::kRedraw, A::kButtonFocus}},
     {HintCode::kDiscKind, 0, {A::kNewButtons, A::kJacket, A::kTree, A::kRedraw}},
     {HintCode::kTunerStation, 0, {A::kTree, A::kJacket}},
     {HintCode::kListMode, 0, {A::kJacketHint}},
