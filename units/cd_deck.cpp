@@ -186,7 +186,8 @@ void CCdDeck::OnStatus(const std::uint8_t* bytes) {
 }
 
 // The current disc after a disc change: a slot that is not loaded yet is
-// found in the database or read into it.
+// found in the database or read into it. The status is read first, so that
+// the slot loaded and marked is that of the disc the changer holds now.
 void CCdDeck::ReloadCurrentDisc() {
   RefreshStatus();
   const int disc = m_nCurrentDisc;

@@ -44,7 +44,9 @@ bool ApplyCddbMessage(CDiscDeck& deck, CCddbService& service, int message, int r
           deck.SetTrackTitle(variant, t.track, t.title, 0);
           deck.SetTrackArtist(variant, t.track, t.artist, 0);
         }
-        // The answer's genre, when the genre table knows it, is the disc's.
+        // The answer's genre, when the genre table knows it, is the disc's:
+        // the user chose the answer whole, and the genre is what the Disc
+        // Library and the search show of it.
         const int genre = service.GenreNumber(answer.genre);
         const int record = deck.GetDiscRecord(0, 0);
         if (genre >= 0 && record >= 0 && deck.GetDatabase() != nullptr)

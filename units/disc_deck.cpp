@@ -27,7 +27,9 @@ constexpr const char* kTrayOpenText = "-Tray Open-";
 constexpr const char* kUnloadedText = "-Unloaded Disc-";
 constexpr const char* kNoDiscText = "-No Disc-";
 
-// Result code -> string id of the decks' texts.
+// Result code -> string id of the decks' texts. -8009 (a double-byte letter
+// in a single-byte title) has a sentence of its own: an error box without a
+// word would leave the user guessing why the title was refused.
 struct CodeText {
   int code;
   int id;
@@ -559,6 +561,9 @@ int CDiscDeck::SetJacketFile2(std::string_view sourcePath, int disc) { return Se
 
 int CDiscDeck::SetJacket(int which, std::string_view sourcePath, int disc) {
   if (m_pDatabase == nullptr) return deckres::kDatabase;
+  // A slot without a record has nowhere to keep the picture's name: refused
+  // as the deck's other writes to an unloaded disc are, before anything is
+  // copied into the jacket folder.
   const int record = LoadedRecord(disc);
   if (m_nDeckKind != deckkind::kPcFiles && record < 0) return deckres::kNotLoaded;
 
@@ -587,6 +592,8 @@ int CDiscDeck::ClearJacketFiles(int disc) {
 }
 
 void CDiscDeck::GetJacket(int which, std::string* out, int disc) {
+  // Without a jacket folder a stored name is no path: an empty text, never
+  // the bare name, which would be looked up in whatever folder is current.
   out->clear();
   if (m_pDatabase == nullptr || m_strJacketFolder.empty()) return;
   const int record = LoadedRecord(disc);
