@@ -26,7 +26,8 @@ namespace {
 void Usage(FILE* out) {
   std::fputs(
       "usage: stereo-sim [--profile NAME | --config FILE] [--trace] [--fault SPEC]...\n"
-      "                  [--cd-drive SOCKET [--cd-speed X]] [--speed X] [--console] [--link PATH]\n"
+      "                  [--cd-drive SOCKET [--cd-speed X] [--cd-disc N:SECONDS]] [--speed X]\n"
+      "                  [--console] [--link PATH]\n"
       "       stereo-sim --list-profiles\n"
       "Runs a simulated stereo on a pseudo-terminal until SIGINT/SIGTERM.\n"
       "  --profile NAME   built-in system (default k704vt; see --list-profiles)\n"
@@ -34,6 +35,8 @@ void Usage(FILE* out) {
       "  --cd-drive SOCKET  also serve an emulated CD-ROM drive with a generated\n"
       "                   audio CD on the Unix socket SOCKET (TAVREL_CD_DRIVE)\n"
       "  --cd-speed X     read speed of that drive (default 8, 0 unpaced)\n"
+      "  --cd-disc N:SECONDS  the disc in that drive: N audio tracks of SECONDS\n"
+      "                   each (default 12:180)\n"
       "  --speed X        run the stereo's time X times faster than real time\n"
       "  --link PATH      keep a symbolic link PATH to the terminal, also to the\n"
       "                   new one that opens when a hang-up ends\n"
@@ -96,6 +99,8 @@ int main(int argc, char** argv) {
   bool trace = false, console = false;
   std::string cd_socket, link;
   double cd_speed = 8, speed = 1;
+  int cd_tracks = 12;
+  double cd_seconds = 180;
   std::vector<sim::Fault> faults;
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
@@ -114,6 +119,15 @@ int main(int argc, char** argv) {
       cd_socket = value();
     } else if (a == "--cd-speed") {
       cd_speed = std::atof(value().c_str());
+    } else if (a == "--cd-disc") {
+      const std::string v = value();
+      char* end = nullptr;
+      cd_tracks = static_cast<int>(std::strtol(v.c_str(), &end, 10));
+      if (*end == ':') cd_seconds = std::strtod(end + 1, &end);
+      if (*end != '\0' || cd_tracks < 1 || cd_tracks > 99 || cd_seconds < 4) {
+        std::fprintf(stderr, "stereo-sim: --cd-disc needs N:SECONDS (1-99 tracks of 4 s or more)\n");
+        return 2;
+      }
     } else if (a == "--speed") {
       speed = std::atof(value().c_str());
       if (speed <= 0) {
@@ -184,7 +198,7 @@ int main(int argc, char** argv) {
   std::printf("stereo-sim: %s on %s\n", profile->name.c_str(), path.c_str());
   std::fflush(stdout);
 
-  sim::MmcDrive cd_drive(sim::CdImageSpec::Audio(12, 180));
+  sim::MmcDrive cd_drive(sim::CdImageSpec::Audio(cd_tracks, cd_seconds));
   sim::MmcDriveServer cd_server(cd_drive);
   if (!cd_socket.empty()) {
     cd_drive.SetSpeed(cd_speed);
