@@ -732,6 +732,7 @@ void CMdDeck::OnRecordStandby(int from) {
   if (from == mdstate::kRecord) {
     if (m_nCurrentTrack > 0) SetCursorTrack(m_nCurrentTrack, 1, 0);
     HintAll(mdhint20::kBusy, 0);
+    m_bBusyToAll = true;
   }
 }
 
@@ -948,6 +949,13 @@ void CMdDeck::OnRecordingTick() {
   UpdateWritable(disc);
   Hint(mdhint::kTrackCount, GetTrackCount(disc));
   Hint(mdhint::kBusy, 1);
+  // A recording paused told every window that the deck is busy: they all
+  // learn that it is done, not the deck's own windows alone (a source
+  // window beside it would otherwise take no press after a dubbing).
+  if (m_bBusyToAll) {
+    m_bBusyToAll = false;
+    HintAll(mdhint20::kBusy, 1);
+  }
 }
 
 int CMdDeck::AddRecordedTrack(int track) {

@@ -498,6 +498,9 @@ class CMdDeck : public CDiscDeck {
   bool m_bRemote = false;
   int m_nOstrevan = 0;
   bool m_bDeckBusy = false;
+  // The busy hint of a recording paused went to every window (category 20)
+  // and its end is owed to them.
+  bool m_bBusyToAll = false;
   int m_nTimeTrack = 0;
   int m_nTimeTicks = 0;
   int m_nSfEditSteps = 0;  // S.F Edit steps sent since the edit last went on

@@ -207,6 +207,22 @@ TEST_F(MdDeckTest, RecordingAddsTheRecordedTrackWithItsTime) {
   EXPECT_EQ(deck->FindDiscRecord(0), record);  // the key follows the disc
 }
 
+// A recording paused tells every window that the deck is busy; once the
+// deck's disc has been read again they all learn that it is done.
+TEST_F(MdDeckTest, ARecordingPausedEndsItsBusyHintToEveryWindow) {
+  Start();
+  r.Panel(0x07);
+  ASSERT_TRUE(r.RouteUntil([&] { return deck->GetPlayState() == mdstate::kRecordStandby; }));
+  r.Panel(0x00);
+  ASSERT_TRUE(r.RouteUntil([&] { return deck->GetPlayState() == mdstate::kRecord; }));
+  r.Panel(0x03);  // pause: back to standby
+  ASSERT_TRUE(r.RouteUntil([&] { return r.log.Has(kAllCategories, mdhint20::kBusy, 0); }));
+  r.Panel(0x01);
+  ASSERT_TRUE(r.RouteUntil([&] { return deck->GetPlayState() == playstate::kStop; }));
+  r.Settle();
+  EXPECT_EQ(r.log.Values(kAllCategories, mdhint20::kBusy), (std::vector<int>{0, 1}));
+}
+
 TEST_F(MdDeckTest, RecordStandbyIsRefusedForInputsThatCannotBeRecorded) {
   struct Case {
     std::uint8_t inputFlags;
