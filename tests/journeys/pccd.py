@@ -5,20 +5,27 @@ disc): the bar's PCCD button opens the window with the disc's titles, the
 name "PCCD" shows whole, a double click plays a track and the bar follows
 its track and time; holding the window's fast-forward button winds on and
 letting it go plays on from there at the normal pace; the bar's stop ends
-it."""
+it. The disc's last track dubbed to the MD from the recording window: the
+MD gets it under its title, and the PC CD stands still after the run
+(stopped, or paused on the track, its time not running), and its window's
+Play plays it again."""
 import os
 import re
 import time
 
 from journey import SOURCE, Journey, check, run
+from record import animation_shown
 
 PROFILE = os.path.join(SOURCE, "sim", "profiles", "pc-cd.txt")
+# Three tracks of 40 s: room for the wind, and a short dub of the last one.
+DISC = ["--cd-disc", "3:40"]
+MD_STOP = 16
 
 
 def main():
     # The drive plays through the real output path into a sound server of
     # the journey's own.
-    with Journey("pccd", config=PROFILE, cd_drive=True, sound=True) as j:
+    with Journey("pccd", config=PROFILE, cd_drive=True, sound=True, sim_args=DISC) as j:
         j.start()
         j.show_tool_bar()
         j.click_tip("PCCD window")
@@ -73,7 +80,52 @@ def main():
         j.click_tip("Stop button", window=bar)
         j.wait_no_text(track["t"], bar)
         j.shot("stopped")
+        dub_the_last_track(j, bar, seconds)
         j.quit_program()
+
+
+def dub_the_last_track(j, bar, seconds):
+    """The recording window, SYNCHRO: the PC CD's last track chosen, ADD
+    and REC. The MD gets it; the PC CD then stands still until Play."""
+    j.click_tip("Rec window")
+    view = j.wait_window(cls="CDubbingView")
+    j.click_tree_node(view, "PC-CD")
+    last = j.wait(lambda: next((r for r in j.rows(view) if r and r[0] == "03" and len(r) >= 2), None),
+                  "the PC CD's last track in the recording window")
+    title = last[1]
+    j.click_text(title, view)
+    j.click_tip("Synchro button", window=view)
+    j.click_tip("Add button", window=view)
+    before = len(j.md()["disc"]["tracks"])
+    j.wait(lambda: any(r and r[0] == f"{before + 1:03d}" for r in j.rows(view)), "the track registered")
+    j.shot("last track registered")
+    j.click_tip("REC button", window=view)
+    j.wait_md(lambda m: m["state"] != MD_STOP, "the MD to start recording")
+    j.shot("dubbing the last track")
+    m = j.wait_md(lambda m: len(m["disc"]["tracks"]) == before + 1 and m["state"] == MD_STOP,
+                  "the dub of the last track to end", 180)
+    j.wait_md(lambda m: m["disc"]["tracks"][before]["title"] == title, f"the new track titled {title!r}")
+    check(m["disc"]["tracks"][before]["ms"] >= 35000, f"the whole track was recorded: {m['disc']['tracks'][before]}")
+    # The run has ended when the strip's recording animation goes.
+    j.wait(lambda: not animation_shown(j, view), "the run to end")
+    j.click_tip("Close button", window=view)
+    j.wait_no_window(cls="CDubbingView")
+
+    # The PC CD stands still: stopped (no time shown) or paused, its time
+    # the same after the window has come up again.
+    still = seconds()
+    j.click_tip("PCCD window")
+    sw = j.wait_window(cls="CDiscWinBase", title="Sub Window")
+    j.wait(lambda: any(r and r[0] == "03" for r in j.rows(sw)), "the PC CD window's rows")
+    j.shot("pc cd after the dub")
+    check(seconds() == still, f"the PC CD's time stands still after the dub: {still} then {seconds()}")
+
+    # Play plays: the bar's time runs.
+    j.click_tip("Play button", window=sw)
+    first = j.wait(lambda: seconds(), "the bar's time after Play")
+    j.wait(lambda: (seconds() or 0) > first, "the PC CD's time to run after Play")
+    j.shot("playing after the dub")
+    j.click_tip("Stop button", window=bar)
 
 
 run(main)
