@@ -692,6 +692,7 @@ int CClipWin::CreateEditorView(FunctionSlot sourceType, int discKey, int track, 
   if (show == 1) {
     m_pView->StopIfOtherTrack();
     m_pView->SavePlayMode();
+    m_pView->LampsFromDeck();
   }
   OnSize();
   return 1;

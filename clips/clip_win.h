@@ -88,6 +88,8 @@ class CClipView : public plat::Window, public CClipListHost {
   int IsFullScreenRequested() const { return m_bFullScreenRequested; }
   void StopIfOtherTrack();
   void SavePlayMode();
+  // The transport lamps from the deck's play state.
+  void LampsFromDeck();
   // Reads the clip's marks and the stock again and sets the lists' rows
   // (after the clip or the stock changed).
   void ReloadClip();
@@ -193,7 +195,6 @@ class CClipView : public plat::Window, public CClipListHost {
   void DrawElapsedLine(plat::Dc& dc);
   void DrawStockFrame(plat::Dc& dc);
   void DrawPanelFrame(plat::Dc& dc);
-  void LampsFromDeck();
   void RedrawSelection(int oldKind, int oldIndex, int oldRow);
   void DrawSelection(plat::Dc& dc, int kind, int index, int row, bool on);
   void OnTransportButton(int tool);

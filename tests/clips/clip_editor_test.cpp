@@ -78,6 +78,16 @@ TEST_F(ClipEditorCdTest, CdTrackGetsItsClipAndKeepsItWhileOpen) {
   EXPECT_EQ(r.db.GetTrackClip(discKey, 2), first);
 }
 
+// The editor opened first on the track the deck plays lights its play lamp
+// before the deck next reports.
+TEST_F(ClipEditorCdTest, OpenedOnAPlayingTrackItsPlayLampIsLit) {
+  ASSERT_EQ(cd->PlayDisc(1, 2), 0);
+  ASSERT_TRUE(r.RouteUntil([&] { return cd->GetCurrentTrack() == 2 && cd->GetPlayState() == playstate::kPlay; }));
+  Open(decks.get(), slot::kCd, discKey, 2, 1);
+  EXPECT_EQ(CClipView::LastLampState(), playstate::kPlay);
+  EXPECT_EQ(cd->GetPlayState(), playstate::kPlay) << "its own track plays on";
+}
+
 TEST_F(ClipEditorCdTest, DeletingATracksClipReleasesItsPictures) {
   CClipView& view = Open(decks.get(), slot::kCd, discKey, 1, 1);
   const std::int32_t clip = view.ClipRecordNo();
