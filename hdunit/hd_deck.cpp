@@ -1,6 +1,7 @@
 #include "hdunit/hd_deck.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "app/api/app_host.h"
 #include "app/api/cddb.h"
@@ -288,16 +289,7 @@ int CHdDeck::Play() {
   return PlayDisc(0, track);
 }
 
-int CHdDeck::PlayDisc(int album, int track) {
-  album = ResolveAlbum(album);
-  const int state = State().state;
-  if (state == kUnitRecording || state == kUnitRecordPause) {
-    const CAppRecJob* job = m_pJob;
-    if (job != nullptr && job->GetState() == 5) return 0;
-    return UnitCommand()->Play();
-  }
-  return m_mgr->StatusChannel()->PlayItem(album, track, 0);
-}
+int CHdDeck::PlayDisc(int album, int track) { return m_mgr->PlayItem(ResolveAlbum(album), track, 0); }
 
 int CHdDeck::Pause() {
   if (State().state == kUnitStopped) return PauseAt(0, FirstTrackToPlay());
@@ -310,7 +302,7 @@ int CHdDeck::PauseAt(int album, int track) {
   album = ResolveAlbum(album);
   const int state = State().state;
   if (album == State().position.album && (state == kUnitPlaying || state == kUnitPaused)) return UnitCommand()->Pause();
-  return m_mgr->StatusChannel()->PlayItem(album, track, 1);
+  return m_mgr->PlayItem(album, track, 1);
 }
 
 int CHdDeck::Next() { return UnitCommand()->Next(); }
@@ -355,7 +347,7 @@ int CHdDeck::UnitTrackCount(int album) {
 // What is known without asking the unit (the getters run while windows
 // paint, and a request there would cut into a running exchange).
 int CHdDeck::KnownTrackCount(int album) const {
-  if (album >= 1 && album <= kMaxAlbum && m_mgr->Album(album).loaded == 2) return m_mgr->Album(album).trackCount;
+  if (album >= 1 && album <= kMaxAlbum && m_mgr->Album(album).loaded == 2) return m_mgr->TrackCount(album);
   const HdTrackRecord& t = State().track;
   if (t.album == album && t.trackCount > 0) return t.trackCount;
   const auto it = m_counts.find(album);
@@ -382,14 +374,31 @@ int CHdDeck::GetTrackTime(int album, int track) {
   return seconds;
 }
 
+// Kind 0 the album's time; the other kinds the unit's counter, when it
+// counts what they ask for, in the current album.
 int CHdDeck::GetDiscTime(int album, int kind) {
   album = ResolveAlbum(album);
-  if (kind == 0 || album != State().position.album) {
+  if (kind == 0) {
     if (album < 1) return 0;
     const HdAlbumEntry& e = m_mgr->Album(album);
     return e.timeKnown ? static_cast<int>(e.time.m_nWholeSeconds) : hdmgr::kTimeUnknown;
   }
-  return GetElapsedSeconds();
+  struct CounterOfKind {
+    int kind;
+    std::uint8_t counter;
+  };
+  static constexpr CounterOfKind kCounters[] = {{1, 16}, {4, 1}, {5, 4}};
+  const auto* row = std::find_if(std::begin(kCounters), std::end(kCounters),
+                                 [kind](const CounterOfKind& c) { return c.kind == kind; });
+  if (album != State().position.album || row == std::end(kCounters) || State().counter.kind != row->counter)
+    return kNoCounter;
+  return RunningValue();
+}
+
+int CHdDeck::RunningValue() const {
+  const HdCounter& c = State().counter;
+  if (c.kind == 16) return 10000 - (c.word >> 8) * 100 - (c.word & 0xFF);
+  return c.RunningSeconds();
 }
 
 void CHdDeck::GetText(bool track, bool artist, int variant, int trackNo, std::string* out, int album) {
@@ -549,10 +558,8 @@ void CHdDeck::MarkTracks(int track, int on, int album) {
 }
 
 int CHdDeck::GetElapsedSeconds() {
-  const HdCounter& c = State().counter;
-  if (c.kind == 16) return 10000 - (c.word >> 8) * 100 - (c.word & 0xFF);
-  const int s = c.RunningSeconds();
-  if (s >= 0) return s;
+  const int s = RunningValue();
+  if (s >= 0 || State().counter.kind == 16) return s;
   const HdPosition& p = State().position;
   return p.hours * 3600 + p.minutes * 60 + p.seconds;
 }
@@ -663,14 +670,7 @@ bool CHdDeck::SwitchFunction(int input) {
 
 int CHdDeck::SelectAlbum(int album) {
   if (State().IsAlbumPresent(album) != 1) return 0;
-  const int current = State().position.album;
-  if (album == current || album < 1 || album > State().range.total) return 0;
-  switch (State().state) {
-    case kUnitPlaying: return m_mgr->StatusChannel()->PlayItem(album, 1, 0);
-    case kUnitPaused:
-    case kUnitRecordPause: return m_mgr->StatusChannel()->PlayItem(album, 1, 1);
-    default: return m_mgr->StatusChannel()->PlayItem(album, 1, 2);
-  }
+  return m_mgr->SelectAlbum(album);
 }
 
 int CHdDeck::StopForEdit() {

@@ -319,6 +319,10 @@ class CHdDeck : public CDiscDeck, public CHdUnitApi, public CHdManagerHost, publ
  private:
   int ResolveAlbum(int album) const;
   int KnownTrackCount(int album) const;
+  // The unit's counter: for kind 16 the share of the disk still free (in
+  // hundredths of a per cent), else seconds; -1 when it has no value.
+  int RunningValue() const;
+  static constexpr int kNoCounter = -1;
   int FirstTrackToPlay();
   int SetText(bool track, bool artist, int variant, int trackNo, std::string_view text, int album, bool direct);
   void GetText(bool track, bool artist, int variant, int trackNo, std::string* out, int album);

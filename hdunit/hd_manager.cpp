@@ -15,6 +15,12 @@ constexpr int kCategoryProgram = 20;
 constexpr std::uint8_t kPlaying = 17;
 constexpr std::uint8_t kPaused = 18;
 constexpr std::uint8_t kStopped = 16;
+constexpr std::uint8_t kRecordPaused = 22;
+// The forms of opcode 0x50.
+constexpr int kFormPlay = 0;
+constexpr int kFormPause = 1;
+constexpr int kFormSelect = 2;
+constexpr int kJobStopping = 5;
 
 bool IsPlayState(int state) {
   return state == 17 || state == 18 || (state >= 32 && state <= 35) || (state >= 48 && state <= 52) ||
@@ -326,6 +332,11 @@ void CHdManager::SetTrackFlags(int track, std::uint16_t value, int album) {
   flags[static_cast<std::size_t>(track)] = value;
 }
 
+int CHdManager::TrackCount(int album) const {
+  if (album == m_snapshot.album && album == m_i2c->State().position.album) return m_snapshot.trackCount;
+  return album >= 1 && album <= hddb::kAlbums ? Album(album).trackCount : 0;
+}
+
 std::uint16_t CHdManager::TrackFlags(int track, int album) const {
   if (album < 1 || album > hddb::kAlbums || Album(album).loaded != 2) return 0;
   const auto& flags = m_flags[static_cast<std::size_t>(album - 1)];
@@ -477,6 +488,29 @@ int CHdManager::SetAccessMode(int mode) {
   const int r = c->HdCmd3E(0);
   if (r == 0) m_nAccessMode = 0;
   return r;
+}
+
+int CHdManager::SelectAlbum(int album) {
+  const CHdState& st = m_i2c->State();
+  if (album == st.position.album || album < 1 || album > st.range.total) return 0;
+  constexpr int kFirstTrack = 1;
+  switch (st.state) {
+    case kPlaying: return m_i2c->PlayItem(album, kFirstTrack, kFormPlay);
+    case kPaused:
+    case kRecordPaused: return m_i2c->PlayItem(album, kFirstTrack, kFormPause);
+    default: return m_i2c->PlayItem(album, kFirstTrack, kFormSelect);
+  }
+}
+
+int CHdManager::PlayItem(int album, int track, int form) {
+  if (IsRecordState(m_i2c->State().state)) {
+    if (m_host.JobState() == kJobStopping) return 0;
+    return m_i2c->Command()->Play();
+  }
+  if (album < 1 || album > hddb::kAlbums) return 0;
+  const HdAlbumEntry& e = Album(album);
+  if (e.loaded != 2 || (track != 0 && track < e.firstTrack)) return 0;
+  return m_i2c->PlayItem(album, track, form);
 }
 
 int CHdManager::CopyIntoPlayList(int album, int track, int playList, int position) {

@@ -171,6 +171,9 @@ class CHdManager {
 
   const HdAlbumEntry& Album(int album) const { return m_albums.at(static_cast<std::size_t>(album - 1)); }
   int AlbumState(int album) const { return album >= 1 && album <= hddb::kAlbums ? Album(album).state : 0; }
+  // The tracks of an album: for the current album the unit's track record,
+  // which a recording grows as it reaches each new track; else the table's.
+  int TrackCount(int album) const;
   std::uint16_t TrackFlags(int track, int album) const;
   // The play mark (on: moved from the cursor track to this one) and the
   // cursor; off clears the track's (track 0: every track's) mark bits. The
@@ -190,6 +193,15 @@ class CHdManager {
   int TrackTime(int album, int track) const;
   // Whether the copy of the unit's album database was taken at the start.
   bool HasCopy() const { return m_bDbReady; }
+
+  // Makes another album (1..the albums and play lists) the unit's current
+  // one at its track 1: playing on, paused while paused or record-paused,
+  // else stopped.
+  int SelectAlbum(int album);
+  // Plays (form 0) or pauses at (form 1) a track of a loaded album (track 0
+  // or from the album's first track on); while the unit records, its plain
+  // Play unless the recording job is stopping.
+  int PlayItem(int album, int track, int form);
 
   // Copies the track of the album to the position of the play list (0s: the
   // current album and track, the first play list, one past its last track).
@@ -272,7 +284,14 @@ class CHdManager {
       CCommDriver* d = m_m.m_driver;
       return d != nullptr && d->IsConnected() && d->OpenDataChannel() == 0 ? 0 : -1;
     }
-    void ShowResult(int album, int track, bool play) override { m_m.m_i2c->PlayItem(album, track, play ? 0 : 2); }
+    void ShowResult(int album, int track, bool play) override {
+      if (play) {
+        m_m.PlayItem(album, track, 0);
+        return;
+      }
+      m_m.SelectAlbum(album);
+      m_m.m_host.Hint(hint::kCategoryHdUnit, hdhint::kAlbum, album);
+    }
 
    private:
     CHdManager& m_m;

@@ -37,6 +37,7 @@ HdUnit::HdUnit(System& sys, const Profile& p) : Unit(sys, kAddrHd, "hard-disk un
   reported_presence_ = Presence();
   reported_album_ = st_.album;
   reported_track_ = st_.track;
+  if (const HdAlbum* here = st_.Album(st_.album)) reported_count_ = int(here->tracks.size());
 
   answer_from_ = p.hd_answer_from;
   On(0xEF, [this](const Request&) {
@@ -695,10 +696,17 @@ void HdUnit::ReportChanges() {
     reported_status_ = s;
     Report(0x70, s);
   }
-  if (st_.album != reported_album_ || st_.track != reported_track_) {
+  // The track record: when the unit moves, and when the album it stands in
+  // gains or loses tracks (a recording, an edit).
+  const HdAlbum* here = st_.Album(st_.album);
+  const int count = here != nullptr ? int(here->tracks.size()) : 0;
+  const bool moved = st_.album != reported_album_ || st_.track != reported_track_;
+  const bool counted = st_.album == reported_album_ && count != reported_count_;
+  if (moved || counted) {
     reported_album_ = st_.album;
     reported_track_ = st_.track;
-    if (st_.track > 0) Report(0x71, RecordBytes(st_.album, st_.track));
+    reported_count_ = count;
+    if (st_.track > 0 || counted) Report(0x71, RecordBytes(st_.album, st_.track));
   }
 }
 

@@ -206,6 +206,7 @@ class HdUnit : public Unit, public SynchroRecorder {
   std::string text_;
   Bytes reported_status_, reported_presence_;
   int reported_album_ = -1, reported_track_ = -1;
+  int reported_count_ = 0;  // the tracks of the album the unit stands in
   uint8_t reported_source_ = 255;
   int64_t level_ms_ = 0;
   int answer_from_ = 1;  // 0xEF answered from this ask on (0: never)

@@ -74,12 +74,22 @@ TEST_F(HdProgram, CounterPlayModesAndDubbingReadTheUnit) {
   EXPECT_EQ(Requests(0x60, 0x28)[0].substr(0, 2), "10");
   EXPECT_EQ(deck->GetTimeMode(), 16);
   EXPECT_EQ(deck->GetDisplaySeconds(), 9929);
+  // A time of the album by kind is the counter's only when the counter
+  // counts that kind (1: kind 16), and only for the current album.
+  EXPECT_EQ(deck->GetDiscTime(1, 1), 9929);
+  EXPECT_EQ(deck->GetDiscTime(1, 4), -1);
+  EXPECT_EQ(deck->GetDiscTime(2, 1), -1);
   ForgetReceived();
   EXPECT_EQ(deck->SetTimeMode(0), 0);
   ASSERT_EQ(Requests(0x60, 0x28).size(), 1u);
   EXPECT_EQ(Requests(0x60, 0x28)[0].substr(0, 2), "00");
   EXPECT_EQ(deck->GetTimeMode(), 0);
   EXPECT_EQ(deck->GetDisplaySeconds(), 3);
+  EXPECT_EQ(deck->GetDiscTime(1, 1), -1);
+  EXPECT_EQ(deck->SetTimeMode(1), 0);
+  EXPECT_EQ(deck->GetDiscTime(1, 4), 3);
+  EXPECT_EQ(deck->GetDiscTime(1, 5), -1);
+  EXPECT_EQ(deck->SetTimeMode(0), 0);
 
   // The play modes: the option block's flag word (kind 2), its mode byte
   // (kind 0), each written with 0xA1 (the kind in bits 5 and 6, the value

@@ -331,6 +331,18 @@ TEST_F(LoadedManager, AlbumSearchFindsInTheCopyAndPlaysOnTheUnit) {
   }));
   EXPECT_EQ(rig.stereo->Hd().album, 1);
   EXPECT_EQ(rig.stereo->Hd().track, 1);
+  // Another album chosen without play while the unit plays: the unit goes
+  // on playing at its first track, and the views follow the album.
+  ASSERT_TRUE(rig.RouteUntil(*manager->StatusChannel(), [&] { return manager->StatusChannel()->State().state == 17; }));
+  host.hints.clear();
+  EXPECT_EQ(search.SelectResult(hddb::kResultAlbumBase + 2, 0), 0);
+  EXPECT_TRUE(rig.RouteUntil(*manager->StatusChannel(), [&] {
+    rig.stereo->Sync();
+    return rig.stereo->Hd().album == 2;
+  }));
+  EXPECT_EQ(rig.stereo->Hd().track, 1);
+  EXPECT_EQ(rig.stereo->Hd().play_state, sim::HdUnit::kPlay);
+  EXPECT_TRUE(host.HasHint({hint::kCategoryHdUnit, hdhint::kAlbum, 2}));
 }
 
 }  // namespace
