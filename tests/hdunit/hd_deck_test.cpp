@@ -30,6 +30,8 @@ TEST_F(HdProgram, RegisteredAsTheUnitOfPresenceBit0x400WithItsReportFilters) {
 
 TEST_F(HdProgram, TheMainBarShowsTheUnitsAlbumTrackAndTime) {
   ASSERT_TRUE(Start("hard-disk"));
+  // A track plays once its album is loaded.
+  ASSERT_TRUE(PumpUntil([&] { return deck->GetManager()->StartState() == 3; }));
   doc->GetMainUnit()->SelectFunction(slot::kHd);
   ASSERT_EQ(deck->PlayDisc(1, 2), 0);
   CQuendayView* view = app.GetFrame()->GetView();
@@ -150,6 +152,7 @@ TEST_F(HdProgram, TheUnitsErrorByteIsPlayModeOne) {
 
 TEST_F(HdProgram, PlayResumesAPauseAndLeavesPlayingAlone) {
   ASSERT_TRUE(Start("hard-disk"));
+  ASSERT_TRUE(PumpUntil([&] { return deck->GetManager()->StartState() == 3; }));
   doc->GetMainUnit()->SelectFunction(slot::kHd);
   ASSERT_EQ(deck->PlayDisc(1, 1), 0);
   ASSERT_TRUE(AdvanceUntil([&] { return deck->GetPlayState() == 17; }));
