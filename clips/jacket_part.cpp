@@ -338,8 +338,10 @@ void CJacketPart::SetJacketPicture(const std::string& path) {
       return;
     }
   }
-  // What a file is comes from its extension only.
-  const ClipPictureType type = ClipPictureTypeOf(path);
+  // What a file is comes from its extension only; a name without one is
+  // taken as it stands, as a bitmap.
+  const bool hasExtension = ClipBaseName(path).find('.') != std::string::npos;
+  const ClipPictureType type = hasExtension ? ClipPictureTypeOf(path) : ClipPictureType::kBmp;
   int result = -1;
   if (IsTuner()) {
     int band = 0, preset = 0;

@@ -234,18 +234,21 @@ TEST(JacketPart, RefusedKindsAndTheTunersPresetMessages) {
     ASSERT_NE(cd.Part(), nullptr);
     const std::string gif = OutPath("cover.gif");
     cliptest::WriteBytes(gif, {'G', 'I', 'F', '8', '9', 'a'});
-    // Without an extension the file is no picture either.
+    cd.Part()->SetJacketPicture(gif);
+    ASSERT_EQ(boxes.texts.size(), 1u);
+    EXPECT_EQ(boxes.texts[0], "The file is of a format that cannot be registered as a jacket.");
+    std::string first;
+    cd.Part()->GetDevice()->GetJacketPath(&first, cd.Part()->m_nCurrentItem);
+    EXPECT_TRUE(first.empty());
+    // A name without an extension is registered as it stands.
+    ASSERT_TRUE(cd.rig->bar.PumpUntil([&] { return cd.Part()->GetDevice()->GetTrackCount(cd.Part()->m_nCurrentItem) > 0; }));
     const std::string bare = OutPath("cover");
-    cliptest::WriteBytes(bare, cliptest::MakeJpeg({}));
-    for (const std::string& path : {gif, bare}) {
-      boxes.texts.clear();
-      cd.Part()->SetJacketPicture(path);
-      ASSERT_EQ(boxes.texts.size(), 1u) << path;
-      EXPECT_EQ(boxes.texts[0], "The file is of a format that cannot be registered as a jacket.");
-      std::string first;
-      cd.Part()->GetDevice()->GetJacketPath(&first, cd.Part()->m_nCurrentItem);
-      EXPECT_TRUE(first.empty());
-    }
+    ASSERT_EQ(CClipImage::WriteDibFile(bare, CreateDibFromBitmap(Bitmap::Create(30, 20), 0)), 1);
+    boxes.texts.clear();
+    cd.Part()->SetJacketPicture(bare);
+    EXPECT_TRUE(boxes.texts.empty()) << boxes.texts[0];
+    cd.Part()->GetDevice()->GetJacketPath(&first, cd.Part()->m_nCurrentItem);
+    EXPECT_EQ(fs::path(first).filename(), "cover");
   }
   JacketRig tuner(slot::kTuner);
   ASSERT_NE(tuner.Part(), nullptr);
