@@ -322,8 +322,10 @@ void CQuendayApp::ShowTrackClip(FunctionSlot sourceType, int discKey, int track,
   int autoPlay = 0;
   if (force != 1) autoPlay = plat::GetProfileInt(appsec::kOption, "ClipAutoPlay", 1);
   CClipViewerApi* viewer = GetClipViewer();
+  // A display is open: a visible clip viewer or the full-screen show.
   const bool viewerShows = viewer != nullptr && plat::IsWindowVisible(viewer->GetFrameWindow());
-  const bool showing = viewerShows || IsClipWindowVisible();
+  const CClipWinApi* clip = GetClipWindow();
+  const bool showing = viewerShows || (clip != nullptr && clip->HasFullScreen());
   if (force != 1 && autoPlay == 0 && !showing) return;
 
   // Only the sources whose tracks carry clips.

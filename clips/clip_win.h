@@ -191,8 +191,10 @@ class CClipView : public plat::Window, public CClipListHost {
   void LayoutButtons();
   void DrawTimeLines(plat::Dc& dc);
   // The elapsed line alone, opaque: it covers the last one drawn (the track
-  // line is drawn see-through, on paints only).
-  void DrawElapsedLine(plat::Dc& dc);
+  // line is drawn see-through, on paints only); a position below 0 is
+  // unknown.
+  void DrawElapsedLine(plat::Dc& dc, int position);
+  static constexpr int kUnknownPosition = -1;
   void DrawStockFrame(plat::Dc& dc);
   void DrawPanelFrame(plat::Dc& dc);
   void RedrawSelection(int oldKind, int oldIndex, int oldRow);
@@ -280,6 +282,7 @@ class CClipWin : public plat::Window, public CClipWinApi, public CFocusNavigator
   int CreateEditorView(FunctionSlot sourceType, int discKey, int track, int disc, int show) override;
   int ShowEditor(FunctionSlot sourceType, int discKey, int track, int disc, int foreground) override;
   bool IsViewVisible() const override;
+  bool HasFullScreen() const override { return m_pView != nullptr && m_pView->HasFullScreen(); }
   void SaveClipDatabases() override;
   void SelectTrackClip(FunctionSlot sourceType, int discKey, int track, int disc, int background) override;
   int DeleteTrackClip(FunctionSlot sourceType, int discKey, int track) override;

@@ -85,6 +85,8 @@ class CClipWinApi : public CAppFrameApi {
   virtual int ShowEditor(FunctionSlot sourceType, int discKey, int track, int value, int foreground) = 0;
   // The editor's view exists and is visible.
   virtual bool IsViewVisible() const = 0;
+  // The full-screen clip window exists.
+  virtual bool HasFullScreen() const = 0;
   virtual void SaveClipDatabases() = 0;
   virtual void SelectTrackClip(FunctionSlot sourceType, int discKey, int track, int value, int background) = 0;
   // Removes a track's clip and gives up its pictures; 1 on success.

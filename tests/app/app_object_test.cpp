@@ -292,9 +292,15 @@ TEST_F(SubWindows, TrackClipNeedsAClipUnlessAClipWindowShows) {
   EXPECT_EQ(factory.clipWins[0]->calls,
             (std::vector<std::string>{"CreateEditorView 9," + std::to_string(disc) + ",2,0,0", "SaveClipDatabases",
                                       "SelectTrackClip 9," + std::to_string(disc) + ",2,0,0"}));
-  // A showing editor takes every track, in the background while auto play is off.
+  // The editor showing is no display: with auto play off a track without
+  // a clip is left alone.
   factory.clipWins[0]->viewVisible = true;
   EXPECT_TRUE(app.IsClipWindowVisible());
+  app.ShowTrackClip(slot::kPcCd, disc, 1, 0, 0);
+  EXPECT_EQ(factory.clipWins[0]->calls.size(), 3u);
+  // The full-screen show takes every track, in the background while auto
+  // play is off.
+  factory.clipWins[0]->fullScreen = true;
   app.ShowTrackClip(slot::kPcCd, disc, 1, 0, 0);
   EXPECT_EQ(factory.clipWins[0]->calls.back(), "SelectTrackClip 9," + std::to_string(disc) + ",1,0,1");
   // A DVD source without a DVD changer model is not shown.

@@ -114,6 +114,7 @@ class FakeClipWin : public FakeFrame, public CClipWinApi {
     return 8;
   }
   bool IsViewVisible() const override { return viewVisible; }
+  bool HasFullScreen() const override { return fullScreen; }
   void SaveClipDatabases() override { calls.push_back("SaveClipDatabases"); }
   void SelectTrackClip(FunctionSlot src, int key, int track, int value, int background) override {
     calls.push_back("SelectTrackClip " + Args(SlotNumber(src), key, track, value, background));
@@ -123,6 +124,7 @@ class FakeClipWin : public FakeFrame, public CClipWinApi {
            std::to_string(e);
   }
   bool viewVisible = false;
+  bool fullScreen = false;
 };
 
 class FakeClipViewer : public FakeFrame, public CClipViewerApi {

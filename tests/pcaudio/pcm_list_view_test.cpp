@@ -49,6 +49,7 @@ class ClipEditorStandIn : public plat::Window, public CClipWinApi {
   int CreateEditorView(FunctionSlot, int, int, int, int) override { return 0; }
   int ShowEditor(FunctionSlot, int, int, int, int) override { return 0; }
   bool IsViewVisible() const override { return *m_shown; }
+  bool HasFullScreen() const override { return false; }
   void SaveClipDatabases() override {}
   void SelectTrackClip(FunctionSlot, int, int, int, int) override {}
 
