@@ -218,7 +218,7 @@ void CClipView::OnTransportButton(int tool) {
       m_nPosition = 0;
       {
         WindowOrScratchDc dc(GetSafeHwnd());
-        DrawElapsedLine(dc.dc());
+        DrawElapsedLine(dc.dc(), m_nPosition);
       }
       break;
     default:

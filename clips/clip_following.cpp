@@ -193,7 +193,7 @@ void CClipView::ShowPictureAt() {
   m_nPosition = position;
   {
     WindowOrScratchDc dc(GetSafeHwnd());
-    DrawElapsedLine(dc.dc());
+    DrawElapsedLine(dc.dc(), m_nPosition);
   }
   if (m_nSourceType == slot::kMd && position < 0) {
     int state = playstate::kStop;

@@ -497,13 +497,14 @@ void CClipView::DrawTimeLines(Dc& dc) {
   int total = 0;
   if (m_pClipDb && m_nClipIndex >= 0) total = std::max(0, m_pClipDb->SlotAt(m_nClipIndex).trackTotalTime);
   WriteText(dc, m_font, kTimeColour, client.right - 141, client.top + 78, ClockText("Track Time    : ", total));
-  DrawElapsedLine(dc);
+  // A paint knows no position: the next time report draws it.
+  DrawElapsedLine(dc, kUnknownPosition);
 }
 
-void CClipView::DrawElapsedLine(Dc& dc) {
+void CClipView::DrawElapsedLine(Dc& dc, int position) {
   RECT client{};
   GetClientRect(GetSafeHwnd(), &client);
-  WriteText(dc, m_font, kTimeColour, client.right - 141, client.top + 92, ClockText("Elapsed Time : ", m_nPosition),
+  WriteText(dc, m_font, kTimeColour, client.right - 141, client.top + 92, ClockText("Elapsed Time : ", position),
             OPAQUE, kFaceColour);
 }
 
