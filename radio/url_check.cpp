@@ -134,9 +134,18 @@ int CUrlCheck::CheckUrl(const std::string& url, const std::function<void()>& tic
   }
   worker.thread.join();
   const plat::HttpResponse& r = t.response;
-  if (r.outcome == plat::HttpResponse::Outcome::kOk && r.status >= 200 && r.status < 300) return 1;
+  if (r.outcome == plat::HttpResponse::Outcome::kOk && StatusPasses(r.status)) return 1;
   m_failure = CheckFailureText(r, static_cast<int>((request.totalTimeoutMs + 999) / 1000));
   return 0;
+}
+
+bool StatusPasses(int status) {
+  // A redirect still standing after those followed (301 to 303) and the
+  // client's and server's errors (400 to 599) fail; every other answer says
+  // the server is there and takes the address.
+  const bool redirect = status >= 301 && status <= 303;
+  const bool error = status >= 400 && status <= 599;
+  return !redirect && !error;
 }
 
 std::string CheckFailureText(const plat::HttpResponse& r, int seconds) {

@@ -27,6 +27,9 @@ std::string WebAddressProblem(const std::string& url);
 namespace plat {
 struct HttpResponse;
 }
+// Whether a status the station's server answered lets the address pass.
+bool StatusPasses(int status);
+
 // Why a check's answer fails it, in the user's words: its status, or that
 // the server answered its status line but the rest of the answer did not
 // come within `seconds` (or the connection closed before it was whole),

@@ -30,6 +30,8 @@ const CheckCase kCheckCases[] = {
     {"NotFound", "/missing", 0},
     {"Unavailable", "/busy", 0},
     {"NoContent", "/empty", 1},
+    {"NotModified", "/same", 1},
+    {"MultipleChoicesWithoutATarget", "/choices", 1},
 };
 
 class UrlCheckTest : public ::testing::TestWithParam<CheckCase> {
@@ -39,6 +41,8 @@ class UrlCheckTest : public ::testing::TestWithParam<CheckCase> {
     ASSERT_TRUE(server->Start());
     server->Add("/ok", {Kind::kStatus, 200});
     server->Add("/empty", {Kind::kStatus, 204});
+    server->Add("/same", {Kind::kStatus, 304});
+    server->Add("/choices", {Kind::kStatus, 300});
     server->Add("/icy", {Kind::kIcy});
     server->Add("/moved", {Kind::kRedirect, 302, server->Url("/ok")});
     for (int i = 1; i <= 6; ++i)
