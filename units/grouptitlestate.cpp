@@ -452,6 +452,10 @@ bool GroupTitleState::ApplyChange(GroupEdit kind, int a, int b, int c) {
   return false;
 }
 
+// An erased track leaves the group that holds it, which shrinks by one (a
+// group of that track alone goes), also when no group starts at or after
+// it: otherwise the group would go on naming a track the disc has no more.
+// The groups behind it move down by one.
 void GroupTitleState::EraseTrackFromGroups(int t) {
   int emptied = 0;
   for (int g = 1; g <= groupCount_; ++g) {
@@ -481,7 +485,11 @@ void GroupTitleState::DivideTrackInGroups(int t) {
 // Moves track a to position b. The groups between keep their own tracks and
 // close up toward the vacated place; the moved track then joins the group
 // the kind asks for. A move inside one group, or within one gap between
-// groups, leaves the ranges as they are.
+// groups, leaves the ranges as they are. A group's ends that lie between
+// the two places, the target included, move one toward the vacated place;
+// so a group ending at b when moving down, or starting at b when moving up,
+// gives up that place to the moved track and is not taken into its
+// neighbour.
 bool GroupTitleState::MoveTrackAcrossGroups(GroupEdit kind, int a, int b) {
   int fromIndex = 0;
   int toIndex = 0;
