@@ -495,6 +495,19 @@ TEST(PcmListView, TheFocusLeavingAListGoesToTheAreaHoldingTheFocus) {
   }
 }
 
+// While the program closes its windows a hint changes nothing in the view:
+// a change of function leaves its pane on the music files.
+TEST(PcmListView, NothingChangesWhileTheProgramClosesItsWindows) {
+  ViewRig r;
+  ASSERT_TRUE(r.ok);
+  CPCMListView* view = r.Open();
+  ASSERT_NE(view, nullptr);
+  r.rig->app.SetClosingWindows();
+  view->SendSelfHint(HintCode::kFunctionChanged, SlotNumber(slot::kPcCd));
+  r.rig->Settle();
+  EXPECT_EQ(view->GetSourceType(), slot::kAudioFile);
+}
+
 // The window over a File Album of three titled tracks.
 class PcmListViewOnAnAlbum : public ::testing::Test {
  protected:
