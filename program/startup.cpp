@@ -141,11 +141,13 @@ void CQuendayMain::ReadInputAssignments() {
 int CQuendayMain::InitInstance() {
   // The settings start-up writes go to the file once, when it ends.
   plat::ProfileWriteHold profileHold;
-  // 1, 2. One instance per machine.
+  // 1, 2. One instance per machine, whichever user started it: the lock
+  // every user can open, which also counts as held when it exists but may
+  // not be opened.
   m_nStarting = 1;
   if (plat::InstanceLock::IsHeld(kInstanceName) || !m_lockInstance.Acquire(kInstanceName)) {
     if (const int error = m_lockInstance.OpenError(); error != 0) {
-      TellFolderNotWritable(plat::RuntimeDir(), error);
+      TellFolderNotWritable(plat::MachineDir(), error);
     } else {
       plat::MessageBox(nullptr, plat::LoadString(kIdsAlreadyRunning), "", plat::MB_OK | plat::MB_SYSTEMMODAL);
     }

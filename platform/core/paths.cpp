@@ -61,6 +61,14 @@ std::string RuntimeDir() {
   return Ensure("/tmp/tavrel-" + std::to_string(::getuid()), 0700);
 }
 
+std::string MachineDir() {
+  const std::string machine = Env("TAVREL_MACHINE_DIR");
+  if (!machine.empty()) return WithSlash(machine);
+  const std::string home = Env("TAVREL_HOME");
+  if (!home.empty()) return Ensure(WithSlash(home) + "machine", 01777);
+  return "/tmp/";
+}
+
 std::string HomeFolder() {
   const std::string home = Env("TAVREL_HOME");
   return WithSlash(home.empty() ? Home() : home);

@@ -1,8 +1,9 @@
 #pragma once
 // Folders of the program. The program folder ("AppPath" of the settings)
 // is a data folder under the user's data folder; the configuration folder
-// holds the profile store; the runtime folder holds the cross-process locks.
-// With TAVREL_HOME set (tests), all three live below it.
+// holds the profile store; the runtime folder holds the cross-process locks
+// of one user, the machine folder those every user of the machine shares.
+// With TAVREL_HOME set (tests), all four live below it.
 #include <optional>
 #include <string>
 #include <string_view>
@@ -18,6 +19,13 @@ std::string ConfigDir();
 // $TAVREL_HOME/run/, else $XDG_RUNTIME_DIR/tavrel/, else
 // /tmp/tavrel-<uid>/. Created on demand (mode 0700); ends in '/'.
 std::string RuntimeDir();
+// The folder of the locks every user of the machine shares: the system's
+// temporary folder /tmp/ (world-writable and sticky: a user may remove or
+// replace only his own files there). $TAVREL_MACHINE_DIR/ when set (a
+// machine that tests share between homes), else $TAVREL_HOME/machine/ with
+// TAVREL_HOME set (a machine of the test's own, made sticky and
+// world-writable like /tmp). Ends in '/'.
+std::string MachineDir();
 
 // The home all three lie under: $TAVREL_HOME/, else the user's home
 // folder ($HOME/). Ends in '/'.

@@ -5,6 +5,7 @@
 // root's own files; as any other user they run in a child of the same user
 // over files whose modes were taken away.
 #include <grp.h>
+#include <sys/fsuid.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -40,5 +41,25 @@ inline int RunAsOtherUser(const std::function<int()>& check) {
   if (::waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return -1;
   return WEXITSTATUS(status);
 }
+
+// While it lives, the files this thread opens are checked as that user's:
+// as root the thread's file-system ids become nobody's (the other threads
+// and the process keep theirs); as any other user nothing changes, and the
+// files are the user's own with their modes taken away.
+class ScopedOtherFileUser {
+ public:
+  ScopedOtherFileUser() {
+    if (!IsRoot()) return;
+    ::setfsgid(kNobody);
+    ::setfsuid(kNobody);
+  }
+  ~ScopedOtherFileUser() {
+    if (!IsRoot()) return;
+    ::setfsuid(0);
+    ::setfsgid(0);
+  }
+  ScopedOtherFileUser(const ScopedOtherFileUser&) = delete;
+  ScopedOtherFileUser& operator=(const ScopedOtherFileUser&) = delete;
+};
 
 }  // namespace testuser

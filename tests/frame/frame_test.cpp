@@ -21,6 +21,7 @@
 #include "units/source_type.h"
 #include "mainbar/main_bar_view.h"
 #include "platform/core/instance_lock.h"
+#include "platform/core/paths.h"
 #include "platform/core/profile.h"
 #include "platform/ui/app.h"
 #include "platform/ui/dialog.h"
@@ -34,11 +35,14 @@
 #include "sim/stereo.h"
 #include "skin/skin_button.h"
 #include "tests/app/app_test_util.h"
+#include "tests/common/other_user.h"
 #include "tests/frame/program_fixture.h"
 
 namespace {
 
 using apptest::Answers;
+
+constexpr const char* kInstanceLock = "Global\\Lorimesh_Running";
 
 // A modal dialog stand-in: records the reports forwarded to it.
 class ReportDialog : public plat::Dialog {
@@ -104,7 +108,40 @@ TEST_F(Program, StartsConnectedWithTheFrameDockedAtTheTopOfTheWorkArea) {
   EXPECT_EQ(answers.boxes[0].text, "Already running.");
   EXPECT_EQ(second.GetFrame(), nullptr);
   second.ExitInstance();
-  EXPECT_TRUE(plat::InstanceLock::IsHeld("Lorimesh_Running"));
+  EXPECT_TRUE(plat::InstanceLock::IsHeld(kInstanceLock));
+}
+
+// One program per machine, whoever started it: the lock of another user's
+// program (its own folders in another home) stops a second start with
+// "Already running.", and so does the lock's file when it exists but may
+// not be opened (another user's file, left without access for this one).
+TEST_F(Program, ASecondStartFindsTheLockOfAnotherUsersProgram) {
+  const std::string machine = plat::MachineDir();
+  ASSERT_TRUE(testuser::OpenToOthers(home.Path()));
+  plat::InstanceLock theirs;
+  {
+    apptest::ScopedHome otherHome;
+    ::setenv("TAVREL_MACHINE_DIR", machine.c_str(), 1);
+    ASSERT_TRUE(theirs.Acquire(kInstanceLock));
+  }
+  EXPECT_EQ(app.InitInstance(), 0);
+  ASSERT_EQ(answers.boxes.size(), 1u);
+  EXPECT_EQ(answers.boxes[0].text, "Already running.");
+  EXPECT_EQ(app.GetFrame(), nullptr);
+  app.ExitInstance();
+  theirs.Release();
+
+  ASSERT_TRUE(testuser::MakeUnreadable(plat::InstanceLock::LockFilePath(kInstanceLock)));
+  CQuendayMain second;
+  {
+    testuser::ScopedOtherFileUser asAnotherUser;
+    EXPECT_EQ(second.InitInstance(), 0);
+  }
+  ASSERT_EQ(answers.boxes.size(), 2u);
+  EXPECT_EQ(answers.boxes[1].text, "Already running.");
+  EXPECT_EQ(second.GetFrame(), nullptr);
+  second.ExitInstance();
+  ::unsetenv("TAVREL_MACHINE_DIR");
 }
 
 TEST_F(Program, ADamagedSettingsFileIsToldInTheProgramOnce) {
@@ -345,7 +382,7 @@ TEST_F(Program, TheExitRequestClosesAtTheIdleMomentAndSavesTheValues) {
   EXPECT_TRUE(plat::IsQuitting());
   app.ExitInstance();
   EXPECT_EQ(app.GetLink(), nullptr);
-  EXPECT_FALSE(plat::InstanceLock::IsHeld("Lorimesh_Running"));
+  EXPECT_FALSE(plat::InstanceLock::IsHeld(kInstanceLock));
   EXPECT_EQ(plat::GetProfileString("K704VT\\MainBar", "Position", ""), "0,40");
   EXPECT_EQ(plat::GetProfileString("K704VT\\Configuration", "ModelName", ""), "HXR-K704VT");
   EXPECT_EQ(plat::GetProfileString("K704VT\\MainBar", "EasyWinPos", ""), "0,0,0,0");

@@ -7,7 +7,11 @@
 
 #include <sys/stat.h>
 
+#include <fcntl.h>
+
 #include <cerrno>
+#include <filesystem>
+#include <functional>
 #include <string>
 
 #include "platform/core/paths.h"
@@ -52,27 +56,128 @@ int RunTry(const char* name) {
 }
 
 TEST_F(InstanceLockTest, SecondProcessRefusedUntilTheFirstIsKilled) {
+  constexpr const char* kName = "Global\\Lorimesh_Running";
   int fd = -1;
-  pid_t first = Spawn("hold", "Global\\Lorimesh_Running", &fd);
+  pid_t first = Spawn("hold", kName, &fd);
   ASSERT_GT(first, 0);
   ASSERT_EQ(ReadLine(fd), "held");
-  // A second program and this process are both refused; the scope prefix
-  // names the same lock.
-  EXPECT_EQ(RunTry("Lorimesh_Running"), 1);
+  // A second program and this process are both refused.
+  EXPECT_EQ(RunTry(kName), 1);
   plat::InstanceLock mine;
-  EXPECT_FALSE(mine.Acquire("Lorimesh_Running"));
-  EXPECT_TRUE(plat::InstanceLock::IsHeld("Global\\Lorimesh_Running"));
+  EXPECT_FALSE(mine.Acquire(kName));
+  EXPECT_EQ(mine.OpenError(), 0);
+  EXPECT_TRUE(plat::InstanceLock::IsHeld(kName));
   // A crash (no clean-up at all) frees it.
   ::kill(first, SIGKILL);
   int status = 0;
   ::waitpid(first, &status, 0);
   ::close(fd);
   EXPECT_TRUE(WIFSIGNALED(status));
-  EXPECT_FALSE(plat::InstanceLock::IsHeld("Lorimesh_Running"));
-  EXPECT_TRUE(mine.Acquire("Lorimesh_Running"));
-  EXPECT_EQ(RunTry("Lorimesh_Running"), 1);
+  EXPECT_FALSE(plat::InstanceLock::IsHeld(kName));
+  EXPECT_TRUE(mine.Acquire(kName));
+  EXPECT_EQ(RunTry(kName), 1);
   mine.Release();
-  EXPECT_EQ(RunTry("Lorimesh_Running"), 0);
+  EXPECT_EQ(RunTry(kName), 0);
+}
+
+// "Global\" names are one lock for the machine: another user, whose own
+// folders lie in another home, finds it held and may take it once it is
+// free; a name without the prefix stays a lock of each user.
+TEST_F(InstanceLockTest, AGlobalLockIsOneForEveryUserOfTheMachine) {
+  constexpr const char* kName = "Global\\Lorimesh_Running";
+  const std::string otherHome = Path("other-home");
+  ASSERT_EQ(::mkdir(otherHome.c_str(), 0777), 0);
+  ASSERT_EQ(::chmod(otherHome.c_str(), 0777), 0);
+  ASSERT_TRUE(testuser::OpenToOthers(home_));
+  const std::string machine = plat::MachineDir();
+  EXPECT_EQ(machine, home_ + "/machine/");
+  auto asOtherUser = [&](const std::function<int()>& check) {
+    return testuser::RunAsOtherUser([&] {
+      ::setenv("TAVREL_HOME", otherHome.c_str(), 1);
+      ::setenv("TAVREL_MACHINE_DIR", machine.c_str(), 1);
+      return check();
+    });
+  };
+  plat::InstanceLock mine;
+  ASSERT_TRUE(mine.Acquire(kName));
+  struct stat st {};
+  ASSERT_EQ(::stat(plat::InstanceLock::LockFilePath(kName).c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0666u) << "every user may open it";
+  EXPECT_EQ(asOtherUser([&] {
+              plat::InstanceLock theirs;
+              if (!plat::InstanceLock::IsHeld(kName)) return 1;
+              if (theirs.Acquire(kName)) return 2;
+              return theirs.OpenError() == 0 ? 0 : 3;
+            }),
+            0)
+      << "held by this user: another finds it held";
+  EXPECT_EQ(asOtherUser([&] {
+              plat::InstanceLock theirs;
+              return theirs.Acquire("Lorimesh_Running") ? 0 : 1;
+            }),
+            0)
+      << "a name without the prefix is each user's own";
+  mine.Release();
+  EXPECT_EQ(asOtherUser([&] {
+              plat::InstanceLock theirs;
+              return theirs.Acquire(kName) ? 0 : 1;
+            }),
+            0)
+      << "free again: another user takes it";
+}
+
+// The file of the machine-wide lock is never followed or created over: one
+// that exists but may not be opened (another user's file without access, a
+// link or a folder in its place) counts as held, and a folder that others
+// may write in without the sticky bit (anyone could replace the file) is
+// refused.
+TEST_F(InstanceLockTest, AGlobalLockThatMayNotBeOpenedCountsAsHeld) {
+  constexpr const char* kName = "Global\\Lorimesh_Running";
+  ASSERT_TRUE(testuser::OpenToOthers(home_));
+  const std::string file = plat::InstanceLock::LockFilePath(kName);
+  const std::string target = Path("target");
+  auto countsAsHeld = [&] {
+    plat::InstanceLock lock;
+    if (!plat::InstanceLock::IsHeld(kName)) return 1;
+    if (lock.Acquire(kName)) return 2;
+    return lock.OpenError() == 0 ? 0 : 3;
+  };
+  struct Case {
+    const char* what;
+    std::function<bool()> make;
+    bool forEveryone;  // this user too, not only another
+  };
+  const Case cases[] = {
+      {"another user's file without access",
+       [&] {
+         const int fd = ::open(file.c_str(), O_CREAT | O_RDWR, 0600);
+         if (fd < 0) return false;
+         ::close(fd);
+         return testuser::MakeUnreadable(file);
+       },
+       false},
+      {"a link to another file", [&] { return ::symlink(target.c_str(), file.c_str()) == 0; }, true},
+      {"a folder", [&] { return ::mkdir(file.c_str(), 0755) == 0; }, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_TRUE(c.make());
+    EXPECT_EQ(testuser::RunAsOtherUser(countsAsHeld), 0);
+    if (c.forEveryone) {
+      EXPECT_EQ(countsAsHeld(), 0);
+    }
+    EXPECT_FALSE(plat::FileExists(target)) << "the link is not followed";
+    std::filesystem::remove(file);
+  }
+  const std::string open = Path("open-to-all");
+  ASSERT_EQ(::mkdir(open.c_str(), 0777), 0);
+  ASSERT_EQ(::chmod(open.c_str(), 0777), 0);
+  ::setenv("TAVREL_MACHINE_DIR", open.c_str(), 1);
+  plat::InstanceLock lock;
+  EXPECT_FALSE(lock.Acquire(kName));
+  EXPECT_EQ(lock.OpenError(), EPERM);
+  EXPECT_FALSE(plat::FileExists(open + "/Lorimesh_Running.lock"));
+  ::unsetenv("TAVREL_MACHINE_DIR");
 }
 
 TEST_F(InstanceLockTest, AskingDoesNotTakeAndTakingIsExclusiveInOneProcess) {
@@ -88,8 +193,9 @@ TEST_F(InstanceLockTest, AskingDoesNotTakeAndTakingIsExclusiveInOneProcess) {
   moved.Release();
   EXPECT_FALSE(plat::InstanceLock::IsHeld("Tavrel_Error_Showing"));
   EXPECT_TRUE(b.Acquire("Tavrel_Error_Showing"));
-  // Names cannot reach outside the runtime folder.
+  // Names cannot reach outside the runtime folder or the machine folder.
   EXPECT_EQ(plat::InstanceLock::LockFilePath("../../x/y"), plat::RuntimeDir() + "_.._.._x_y.lock");
+  EXPECT_EQ(plat::InstanceLock::LockFilePath("Global\\../x"), plat::MachineDir() + "_.._x.lock");
 }
 
 TEST_F(InstanceLockTest, ALockFileThatCannotBeMadeSaysWhy) {
