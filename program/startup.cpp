@@ -153,6 +153,13 @@ int CQuendayMain::InitInstance() {
     }
     return 0;
   }
+  // The user's own locks (one message box at a time) live in the runtime
+  // folder: one that cannot be written is named now, or every later box
+  // would be refused without a word.
+  if (const int error = plat::FolderWriteError(plat::RuntimeDir()); error != 0) {
+    TellFolderNotWritable(plat::RuntimeDir(), error);
+    return 0;
+  }
   // 3, 4.
   if (InitComModule() == 0) return 0;
   plat::SetRegistryKey("Zelmora Corporation", "Tavrel");

@@ -123,6 +123,11 @@ bool InstanceLock::AcquireMachineWide(const std::string& folder, const std::stri
   const int dir = OpenMachineFolder(folder);
   if (dir < 0) {
     openError_ = errno;
+    // A missing folder (in a test's home that cannot be written) says why
+    // it could not be made.
+    if (openError_ == ENOENT) {
+      if (const int made = MakeDirectories(folder); made != 0) openError_ = made;
+    }
     return false;
   }
   int fd = -1;

@@ -1,5 +1,6 @@
 #include "platform/core/paths.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -133,6 +134,11 @@ int MakeDirectories(const std::string& path) {
 }
 
 bool CreateDirectories(const std::string& path) { return MakeDirectories(path) == 0; }
+
+int FolderWriteError(const std::string& folder) {
+  if (const int error = MakeDirectories(folder); error != 0) return error;
+  return ::faccessat(AT_FDCWD, folder.c_str(), W_OK | X_OK, AT_EACCESS) == 0 ? 0 : errno;
+}
 
 bool FileExists(const std::string& path) {
   struct stat st;

@@ -51,6 +51,9 @@ bool CreateDirectories(const std::string& path);
 // The same, saying why it failed: 0, or the system's error number of the
 // first folder that could not be made.
 int MakeDirectories(const std::string& path);
+// 0 when this user can make files in the folder (made when missing), else
+// the system's error number of what stands in the way.
+int FolderWriteError(const std::string& folder);
 bool FileExists(const std::string& path);
 bool DirectoryExists(const std::string& path);
 

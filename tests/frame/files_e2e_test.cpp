@@ -249,7 +249,8 @@ TEST_F(ProgramFiles, AHomeItCannotWriteIsNamedOnceWithWhy) {
     const char* folder;  // the folder the box must name, below the home
     std::function<void(const std::string& home)> make;
   } cases[] = {
-      {"a read-only home", "run/", [](const std::string& home) { testuser::MakeReadOnly(home); }},
+      {"a read-only home (its machine folder cannot be made)", "machine/",
+       [](const std::string& home) { testuser::MakeReadOnly(home); }},
       {"a runtime folder of another user's, mode 000", "run/",
        [](const std::string& home) {
          fs::create_directories(home + "/run");
