@@ -35,9 +35,8 @@ constexpr int kTabWidths[COptionDlg::kPageCount] = {67, 84, 50, 50, 50, 50};
 constexpr POINT kTabLabelAt[COptionDlg::kPageCount] = {{10, 2}, {4, 2}, {12, 2}, {12, 2}, {12, 2}, {14, 2}};
 constexpr int kTabHeight = 18;
 constexpr POINT kPageAt{26, 64};
-constexpr SIZE kPageSize{396, 270};  // room for OK and Cancel below the pages' groups
-constexpr int kButtonMargin = 8;    // OK and Cancel from the page frame
-constexpr int kButtonGap = 8;
+constexpr SIZE kPageSize{396, 234};
+constexpr int kButtonClearance = 8;  // OK and Cancel moved off the page frame stand this far below it
 
 }  // namespace
 
@@ -127,7 +126,6 @@ bool COptionDlg::OnInitDialog() {
     SetWindowPos(this, nullptr, wr.left - (w - rc.right) / 2, wr.top - (h - rc.bottom) / 2, w, h,
                  SWP_NOZORDER | SWP_NOACTIVATE);
   }
-  PlaceClearOfMainBar();
   // 2. The tab strip, drawn once.
   BuildTabStrip();
   {
@@ -168,7 +166,8 @@ bool COptionDlg::OnInitDialog() {
   };
   sizeTo(kIdOk, m_bmOk);
   sizeTo(kIdCancel, m_bmCancel);
-  PlaceButtonsInPage();
+  KeepButtonsOffThePageFrame();
+  PlaceClearOfMainBar();
   if (auto* title = dynamic_cast<Static*>(GetDlgItem(0xFFFF))) {
     const Bitmap picture = LoadBitmap(kTitleBitmap);
     title->SetBitmap(picture);
@@ -192,19 +191,33 @@ bool COptionDlg::OnInitDialog() {
 
 RECT COptionDlg::PageRect() { return RECT{kPageAt.x, kPageAt.y, kPageAt.x + kPageSize.cx, kPageAt.y + kPageSize.cy}; }
 
-void COptionDlg::PlaceButtonsInPage() {
-  // OK and Cancel stand inside the page frame, at its lower right.
-  HWND ok = GetDlgItem(kIdOk), cancel = GetDlgItem(kIdCancel);
-  if (ok == nullptr || cancel == nullptr) return;
-  RECT okRc, cancelRc;
-  GetWindowRect(ok, &okRc);
-  GetWindowRect(cancel, &cancelRc);
-  const RECT page = PageRect();
-  const int y = page.bottom - kButtonMargin - std::max(okRc.Height(), cancelRc.Height());
-  const int cancelX = page.right - kButtonMargin - cancelRc.Width();
-  const int okX = cancelX - kButtonGap - okRc.Width();
-  SetWindowPos(cancel, nullptr, cancelX, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-  SetWindowPos(ok, nullptr, okX, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+void COptionDlg::KeepButtonsOffThePageFrame() {
+  // OK and Cancel stand where the template puts them. This font's dialog
+  // units (9-point Arial, a 14-pixel line) bring the template's row of the
+  // buttons to 289 pixels, across the page frame's lower edge at 298: they
+  // go down to stand clear below the frame, and the dialog grows as much.
+  const HWND buttons[] = {GetDlgItem(kIdOk), GetDlgItem(kIdCancel)};
+  int top = PageRect().bottom + kButtonClearance;
+  for (HWND b : buttons) {
+    if (b == nullptr) return;
+    RECT r;
+    GetWindowRect(b, &r);
+    POINT at{r.left, r.top};
+    ScreenToClient(this, &at);
+    top = std::min<int>(top, at.y);
+  }
+  const int down = PageRect().bottom + kButtonClearance - top;
+  if (down <= 0) return;
+  for (HWND b : buttons) {
+    RECT r;
+    GetWindowRect(b, &r);
+    POINT at{r.left, r.top};
+    ScreenToClient(this, &at);
+    SetWindowPos(b, nullptr, at.x, at.y + down, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  }
+  RECT wr;
+  GetWindowRect(this, &wr);
+  SetWindowPos(this, nullptr, 0, 0, wr.Width(), wr.Height() + down, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void COptionDlg::PlaceClearOfMainBar() {
@@ -302,23 +315,21 @@ void COptionDlg::ChangePage(int page, bool byKey) {
   m_bReRegister = true;
 }
 
-// A press on the client area; true when it hit a tab or a choice.
+// A press on the client area: a tab turns the page, the current page takes
+// the press, and unless it chose a search engine the body is then dragged
+// like a caption (a press on a tab or another page's choice too).
 void COptionDlg::PressAt(POINT pt) {
-  bool handled = false;
   if (m_pTabs) {
     const int tab = m_pTabs->HitTest(pt.x, pt.y);
-    if (tab >= 0) {
-      ChangePage(tab, false);
-      handled = true;
-    }
+    if (tab >= 0) ChangePage(tab, false);
   }
-  if (!handled) {
+  bool engine = false;
+  {
     ClientDc dc(this);
     // Only the choice's part takes a press; its text is for the focus frame.
-    handled = PressPage(dc, pt);
+    engine = PressPage(dc, pt) && m_nPage == kPageSearch;
   }
-  if (handled) return;
-  // The body drags the dialog like a caption.
+  if (engine) return;
   POINT s = pt;
   ClientToScreen(this, &s);
   PostMessage(this, WM_NCLBUTTONDOWN, static_cast<WPARAM>(HTCAPTION), MAKELPARAM(s.x, s.y));

@@ -151,7 +151,7 @@ class COptionDlg : public plat::Dialog {
   bool OnKeyDown(int vk);
   // Out of the main bar's way, inside the work area.
   void PlaceClearOfMainBar();
-  void PlaceButtonsInPage();
+  void KeepButtonsOffThePageFrame();
   void PressAt(plat::POINT pt);
   void RunOk();
   void DrawButton(const plat::DrawItemStruct& dis);

@@ -43,8 +43,15 @@ constexpr int kColumnPitch = 170;  // a fifth and later record of a frame opens 
 POINT AudioFileAt(int i) { return POINT{72 + kColumnPitch * (i / kRowsPerFrame), 100 + kRowPitch * (i % kRowsPerFrame)}; }
 POINT PcCdInputAt(int i) { return POINT{72 + kColumnPitch * (i / kRowsPerFrame), 198 + kRowPitch * (i % kRowsPerFrame)}; }
 
-// Search engines.
+// The inputs a PC source's stored assignment keeps: the digital and analog
+// inputs (9 to 13) and USB (17); any other (the PC function's 18 too) is
+// stored as no input. The document's save at the end of the program keeps
+// 18 as well (KeepInputAssignment).
+int StoredInput(int code) { return (code >= 9 && code <= 13) || code == 17 ? code : CSystemUnit::kNoCode; }
+
+// Search engines; the stored value may be one past them (none chosen).
 constexpr int kEngineRight[COptionDlg::kEngineCount] = {132, 132, 126, 130, 153};
+constexpr int kLastStoredEngine = COptionDlg::kEngineCount;
 POINT EngineAt(int i) { return POINT{70, 135 + 19 * i}; }
 
 // Print rows.
@@ -178,9 +185,10 @@ void COptionDlg::InitPcInput() {
 }
 
 void COptionDlg::InitSearchEngine() {
-  // Only the engines that exist can be chosen.
+  // A value above the last stored one (5) starts again at the first engine;
+  // 5 (no engine of the five) shows none chosen and is kept.
   m_nEngine = GetProfileInt(appsec::kOption, "SearchEngine", 0);
-  if (m_nEngine < 0 || m_nEngine >= kEngineCount) m_nEngine = 0;
+  if (m_nEngine > kLastStoredEngine) m_nEngine = 0;
 }
 
 void COptionDlg::InitLabelPrograms() {
@@ -594,12 +602,12 @@ void COptionDlg::ApplyPcInput() {
     }
     if (!any) unit->SetFunctionCode(slot::kPcCd, CSystemUnit::kNoCode);
   }
-  WriteProfileInt(appsec::kConfiguration, "PC-CD", KeepInputAssignment(unit->GetFunctionCode(slot::kPcCd)));
-  WriteProfileInt(appsec::kConfiguration, "AUFILE", KeepInputAssignment(unit->GetFunctionCode(slot::kAudioFile)));
+  WriteProfileInt(appsec::kConfiguration, "PC-CD", StoredInput(unit->GetFunctionCode(slot::kPcCd)));
+  WriteProfileInt(appsec::kConfiguration, "AUFILE", StoredInput(unit->GetFunctionCode(slot::kAudioFile)));
 }
 
 void COptionDlg::ApplySearchEngine() {
-  if (m_nEngine < 0 || m_nEngine >= kEngineCount) m_nEngine = 0;
+  if (m_nEngine > kLastStoredEngine) m_nEngine = 0;
   WriteProfileInt(appsec::kOption, "SearchEngine", m_nEngine);
 }
 

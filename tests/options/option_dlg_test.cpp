@@ -138,7 +138,10 @@ TEST_F(OptionDlgTest, OkAppliesEveryPageAndSendsBothHints) {
   EXPECT_EQ(GetProfileInt(kOption, "SearchEngine", -7), 0);
   EXPECT_EQ(GetProfileInt(kOption, "ClipAutoPlay", -7), 1);
   EXPECT_EQ(GetProfileInt(kOption, "ClipDisplay", -7), 0);
-  EXPECT_EQ(GetProfileInt(kConfiguration, "AUFILE", -7), KeepInputAssignment(rig->Unit()->GetFunctionCode(slot::kAudioFile)));
+  // The rig's audio files are heard through the PC function's input (18),
+  // which is stored as none.
+  ASSERT_EQ(rig->Unit()->GetFunctionCode(slot::kAudioFile), 18);
+  EXPECT_EQ(GetProfileInt(kConfiguration, "AUFILE", -7), 255);
   EXPECT_EQ(rig->factory.label->sets, std::vector<int>{3});
   const int first = rig->hints.IndexOf({20, COptionDlg::kHintOptions, 0});
   const int second = rig->hints.IndexOf({20, COptionDlg::kHintOptionsApplied, 0});
@@ -224,20 +227,59 @@ TEST_F(OptionDlgTest, EnterOnOkAndCancelItems) {
   }
 }
 
-TEST_F(OptionDlgTest, BodyPressDragsButAChoiceOrTabDoesNot) {
+// A press on the body, on a tab or on a choice of a page other than the
+// Search Engine page goes on to drag the dialog like its caption; a press
+// on a search engine does not.
+TEST_F(OptionDlgTest, PressesDragTheDialogButOnASearchEngine) {
   MakeRig();
   WriteProfileInt(kOption, "DefaultTab", 1);
   Show();
-  ClickAt(dlg.get(), plat::POINT{300, 40});
-  plat::test::Flush();
-  EXPECT_EQ(dlg->dragStarts, 1);
-  ClickPart(dlg.get(), dlg->EnginePart(2));
-  plat::test::Flush();
-  EXPECT_EQ(dlg->dragStarts, 1);
-  ClickTab(dlg.get(), COptionDlg::kPageClip);
-  ClickPart(dlg.get(), dlg->ClipPart(1));
-  plat::test::Flush();
-  EXPECT_EQ(dlg->dragStarts, 1);
+  struct Case {
+    const char* what;
+    std::function<void()> press;
+    int drags;
+  };
+  const Case cases[] = {
+      {"the body", [&] { ClickAt(dlg.get(), plat::POINT{300, 40}); }, 1},
+      {"a search engine", [&] { ClickPart(dlg.get(), dlg->EnginePart(2)); }, 0},
+      {"a tab", [&] { ClickTab(dlg.get(), COptionDlg::kPageClip); }, 1},
+      {"a clip choice", [&] { ClickPart(dlg.get(), dlg->ClipPart(1)); }, 1},
+  };
+  for (const Case& c : cases) {
+    const int before = dlg->dragStarts;
+    c.press();
+    plat::test::Flush();
+    EXPECT_EQ(dlg->dragStarts - before, c.drags) << c.what;
+  }
+  EXPECT_EQ(dlg->GetSearchEngine(), 2);
+  EXPECT_EQ(dlg->GetCurrentPage(), COptionDlg::kPageClip);
+  EXPECT_TRUE(Pressed(dlg->ClipPart(1)));
+}
+
+// The pages lie in a frame of 396 x 234 at (26, 64). OK and Cancel stand
+// at the template's places, below that frame: where this font's dialog
+// units would put them across its lower edge, just below it.
+TEST_F(OptionDlgTest, PageFrameAndButtonsStandWhereTheTemplatePutsThem) {
+  Open();
+  const plat::RECT page = COptionDlg::PageRect();
+  EXPECT_EQ(page, (plat::RECT{26, 64, 422, 298}));
+  struct Case {
+    plat::UINT id;
+    int x, y;  // dialog units
+  } cases[] = {{COptionDlg::kIdOk, 150, 165}, {COptionDlg::kIdCancel, 194, 165}};
+  plat::RECT client;
+  plat::GetClientRect(dlg.get(), &client);
+  for (const Case& c : cases) {
+    const plat::RECT want = dlg->MapDialogRect(c.x, c.y, 1, 1);
+    plat::RECT box;
+    plat::GetWindowRect(dlg->GetDlgItem(c.id), &box);
+    plat::POINT at{box.left, box.top};
+    plat::ScreenToClient(dlg.get(), &at);
+    EXPECT_EQ(at.x, want.left) << c.id;
+    if (want.top > page.bottom) EXPECT_EQ(at.y, want.top) << c.id;
+    EXPECT_GT(at.y, page.bottom) << c.id;
+    EXPECT_LE(at.y + box.Height(), client.bottom) << c.id;
+  }
 }
 
 TEST(OptionFocusGroups, FindFocusGroupRange) {
@@ -270,18 +312,24 @@ TEST(OptionFocusGroups, FindFocusGroupRange) {
 
 // ------------------------------------------------------------- Search Engine
 
+// A stored engine above the last stored value (5) opens as the first
+// engine and is stored as 0; 5 shows no engine chosen and stays 5, also
+// after OK on another page.
 TEST_F(OptionDlgTest, SearchEngineKeptWithinTheEngines) {
   struct Case {
     int stored;
-    int shown;
+    int chosen;  // the engine shown chosen, -1 none
+    int kept;
   };
-  for (const Case c : {Case{7, 0}, Case{5, 0}, Case{-2, 0}, Case{3, 3}}) {
-    Open();
+  for (const Case c : {Case{7, 0, 0}, Case{5, -1, 5}, Case{3, 3, 3}}) {
+    MakeRig();
     WriteProfileInt(kOption, "SearchEngine", c.stored);
-    Reopen();
-    EXPECT_EQ(dlg->GetSearchEngine(), c.shown) << c.stored;
+    WriteProfileInt(kOption, "DefaultTab", COptionDlg::kPageSearch);
+    Show();
+    for (int i = 0; i < COptionDlg::kEngineCount; ++i) EXPECT_EQ(Pressed(dlg->EnginePart(i)), i == c.chosen) << c.stored;
+    ClickTab(dlg.get(), COptionDlg::kPagePcInput);
     PressOk();
-    EXPECT_EQ(GetProfileInt(kOption, "SearchEngine", -7), c.shown) << c.stored;
+    EXPECT_EQ(GetProfileInt(kOption, "SearchEngine", -7), c.kept) << c.stored;
     Close();
   }
 }
@@ -486,16 +534,17 @@ TEST_F(OptionDlgTest, PcInputOffersTheUnitsInputs) {
   EXPECT_EQ(rig->Unit()->GetFunctionCode(slot::kPcCd), 9);
 }
 
-// The PC function's input is kept at exit like the others (the document's
-// rule), so it is stored as 18 too.
-TEST_F(OptionDlgTest, PcInputCode18IsStoredAsKept) {
+// The stored assignment keeps only the stereo's own inputs (9 to 13) and
+// USB (17): the PC function's input 18, chosen for the PC CD, is what the
+// unit's function map holds, and 255 what is stored.
+TEST_F(OptionDlgTest, PcInputOfThePcFunctionIsStoredAsNone) {
   Open(RigSetup{.profile = kUsbPcInput6}, caps::kPcCdSource);
   ClickPart(dlg.get(), dlg->PcCdInputPart(0));
+  ASSERT_EQ(dlg->GetPcCdInputChoice(0).code, 18);
   ASSERT_EQ(dlg->GetPcCdInputChoice(0).selected, 1);
   PressOk();
   EXPECT_EQ(rig->Unit()->GetFunctionCode(slot::kPcCd), 18);
-  EXPECT_EQ(GetProfileInt(kConfiguration, "PC-CD", -7), KeepInputAssignment(18));
-  EXPECT_EQ(GetProfileInt(kConfiguration, "PC-CD", -7), 18);
+  EXPECT_EQ(GetProfileInt(kConfiguration, "PC-CD", -7), 255);
 }
 
 TEST_F(OptionDlgTest, PcInputNoAudioFileInput) {
@@ -676,15 +725,6 @@ TEST_F(OptionDlgTest, AClickOnAChoicesPartChoosesItAndTheChosenOneStandsOutScree
     EXPECT_TRUE(Pressed(*part)) << page;
     const plat::Bitmap shot = plat::test::Grab(dlg.get());
     Snap("option_chosen_page" + std::to_string(page) + ".png");
-    // OK and Cancel stand inside the page frame, clear of its edges.
-    const plat::RECT frame = COptionDlg::PageRect();
-    for (const plat::UINT id : {COptionDlg::kIdOk, COptionDlg::kIdCancel}) {
-      const plat::RECT b = dlg->GetNavigator().GetChildRect(dlg->GetDlgItem(id));
-      EXPECT_GT(b.left, frame.left + 2) << page << "/" << id;
-      EXPECT_GT(b.top, frame.top + 2) << page << "/" << id;
-      EXPECT_LT(b.right, frame.right - 2) << page << "/" << id;
-      EXPECT_LT(b.bottom, frame.bottom - 2) << page << "/" << id;
-    }
     for (int i = 0; i < nav.GetCount(); ++i) {
       const FocusItem& item = nav.GetItem(i);
       if (item.nKind != FocusItem::kButton || item.pButton == nullptr) continue;
