@@ -100,12 +100,12 @@ int CQuendayApp::ConnectEquipment() {
   // Restarting from the tray: the driver of the earlier run is still
   // connected and is used again.
   const bool restarting = IsTrayIconInPlace();
-  // The fonts and sheets are prepared in the pause; messages are handled
-  // meanwhile, so that the splash keeps moving.
+  // A plain pause: no message is handled in it. The fonts and sheets are
+  // prepared within it.
   const std::uint32_t pauseStart = plat::GetTickCount();
   PrepareDuringPause();
   const std::uint32_t prepared = plat::GetTickCount() - pauseStart;
-  PumpFor(prepared < kFirstPauseMs ? kFirstPauseMs - prepared : 0, false, nullptr);
+  if (prepared < kFirstPauseMs) plat::Sleep(kFirstPauseMs - prepared);
   bool reuse = restarting && m_pLink != nullptr;
   if (!reuse) {
     if (m_pLink) m_pLink->Disconnect();

@@ -11,7 +11,9 @@
 #include "app/quenday_doc.h"
 #include "link/comm_driver.h"
 #include "link/device_command.h"
+#include "platform/core/clock.h"
 #include "platform/core/profile.h"
+#include "platform/ui/app.h"
 #include "platform/ui/msgbox.h"
 #include "platform/ui/resources.h"
 #include "sim/stereo.h"
@@ -157,6 +159,27 @@ TEST_F(Connect, PortThatCannotBeOpenedAsksAndAbortEnds) {
   EXPECT_EQ(answers.boxes[0].text, Text(61205));
   EXPECT_EQ(answers.boxes[1].type, kAsk);
   EXPECT_FALSE(app.IsNoConnectedMode());
+}
+
+// The 3000 ms pause before the first connection is a plain one: a message
+// that waits before it is still waiting when the port is tried.
+TEST_F(Connect, ThePauseBeforeConnectingHandlesNoMessage) {
+  ::setenv("TAVREL_COM1", (home.Path() + "/no-such-tty").c_str(), 1);
+  bool handled = false;
+  ASSERT_TRUE(plat::PostTask([&handled] { handled = true; }));
+  const std::uint32_t start = plat::GetTickCount();
+  bool handledBeforePort = true;
+  std::uint32_t paused = 0;
+  answers.onBox = [&](const Answers::Box&) {
+    handledBeforePort = handled;
+    paused = plat::GetTickCount() - start;
+  };
+  answers.QueueBoxAnswers({plat::IDABORT});
+  EXPECT_EQ(app.ConnectEquipment(), -1);
+  EXPECT_FALSE(handledBeforePort);
+  EXPECT_GE(paused, 3000u);
+  plat::PumpPending();
+  EXPECT_TRUE(handled);
 }
 
 TEST_F(Connect, MissingPortSettingMeansUsb) {
