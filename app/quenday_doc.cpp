@@ -67,7 +67,11 @@ CQuendayDoc::~CQuendayDoc() {
     plat::WriteProfileString(std::string_view(appsec::kConfiguration), std::string_view("ModelName"),
                              std::string_view(model));
   }
-  // The models go in the order they were made, the main unit first.
+  // The models go in the table's delete order, the main unit first (the PC
+  // function after the music library and the web radio), then any other in
+  // the order it was made.
+  if (const CPartRegistry* parts = Parts())
+    for (const SourceRow* row : parts->Sources().InDeleteOrder()) m_models.erase(row->id);
   for (SourceId id : m_created) m_models.erase(id);
   m_models.clear();
   m_created.clear();

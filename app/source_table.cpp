@@ -165,20 +165,21 @@ constexpr int kWordPc = 8;
 // last.
 // clang-format off
 constexpr SourceRow kRows[] = {
+  // (the last column: the delete order)
   // id                        name        slot                address             presence                                      capability  hint category                   database        doc model                       create start route  start failure  companion  disc unit borrows db view  edits digits  panes  own step  removable  pc search  records  files  changer  pc input
-  {SourceId::kMainUnit,     "main",     slot::kNone,        unit::kMainUnit,     0,                                          0,         hint::kCategoryAll, docdb::kNone,         kNoModel,                       1,  0,  1,  kAbort,  kNoCompanion,                         Rules{}, false,             WindowKind::kNone, 0, false, false, PaneView::kDevice, false, 0, kNoPanes, false, false, false, false, false, false, false},
-  {SourceId::kCdChanger,    "cd",       slot::kCd,          unit::kCdChanger,    presence::kCdChanger,                       0,         hint::kCategoryCdChanger, docdb::kCd,   Model(DocModel::kCdChanger),    2,  1,  2,  kAbort,  kNoCompanion,                         CdRules(), true,           kSrcWin, kWordFunction, true,  false, PaneView::kDevice, false, 2, kCdPanes, false, true,  false, false, false, true,  false},
-  {SourceId::kDvdChanger,   "dvd",      slot::kDvdChanger,  unit::kDvdChanger,   presence::kDvdChanger,                      0,         hint::kCategoryDvdChanger, docdb::kCd,   Model(DocModel::kDvdChanger),   3,  2,  3,  kAbort,  kNoCompanion,                         DvdRules(), true,          kSrcWin, kWordFunction, true,  true,  PaneView::kDevice, false, 2, kDvdPanes, false, true,  false, false, false, true,  false},
-  {SourceId::kMdA,          "md-a",     slot::kMd,          unit::kMdA,          presence::kMdA,                             0,         hint::kCategoryMdA, docdb::kMdA,  Model(DocModel::kMdA),          4,  3,  6,  kAbort,  kNoCompanion,                         MdRules(), true,           kSrcWin, kWordFunction, true,  false, PaneView::kDevice, true,  3, kMdPanes, false, true,  false, true,  false, false, false},
-  {SourceId::kMdB,          "md-b",     slot::kNone,        unit::kMdB,          presence::kMdB,                             0,         hint::kCategoryMdB, docdb::kMdB,          Model(DocModel::kMdB),          5,  4,  7,  kAbort,  kNoCompanion,                         Rules{}, false,             WindowKind::kNone, 0, false, false, PaneView::kDevice, false, 0, kNoPanes, false, false, false, false, false, false, false},
-  {SourceId::kTuner,        "tuner",    slot::kTuner,       unit::kTuner,        presence::kTuner,                           0,         hint::kCategoryTuner, docdb::kNone, kNoModel,                       6,  5,  12, kAbort,  Companion::kStationDatabaseAfterStart, TunerRules(), false,        kSrcWin, kWordFunction, false, false, PaneView::kDevice, false, 0, kTunerPanes, true,  false, false, false, false, false, false},
-  {SourceId::kPcCd,         "pccd",     slot::kPcCd,        unit::kPcCd,         0,                                          kCapPcCd,  hint::kCategoryPcCd, docdb::kPcCd, Model(DocModel::kPcCd),         7,  6,  5,  kDrop,   kNoCompanion,                         PcCdRules(), true,         kSrcWin, kWordFunction, true,  false, PaneView::kDevice, false, 2, kPcCdPanes, false, true,  true,  false, false, false, true},
-  {SourceId::kAudioFiles,   "files",    slot::kAudioFile,   unit::kPcFiles,      0,                                          0,         hint::kCategoryAudioFiles, docdb::kAudioFiles, Model(DocModel::kAudioFiles), 8, 7, 4, kIgnore, kNoCompanion,                      AudioFileRules(), true,    kSrcWin, kWordFiles, false, false, PaneView::kFiles, true,  2, kAudioFilePanes, false, false, true,  false, true,  false, true},
-  {SourceId::kPcFunction,   "pcfunc",   slot::kNone,        unit::kPcFunction,   0,                                          0,         hint::kCategoryPcLibrary, docdb::kNone, kNoModel,                       9,  8,  9,  kIgnore, kNoCompanion,                         Rules{}, false,             WindowKind::kNone, 0, false, false, PaneView::kDevice, false, 0, kNoPanes, false, false, false, false, false, false, false},
-  {SourceId::kMusicLibrary, "library",  slot::kMusicLibrary, unit::kMusicLibrary, 0,                                         0,         hint::kCategoryMusicLibrary, docdb::kMusicLibrary, Model(DocModel::kMusicLibrary), 10, 9, 10, kIgnore, kNoCompanion,          MusicLibraryRules(), false, kSrcWin, kWordPc, false, false, PaneView::kPcSide, true,  2, kMusicLibraryPanes, false, false, true,  false, true,  false, false},
-  {SourceId::kWebRadio,     "webradio", slot::kWebRadio,    0,                   0,                                          0,         hint::kCategoryWebRadio, docdb::kNone, Model(DocModel::kWebRadio),     11, 10, 11, kIgnore, Companion::kWebStationsBefore,      WebRadioRules(), false,     kSrcWin, kWordPc, false, false, PaneView::kPcSide, false, 0, kWebRadioPanes, false, false, false, false, false, false, false},
-  {SourceId::kPcLibrary,    "pclib",    slot::kPcLibrary,   0,                   0,                                          0,         hint::kCategoryPcLibrary, docdb::kNone, kNoModel,                       0,  0,  0,  kIgnore, kNoCompanion,                         PcLibraryRules(), false,    kSrcWin, kWordPc, false, false, PaneView::kPcSide, false, 0, kNoPanes, false, false, false, false, false, false, false},
-  {SourceId::kHdUnit,       "hd",       slot::kHd,          unit::kHdUnit,       presence::kHdUnit,                          0,         hint::kCategoryHdUnit, docdb::kNone, Model(DocModel::kHdUnit),       12, 11, 8,  kIgnore, kNoCompanion,                         HdRules(), false,           kSrcWin, kWordFunction, true,  false, PaneView::kDevice, true,  3, kHdPanes, false, false, false, true,  false, false, false},
+  {SourceId::kMainUnit,     "main",     slot::kNone,        unit::kMainUnit,     0,                                          0,         hint::kCategoryAll, docdb::kNone,         kNoModel,                       1,  0,  1,  kAbort,  kNoCompanion,                         Rules{}, false,             WindowKind::kNone, 0, false, false, PaneView::kDevice, false, 0, kNoPanes, false, false, false, false, false, false, false, 1},
+  {SourceId::kCdChanger,    "cd",       slot::kCd,          unit::kCdChanger,    presence::kCdChanger,                       0,         hint::kCategoryCdChanger, docdb::kCd,   Model(DocModel::kCdChanger),    2,  1,  2,  kAbort,  kNoCompanion,                         CdRules(), true,           kSrcWin, kWordFunction, true,  false, PaneView::kDevice, false, 2, kCdPanes, false, true,  false, false, false, true,  false, 2},
+  {SourceId::kDvdChanger,   "dvd",      slot::kDvdChanger,  unit::kDvdChanger,   presence::kDvdChanger,                      0,         hint::kCategoryDvdChanger, docdb::kCd,   Model(DocModel::kDvdChanger),   3,  2,  3,  kAbort,  kNoCompanion,                         DvdRules(), true,          kSrcWin, kWordFunction, true,  true,  PaneView::kDevice, false, 2, kDvdPanes, false, true,  false, false, false, true,  false, 3},
+  {SourceId::kMdA,          "md-a",     slot::kMd,          unit::kMdA,          presence::kMdA,                             0,         hint::kCategoryMdA, docdb::kMdA,  Model(DocModel::kMdA),          4,  3,  6,  kAbort,  kNoCompanion,                         MdRules(), true,           kSrcWin, kWordFunction, true,  false, PaneView::kDevice, true,  3, kMdPanes, false, true,  false, true,  false, false, false, 4},
+  {SourceId::kMdB,          "md-b",     slot::kNone,        unit::kMdB,          presence::kMdB,                             0,         hint::kCategoryMdB, docdb::kMdB,          Model(DocModel::kMdB),          5,  4,  7,  kAbort,  kNoCompanion,                         Rules{}, false,             WindowKind::kNone, 0, false, false, PaneView::kDevice, false, 0, kNoPanes, false, false, false, false, false, false, false, 5},
+  {SourceId::kTuner,        "tuner",    slot::kTuner,       unit::kTuner,        presence::kTuner,                           0,         hint::kCategoryTuner, docdb::kNone, kNoModel,                       6,  5,  12, kAbort,  Companion::kStationDatabaseAfterStart, TunerRules(), false,        kSrcWin, kWordFunction, false, false, PaneView::kDevice, false, 0, kTunerPanes, true,  false, false, false, false, false, false, 6},
+  {SourceId::kPcCd,         "pccd",     slot::kPcCd,        unit::kPcCd,         0,                                          kCapPcCd,  hint::kCategoryPcCd, docdb::kPcCd, Model(DocModel::kPcCd),         7,  6,  5,  kDrop,   kNoCompanion,                         PcCdRules(), true,         kSrcWin, kWordFunction, true,  false, PaneView::kDevice, false, 2, kPcCdPanes, false, true,  true,  false, false, false, true, 7},
+  {SourceId::kAudioFiles,   "files",    slot::kAudioFile,   unit::kPcFiles,      0,                                          0,         hint::kCategoryAudioFiles, docdb::kAudioFiles, Model(DocModel::kAudioFiles), 8, 7, 4, kIgnore, kNoCompanion,                      AudioFileRules(), true,    kSrcWin, kWordFiles, false, false, PaneView::kFiles, true,  2, kAudioFilePanes, false, false, true,  false, true,  false, true, 8},
+  {SourceId::kPcFunction,   "pcfunc",   slot::kNone,        unit::kPcFunction,   0,                                          0,         hint::kCategoryPcLibrary, docdb::kNone, kNoModel,                       9,  8,  9,  kIgnore, kNoCompanion,                         Rules{}, false,             WindowKind::kNone, 0, false, false, PaneView::kDevice, false, 0, kNoPanes, false, false, false, false, false, false, false, 11},
+  {SourceId::kMusicLibrary, "library",  slot::kMusicLibrary, unit::kMusicLibrary, 0,                                         0,         hint::kCategoryMusicLibrary, docdb::kMusicLibrary, Model(DocModel::kMusicLibrary), 10, 9, 10, kIgnore, kNoCompanion,          MusicLibraryRules(), false, kSrcWin, kWordPc, false, false, PaneView::kPcSide, true,  2, kMusicLibraryPanes, false, false, true,  false, true,  false, false, 9},
+  {SourceId::kWebRadio,     "webradio", slot::kWebRadio,    0,                   0,                                          0,         hint::kCategoryWebRadio, docdb::kNone, Model(DocModel::kWebRadio),     11, 10, 11, kIgnore, Companion::kWebStationsBefore,      WebRadioRules(), false,     kSrcWin, kWordPc, false, false, PaneView::kPcSide, false, 0, kWebRadioPanes, false, false, false, false, false, false, false, 10},
+  {SourceId::kPcLibrary,    "pclib",    slot::kPcLibrary,   0,                   0,                                          0,         hint::kCategoryPcLibrary, docdb::kNone, kNoModel,                       0,  0,  0,  kIgnore, kNoCompanion,                         PcLibraryRules(), false,    kSrcWin, kWordPc, false, false, PaneView::kPcSide, false, 0, kNoPanes, false, false, false, false, false, false, false, 0},
+  {SourceId::kHdUnit,       "hd",       slot::kHd,          unit::kHdUnit,       presence::kHdUnit,                          0,         hint::kCategoryHdUnit, docdb::kNone, Model(DocModel::kHdUnit),       12, 11, 8,  kIgnore, kNoCompanion,                         HdRules(), false,           kSrcWin, kWordFunction, true,  false, PaneView::kDevice, true,  3, kHdPanes, false, false, false, true,  false, false, false, 12},
 };
 // clang-format on
 
@@ -210,19 +211,21 @@ constexpr bool IsPermutation(int SourceRow::*order) {
 static_assert(IsPermutation(&SourceRow::createOrder), "creation order: 1..n, each once");
 static_assert(IsPermutation(&SourceRow::startOrder), "start order: 1..n, each once");
 static_assert(IsPermutation(&SourceRow::routeOrder), "route order: 1..n, each once");
+static_assert(IsPermutation(&SourceRow::deleteOrder), "delete order: 1..n, each once");
 
 // A row with a model is created and offered the reports; a row without one
 // (a function another model drives) is neither.
 constexpr bool ModelsCreatedAndRouted() {
   for (const SourceRow& r : kRows)
-    if ((r.createOrder == 0) != (r.routeOrder == 0)) return false;
+    if ((r.createOrder == 0) != (r.routeOrder == 0) || (r.createOrder == 0) != (r.deleteOrder == 0)) return false;
   return true;
 }
-static_assert(ModelsCreatedAndRouted(), "a model is created and offered the reports");
+static_assert(ModelsCreatedAndRouted(), "a model is created, offered the reports and deleted");
 
 // The main unit identifies the system: created and offered reports first,
 // started on its own before the rest.
-static_assert(kRows[0].createOrder == 1 && kRows[0].routeOrder == 1 && kRows[0].startOrder == 0,
+static_assert(kRows[0].createOrder == 1 && kRows[0].routeOrder == 1 && kRows[0].startOrder == 0 &&
+                  kRows[0].deleteOrder == 1,
               "the main unit comes first");
 
 constexpr bool SlotsOnce() {
@@ -447,6 +450,7 @@ bool CSourceTable::AddRow(const SourceRow& row) {
     if ((row.createOrder != 0 && r.createOrder == row.createOrder) ||
         (row.startOrder != 0 && r.startOrder == row.startOrder) ||
         (row.routeOrder != 0 && r.routeOrder == row.routeOrder) ||
+        (row.deleteOrder != 0 && r.deleteOrder == row.deleteOrder) ||
         (row.slot != slot::kNone && r.slot == row.slot))
       return false;
   }
@@ -484,3 +488,4 @@ std::vector<const SourceRow*> CSourceTable::Ordered(int SourceRow::*order) const
 std::vector<const SourceRow*> CSourceTable::InCreateOrder() const { return Ordered(&SourceRow::createOrder); }
 std::vector<const SourceRow*> CSourceTable::InStartOrder() const { return Ordered(&SourceRow::startOrder); }
 std::vector<const SourceRow*> CSourceTable::InRouteOrder() const { return Ordered(&SourceRow::routeOrder); }
+std::vector<const SourceRow*> CSourceTable::InDeleteOrder() const { return Ordered(&SourceRow::deleteOrder); }

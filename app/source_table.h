@@ -235,6 +235,9 @@ struct SourceRow {
   // Played on the PC and heard on the stereo through a function code the
   // main unit associates with it (which it may lack).
   bool pcInput = false;
+  // Its place (from 1) among the models the document deletes at its end;
+  // 0: after those, in the order they were made.
+  int deleteOrder = 0;
 };
 
 // True for a number the main unit gives a function (even one without a row
@@ -280,6 +283,7 @@ class CSourceTable {
   std::vector<const SourceRow*> InCreateOrder() const;
   std::vector<const SourceRow*> InStartOrder() const;
   std::vector<const SourceRow*> InRouteOrder() const;
+  std::vector<const SourceRow*> InDeleteOrder() const;
   const std::vector<SourceRow>& Rows() const { return m_rows; }
 
  private:

@@ -150,11 +150,17 @@ class FakeRecJob : public CAppRecJob {
   std::vector<CDiscDeck*> attached;
 };
 
-// A PC-side deck that only records its start and its stops.
+// A PC-side deck that only records its start and its stops (and, given a
+// list, its deletion).
 class FakeDeck : public CDiscDeck {
  public:
-  FakeDeck(int address, CUnitDocument* doc, std::vector<std::string>* log, std::string name, int refresh = 0)
-      : CDiscDeck(address, nullptr, doc, nullptr, nullptr), m_log(log), m_name(std::move(name)), m_refresh(refresh) {}
+  FakeDeck(int address, CUnitDocument* doc, std::vector<std::string>* log, std::string name, int refresh = 0,
+           std::vector<std::string>* deletions = nullptr)
+      : CDiscDeck(address, nullptr, doc, nullptr, nullptr), m_log(log), m_name(std::move(name)), m_refresh(refresh),
+        m_deletions(deletions) {}
+  ~FakeDeck() override {
+    if (m_deletions != nullptr) m_deletions->push_back(m_name);
+  }
   int Refresh() override {
     m_log->push_back("start " + m_name);
     return m_refresh;
@@ -168,6 +174,20 @@ class FakeDeck : public CDiscDeck {
   std::vector<std::string>* m_log;
   std::string m_name;
   int m_refresh;
+  std::vector<std::string>* m_deletions;
+};
+
+// The PC function: a plain model that, given a list, records its deletion.
+class FakePcFunction : public CUnitComponent {
+ public:
+  FakePcFunction(CUnitDocument* doc, std::vector<std::string>* deletions)
+      : CUnitComponent(0, nullptr, doc), m_deletions(deletions) {}
+  ~FakePcFunction() override {
+    if (m_deletions != nullptr) m_deletions->push_back("pcfunction");
+  }
+
+ private:
+  std::vector<std::string>* m_deletions;
 };
 
 class FakeCddb : public CCddbManagerApi {
@@ -204,6 +224,7 @@ class FakeFactory : public testparts::NeighbourFactory {
   CClipWinApi* NewClipWindow() override { return Keep(new FakeClipWin, &clipWins); }
   CClipViewerApi* NewClipViewer() override { return Keep(new FakeClipViewer, &clipViewers); }
 
+  std::vector<std::string>* Deletions() { return logDeletions ? &deleted : nullptr; }
   std::unique_ptr<CAppRecJob> NewRecJob(CSystemUnit*, int kind) override {
     auto job = std::make_unique<FakeRecJob>(kind);
     recJob = job.get();
@@ -213,21 +234,21 @@ class FakeFactory : public testparts::NeighbourFactory {
   std::unique_ptr<CDiscDeck> NewPcCdDeck(CCommDriver*, CUnitDocument* doc, CSystemUnit*, CDiscDatabase*,
                                          plat::HWND) override {
     log.push_back("new pccd");
-    return std::make_unique<FakeDeck>(0x30, doc, &log, "pccd", pcCdRefresh);
+    return std::make_unique<FakeDeck>(0x30, doc, &log, "pccd", pcCdRefresh, Deletions());
   }
   std::unique_ptr<CDiscDeck> NewAudioFileDeck(CCommDriver*, CUnitDocument* doc, CSystemUnit*, CDiscDatabase*,
                                               plat::HWND) override {
     log.push_back("new files");
-    return std::make_unique<FakeDeck>(0x31, doc, &log, "files");
+    return std::make_unique<FakeDeck>(0x31, doc, &log, "files", 0, Deletions());
   }
   std::unique_ptr<CUnitComponent> NewPcFunction(CCommDriver*, CUnitDocument* doc, CSystemUnit*) override {
     log.push_back("new pcfunction");
-    return std::make_unique<CUnitComponent>(0, nullptr, doc);
+    return std::make_unique<FakePcFunction>(doc, Deletions());
   }
   std::unique_ptr<CDiscDeck> NewMusicLibDeck(CCommDriver*, CUnitDocument* doc, CSystemUnit*, CDiscDatabase*,
                                              plat::HWND) override {
     log.push_back("new musiclib");
-    return std::make_unique<FakeDeck>(0x32, doc, &log, "musiclib");
+    return std::make_unique<FakeDeck>(0x32, doc, &log, "musiclib", 0, Deletions());
   }
   std::unique_ptr<CWebRadioStationListApi> NewWebRadioStationList() override {
     log.push_back("new stations");
@@ -236,12 +257,12 @@ class FakeFactory : public testparts::NeighbourFactory {
   std::unique_ptr<CDiscDeck> NewWebRadioDeck(CCommDriver*, CUnitDocument* doc, CSystemUnit*,
                                              CWebRadioStationListApi* stations, plat::HWND) override {
     log.push_back(std::string("new webradio") + (stations != nullptr ? " with stations" : ""));
-    return std::make_unique<FakeDeck>(0x31, doc, &log, "webradio");
+    return std::make_unique<FakeDeck>(0x31, doc, &log, "webradio", 0, Deletions());
   }
   std::unique_ptr<CDiscDeck> NewHdDeck(CCommDriver*, CUnitDocument* doc, plat::HWND, CSystemUnit*,
                                        CAppRecJob*) override {
     log.push_back("new hd");
-    return std::make_unique<FakeDeck>(0x60, doc, &log, "hd");
+    return std::make_unique<FakeDeck>(0x60, doc, &log, "hd", 0, Deletions());
   }
   std::unique_ptr<CStationDatabaseApi> NewStationDatabase(CTuner*) override {
     log.push_back("new stationdb");
@@ -255,6 +276,10 @@ class FakeFactory : public testparts::NeighbourFactory {
   }
 
   std::vector<std::string> log;
+  // The models made while it is set record their deletion in `deleted`
+  // (the factory must then outlive them).
+  bool logDeletions = false;
+  std::vector<std::string> deleted;
   std::vector<plat::HWND> frames;
   std::vector<FakeDiscWin*> discWins;
   std::vector<FakeTimerWin*> timerWins;

@@ -96,6 +96,15 @@ TEST_F(Document, NoEquipmentCreatesThePcSideModelsInOrder) {
   EXPECT_FALSE(plat::FileExists(folder + "cd.2db"));
 }
 
+// The document's end deletes the PC-side models in their order: the PC
+// function after the music library and the web radio.
+TEST_F(Document, DestructionDeletesTheModelsInTheirOrder) {
+  factory.logDeletions = true;
+  ASSERT_EQ(doc->CreateComponents(), 0);
+  doc.reset();
+  EXPECT_EQ(factory.deleted, (std::vector<std::string>{"pccd", "files", "musiclib", "webradio", "pcfunction"}));
+}
+
 TEST_F(Document, WithoutNeighboursOnlyTheMainUnitExists) {
   testparts::SetNeighbours(app, nullptr);
   ASSERT_EQ(doc->CreateComponents(), 0);
