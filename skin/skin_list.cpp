@@ -48,10 +48,11 @@ void Text(Dc& dc, const std::string& text, RECT rc, UINT flags, COLORREF fg, COL
 // A title line's text: inside the line by one pixel at the left and two at
 // the right and the top (the bottom stays); one line, vertically centred,
 // tabs four characters wide; a user's title longer than its line ends in an
-// ellipsis, as in the trees. Its glyphs may use the whole line as filled (a
-// pixel below the line's rectangle): an accented capital ("Ü", "Å") rises a
-// pixel over the text's place and an underscore sits a pixel under it, and
-// both stay whole.
+// ellipsis, as in the trees (the picture layout's first line is cut at the
+// line's end instead). Its glyphs may use the whole line as filled (a pixel
+// below the line's rectangle): an accented capital ("Ü", "Å") rises a pixel
+// over the text's place and an underscore sits a pixel under it, and both
+// stay whole.
 constexpr UINT kTitleLineFlags =
     DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_END_ELLIPSIS | DT_EXPANDTABS | DT_NOCLIP;
 
@@ -63,10 +64,12 @@ RECT TitleTextBox(RECT line) {
   return line;
 }
 
-void TitleLineText(Dc& dc, const std::string& text, RECT line, COLORREF fg, COLORREF bg, int leftMargin) {
+void TitleLineText(Dc& dc, const std::string& text, RECT line, COLORREF fg, COLORREF bg, int leftMargin,
+                   bool ellipsis = true) {
   DcKeep keep(dc);
   dc.IntersectClipRect(RECT{line.left, line.top, line.right, line.bottom + 1});
-  Text(dc, text, TitleTextBox(line), kTitleLineFlags, fg, bg, 4, leftMargin);
+  const UINT flags = ellipsis ? kTitleLineFlags : kTitleLineFlags & ~DT_END_ELLIPSIS;
+  Text(dc, text, TitleTextBox(line), flags, fg, bg, 4, leftMargin);
 }
 
 // Whether TitleLineText shows the whole text in the line: no ellipsis,
@@ -771,10 +774,10 @@ void CSkinListBase::DrawTitleCell(Dc& dc, int row, RECT r) {
     Fill(dc, RECT{line2.left, line2.bottom + 2, line2.right, line2.bottom + 4}, c.frame);
   }
   const COLORREF fg = GetTextColour(index, row);
-  // The picture layout's first line (an album's or a disc's title) ends in
-  // an ellipsis like the second.
+  // The first line (an album's or a disc's title) is cut at the line's end,
+  // without an ellipsis; the second ends in one.
   if (editLine != 0) {
-    TitleLineText(dc, first, line1, fg, c.back, 1);
+    TitleLineText(dc, first, line1, fg, c.back, 1, false);
   }
   if (two && editLine != 1) {
     TitleLineText(dc, second, line2, fg, c.back, 0);

@@ -183,6 +183,21 @@ TEST_F(ListEdit, EnterUpAndDownMoveTheEditBetweenCells) {
   }
 }
 
+// Moving on to a cell that opens no box (the list answers no edit for it)
+// ends the edit there: no row stays marked as edited without a box.
+TEST_F(ListEdit, MovingOnToACellThatOpensNoBoxEndsTheEdit) {
+  for (const int vk : {VK_RETURN, VK_UP}) {
+    Open(4);
+    list->editKind = 0;
+    list->BeginEdit(2, 0, 2);
+    ASSERT_NE(Box(), nullptr);
+    Key(vk);
+    EXPECT_EQ(Box(), nullptr) << vk;
+    EXPECT_EQ(list->GetEditRow(), 0) << vk;
+    EXPECT_EQ(list->GetEditLine(), -1) << vk;
+  }
+}
+
 TEST_F(ListEdit, TwoLineEditsWriteTheirOwnLine) {
   Open(4, listmode::kTitleFile);
   list->BeginEdit(2, 1, 2);
@@ -365,6 +380,25 @@ TEST_F(ListEdit, ScrollingKeepsTheBoxOnItsRow) {
   EXPECT_EQ(box.top - win.top, (30 - first - 2) * 16 + 1);
   list->ScrollTo(1, true);
   EXPECT_FALSE(IsWindowVisible(Box())) << "its row scrolled out";
+}
+
+// After a scroll the box keeps the place on its row and the height it
+// opened with, which a title's accents and descenders need (screenshot).
+TEST_F(ListEdit, AfterAScrollTheBoxKeepsItsHeight) {
+  Open(40);
+  list->rows[29].title = "\xC5ngstr\xF6m jumps_gy";  // in the code page
+  list->BeginEdit(30, 0, 2);
+  RECT opened;
+  GetWindowRect(Box(), &opened);
+  test::Wheel(view.GetSafeHwnd(), 100, 50, -120);
+  RECT scrolled;
+  GetWindowRect(Box(), &scrolled);
+  EXPECT_EQ(scrolled.top, opened.top - 2 * 16);
+  EXPECT_EQ(scrolled.Height(), opened.Height());
+  UpdateWindow(view.GetSafeHwnd());
+  skintest::Drain();
+  test::Snapshot(view.GetSafeHwnd(), skintest::OutPath("list_edit_after_scroll.png"));
+  list->CloseEditBox();
 }
 
 namespace {

@@ -279,6 +279,67 @@ TEST_F(SkinList, PictureLayoutDrawsNumberAndDefaultPicture) {
   EXPECT_EQ(c.At(40, 5), col.back) << "the title cell";
 }
 
+namespace {
+
+// The picture layout's lists answer their title texts for DrawTitleCell.
+class PictureList : public MemoryList {
+ public:
+  using MemoryList::MemoryList;
+  void GetTitleTexts(int row, std::string* first, std::string* second) override { GetRowTexts(row, first, second); }
+};
+
+}  // namespace
+
+// The picture layout's title cell: a first line longer than the cell (an
+// album's title) is cut at the line's end without an ellipsis, a second
+// line ends in one.
+TEST_F(SkinList, PictureTitleCellCutsItsFirstLineWithoutAnEllipsis) {
+  auto pictures = std::make_unique<PictureList>(&view, &view.back.dc, 2);
+  ASSERT_TRUE(view.Open());
+  pictures->SetListRect(0, 0, 300, 200);
+  pictures->SetModeWord(listmode::kTitleFile);
+  pictures->SetPictureLayout(1);
+  pictures->Initialize();
+  const std::string title = "Nocturnes for Small Rooms and Long Evenings at the Edge of Town";
+  pictures->rows[0].title = title;
+  pictures->rows[0].file = title;
+  const ListColours& col = CSkinListBase::kColours[0];
+  const RECT row{0, 0, 284, 31};
+  Canvas drawn(300, 40);
+  drawn.dc.SelectFont(pictures->GetRowFont());
+  pictures->DrawTitleCell(drawn.dc, 1, row);
+  // The lines of the title cell (57..277): 0..13 and 15..28, their texts a
+  // pixel inside at the left and two at the right and the top.
+  auto line = [&](const RECT& l, int margin, bool ellipsis) {
+    Canvas c(300, 40);
+    c.dc.SelectFont(pictures->GetRowFont());
+    c.dc.FillSolidRect(RECT{l.left, l.top, l.right, l.top + 14}, col.back);
+    c.dc.IntersectClipRect(RECT{l.left, l.top, l.right, l.bottom + 1});
+    c.dc.SetTextColor(col.text);
+    c.dc.SetBkColor(col.back);
+    c.dc.SetBkMode(OPAQUE);
+    RECT box{l.left + 1, l.top + 2, l.right - 2, l.bottom};
+    DrawTextParams p;
+    p.iTabLength = 4;
+    p.iLeftMargin = margin;
+    c.dc.DrawTextEx(title, &box,
+                    DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_EXPANDTABS | DT_NOCLIP |
+                        (ellipsis ? DT_END_ELLIPSIS : 0u),
+                    &p);
+    return c;
+  };
+  auto differs = [&](const Canvas& c, const RECT& l) {
+    int diff = 0;
+    for (int y = l.top + 2; y <= l.bottom; ++y)
+      for (int x = l.left; x < l.right; ++x) diff += drawn.At(x, y) != c.At(x, y);
+    return diff;
+  };
+  const RECT first{57, 0, 277, 13}, second{57, 15, 277, 28};
+  EXPECT_EQ(differs(line(first, 1, false), first), 0) << "the first line cut at its end";
+  EXPECT_NE(differs(line(first, 1, true), first), 0) << "no ellipsis on the first line";
+  EXPECT_EQ(differs(line(second, 0, true), second), 0) << "the second line ends in an ellipsis";
+}
+
 // The picture layout's title cell in two lines: a line being edited keeps
 // only its top band (2 pixels) and its bottom band (1 pixel for the first
 // line, 2 for the second), the edit box covering the rest; the frame colour
