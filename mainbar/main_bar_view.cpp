@@ -345,7 +345,8 @@ CDiscDeck* CQuendayView::GetCurrentSource() const { return SourceDeviceOf(GetCur
 RECT CQuendayView::ElementRect(int element, int w, const bar::Rules& rules) {
   switch (element) {
     // Four pixels wider than the layout's 152 at the right, into the gap
-    // before the disc display: the longest names ("OPTICAL1 IN") then end
+    // before the disc display: the longest names ("OPTICAL1 IN", 67 pixels
+    // in Arial 12 from 25 pixels in; "ANALOG1 IN", "PC LIBRARY") then end
     // before the display's frame instead of running under it.
     case kElFunction: return RECT{61, 6, 156, 26};
     case kElClose: return RECT{w - 19, 5, w - 9, 15};
