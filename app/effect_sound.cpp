@@ -4,6 +4,7 @@
 // timer runs only while a loop channel holds a sound, as a tick without one
 // does nothing, so that the idle program is not woken for it.
 #include "app/quenday_app.h"
+#include "platform/core/trace.h"
 #include "platform/ui/app.h"
 #include "platform/ui/sound.h"
 
@@ -54,6 +55,7 @@ int CQuendayApp::PlayEffectSound(int index, int loop, int wait) {
   plat::PlaySound(0, plat::SND_PURGE);
   const int result = plat::PlaySound(id, flags) ? 1 : 0;
   m_bLoopPlaying = 0;
+  plat::Trace("effect sound %d of pattern %d%s", index, m_nEffectPattern, result != 0 ? "" : " not played");
   return result;
 }
 

@@ -382,6 +382,7 @@ void CQuendayApp::SetEffectSoundPattern(int pattern) {
   m_strSoundPath = on ? m_strAppPath + (pattern == 1 ? "Beep1/" : "Beep2/") : std::string();
   m_bEffectOn = on ? 1 : 0;
   m_nEffectPattern = on ? pattern : 0;
+  plat::Trace("effect sounds: pattern %d", m_nEffectPattern);
 }
 
 void CQuendayApp::LoadVersionBlock() { m_strInternalName = appver::kInternalName; }

@@ -490,7 +490,7 @@ void CMainFrame::OnCloseCommand() {
     m_pView->OnExit();
     return;
   }
-  // Without the bar (no equipment) there is nothing to ask.
+  // Without the bar (start-up has not made it yet) there is nothing to ask.
   ExitWithoutPowerOff();
 }
 
@@ -608,12 +608,37 @@ plat::LRESULT CMainFrame::WindowProc(plat::UINT msg, plat::WPARAM wParam, plat::
       if (wParam == 0) return kQueryDeny;
       break;
     case plat::WM_DISPLAYCHANGE:
+      // The screen changed: the bar docks to its work area and lays out
+      // its parts again.
+      if (m_nViewMode == 1) {
+        Dock();
+        if (m_pView) {
+          m_pView->Relayout();
+          plat::InvalidateRect(m_pView.get(), nullptr, true);
+        }
+      }
+      break;
     case plat::WM_SETTINGCHANGE:
-      if (m_nViewMode == 1 && !IsTrayIconInPlace() && (app == nullptr || !app->IsNoConnectedMode())) Dock();
+      // The desktop's settings (its work area among them) changed: the bar
+      // docks again, shows, and lays out its parts, unless it lives in the
+      // tray or the program runs without equipment.
+      if (m_nViewMode == 1 && !IsTrayIconInPlace() && (app == nullptr || !app->IsNoConnectedMode())) {
+        Dock();
+        if (!plat::IsWindowVisible(GetSafeHwnd())) plat::ShowWindow(GetSafeHwnd(), plat::SW_SHOW);
+        if (m_pView) m_pView->Relayout();
+      }
       break;
     case plat::WM_SIZE:
       if (m_nViewMode == 1 && wParam == static_cast<plat::WPARAM>(plat::SIZE_MINIMIZED)) HideSourceWindows();
-      if (m_nViewMode == 1 && wParam != static_cast<plat::WPARAM>(plat::SIZE_MINIMIZED)) Dock();
+      if (m_nViewMode == 1 && wParam != static_cast<plat::WPARAM>(plat::SIZE_MINIMIZED)) {
+        Dock();
+        // The normal bar's place to come back to from the easy bar: where it
+        // docks now, as high as the tool bar makes it.
+        plat::RECT r;
+        plat::GetWindowRect(GetSafeHwnd(), &r);
+        const int height = (app != nullptr && app->m_nToolBar != 0) ? kHeightToolBar : kHeightPlain;
+        m_rcNormal = plat::RECT{r.left, r.top, r.right, r.top + height};
+      }
       if (m_nViewMode == 2 && wParam != static_cast<plat::WPARAM>(plat::SIZE_MINIMIZED)) {
         OnEasySize(plat::LOWORD(static_cast<std::uintptr_t>(lParam)), plat::HIWORD(static_cast<std::uintptr_t>(lParam)));
         break;
@@ -661,7 +686,14 @@ plat::LRESULT CMainFrame::WindowProc(plat::UINT msg, plat::WPARAM wParam, plat::
       const plat::RECT w = plat::GetWorkArea();
       if (pos != nullptr && (pos->flags & plat::SWP_NOSIZE) == 0 && pos->cx >= w.Width() && pos->cy >= w.Height() &&
           !plat::IsRectEmpty(w)) {
-        pos->flags |= plat::SWP_NOMOVE | plat::SWP_NOSIZE;  // maximising is refused
+        // Maximising is refused: the request neither moves nor sizes the
+        // bar, and a maximised placement goes back to normal.
+        pos->flags |= plat::SWP_NOMOVE | plat::SWP_NOSIZE;
+        plat::WindowPlacement placement;
+        if (plat::GetWindowPlacement(GetSafeHwnd(), &placement) && placement.showCmd == plat::SW_SHOWMAXIMIZED) {
+          placement.showCmd = plat::SW_SHOWNORMAL;
+          plat::SetWindowPlacement(GetSafeHwnd(), placement);
+        }
       }
       break;
     }

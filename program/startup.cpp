@@ -237,16 +237,19 @@ int CQuendayMain::InitInstance() {
   m_nLibSound = plat::GetProfileInt(appsec::kSound, "LIBCONT", 0);
   m_nTunerArea = 7;
   if (CSystemUnit* unit = m_pDoc->GetMainUnit()) unit->ReadSetting6B(&m_nTunerArea);
-  // 28. The shared button sheet (the source window's buttons need it also
-  // without the bar), the main bar view over the frame, then the splash goes.
+  // 16, 20, 27 and 28. The shared button sheet, the main bar view over the
+  // frame with its command object and its parts, in every mode: without
+  // equipment the bar is not shown, but the source window's keys and key
+  // sounds still reach it. Then the splash goes.
   CSkinButton::LoadSharedBitmaps();
-  if (!IsNoConnectedMode()) m_pFrame->HostView(m_pDocument.get());
+  m_pFrame->HostView(m_pDocument.get());
   CSplashWnd::HideSplash(this);
   StartEventMode();
   // 29. The user's bar: the easy one when "EasyMode" is 1; otherwise the
   // easy view is made all the same and the normal bar shown (the frame
   // stays on the normal bar where the program has no easy view). Without
-  // equipment the bar is never shown and the source window opens instead.
+  // equipment no bar is ever shown and the frame keeps the normal bar, which
+  // the source window's keys reach (the easy view would take its place).
   m_nEasyMode = plat::GetProfileInt(appsec::kMainBarEasy, "EasyMode", 0);
   if (!IsNoConnectedMode()) {
     if (m_nEasyMode == 1) {

@@ -34,6 +34,8 @@
 #include "res/res.h"
 #include "sim/stereo.h"
 #include "skin/skin_button.h"
+#include "sourcewin/disc_win_base.h"
+#include "sourcewin/sub_window_view.h"
 #include "tests/app/app_test_util.h"
 #include "tests/common/other_user.h"
 #include "tests/frame/program_fixture.h"
@@ -142,6 +144,45 @@ TEST_F(Program, ASecondStartFindsTheLockOfAnotherUsersProgram) {
   EXPECT_EQ(second.GetFrame(), nullptr);
   second.ExitInstance();
   ::unsetenv("TAVREL_MACHINE_DIR");
+}
+
+// A change of the desktop's settings (its work area among them) docks the
+// bar to the area, shows it and lays out its parts at the new width; while
+// the program lives in the tray the bar stays hidden.
+TEST_F(Program, ASettingChangeDocksShowsAndLaysOutTheBar) {
+  ASSERT_EQ(app.InitInstance(), 1);
+  const plat::RECT area = plat::GetWorkArea();
+  const plat::RECT narrower{area.left, area.top, area.right - 200, area.bottom};
+  plat::test::SetWorkArea(narrower);
+  plat::ShowWindow(Hwnd(), plat::SW_HIDE);
+  plat::SendMessage(Hwnd(), plat::WM_SETTINGCHANGE, 0, 0);
+  EXPECT_TRUE(plat::IsWindowVisible(Hwnd()));
+  plat::RECT r;
+  plat::GetWindowRect(Hwnd(), &r);
+  EXPECT_EQ(r.left, narrower.left);
+  EXPECT_EQ(r.right, narrower.right);
+  CQuendayView* view = Frame()->GetView();
+  ASSERT_NE(view, nullptr);
+  EXPECT_EQ(view->GetButton(CQuendayView::kElClose)->GetRect().right, narrower.Width() - 9);
+
+  plat::SendMessage(Hwnd(), appmsg::kPcConnectionMode, 0, 0);
+  ASSERT_TRUE(app.IsTrayIconInPlace());
+  plat::SendMessage(Hwnd(), plat::WM_SETTINGCHANGE, 0, 0);
+  EXPECT_FALSE(plat::IsWindowVisible(Hwnd()));
+  plat::test::SetWorkArea(plat::RECT{});
+}
+
+// The bar's new height (the tool bar shown) is the height the normal bar
+// comes back with from the easy bar.
+TEST_F(Program, TheNormalBarsPlaceFollowsItsNewHeight) {
+  ASSERT_EQ(app.InitInstance(), 1);
+  plat::RECT r;
+  plat::GetWindowRect(Hwnd(), &r);
+  ASSERT_EQ(r.Height(), CMainFrame::kHeightPlain);
+  app.m_nToolBar = 1;
+  plat::SetWindowPos(Hwnd(), nullptr, r.left, r.top, r.Width(), CMainFrame::kHeightToolBar,
+                     plat::SWP_NOZORDER | plat::SWP_NOACTIVATE);
+  EXPECT_EQ(Frame()->m_rcNormal, (plat::RECT{r.left, r.top, r.right, r.top + CMainFrame::kHeightToolBar}));
 }
 
 TEST_F(Program, ADamagedSettingsFileIsToldInTheProgramOnce) {
@@ -559,6 +600,35 @@ TEST_F(Program, IgnoredSilentStereoShowsTheTrayIconWithExitUntilASourceWindowExi
   }
   EXPECT_EQ(app.GetFrame(), nullptr) << "Exit closed the program";
   testparts::SetNeighbours(app, &factory);
+}
+
+// Without equipment the main bar stands behind the hidden frame: Ctrl+Shift+B
+// in the PC-audio window, the one window shown, switches the key sounds on.
+TEST_F(Program, WithoutEquipmentCtrlShiftBInThePcAudioWindowSwitchesTheKeySoundsOn) {
+  watch.reset();
+  stereo.reset();
+  stereo = std::make_unique<sim::Stereo>(*sim::Profile::Find("silent"));
+  ASSERT_FALSE(tavtest::PutOnCom1(*stereo, watch).empty());
+  RegisterSourceWindowParts(app.Parts());
+  answers.QueueBoxAnswers({plat::IDIGNORE, plat::IDOK});
+  ASSERT_EQ(app.InitInstance(), 1);
+  ASSERT_TRUE(app.IsNoConnectedMode());
+  EXPECT_FALSE(plat::IsWindowVisible(Hwnd()));
+  auto* window = dynamic_cast<CDiscWinBase*>(app.GetSourceWindow());
+  ASSERT_NE(window, nullptr);
+  ASSERT_NE(window->GetView(), nullptr);
+  ASSERT_EQ(app.m_nEffectPattern, 0);
+  const plat::HWND v = window->GetView()->GetSafeHwnd();
+  plat::test::KeyDown(plat::VK_CONTROL, v);
+  plat::test::KeyDown(plat::VK_SHIFT, v);
+  plat::test::KeyDown('B', v);
+  plat::test::KeyUp('B', v);
+  plat::test::KeyUp(plat::VK_SHIFT, v);
+  plat::test::KeyUp(plat::VK_CONTROL, v);
+  plat::test::Flush();
+  EXPECT_EQ(app.m_nEffectPattern, 1);
+  EXPECT_EQ(app.m_bEffectOn, 1);
+  app.CloseAllFrames();
 }
 
 // The fixed pause before connecting draws the shared button sheet and its

@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Look through the discs as a new user does: one click on a CD the changer
-holds shows its titles and tracks; a long title ends in an ellipsis, in the
-CD window and in the Disc Library's album list; the MD
+holds shows its titles and tracks; a long title ends in an ellipsis in the
+CD window and in the Disc Library's tree, and the Disc Library's album list
+cuts it at its line's end without one; the MD
 reads as its disc title (never its group notation) in the MD window, the
 Disc Library, the recording window and the easy bar; the MD's
 recording-mode selector reads STEREO and opens its menu; the track menu's
@@ -26,8 +27,9 @@ def source_window(j):
     return j.wait_window(cls="CPCMListView")
 
 
-def no_cut_texts(j, window, what):
-    cut = [t["t"] for t in j.clipped(window)]
+def no_cut_texts(j, window, what, but=()):
+    """No text is cut by its box, but those named."""
+    cut = [t["t"] for t in j.clipped(window) if t["t"] not in but]
     check(cut == [], f"{what}: texts cut by their boxes: {cut}")
 
 
@@ -38,6 +40,16 @@ def ends_in_ellipsis(j, window, what, places=1):
         [t["t"] for t in j.texts(window) if t["t"].startswith(LONG_TITLE[:12])]), f"{what}: the long title")
     cut = [t for t in shown if not (t.endswith("...") or t.endswith("\u2026"))]
     check(cut == [], f"{what}: the long title is cut without an ellipsis: {cut}")
+
+
+def cut_without_ellipsis(j, window, what):
+    """The long title shows whole as a text, cut by the end of its line,
+    without an ellipsis."""
+    cut = j.wait(lambda: [t["t"] for t in j.clipped(window) if t["t"].startswith(LONG_TITLE[:12])],
+                 f"{what}: the long title cut at its line's end")
+    ends = [t for t in cut if t.endswith("...") or t.endswith("\u2026")]
+    check(ends == [], f"{what}: the long title ends in an ellipsis: {ends}")
+    return cut
 
 
 def no_notation(j, window, what):
@@ -254,9 +266,16 @@ def main():
         no_notation(j, sw, "the Disc Library")
         md_rows = lambda: [t for t in j.texts(sw) if t["t"].strip() == "MD"]
         j.wait(lambda: len(md_rows()) == 1, "the Disc Library to list the MD once")
-        # Its album list shortens CD5's long title with an ellipsis.
-        ends_in_ellipsis(j, sw, "the Disc Library's tree and album list", places=2)
-        no_cut_texts(j, sw, "the Disc Library")
+        # Its tree shortens CD5's long title with an ellipsis; its album list
+        # shows the title's first line cut at the line's end, without one.
+        shown = j.wait(lambda: (lambda ts: ts if len(ts) >= 2 else None)(
+            [t["t"] for t in j.texts(sw) if t["t"].startswith(LONG_TITLE[:12])]),
+            "the Disc Library's tree and album list: the long title")
+        shortened = [t for t in shown if t.endswith("...") or t.endswith("\u2026")]
+        check(len(shortened) == 1, f"the Disc Library's tree shortens the long title with an ellipsis: {shown}")
+        cut = cut_without_ellipsis(j, sw, "the Disc Library's album list")
+        check(len(cut) == 1, f"the Disc Library's album list shows the long title once: {cut}")
+        no_cut_texts(j, sw, "the Disc Library", but=cut)
         j.shot("disc library")
 
         # The recording window.

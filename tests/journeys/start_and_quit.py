@@ -4,9 +4,13 @@
 nothing on this desktop to show it: each says so), look at the CD in the
 changer, quit with the bar's close button leaving the stereo on; start
 again, close it with Alt+F4 and think better of it, and quit with Ctrl+C
-while the bar's menu is open."""
+while the bar's menu is open; start once more with the port leading
+nowhere, run without equipment, and switch the key sounds on with
+Ctrl+Shift+B in the source window."""
 import os
+import re
 import shutil
+import wave
 
 from journey import BUILD, Journey, check, run
 
@@ -57,6 +61,60 @@ def close_with_alt_f4(j, bar):
     j.wait_text("Salt Air Sketches", j.current(bar))
 
 
+def quiet_wav(path, seconds=3):
+    """A silent stereo WAV file."""
+    with wave.open(path, "wb") as w:
+        w.setnchannels(2)
+        w.setsampwidth(2)
+        w.setframerate(44100)
+        w.writeframes(b"\0" * 4 * 44100 * seconds)
+
+
+def without_equipment(j):
+    """Started with its port leading nowhere, the program asks what to do;
+    Ignore runs it without equipment, with its source window for the PC's
+    audio alone. There Ctrl+Shift+B switches the key sounds on: once a file
+    is in the album, Ctrl+P plays its key sound as it plays the file."""
+    folder = os.path.join(j.work, "quiet")
+    os.makedirs(folder, exist_ok=True)
+    quiet_wav(os.path.join(folder, "quiet.wav"))
+    j.start_program(env={"TAVREL_COM1": os.path.join(j.home, "no-such-port")})
+    text = j.wait(lambda: j.message_text(), "the question about the equipment", 90)
+    check(text == "Equipment does not respond. Check connection.", f"the program asks about the equipment: {text!r}")
+    j.answer_message("Ignore")
+    text = j.wait(lambda: j.message_text(), "the notice that the program runs on its own")
+    check(text.startswith("The connection with the equipment could not be confirmed."),
+          f"the program says it runs on its own: {text!r}")
+    j.answer_message()
+
+    def started():
+        # Without a CD-ROM drive here the PC CD says so, and the start goes on.
+        if j.message_text() == "Could not find a CD-ROM drive that can be used with Tavrel.":
+            j.answer_message()
+        return re.search(r"^started:", j.log(), re.M)
+    j.wait(started, "the program to start without equipment", 90)
+    window = j.wait_window(cls="CDiscWinBase", title="Tavrel")
+    check(j.window(cls="CQuendayView") is None, "without equipment the main bar does not show")
+    j.shot("without equipment")
+    # A file in the album.
+    sw = j.wait_window(cls="CDiscView")
+    album = max((t for t in j.texts(sw) if t["t"] == "My Album"), key=lambda t: t["y"])
+    j.click(*j.centre(album))
+    j.click_tip("File registration button", window=sw)
+    j.enter_file_name(folder)
+    j.wait(lambda: any(w["t"] == folder for w in j.widgets("combo")), "the picker in the folder")
+    j.enter_file_name('"quiet.wav"')
+    j.wait_text("01", sw)
+    j.click_text("01", sw)
+    j.wait(lambda: j.current(window)["active"], "the source window to be active")
+    j.key("ctrl+shift+b")
+    j.wait_log(r"^effect sounds: pattern 1$", "Ctrl+Shift+B to switch the key sounds on")
+    j.key("ctrl+p")
+    j.wait_log(r"^effect sound 3 of pattern 1$", "Ctrl+P to play its key sound")
+    j.shot("key sounds on")
+    j.quit_program()
+
+
 def main():
     with Journey("start_and_quit", env={"BROWSER": "", "DEFAULT_BROWSER": ""}) as j:
         j.start()
@@ -98,6 +156,7 @@ def main():
         j.wait_menu_item("Exit")
         j.shot("menu open at ctrl+c")
         j.quit_program()
+        without_equipment(j)
 
 
 run(main)
