@@ -41,17 +41,17 @@ import -window root -crop "1280x68+0+0" "$out/pccd_bar_xvfb.png" && echo "screen
 # Option, then its PC CD page.
 xdotool mousemove 1185 48 click 1
 dialog=""
-option_dialog() { dialog=$(xwininfo -root -tree | awk '/ 455x350\+/ {print $1; exit}'); [ -n "$dialog" ]; }
+option_dialog() { dialog=$(xwininfo -root -tree | awk '/ 455x344\+/ {print $1; exit}'); [ -n "$dialog" ]; }
 wait_until "option dialog" option_dialog || ok=0
 if [ -n "$dialog" ]; then
   info=$(xwininfo -id "$dialog")
   x=$(get 'Absolute upper-left X') y=$(get 'Absolute upper-left Y')
   xdotool mousemove $((x + 325)) $((y + 56)) click 1
   wait_until "PC CD page naming the drive" screen_shows '"t":"CD-ROM(' || ok=0
-  import -window root -crop "455x350+$x+$y" "$out/pccd_option_page_xvfb.png" && echo "screenshot: $out/pccd_option_page_xvfb.png"
+  import -window root -crop "455x344+$x+$y" "$out/pccd_option_page_xvfb.png" && echo "screenshot: $out/pccd_option_page_xvfb.png"
   # Cancel.
   xdotool mousemove $((x + 384)) $((y + 313)) click 1
-  option_closed() { ! xwininfo -root -tree | grep -q " 455x350+"; }
+  option_closed() { ! xwininfo -root -tree | grep -q " 455x344+"; }
   wait_until "closing of the option dialog" option_closed || ok=0
 fi
 [ "$ok" = 1 ] || tail -20 "$work/app.err"
