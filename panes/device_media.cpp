@@ -761,11 +761,12 @@ void CDeviceMedia::OnLButtonDblClk(int x, int y, UINT flags) {
     if (entry.sourceType == slot::kHd) {
       if (auto* hd = dynamic_cast<CHdUnitApi*>(deck)) hd->SelectAlbum(entry.item);
     } else if (deck->GetPlayState() == 17) {
-      deck->PlayDisc(disc, 1);
+      deck->PlayDisc(entry.item, 1);
     } else if (deck->GetPlayState() == 18) {
-      deck->PauseAt(disc, 1);
+      deck->PauseAt(entry.item, 1);
     } else {
-      deck->PlayDisc(disc, 0);
+      // The whole item: a DVD title's row plays that title of its disc.
+      deck->PlayDisc(entry.item, 0);
     }
     RedrawRow(GetNodeRow(node));
     return;

@@ -218,6 +218,20 @@ TEST(DeviceMedia, ClickSelectsADiscAndDoubleClickPlaysIt) {
   EXPECT_TRUE(rig.bar.Received().empty());
 }
 
+// A double click on a title row of a DVD that is not the current disc plays
+// that title of that disc, not the disc from its start.
+TEST(DeviceMedia, DoubleClickOnADvdTitlePlaysThatTitle) {
+  DeviceRig rig(sim::Profile::Named("k704vt-dvd"), slot::kDvdChanger);
+  ASSERT_TRUE(rig.ok);
+  CDiscDeck* dvd = rig.bar.doc->GetDvdChanger();
+  ASSERT_NE(dvd, nullptr);
+  rig.DoubleClick("DVD2");
+  ASSERT_TRUE(rig.bar.PumpUntil([&] { return rig.bar.stereo.Dvd().disc == 2; }));
+  rig.DoubleClick("title2");
+  ASSERT_TRUE(rig.bar.PumpUntil([&] { return rig.bar.stereo.Dvd().disc == 1; }));
+  EXPECT_EQ(rig.bar.stereo.Dvd().track, 2);
+}
+
 // A double click on the tree's own current row opens or closes it and
 // tells the windows of the tree's source: an input's windows share
 // category 9, the MD's are 3.
