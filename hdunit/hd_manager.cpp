@@ -139,10 +139,8 @@ void CHdManager::OnMessage(unsigned message, std::uintptr_t wParam) {
       const std::uint8_t state = m_i2c->State().state;
       if (state == kStopped) {
         if (m_jobNotice) m_jobNotice(kJobStopped, 0);
-        // The cursor of a recording ends with it; a play mark stays.
-        const int album = m_i2c->State().position.album;
-        if (m_nCursorTrack != 0 && (TrackFlags(m_nCursorTrack, album) & kFlagMarkBits) == kFlagCursor)
-          Cursor(m_nCursorTrack, false);
+        // A stop ends the cursor, and with it the last-played track's mark.
+        if (m_nCursorTrack != 0) Cursor(m_nCursorTrack, false);
       }
       if (state == 21) {
         if (m_jobNotice) {

@@ -150,6 +150,18 @@ TEST_F(HdProgram, TheUnitsErrorByteIsPlayModeOne) {
   }
 }
 
+// A stop takes the play mark off the track that played.
+TEST_F(HdProgram, AStopTakesThePlayMarkOffTheLastTrack) {
+  ASSERT_TRUE(Start("hard-disk"));
+  ASSERT_TRUE(PumpUntil([&] { return deck->GetManager()->StartState() == 3; }));
+  ASSERT_EQ(deck->PlayDisc(1, 2), 0);
+  ASSERT_TRUE(AdvanceUntil([&] { return deck->GetPlayState() == 17 && deck->GetCurrentTrack() == 2; }));
+  ASSERT_TRUE(PumpUntil([&] { return (deck->GetTrackFlags(2, 1) & trackflag::kMarkBits) == trackflag::kMark; }));
+  ASSERT_EQ(deck->Stop(), 0);
+  ASSERT_TRUE(AdvanceUntil([&] { return deck->GetPlayState() == 16; }));
+  EXPECT_TRUE(PumpUntil([&] { return (deck->GetTrackFlags(2, 1) & trackflag::kMarkBits) == 0; }));
+}
+
 TEST_F(HdProgram, PlayResumesAPauseAndLeavesPlayingAlone) {
   ASSERT_TRUE(Start("hard-disk"));
   ASSERT_TRUE(PumpUntil([&] { return deck->GetManager()->StartState() == 3; }));
