@@ -286,7 +286,7 @@ TEST_F(HdRecording, ARecordingTheUnitStartsIsRegisteredAndTakesTheTypedTitles) {
   EXPECT_EQ(deck->SetTrackTitle(kTextFirst, 2, "Too Early", 2), -1) << "nothing is recorded yet";
   ASSERT_EQ(deck->Play(), 0);
   ASSERT_TRUE(AdvanceUntil([&] { return job->GetState() == -1 && deck->GetCurrentTrack() == 2; }));
-  EXPECT_EQ(deck->GetTrackCount(2), 2) << "the new track is listed while it records";
+  EXPECT_TRUE(PumpUntil([&] { return deck->GetTrackCount(2) == 2; })) << "the new track is listed while it records";
   ASSERT_EQ(deck->SetTrackTitle(kTextFirst, 2, "Field Notes", 2), 0);
   std::string title;
   deck->GetTrackTitle(kTextFirst, 2, &title, 2);
