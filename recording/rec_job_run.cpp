@@ -772,7 +772,10 @@ void CRecJob::OnMdStatus(const MdStatus& status) {
     if (!(m_nState == recstate::kDeckRecording && m_pMd->GetCurrentTrack() == 0 && (m_pMd->GetOptionBits() & 0x08)))
       ++m_nDeckCount;
   }
-  const bool recording = IsRecordingPlay(now) || now == mdstate::kRecordStandby;
+  // The input's flags count only while the deck records: in recording
+  // pause a lock still to come (or lost between tracks) is waited for
+  // before the pause is released.
+  const bool recording = IsRecordingPlay(now);
   if (m_nState >= recstate::kRegistered && m_nState <= recstate::kTrackDone && recording && (flags & kNoLock)) {
     StopSourceExpected();
     EndPcDubbing();

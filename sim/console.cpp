@@ -230,7 +230,8 @@ std::string HdJson(const HdUnit::State& st) {
 
 const char* Console::Help() {
   return "open | close | out SLOT | in SLOT [TRACKS] | slots | key KEY | text TRACK [PIECE] | pc | md [a|b] | "
-         "function CODE | state | timer | tuner | hd | hd digital protected|unlocked|ok | fault SPEC | clear | help";
+         "function CODE | input [a|b] lock|nolock | state | timer | tuner | hd | hd digital protected|unlocked|ok | "
+         "fault SPEC | clear | help";
 }
 
 std::string Console::Pc(const std::vector<std::string_view>& w) {
@@ -271,6 +272,15 @@ std::string Console::Run(std::string_view line) {
     if (!stereo_.Has(b ? kAddrMdB : kAddrMdA)) return b ? "no MD-B" : "no MD-A";
     stereo_.Sync();
     return MdJson(b ? 'b' : 'a', stereo_.Md(b ? 1 : 0));
+  }
+  if (cmd == "input" && (w.size() == 2 || w.size() == 3)) {
+    const std::string_view deck = w.size() == 3 ? w[1] : "a";
+    const std::string_view lock = w.back();
+    if ((deck != "a" && deck != "b") || (lock != "lock" && lock != "nolock")) return "input: [a|b] lock|nolock";
+    const bool b = deck == "b";
+    if (!stereo_.Has(b ? kAddrMdB : kAddrMdA)) return b ? "no MD-B" : "no MD-A";
+    stereo_.SetMdInputLock(b ? 1 : 0, lock == "lock");
+    return std::string(b ? "MD-B" : "MD-A") + (lock == "lock" ? " input locked" : " input without lock");
   }
   if (cmd == "timer" && w.size() == 1) {
     if (!stereo_.Has(kAddrTimer)) return "no timer";

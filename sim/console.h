@@ -19,6 +19,10 @@
 //                    time, mode and titles, what S.F Edit did; the deck's
 //                    play state, track, place in it (ms), the track an
 //                    edit rehearsal holds (0 none) and edit count
+//   input [a|b] lock|nolock
+//                    the digital input of the MD deck (a by default)
+//                    locks on its signal, or loses the lock (status byte
+//                    10 flag 0x10); the deck then reports its status
 //   state            the stereo as one JSON line: power, function, volume,
 //                    the CD changer's and the MD decks' play states, and
 //                    its time (ms since it started)

@@ -437,6 +437,17 @@ void Stereo::SetMdInputFlags(int deck, uint8_t flags) {
   Wake();
 }
 
+void Stereo::SetMdInputLock(int deck, bool locked) {
+  {
+    std::lock_guard<std::mutex> lock(mu_);
+    if (MdDeck* md = sys_.md(deck)) {
+      uint8_t& flags = md->mutable_state().input_flags;
+      flags = locked ? uint8_t(flags & ~0x10) : uint8_t(flags | 0x10);
+    }
+  }
+  Wake();
+}
+
 void Stereo::ChangerSynchroError(bool dvd, uint8_t code) {
   {
     std::lock_guard<std::mutex> lock(mu_);

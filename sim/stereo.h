@@ -95,6 +95,8 @@ class Stereo {
   // digital input has no lock, 0x20 it carries data that may not be
   // recorded; 0 a clean signal.
   void SetMdInputFlags(int deck, uint8_t flags);
+  // Only the lock of that input: locked clears flag 0x10, else sets it.
+  void SetMdInputLock(int deck, bool locked);
   // A synchro-recording error of the CD (or DVD) changer (Changer::SynchroError).
   void ChangerSynchroError(bool dvd, uint8_t code);
 

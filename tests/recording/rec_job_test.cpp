@@ -3,10 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "platform/core/clock.h"
+#include "platform/core/pump.h"
 #include "platform/ui/resources.h"
 
 #include "tests/recording/rec_job_rig.h"
@@ -659,8 +664,12 @@ TEST_F(RecJobTest, DiscFillingUpEndsTheRunAndKeepsTitles) {
 
 // Plays the scripted source's tracks into the MD: each track that plays
 // for its length ends with the source's track-end report. Up to `seconds`.
-void RunTrackByTrack(RecRig& r, ScriptedPcSource& pc, int seconds) {
+// `afterTrackEnd` (with the number of tracks ended) runs once the job took
+// the report, before the reports that follow are routed.
+void RunTrackByTrack(RecRig& r, ScriptedPcSource& pc, int seconds,
+                     const std::function<void(int)>& afterTrackEnd = nullptr) {
   int played = 0;
+  int ended = 0;
   for (int s = 0; s < seconds && r.job->GetState() != recstate::kIdle; ++s) {
     r.Play(1);
     if (pc.state != playstate::kPlay) continue;
@@ -668,6 +677,7 @@ void RunTrackByTrack(RecRig& r, ScriptedPcSource& pc, int seconds) {
     played = 0;
     pc.state = playstate::kPause;
     r.Offer(static_cast<DeviceEventCode>(0x3909), 0);
+    if (afterTrackEnd) afterTrackEnd(++ended);
     r.Settle();
   }
 }
@@ -759,6 +769,64 @@ TEST(RecJobRunErrors, EndTheRunWithTheErrorAndIdle) {
     }
     EXPECT_EQ(pc.log.back(), "dubbing off");
     EXPECT_EQ(pc.state, playstate::kStop);
+  }
+}
+
+// The MD deck in recording pause whose digital input has no lock yet, at
+// the first track or again at the next one: the job reads the deck's
+// status once a second and releases the pause once the lock comes, and the
+// run records every entry. (A lock that never comes ends the run with
+// -8011: RecJobRunErrors.)
+TEST(RecJobRunLock, ALockThatComesWhileTheDeckPausesIsWaitedFor) {
+  constexpr char kMdStatusRead[] = "040060B00F";  // GetMdStatus to MD-A
+  constexpr int kReadsBeforeLock = 5;             // of the 11 the job waits for
+  const struct {
+    const char* name;
+    bool lostAfterFirstTrack;  // else: no lock when the run starts
+  } cases[] = {{"AtTheFirstTrack", false}, {"LostBetweenTracks", true}};
+  unittest::FastClock fast;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    RecRig r;
+    ASSERT_TRUE(r.Start(ParseProfile(Profile(Tracks(1, "0:20")))));
+    ScriptedPcSource pc(deckkind::kPcFiles, {{6, "First File"}, {5, "Second File"}});
+    r.AttachPc(&pc);
+    pc.selected = {1, 2};
+    ASSERT_EQ(r.job->Register(&pc, false, ScriptedPcSource::kAlbum, 1), 0);
+    // The input locks once the deck was asked for its status a few times
+    // after it lost the lock.
+    int lostAt = -1;
+    auto loseLock = [&] {
+      r.rig->stereo.SetMdInputLock(0, false);
+      lostAt = r.rig->CountReceived(kMdStatusRead);
+    };
+    plat::SetPumpHook([&](std::chrono::milliseconds wait) {
+      if (lostAt >= 0 && r.rig->CountReceived(kMdStatusRead) - lostAt >= kReadsBeforeLock) {
+        r.rig->stereo.SetMdInputLock(0, true);
+        lostAt = -1;
+      }
+      plat::Sleep(static_cast<std::uint32_t>(wait.count()));
+      return true;
+    });
+    struct Unhook {
+      ~Unhook() { plat::SetPumpHook(nullptr); }
+    } unhook;
+    if (!c.lostAfterFirstTrack) loseLock();
+    r.job->Start();
+    r.Settle();
+    // The deck paused after the first track: its input loses the lock.
+    RunTrackByTrack(r, pc, 60, [&](int ended) {
+      if (c.lostAfterFirstTrack && ended == 1) loseLock();
+    });
+    r.Settle();
+    EXPECT_EQ(r.job->GetState(), recstate::kIdle);
+    EXPECT_FALSE(r.log.Has(FullHint{hint::kCategoryAll, HintCode::kResultCode, deckres::kNoDigitalInput, 0, 0, 0}));
+    EXPECT_EQ(lostAt, -1) << "the lock came while the job waited";
+    const auto md = r.Sim();
+    std::vector<std::string> titles;
+    for (const sim::MdTrack& t : md.Tracks()) titles.push_back(t.title);
+    EXPECT_EQ(titles, (std::vector<std::string>{"", "First File", "Second File"}));
+    EXPECT_EQ(pc.log.back(), "dubbing off");
   }
 }
 

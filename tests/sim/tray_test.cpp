@@ -145,6 +145,9 @@ TEST(SimCdTray, ConsoleLines) {
       {"fault lost:md-a:33", "fault: lost unit=176 op=51 count=1"},
       {"fault wobble", "fault \"wobble\": unknown kind"},
       {"clear", "faults cleared"},
+      {"input nolock", "MD-A input without lock"},
+      {"input b lock", "no MD-B"},
+      {"input a open", "input: [a|b] lock|nolock"},
   };
   for (const Case& c : cases) {
     const std::string answer = console.Run(c.line);
@@ -153,6 +156,12 @@ TEST(SimCdTray, ConsoleLines) {
   EXPECT_EQ(s.Cd().slots[2]->title, "Paper Satellites");
   EXPECT_EQ(s.Cd().slots[1]->tracks.size(), 8u);
   EXPECT_FALSE(s.Cd().tray_open);
+  // The MD's input lost its lock; "input a lock" gives it back, keeping
+  // its other flag.
+  EXPECT_EQ(s.Md(0).input_flags, 0x10);
+  s.SetMdInputFlags(0, 0x30);
+  EXPECT_EQ(console.Run("input a lock"), "MD-A input locked");
+  EXPECT_EQ(s.Md(0).input_flags, 0x20);
 }
 
 // The remote's keys and text requests go to the PC; "pc" prints what the
