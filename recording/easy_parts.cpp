@@ -34,6 +34,8 @@ constexpr plat::UINT kTextFlags = 0x8824;  // single line, centred vertically, n
 constexpr int kStrChangeAborts = 63153;
 constexpr int kPlaying = 17;
 constexpr int kPaused = 18;
+// The pause between the switch to the tuner and the band chosen again.
+constexpr std::uint32_t kBandSettleMs = 500;
 
 // A source of discs (or albums) of its own, not a list of the PC side.
 bool ShowsDiscs(FunctionSlot type) { return IsDiscSource(type) && !IsPcSideSource(type); }
@@ -279,14 +281,28 @@ void CEasyFunctionBar::OnClick(plat::POINT pt) {
     return;
   }
   if (icon.type == slot::kTuner) {
-    CTuner* tuner = CEasyWizard::Tuner(Objects());
     const int band = icon.number >= 1 && icon.number <= static_cast<int>(m_bands.size())
                          ? m_bands[static_cast<size_t>(icon.number - 1)].code
                          : 0;
-    if (tuner != nullptr && tuner->GetBand() != band) tuner->SelectBand(band);
-    if (m_nSourceType != slot::kTuner || CEasyWizard::CurrentFunction(m_pSettings) != slot::kTuner)
-      CEasyWizard::SelectFunction(Objects(), slot::kTuner);
-    if (doc != nullptr) doc->Broadcast(CUpdateHint(hint::kCategoryTuner, HintCode::kItemSelected, band));
+    const bool switching =
+        m_nSourceType != slot::kTuner || CEasyWizard::CurrentFunction(m_pSettings) != slot::kTuner;
+    // The models are looked up again after each request and wait, which
+    // pump messages.
+    CAppObjects* objects = Objects();
+    auto selectBand = [objects, band] {
+      CTuner* t = CEasyWizard::Tuner(objects);
+      if (t != nullptr && t->GetBand() != band) t->SelectBand(band);
+    };
+    selectBand();
+    if (switching) {
+      // A tuner may come back on the band it last played when the function
+      // reaches it: the band is chosen again once it did.
+      CEasyWizard::SelectFunction(objects, slot::kTuner);
+      CDiscDeck::WaitPumping(kBandSettleMs);
+      selectBand();
+    }
+    if (CQuendayDoc* now = CEasyWizard::Doc(objects))
+      now->Broadcast(CUpdateHint(hint::kCategoryTuner, HintCode::kItemSelected, band));
     return;
   }
   CMdDeck* md = CEasyWizard::MdDeck(Objects());

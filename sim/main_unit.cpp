@@ -89,6 +89,7 @@ void MainUnit::SelectFunction(uint8_t wire) {
   uint8_t old_source = SourceOf(st_.function);
   st_.function = wire;
   if (old_source != 0 && old_source != SourceOf(wire)) sys_.SourceLeft(old_source);
+  if (SourceOf(wire) != 0 && old_source != SourceOf(wire)) sys_.SourceEntered(SourceOf(wire));
 }
 
 void MainUnit::SetVolume(int v) { st_.volume = std::clamp(v, 0, 255); }

@@ -590,6 +590,7 @@ class Parser {
       if (band < 0) return (why = "band fm|am|lw|mw|sw expected", false);
       return true;
     }
+    if (kw == "last-band" && Trim(rest).empty()) return (p_.tuner_last_band = true, true);
     if (kw == "frequency") {
       double f = 0;
       if (std::sscanf(rest.c_str(), "%lf", &f) != 1 || f <= 0) return (why = "bad frequency", false);

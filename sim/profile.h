@@ -43,6 +43,10 @@
 //     band fm|am  |  frequency N     current station (FM in 10 kHz units)
 //     fm 87.50 89.10 ...             FM presets in MHz
 //     am 531 612 ...                 AM presets in kHz (also lw, mw, sw)
+//     last-band                      the tuner comes back on the band it
+//                                    last played when it becomes the
+//                                    function again (a band chosen while
+//                                    another function played is lost)
 //   timer
 //     clock YYYY-MM-DD HH:MM
 //     clock unset                    the clock has not been set
@@ -193,6 +197,7 @@ struct Profile {
 
   int tuner_band = 0;
   int tuner_frequency = 0;  // 0: the first preset
+  bool tuner_last_band = false;
   std::array<std::vector<int>, 5> presets;  // FM, AM, LW, MW, SW
 
   std::vector<HdAlbum> hd_albums;

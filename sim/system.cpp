@@ -510,6 +510,7 @@ void System::SourceStarted(uint8_t address) {
 }
 
 void System::SourceLeft(uint8_t address) {
+  if (address == kAddrTuner && tuner_) tuner_->FunctionLeft();
   if (address == kAddrCd && cd_) cd_->Stop();
   if (address == kAddrDvd && dvd_) dvd_->Stop();
   if (address == kAddrHd && hd_) {
@@ -520,6 +521,10 @@ void System::SourceLeft(uint8_t address) {
     uint8_t s = md_[0]->state().play_state;
     if (s == MdDeck::kPlay || s == MdDeck::kPause) md_[0]->Stop();
   }
+}
+
+void System::SourceEntered(uint8_t address) {
+  if (address == kAddrTuner && tuner_) tuner_->FunctionEntered();
 }
 
 }  // namespace sim

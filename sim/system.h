@@ -134,8 +134,9 @@ class System {
   bool front_panel() const { return front_panel_; }
   // A source unit starts playing: the main unit follows.
   void SourceStarted(uint8_t address);
-  // The main unit switched its function away from `address`.
+  // The main unit switched its function away from `address`, or to it.
   void SourceLeft(uint8_t address);
+  void SourceEntered(uint8_t address);
   void PowerOff();
   void PowerOn();
   // Synchro recording between an MD deck and a changer: whether a changer

@@ -66,6 +66,8 @@ Tuner::Tuner(System& sys, const Profile& p) : Unit(sys, kAddrTuner, "tuner"), ar
   st_.frequency = p.tuner_frequency ? p.tuner_frequency : st_.last_frequency[size_t(st_.band)];
   for (size_t i = 0; i < st_.presets[size_t(st_.band)].size(); ++i)
     if (st_.presets[size_t(st_.band)][i] == st_.frequency) { st_.preset = int(i + 1); break; }
+  returns_to_band_ = p.tuner_last_band;
+  function_band_ = st_.band;
   reported_ = StatusBytes();
 
   On(0x22, [this](const Request&) {
@@ -134,6 +136,12 @@ Tuner::Tuner(System& sys, const Profile& p) : Unit(sys, kAddrTuner, "tuner"), ar
   });
   for (uint8_t op : {0x25, 0x26, 0x2E, 0x2F}) On(op, [](const Request&) {});
 }
+
+void Tuner::FunctionEntered() {
+  if (returns_to_band_ && st_.band != function_band_) Tune(function_band_, st_.last_frequency[size_t(function_band_)]);
+}
+
+void Tuner::FunctionLeft() { function_band_ = st_.band; }
 
 void Tuner::Tune(int band, int frequency) {
   frequency = std::clamp(frequency, MinFrequency(band), MaxFrequency(band));

@@ -31,6 +31,12 @@ class Tuner : public Unit {
   void ReportChanges() override;
   void ReportStatus() override;
 
+  // The main unit's function came to the tuner, or left it: a tuner that
+  // comes back on its last band (profile "last-band") returns to the band
+  // it played when the function left it.
+  void FunctionEntered();
+  void FunctionLeft();
+
   static int MinFrequency(int band);
   static int MaxFrequency(int band);
   int Step(int band) const;
@@ -44,6 +50,8 @@ class Tuner : public Unit {
   void SeekOnce(int dir);
   State st_;
   uint8_t area_;
+  bool returns_to_band_ = false;
+  int function_band_ = kFm;  // the band it played when the function left it
   Bytes reported_;
 };
 

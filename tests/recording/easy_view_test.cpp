@@ -2,6 +2,7 @@
 // frame's switch to it and back, its function bar, its menus, its keyboard.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <mutex>
 #include <string>
@@ -15,6 +16,7 @@
 #include "platform/core/profile.h"
 #include "program/main_frame.h"
 #include "recording/easy_parts.h"
+#include "sim/tuner.h"
 #include "skin/skin_context.h"
 #include "platform/ui/sound.h"
 #include "sourcewin/easy_panel_maker.h"
@@ -151,6 +153,24 @@ TEST_F(EasyViewProgram, FunctionBarOfTheK704vtAndItsSourceRows) {
   Shot("easy_bar_tuner.png");
   EXPECT_EQ(presets[0], " 1 - FM Station 1");
   EXPECT_TRUE(fit.Clipped().empty()) << fit.Report();
+}
+
+// The AM icon pressed while the CD plays, on a stereo whose tuner comes
+// back on the band it last played (FM) when the function reaches it: the
+// tuner ends on AM, and the bar lights AM.
+TEST_F(EasyViewProgram, BandIconFromTheCdLeavesTheTunerOnThatBand) {
+  StartWith(easytest::K704vt("  capacity 60\n", "  am 531 612 693 747\n  last-band\n"));
+  EasyOn();
+  const Icons& icons = View()->FunctionBar()->Icons();
+  const auto am = std::find(icons.begin(), icons.end(), EasyIcon{slot::kTuner, 2});
+  ASSERT_NE(am, icons.end());
+  const plat::RECT rc = View()->FunctionBar()->IconRect(static_cast<int>(am - icons.begin()));
+  plat::SendMessage(View(), plat::WM_LBUTTONDOWN, plat::MK_LBUTTON, plat::MAKELPARAM(rc.left + 5, rc.top + 5));
+  ASSERT_TRUE(PumpUntil([&] { return View()->SourceType() == slot::kTuner; }));
+  stereo->Sync();
+  EXPECT_EQ(stereo->Main().function, 0x00);
+  EXPECT_EQ(stereo->Tuner().band, sim::Tuner::kAm);
+  EXPECT_TRUE(PumpUntil([&] { return View()->FunctionBar()->IsLit({slot::kTuner, 2}); }));
 }
 
 TEST_F(EasyViewProgram, TrackMenuOfALongDiscComesInPagesOfTwenty) {

@@ -533,6 +533,27 @@ TEST(SimSystem, TunerPresetsAndStation) {
   EXPECT_EQ(s->tuner()->state().band, sim::Tuner::kFm);
 }
 
+// A tuner that comes back on its last band: a band chosen while another
+// function plays is lost when the function comes to the tuner; chosen on
+// the tuner, it is the band it comes back on. Without the statement the
+// tuner keeps the band chosen.
+TEST(SimSystem, TunerComesBackOnItsLastBand) {
+  for (const bool lastBand : {true, false}) {
+    SCOPED_TRACE(lastBand);
+    sim::Profile p = sim::Profile::Named("k704vt");
+    p.tuner_last_band = lastBand;
+    sim::System s(p);
+    Send(s, 0xC1, 0x03, {sim::Tuner::kAm});  // AM while the CD plays
+    ASSERT_EQ(s.tuner()->state().band, sim::Tuner::kAm);
+    Send(s, 0xC0, 0x50, {0x00});  // the function: tuner
+    EXPECT_EQ(s.tuner()->state().band, lastBand ? sim::Tuner::kFm : sim::Tuner::kAm);
+    Send(s, 0xC1, 0x03, {sim::Tuner::kAm});
+    Send(s, 0xC0, 0x50, {0x02});  // CD, and back to the tuner
+    Send(s, 0xC0, 0x50, {0x00});
+    EXPECT_EQ(s.tuner()->state().band, sim::Tuner::kAm);
+  }
+}
+
 TEST(SimSystem, TimerClockAndPrograms) {
   auto s = Make("k704vt");
   EXPECT_EQ(Send(*s, 0xC2, 0x22), std::vector<Bytes>{Frame(0xCA, 0x61, {3, 0, 3, 0, 5, 0})});
