@@ -34,6 +34,8 @@ constexpr plat::UINT kTextFlags = 0x8824;  // single line, centred vertically, n
 constexpr int kStrChangeAborts = 63153;
 constexpr int kPlaying = 17;
 constexpr int kPaused = 18;
+// The DVD changer's positions count its titles in thousands.
+constexpr int kDvdTitleBase = 1000;
 // The pause between the switch to the tuner and the band chosen again.
 constexpr std::uint32_t kBandSettleMs = 500;
 
@@ -314,6 +316,12 @@ void CEasyFunctionBar::OnClick(plat::POINT pt) {
 }
 
 void CEasyFunctionBar::OnDoubleClick(plat::POINT pt) {
+  // While the recording job is busy only a registration (not yet running)
+  // of another source than the MD gives way, after the question.
+  CQuendayDoc* doc = CEasyWizard::Doc(Objects());
+  const CAppRecJob* job = doc != nullptr ? doc->GetRecJob() : nullptr;
+  const int jobState = job != nullptr ? job->GetState() : recstate::kIdle;
+  if (jobState != recstate::kIdle && !(jobState == recstate::kRegistered && m_nSourceType != slot::kMd)) return;
   if (!MayChangeFunction()) return;
   const int i = IconAt(pt);
   if (i < 0) return;
@@ -321,12 +329,22 @@ void CEasyFunctionBar::OnDoubleClick(plat::POINT pt) {
   if (!IsDiscUnit(icon.type)) return;
   CDiscDeck* deck = GetSourceDevice(icon.type);
   if (deck == nullptr) return;
+  // The unit goes to the icon's disc keeping its play state.
   const int disc = icon.number == 0 ? 1 : icon.number;
   const int state = deck->GetPlayState();
-  if ((icon.type == slot::kCd || icon.type == slot::kPcCd) && disc == deck->GetCurrentDisc()) return;
+  const int playing = state == kPlaying ? 1 : 0;
+  if (icon.type == slot::kCd || icon.type == slot::kPcCd) {
+    if (disc == deck->GetCurrentDisc()) return;
+  } else if (icon.type == slot::kDvdChanger) {
+    // Only on the disc it holds (its titles count from 1000).
+    if (disc % kDvdTitleBase != deck->GetCurrentDisc() % kDvdTitleBase) return;
+  } else if (icon.type == slot::kHd && state != kPlaying && state != kPaused) {
+    // A stopped unit only takes the album.
+    if (auto* hd = dynamic_cast<CHdUnitApi*>(deck)) hd->SelectAlbum(disc);
+    return;
+  }
   if (state == kPaused) deck->PauseAt(disc, 1);
-  else if (icon.type == slot::kMd) deck->PlayDisc(disc, state == kPlaying ? 1 : 0);
-  else deck->PlayDisc(disc, state == kPlaying ? 1 : 0);
+  else deck->PlayDisc(disc, playing);
 }
 
 void CEasyFunctionBar::OnUpdate(const CUpdateHint& hint) {

@@ -85,6 +85,12 @@ class Factory : public apptest::FakeFactory {
   }
   // The job of a system without the MD deck (none when unset).
   std::function<std::unique_ptr<CAppRecJob>()> otherJob;
+  // The hard-disk unit's model (the fake one of the factory when unset).
+  std::function<std::unique_ptr<CDiscDeck>(CUnitDocument*)> hdDeck;
+  std::unique_ptr<CDiscDeck> NewHdDeck(CCommDriver* link, CUnitDocument* doc, plat::HWND wnd, CSystemUnit* unit,
+                                       CAppRecJob* job) override {
+    return hdDeck ? hdDeck(doc) : apptest::FakeFactory::NewHdDeck(link, doc, wnd, unit, job);
+  }
   std::unique_ptr<CStationDatabaseApi> NewStationDatabase(CTuner*) override { return std::make_unique<Stations>(); }
 };
 

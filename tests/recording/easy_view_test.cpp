@@ -21,6 +21,7 @@
 #include "platform/ui/sound.h"
 #include "sourcewin/easy_panel_maker.h"
 #include "sourcewin/transport_panel.h"
+#include "tests/common/hd_unit_stand_in.h"
 #include "tests/common/text_fit.h"
 #include "tests/recording/easy_rig.h"
 #include "units/cd_deck.h"
@@ -712,6 +713,82 @@ TEST_F(EasyViewProgram, FunctionBarAsksBeforeEndingTheHardDisksRecording) {
   plat::test::Flush();
   EXPECT_EQ(answers.boxes.size(), 2u);
   EXPECT_EQ(job->stops, 1);
+}
+
+// A double click on the hard-disk unit's icon: a stopped unit only takes
+// the album; playing or paused it goes on there. While the recording job
+// is busy nothing happens, unless it only holds a registration and the
+// source is not the MD: then the question comes first.
+TEST_F(EasyViewProgram, DoubleClickOnTheHardDiskIconTakesTheAlbumKeepingThePlayState) {
+  struct HdUnit : CDiscDeck, CHdUnitStandIn {
+    explicit HdUnit(CUnitDocument* doc) : CDiscDeck(0x60, nullptr, doc, nullptr, nullptr) {}
+    int Refresh() override { return 0; }
+    int GetPlayState() override { return state; }
+    int SelectAlbum(int album) override { return Log("select " + std::to_string(album)); }
+    int PlayDisc(int disc, int track) override { return Log("play " + std::to_string(disc) + " " + std::to_string(track)); }
+    int PauseAt(int disc, int track) override { return Log("pause " + std::to_string(disc) + " " + std::to_string(track)); }
+    int Log(const std::string& call) {
+      calls.push_back(call);
+      return 0;
+    }
+    int state = playstate::kStop;
+    std::vector<std::string> calls;
+  };
+  struct BusyJob : CAppRecJob {
+    int GetState() const override { return state; }
+    int Stop() override {
+      state = 0;
+      return 0;
+    }
+    int state = 0;
+  };
+  const struct {
+    const char* name;
+    int playState;
+    int jobState;
+    std::vector<std::string> calls;
+    std::size_t questions;
+  } cases[] = {
+      {"Stopped", playstate::kStop, 0, {"select 1"}, 0},
+      {"Playing", playstate::kPlay, 0, {"play 1 1"}, 0},
+      {"Paused", playstate::kPause, 0, {"pause 1 1"}, 0},
+      {"WhileTheJobRecords", playstate::kStop, 3, {}, 0},
+      {"WhileAJobHoldsARegistration", playstate::kStop, 1, {"select 1"}, 1},
+  };
+  HdUnit* hd = nullptr;
+  BusyJob* job = nullptr;
+  factory.hdDeck = [&](CUnitDocument* d) {
+    auto made = std::make_unique<HdUnit>(d);
+    hd = made.get();
+    return made;
+  };
+  factory.otherJob = [&] {
+    auto made = std::make_unique<BusyJob>();
+    job = made.get();
+    return made;
+  };
+  StartWith("model HXR-K704VT\nunits main cd tuner timer hd\ninfo main 15 05 00 00 00 00 09 00 00 00\n"
+            "function cd\ncd 1\n  title Short One\n  track 0:06 Alpha\ntuner\n  band fm\n  fm 87.50\n"
+            "hd\n  album 1 Mornings\n  track 0:30 Kettle\n  current 1\n");
+  ASSERT_NE(hd, nullptr);
+  ASSERT_NE(job, nullptr);
+  EasyOn();
+  const Icons& icons = View()->FunctionBar()->Icons();
+  const auto at = std::find(icons.begin(), icons.end(), EasyIcon{slot::kHd, 0});
+  ASSERT_NE(at, icons.end());
+  const plat::RECT rc = View()->FunctionBar()->IconRect(static_cast<int>(at - icons.begin()));
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    hd->state = c.playState;
+    hd->calls.clear();
+    job->state = c.jobState;
+    answers.boxes.clear();
+    answers.QueueBoxAnswers({plat::IDOK});
+    plat::SendMessage(View(), plat::WM_LBUTTONDBLCLK, plat::MK_LBUTTON, plat::MAKELPARAM(rc.left + 5, rc.top + 5));
+    plat::test::Flush();
+    EXPECT_EQ(hd->calls, c.calls);
+    EXPECT_EQ(answers.boxes.size(), c.questions);
+  }
 }
 
 }  // namespace
