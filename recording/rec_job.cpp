@@ -7,6 +7,7 @@
 
 #include "link/comm_driver.h"
 #include "link/device_command.h"
+#include "units/changer_deck.h"
 #include "units/md_deck.h"
 #include "units/source_type.h"
 #include "units/system_unit.h"
@@ -48,9 +49,11 @@ void CRecJob::AttachDevices(CDiscDeck* cd, CDiscDeck* mdA, CDiscDeck* pcCd, CDis
   m_pDvd = dvd;
   if (m_pMainUnit == nullptr) return;
   if (m_pMainUnit->IsUnlisted()) {
-    // An unlisted unit takes the partner number 1 (the changers tell no
-    // other value).
-    m_nPartner = 1;
+    // An unlisted unit takes the partner value the changer shows (the CD
+    // changer's, else the DVD changer's), 1 when it shows none.
+    const auto* changer = dynamic_cast<const CChangerDeck*>(m_pCd != nullptr ? m_pCd : m_pDvd);
+    const int value = changer != nullptr ? changer->GetPartnerValue() : 0;
+    m_nPartner = value != 0 ? value : 1;
   } else if (m_pMainUnit->GetLinkClass() == linkclass::kCdMd) {
     m_nPartner = 1;
   } else if (m_pMainUnit->GetLinkClass() == linkclass::kMainUnit) {

@@ -132,6 +132,7 @@ void CRecJob::StartSynchro() {
     command->SetPlayMode(0x10, 0, 0);
     Wait(kStepMs);
     if (m_nSavedMode0 != 0) {
+      if (auto* changer = dynamic_cast<CChangerDeck*>(source)) changer->SetPlayMode0Copy(0);
       Hint(m_nSourceKind == deckkind::kCdChanger ? 1 : 2, changerhint::kPlayMode0, 0);
     }
   }
@@ -294,6 +295,7 @@ void CRecJob::RestorePlayMode() {
   if (source == nullptr || OneSlotWholeDisc()) return;
   const int mode = (m_nSavedMode2 << 5) | m_nSavedMode0;
   if (CDeviceCommand* command = SynchroChangerCommand()) command->SetPlayMode(mode, 0, 0);
+  if (auto* changer = dynamic_cast<CChangerDeck*>(source)) changer->SetPlayMode0Copy(m_nSavedMode0);
   Hint(m_nSourceKind == deckkind::kCdChanger ? 1 : 2, changerhint::kPlayMode0, m_nSavedMode0);
 }
 

@@ -25,6 +25,7 @@ Changer::Changer(System& sys, const Profile& p, bool dvd)
   if (!dvd) SetReportAddress(uint8_t(p.cd_alias | kReplyBit));
   GateReports();
   st_.slots = dvd ? p.dvd : p.cd;
+  partner_ = p.changer_partner;
   for (int s = 1; s <= kSlots; ++s)
     if (Disc(s)) { st_.disc = s; break; }
   reported_status_ = StatusBytes();
@@ -244,7 +245,7 @@ Bytes Changer::StatusBytes() const {
   uint8_t b3 = video ? uint8_t(st_.chapter()) : uint8_t(timed ? 1 : 0);
   const uint8_t scenes = dvd_ && d && d->scenes ? 0x40 : 0;
   return {uint8_t(st_.disc >> 8), uint8_t(st_.disc), uint8_t(st_.track > 0 ? st_.track : 0xFF), b3,
-          st_.play_state, 0, kSettled, uint8_t(st_.play_mode | scenes), 0, 0};
+          st_.play_state, partner_, kSettled, uint8_t(st_.play_mode | scenes), 0, 0};
 }
 
 Bytes Changer::TocBytes(int slot) const {

@@ -105,6 +105,7 @@ class Changer : public Unit {
 
   State st_;
   bool dvd_;
+  uint8_t partner_ = 0;  // the synchro partner value of status byte 5
   Bytes reported_status_;
   std::vector<SyncStep> run_;  // the program being played
   size_t run_step_ = 0;

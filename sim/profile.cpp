@@ -375,7 +375,7 @@ class Parser {
   // keyword is not one of them.
   bool Top(const std::string& kw, const std::string& rest, std::string& why) {
     static const char* kTop[] = {"model", "units",  "silent", "version", "info",     "function",
-                                 "volume", "area", "bgmd",   "usb-value", "cd-alias"};
+                                 "volume", "area", "bgmd",   "usb-value", "cd-alias", "partner"};
     if (std::find_if(std::begin(kTop), std::end(kTop), [&](const char* k) { return kw == k; }) == std::end(kTop))
       return false;
     FinishMd();
@@ -450,6 +450,7 @@ class Parser {
       if (!ParseInt(rest, v) || v < 0 || v > 255) return (why = "number 0..255 expected", false);
       if (kw == "volume") p_.volume = v;
       else if (kw == "area") p_.area = uint8_t(v);
+      else if (kw == "partner") p_.changer_partner = uint8_t(v);
       else p_.bgmd = uint8_t(v);
     }
     return true;

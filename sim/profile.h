@@ -18,6 +18,8 @@
 //                                    address (90..95; default 90)
 //   function cd|md|tuner|dvd|HEX     current function (wire code in hex)
 //   volume N | area N | bgmd N | usb-value HEX
+//   partner N                        the synchro partner value the changers
+//                                    show in status byte 5 (default 0)
 //   md-a state normal|recording|sf-edit|pc-mode   (also md-b)
 //
 //   cd SLOT [unreadable]             a CD in changer slot 1..5; then:
@@ -182,6 +184,7 @@ struct Profile {
   uint8_t area = 7;
   uint8_t bgmd = 0;
   uint16_t usb_value = 0x0102;
+  uint8_t changer_partner = 0;
 
   std::array<std::optional<ChangerDisc>, 5> cd;
   std::array<std::optional<ChangerDisc>, 5> dvd;

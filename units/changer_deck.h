@@ -68,6 +68,13 @@ class CChangerDeck : public CDiscDeck {
   void Nop() {}
   // Bits 3-4 of the play-mode byte as the unit reported them.
   int GetUnitPlayMode1() const { return (m_status.p7 >> 3) & 3; }
+  // The kind-0 play mode the views show, set without a request (the
+  // recording job sends the play-mode byte itself for a synchro run).
+  void SetPlayMode0Copy(int mode) { m_nPlayMode0 = mode & 7; }
+  // The synchro partner value the changer shows (status byte 5); the
+  // recording job passes it on in its synchro commands on a system whose
+  // main unit is not in the model table.
+  int GetPartnerValue() const { return m_status.p5; }
   // The changers cannot report where their tracks start.
   virtual bool CanReadTrackOffsets() const { return false; }
   // Prepares and starts a lookup of the disc (0 = current) by its stored

@@ -41,8 +41,9 @@ class RecRig : public unittest::DeckRig {
     if (profile.has_dvd)
       dvd = std::make_unique<CDvdDeck>(unit::kDvdChanger, &rig->driver, &doc, unit.get(), &db, nullptr);
     md = std::make_unique<CMdDeck>(unit::kMdA, &rig->driver, &doc, unit.get(), &mdDb, job.get());
-    job->AttachDevices(cd.get(), md.get(), nullptr, nullptr, nullptr, dvd.get());
     if ((cd && cd->Load() != 0) || (dvd && dvd->Load() != 0) || md->Load() != 0) return false;
+    // Once every deck started, as the document does.
+    job->AttachDevices(cd.get(), md.get(), nullptr, nullptr, nullptr, dvd.get());
     Settle();
     return true;
   }

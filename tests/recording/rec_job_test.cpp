@@ -588,6 +588,61 @@ TEST(RecJobLastSummary, LastTrackKeepsItsTitleWhenTheRunEndsMeanwhile) {
   }
 }
 
+// A synchro run plays the changer's program in order: the changer's kind-0
+// play mode (shuffle, repeat) is 0 while it runs, on the unit and in the
+// changer's model the views read, and comes back when the run ends.
+TEST_F(RecJobTest, SynchroRunSetsTheChangersPlayModeAsideAndRestoresIt) {
+  Start(Profile(Tracks(1, "0:20"), kShortDiscs));
+  constexpr int kMode = 2;
+  ASSERT_EQ(r.cd->SetPlayMode(0, kMode), 0);
+  r.Settle();
+  ASSERT_EQ(r.cd->GetPlayMode0(), kMode);
+  ASSERT_EQ(Job().Register(r.cd.get(), true, 1, 1), 0);
+  r.log.hints.clear();
+  EXPECT_EQ(Job().Start(), 0);
+  EXPECT_EQ(r.cd->GetPlayMode0(), 0);
+  EXPECT_TRUE(r.log.Has(FullHint{hint::kCategoryCdChanger, changerhint::kPlayMode0, 0, 0, 0, 0}));
+  r.Settle();
+  EXPECT_EQ(r.rig->stereo.Cd().play_mode & 7, 0);
+  for (int s = 0; s < 60 && Job().GetState() != recstate::kIdle; ++s) r.Play(1);
+  r.Settle();
+  ASSERT_EQ(Job().GetState(), recstate::kIdle);
+  EXPECT_EQ(r.cd->GetPlayMode0(), kMode);
+  EXPECT_EQ(r.rig->stereo.Cd().play_mode & 7, kMode);
+}
+
+// The first parameter of every synchro command to the changer: the MD
+// deck's slots + 1 on a listed model of link class 2; on a model outside the
+// model table the partner value its changer shows, 1 when it shows none.
+TEST(RecJobPartner, SynchroCommandsCarryThePartnerNumber) {
+  const struct {
+    const char* name;
+    std::string system;
+    const char* partner;  // as the commands send it
+  } cases[] = {
+      {"ListedModel", "model HXR-BV2\nunits main cd md-a tuner timer\npartner 3\n", "02"},
+      {"UnlistedShowingAValue", "model XQ-100\nunits main cd md-a timer\npartner 3\n", "03"},
+      {"UnlistedShowingNone", "model XQ-100\nunits main cd md-a timer\n", "01"},
+  };
+  unittest::FastClock fast;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    RecRig r;
+    ASSERT_TRUE(r.Start(ParseProfile(c.system + "function cd\n" + kShortDiscs + "md-a\n" + Tracks(1, "0:20"))));
+    ASSERT_EQ(r.job->Register(r.cd.get(), true, 1, 1), 0);
+    r.job->Start();
+    r.Settle();
+    const auto cleared = r.Sent(0x90, 0xDB);
+    const auto steps = r.Sent(0x90, 0xDD);
+    ASSERT_FALSE(cleared.empty());
+    ASSERT_FALSE(steps.empty());
+    EXPECT_EQ(cleared[0].substr(10, 2), c.partner);
+    EXPECT_EQ(steps[0].substr(10, 2), c.partner);
+    r.job->Stop();
+    r.Settle();
+  }
+}
+
 TEST_F(RecJobTest, SynchroRunFromTheDvdChanger) {
   Start("model HXR-K704VT\nunits main dvd md-a tuner timer\nfunction dvd\n"
         "dvd 1 cd\n  title Short One\n  track 0:10 Alpha\n  track 0:12 Beta\n  track 0:09 Gamma\n"
