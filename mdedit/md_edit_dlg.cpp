@@ -265,10 +265,9 @@ void CMdEditDlg::ActivateItem(int index) {
     OnCancel();
     return;
   }
-  // Enter in a number field confirms what was typed, as OK does.
-  const bool field = index >= 0 && index < GetCount() &&
-                     (GetItem(index).nKind == FocusItem::kSpinEdit || GetItem(index).nKind == FocusItem::kComboBox);
-  if (index == m_nOkItem || field) OnOK();
+  // Other items act as their dialog makes them (a number field takes no
+  // Enter or Space).
+  if (index == m_nOkItem) OnOK();
 }
 
 void CMdEditDlg::Repaint() {

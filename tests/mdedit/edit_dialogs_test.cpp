@@ -306,16 +306,20 @@ TEST_F(EditDialogs, MoveToTrackOne) {
 }
 
 // The track field opens focused with its number selected: typed digits
-// replace it and Enter moves, Escape leaves without a move.
-TEST_F(EditDialogs, MoveTakesTheTypedTrackAtOnce) {
+// replace it. Enter or Space in the field does nothing (OK moves to the
+// typed track); Escape leaves without a move.
+TEST_F(EditDialogs, MoveTakesTheTypedTrackOnOk) {
   const struct {
     int key;
     int result;
     bool moved;
-  } cases[] = {{plat::VK_RETURN, IDOK, true}, {plat::VK_ESCAPE, IDCANCEL, false}};
+  } cases[] = {{plat::VK_RETURN, IDOK, true}, {plat::VK_SPACE, IDOK, true}, {plat::VK_ESCAPE, IDCANCEL, false}};
   for (const auto& k : cases) {
+    SCOPED_TRACE(k.key);
     Connect(kPlainDisc);
-    PlayTrack(3);
+    // Track 3 chosen on a deck at rest (a deck that changes its track
+    // meanwhile closes the dialog).
+    Select(md, {3});
     const std::vector<std::string> before = Titles();
     CMoveTrackDlg dlg(&app(), editcode::kMdA, nullptr, 1);
     const int code = Run<CMoveTrackDlg>(dlg, [&](CMoveTrackDlg& d) {
@@ -323,6 +327,11 @@ TEST_F(EditDialogs, MoveTakesTheTypedTrackAtOnce) {
       EXPECT_TRUE(plat::GetFocus() == d.GetTrackField() || plat::IsChild(d.GetTrackField(), plat::GetFocus()));
       test::PressKey('1', nullptr);
       test::PressKey(k.key, nullptr);
+      ASSERT_TRUE(test::Flush());
+      if (k.key == plat::VK_ESCAPE) return;
+      EXPECT_FALSE(d.IsEnded());
+      EXPECT_EQ(Titles(), before) << "the key in the field moved the track";
+      Ok(d);
       ASSERT_TRUE(test::Flush());
     });
     EXPECT_EQ(code, k.result);
