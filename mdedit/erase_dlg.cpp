@@ -195,6 +195,7 @@ int CEraseDlg::EraseOneByOne() {
     const int rc = GetMdTarget() != nullptr ? GetMdTarget()->EraseTrack(t, m_nNumber)
                                             : GetHdTarget()->EraseTrack(t, m_nNumber);
     if (rc != 0) return rc;
+    m_bErasedSome = true;
     ShowErasing();
   }
   return 0;
@@ -263,12 +264,13 @@ void CEraseDlg::OnOK() {
   Finish(rc != 0 || declined ? -1 : 0);
 }
 
-// A failed, refused or declined erase ends as a cancel, so that the opener
-// does not take the medium for changed.
+// A failed, refused or declined erase that changed nothing ends as a
+// cancel, so that the opener does not take the medium for changed; one that
+// failed after erasing tracks ends with OK.
 void CEraseDlg::Finish(int result) {
   EndWaitAndCapture();
   EndBusy();
-  if (m_bCancelled || result != 0) OnCancel();
+  if (m_bCancelled || (result != 0 && !m_bErasedSome)) OnCancel();
   else EndDialog(IDOK);
 }
 

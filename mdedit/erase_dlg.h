@@ -7,8 +7,10 @@
 // runs it erases on MD and the hard-disk unit only the job's own tracks,
 // one by one from the last, showing "Erasing..." after each.
 //
-// A failed or refused erase ends the dialog with IDCANCEL after its
-// message; so does a function change of the main unit (link class 2).
+// A failed or refused erase that changed nothing ends the dialog with
+// IDCANCEL after its message; one that stopped after erasing tracks ends
+// with IDOK, so that the opener takes the medium for changed. A function
+// change of the main unit (link class 2) ends it with IDCANCEL.
 //
 // User-interface thread only.
 #include <cstdint>
@@ -89,5 +91,6 @@ class CEraseDlg : public CMdEditDlg {
   int m_nTrackCount = 0;
   int m_nKind = kSelected;
   bool m_bCancelled = false;
+  bool m_bErasedSome = false;  // the one-by-one erase erased a track
   CSkinPartPainter m_title;
 };

@@ -121,7 +121,8 @@ TEST_F(EraseDialog, NothingSelectedAndNoCurrentTrackOffersTheWholeDisc) {
 }
 
 // During a recording the job's tracks go one by one from the highest,
-// "Erasing..." after each; a failure stops before the rest, a track the
+// "Erasing..." after each; a failure stops before the rest (OK once a track
+// was erased, a cancel when none was), a track the
 // job did not record refuses the whole erase, and a function change of
 // the main unit stops before the next track.
 TEST_F(EraseDialog, DuringARecordingErasesTheJobsTracksOneByOne) {
@@ -137,7 +138,10 @@ TEST_F(EraseDialog, DuringARecordingErasesTheJobsTracksOneByOne) {
   };
   const Case cases[] = {
       {"AllThree", {2, 3, 4}, 0, false, {4, 3, 2}, IDOK, {"One"}, 0},
-      {"StopsAtTheFirstFailure", {2, 3, 4}, 3, false, {4, 3}, IDCANCEL, {"One", "Two", "Three"}, 1},
+      // Track 4 is gone: the dialog ends with OK, so that its opener shows
+      // the disc as it is now.
+      {"StopsAtTheFirstFailure", {2, 3, 4}, 3, false, {4, 3}, IDOK, {"One", "Two", "Three"}, 1},
+      {"FailsAtTheFirstTrack", {2, 3, 4}, 4, false, {4}, IDCANCEL, kAll, 1},
       {"RefusedWithATrackNotRecorded", {2, 4}, 0, false, {}, IDCANCEL, kAll, 1},
       {"FunctionChangeStopsIt", {2, 3, 4}, 0, true, {4}, IDCANCEL, {"One", "Two", "Three"}, 0},
   };
