@@ -99,7 +99,7 @@ int CABEraseDlg::GetCount() const { return CMdDeck::JoinAddress(m_point.cluster,
 void CABEraseDlg::BeforeEditMode() {
   CMdDeck* md = GetMdTarget();
   m_nSavedTrack = md->GetTimeTrack();
-  md->UpdatePlayTime();
+  md->UpdatePlayTime(0);
 }
 
 void CABEraseDlg::ReadPoint(int which) {
@@ -303,7 +303,7 @@ void CABEraseDlg::OnOK() {
       StartWaitAndCapture();
       rc = md->ExecuteErase(1);
       if (rc == 0) {
-        md->UpdatePlayTime();
+        md->UpdatePlayTime(m_nSavedTrack);
         EndWaitAndCapture();
         EndBusy();
         EndDialog(IDOK);
@@ -324,7 +324,7 @@ void CABEraseDlg::OnOK() {
 void CABEraseDlg::CancelRehearsal() {
   EndSearch();
   CMdEditDlg::CancelRehearsal();
-  GetMdTarget()->UpdatePlayTime();
+  GetMdTarget()->UpdatePlayTime(m_nSavedTrack);
 }
 
 // ---------------------------------------------------------------------------

@@ -67,7 +67,7 @@ int CDivideDlg::GetCount() const {
 void CDivideDlg::BeforeEditMode() {
   if (CMdDeck* md = GetMdTarget()) {
     m_nSavedTrack = md->GetTimeTrack();
-    md->UpdatePlayTime();
+    md->UpdatePlayTime(0);
   } else if (CHdUnitApi* hd = GetHdTarget()) {
     // The unit's counter kind comes back when the dialog ends.
     m_nSavedTrack = hd->GetTimeTrack();
@@ -252,7 +252,7 @@ void CDivideDlg::OnOK() {
   if (CMdDeck* md = GetMdTarget()) rc = md->Divide();
   else if (CHdUnitApi* hd = GetHdTarget()) rc = hd->DivideTrack();
   if (rc == 0) {
-    if (CMdDeck* md = GetMdTarget()) md->UpdatePlayTime();
+    if (CMdDeck* md = GetMdTarget()) md->UpdatePlayTime(m_nSavedTrack);
     else if (CHdUnitApi* hd = GetHdTarget()) hd->UpdatePlayTime(m_nSavedTrack);
     EndWaitAndCapture();
     EndBusy();
@@ -267,6 +267,6 @@ void CDivideDlg::OnOK() {
 
 void CDivideDlg::CancelRehearsal() {
   CMdEditDlg::CancelRehearsal();
-  if (CMdDeck* md = GetMdTarget()) md->UpdatePlayTime();
+  if (CMdDeck* md = GetMdTarget()) md->UpdatePlayTime(m_nSavedTrack);
   else if (CHdUnitApi* hd = GetHdTarget()) hd->UpdatePlayTime(m_nSavedTrack);
 }

@@ -1329,10 +1329,12 @@ int CMdDeck::Eject(int disc) {
   return m_pCommand->EjectCurrent();
 }
 
-int CMdDeck::UpdatePlayTime() {
+int CMdDeck::UpdatePlayTime() { return UpdatePlayTime(m_nTimeMode); }
+
+int CMdDeck::UpdatePlayTime(int value) {
   if (!m_pCommand) return lres::kCannotExecute;
   std::uint8_t time[4] = {};
-  const int rc = m_pCommand->Query28(m_nTimeMode, time);
+  const int rc = m_pCommand->Query28(value, time);
   if (rc != 0) return rc;
   const bool unknown = time[1] == 255 && time[2] == 255 && time[3] == 255;
   m_nTimeTrack = time[0];

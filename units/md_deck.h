@@ -185,8 +185,13 @@ class CMdDeck : public CDiscDeck {
   // The recording-step answer (report 0xD1) marked the step done.
   bool IsRecordStepDone() const { return m_bRecordStepDone; }
   void ClearRecordStep() { m_bRecordStepDone = false; }
-  // Reads the elapsed time (0x28 / 0x51) and tells the views.
+  // Reads the elapsed time (0x28 / 0x51) in the deck's time mode and tells
+  // the views.
   int UpdatePlayTime();
+  // The same with the byte the request carries: a time mode, or the track
+  // whose time the deck is to report (the edit dialogs give back the track
+  // they found).
+  int UpdatePlayTime(int value);
   int GetElapsedTime() const { return m_nElapsed; }
   int GetTimeTrack() const { return m_nTimeTrack; }
   // After an edit or while recording: the database follows the deck.

@@ -6,6 +6,8 @@
 
 #include <chrono>
 #include <functional>
+#include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -254,6 +256,50 @@ TEST_F(EditDialogs, AbEraseRunsItsFourStatesWithTheFastSearch) {
   EXPECT_EQ(after[0], before[0] - (b - a));
   EXPECT_EQ(Sim().remote_mode, 0);
   EXPECT_TRUE(boxes.empty());
+}
+
+// The point dialogs ask the deck for its time of track 0 as they open and,
+// as they end (OK or Cancel), for the time of the track its last time report
+// named, so that the deck's displays go back to that track.
+TEST_F(EditDialogs, PointDialogsGiveTheDeckItsTimeTrackBack) {
+  const struct {
+    const char* name;
+    std::function<std::unique_ptr<CMdEditDlg>(EditRig&)> make;
+    bool ok;
+  } cases[] = {
+      {"DivideOk", [](EditRig& r) { return std::make_unique<CDivideDlg>(&r.app(), editcode::kMdA, nullptr); }, true},
+      {"AbEraseCancel", [](EditRig& r) { return std::make_unique<CABEraseDlg>(&r.app(), editcode::kMdA, nullptr); },
+       false},
+  };
+  for (const auto& cs : cases) {
+    SCOPED_TRACE(cs.name);
+    Connect(kPlainDisc);
+    PlayTrack(2);
+    ASSERT_EQ(md->UpdatePlayTime(), 0);  // the deck's time report: track 2
+    ASSERT_EQ(md->GetTimeTrack(), 2);
+    std::mutex lock;
+    std::vector<std::string> asked;  // the byte of each time request to MD-A
+    c->stereo->SetTrace([&](const std::string& line) {
+      const std::size_t at = line.find("rx 050060B028");
+      if (at == std::string::npos) return;
+      const std::lock_guard<std::mutex> g(lock);
+      asked.push_back(line.substr(at + 13, 2));
+    });
+    std::unique_ptr<CMdEditDlg> dlg = cs.make(*this);
+    const int code = Run<CMdEditDlg>(*dlg, [&](CMdEditDlg& d) {
+      ASSERT_TRUE(test::Flush());
+      if (cs.ok) Ok(d);
+      else Send(d, plat::WM_COMMAND, plat::MAKEWPARAM(IDCANCEL, plat::BN_CLICKED), 0);
+    });
+    EXPECT_EQ(code, cs.ok ? IDOK : IDCANCEL);
+    c->stereo->SetTrace(nullptr);
+    const std::lock_guard<std::mutex> g(lock);
+    ASSERT_GE(asked.size(), 2u);
+    EXPECT_EQ(asked.front(), "00");
+    EXPECT_EQ(asked.back(), "02");
+    dlg.reset();
+    c.reset();
+  }
 }
 
 // A step that fails goes back to the state before it, with no wait cursor
