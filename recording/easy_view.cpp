@@ -120,9 +120,20 @@ int CKeyNavigator::ClickKey(int key) {
 }
 
 void CKeyNavigator::Click(const plat::RECT& rc) {
+  if (m_bClicking) return;
+  m_bClicking = true;
+  plat::Window* owner = m_pOwner;
   const plat::LPARAM at = plat::MAKELPARAM(rc.left + 2, rc.top + 2);
-  plat::SendMessage(m_pOwner, plat::WM_LBUTTONDOWN, plat::MK_LBUTTON, at);
-  plat::SendMessage(m_pOwner, plat::WM_LBUTTONUP, 0, at);
+  const std::uint32_t start = plat::GetTickCount();
+  // The press-and-hold loops the press starts see the button down.
+  plat::HoldLeftButtonFor(kClickMs);
+  plat::SendMessage(owner, plat::WM_LBUTTONDOWN, plat::MK_LBUTTON, at);
+  const std::uint32_t held = plat::GetTickCount() - start;
+  if (held < kClickMs && plat::IsWindow(owner)) CDiscDeck::WaitPumping(kClickMs - held);
+  // The owner (and this navigator with it) may have gone meanwhile.
+  if (!plat::IsWindow(owner)) return;
+  plat::SendMessage(owner, plat::WM_LBUTTONUP, 0, at);
+  m_bClicking = false;
 }
 
 void CKeyNavigator::MoveTo(int index) {

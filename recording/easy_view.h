@@ -44,7 +44,12 @@ class CKeyNavigator {
       : m_pOwner(owner), m_pTable(table), m_pCurrent(current) {}
   // Clicks the first record with the key; the count when none has it.
   int ClickKey(int key);
-  // A left press and release at (left + 2, top + 2) of the owner.
+  // How long a press made from the keyboard lasts.
+  static constexpr std::uint32_t kClickMs = 100;
+  // A left press at (left + 2, top + 2) of the owner, held for kClickMs
+  // (the pressed button shows its pressed face; the messages are handled
+  // meanwhile), then the release there. A click asked for while one is held
+  // (a repeated key) is dropped.
   void Click(const plat::RECT& rc);
   void NextGroup();
   void PrevGroup();
@@ -59,6 +64,7 @@ class CKeyNavigator {
   plat::Window* m_pOwner;
   std::vector<KeyHotSpot>* m_pTable;
   int* m_pCurrent;
+  bool m_bClicking = false;
 };
 
 class CEasyView : public plat::Window, public plat::CView, public CEasyViewApi {

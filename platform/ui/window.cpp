@@ -1928,13 +1928,21 @@ HWND SetFocus(HWND hwnd) {
 
 HWND GetFocus() { return StateOf(g_focus) ? g_focus : nullptr; }
 
+// The left button held by the program itself until this tick (the process
+// clock), 0: not held.
+static std::uint64_t g_leftHeldUntil = 0;
+
+static bool LeftHeldByProgram(int vk) { return vk == VK_LBUTTON && GetTickCount64() < g_leftHeldUntil; }
+
+void HoldLeftButtonFor(std::uint32_t ms) { g_leftHeldUntil = GetTickCount64() + ms; }
+
 std::int16_t GetKeyState(int vk) {
   if (vk < 0 || vk > 255) return 0;
-  return g_keys[vk] ? static_cast<std::int16_t>(0x8000) : 0;
+  return g_keys[vk] || LeftHeldByProgram(vk) ? static_cast<std::int16_t>(0x8000) : 0;
 }
 
 std::int16_t GetAsyncKeyState(int vk) {
-  bool down = vk >= 0 && vk < 256 && g_keys[vk];
+  bool down = vk >= 0 && vk < 256 && (g_keys[vk] || LeftHeldByProgram(vk));
   if (!down && !IsOffscreen() && QGuiApplication::instance()) {
     // The modifiers are read from the desktop too (e.g. held while the
     // program starts, before any input reached a window).

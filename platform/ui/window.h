@@ -2,6 +2,7 @@
 // Windows: a window object with a handle (HWND is the object's address) and
 // a virtual message handler. Messages are (id, wParam, lParam) and reach the
 // handler on the user-interface thread.
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -169,6 +170,10 @@ HWND GetFocus();
 std::int16_t GetKeyState(int vk);
 std::int16_t GetAsyncKeyState(int vk);
 bool IsKeyDown(int vk);
+// A press the program makes itself (a button pressed from the keyboard):
+// the left button counts as held down (GetKeyState, IsKeyDown, the
+// press-and-hold loops) for `ms` of the process clock from now.
+void HoldLeftButtonFor(std::uint32_t ms);
 bool GetCursorPos(POINT* pt);
 bool SetCursorPos(int x, int y);
 HWND WindowFromPoint(POINT screenPt);

@@ -12,6 +12,7 @@
 #include "app/error_message.h"
 #include "discdb/disc_database.h"
 #include "skin/volume_bar.h"
+#include "platform/core/clock.h"
 #include "platform/core/codepage.h"
 #include "platform/core/profile.h"
 #include "program/main_frame.h"
@@ -59,6 +60,46 @@ TEST(EasyFunctionBar, IconsFollowTheCapabilityTable) {
   EXPECT_EQ(CEasyFunctionBar::PictureIndex({slot::kMd, 2}, 2), 9);
   EXPECT_EQ(CEasyFunctionBar::PictureIndex({slot::kOpticalIn, 0}, 0), 24);
   EXPECT_EQ(CEasyFunctionBar::PictureIndex({slot::kUnassigned17, 0}, 2), -1);
+}
+
+// A press made from the keyboard lasts 100 ms of the program's clock: a
+// press-and-hold loop of the owner sees the left button down that long (the
+// pressed face shows), and the release comes no sooner, with or without such
+// a loop.
+TEST(KeyNavigator, AClickHoldsThePressForAHundredMilliseconds) {
+  apptest::FastClock fast;
+  struct Owner : plat::Window {
+    plat::LRESULT WindowProc(plat::UINT msg, plat::WPARAM w, plat::LPARAM l) override {
+      if (msg == plat::WM_LBUTTONDOWN) {
+        down = plat::GetTickCount();
+        if (holds)
+          while (plat::PumpOneMessage()) {
+          }
+        released = plat::GetTickCount();
+      }
+      if (msg == plat::WM_LBUTTONUP) up = plat::GetTickCount();
+      return plat::Window::WindowProc(msg, w, l);
+    }
+    bool holds = false;
+    std::uint32_t down = 0, released = 0, up = 0;
+  };
+  for (const bool holds : {true, false}) {
+    SCOPED_TRACE(holds);
+    Owner owner;
+    owner.holds = holds;
+    ASSERT_TRUE(owner.CreateEx(0, "NavigatorOwner", plat::WS_POPUP, 0, 0, 100, 100, nullptr));
+    std::vector<KeyHotSpot> table(1);
+    table[0].rc = plat::RECT{10, 10, 30, 30};
+    int current = 0;
+    CKeyNavigator navigator(&owner, &table, &current);
+    navigator.Click(table[0].rc);
+    if (holds) {
+      EXPECT_GE(owner.released - owner.down, CKeyNavigator::kClickMs);
+    }
+    EXPECT_GE(owner.up - owner.down, CKeyNavigator::kClickMs);
+    EXPECT_FALSE(plat::IsKeyDown(plat::VK_LBUTTON));
+    owner.DestroyWindow();
+  }
 }
 
 TEST(EasySourcePart, FrequencyTexts) {
