@@ -99,13 +99,7 @@ int CEasyDiscPanel::ShownRows() const {
 }
 
 void CEasyDiscPanel::InitPanel() {
-  if (CDiscDeck* unit = Unit()) {
-    // A disc the changer holds but the program has not read yet is read
-    // now, so that the list names it.
-    for (int row = 1; row <= ShownRows(); ++row)
-      if (unit->GetDiscState(row) == discstate::kNotLoaded) unit->ReadUnloadedDisc(row);
-    m_nPressed = unit->GetCurrentDisc();
-  }
+  if (CDiscDeck* unit = Unit()) m_nPressed = unit->GetCurrentDisc();
   AddButton(kBack, [this] { Leave(CEasyWizard::kBack); });
   AddButton(kNext, [this] { Leave(CEasyWizard::kNext); });
   AddButton(kCancel, [this] { Wizard()->Go(CEasyWizard::kCancel); });

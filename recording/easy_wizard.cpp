@@ -206,10 +206,7 @@ void CEasyWizard::StartDiscRecording() {
   }
   const int state = job->GetState();
   if (state < recstate::kRegistered || state > recstate::kStopping) return;
-  // The easy bar shows the disc being dubbed, whichever disc it showed.
-  if (CQuendayDoc* doc = Doc(m_pHost))
-    doc->Broadcast(CUpdateHint(GetSourceFunctionCode(m_nSourceType), HintCode::kItemSelected, m_nSourceDisc));
-  if (md != nullptr) md->SetTimeMode(0);
+  if (md != nullptr) md->UpdatePlayTime(0);
   m_bTimeoutDone = false;
   SetViewTimer(kTimerTimeout, kStartLockMs);
   PostCursor();
