@@ -4,7 +4,8 @@ edit dialog the moment it shows: divide a track playing near its end at a
 point moved with the arrow keys (Return on the point does nothing, the deck
 stays on the track under the dialog, the point shown moves, the parts have
 its lengths and the next track is untouched), undo it, A-B erase a passage, combine two tracks, move a track (typed
-number, also typed as the dialog opens, and Escape that leaves it), erase
+number, Enter in it doing nothing and OK moving, also typed as the dialog
+opens, and Escape that leaves it), erase
 one, fade in, fade out (Tab walks every item of the fade dialog), shift a
 level, make a group and release it with the question's own buttons; then
 combine two tracks while the line stalls and the deck's answer is lost,
@@ -292,13 +293,18 @@ def main():
         check(m["disc"]["tracks"][2]["ms"] == charlie + delta, "the combined track holds both")
         j.shot("combined")
 
-        # Move: Echo to track 1 by the typed number and Enter; the disc's
-        # group asks where the track goes: Enter takes "Outside a group".
+        # Move: Echo to track 1 by the typed number; Enter in the number
+        # field does nothing, Tab to OK and Enter moves; the disc's group
+        # asks where the track goes: Enter takes "Outside a group".
         choose(j, md, "Echo")
         dialog = open_dialog(j, md, "MOVE button", "CMoveTrackDlg")
         track_field_focused(j, dialog)
         j.type("1")
         j.key("Return")
+        j.wait_window(cls="CMoveTrackDlg")
+        check(not j.windows(cls="CChoiceDlg"), "Enter in the number field moves nothing")
+        check(titles(j)[-1].endswith("Echo"), "Echo stays the last track")
+        j.key("Tab", "Return")
         j.wait_window(cls="CChoiceDlg")
         j.shot("move: where to")
         j.key("Return")
