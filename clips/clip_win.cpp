@@ -497,8 +497,9 @@ void CClipView::DrawTimeLines(Dc& dc) {
   int total = 0;
   if (m_pClipDb && m_nClipIndex >= 0) total = std::max(0, m_pClipDb->SlotAt(m_nClipIndex).trackTotalTime);
   WriteText(dc, m_font, kTimeColour, client.right - 141, client.top + 78, ClockText("Track Time    : ", total));
-  // A paint knows no position: the next time report draws it.
-  DrawElapsedLine(dc, kUnknownPosition);
+  // Every paint here redraws the whole window: the time last reported
+  // stays, or a repaint would wipe each time report as it came.
+  DrawElapsedLine(dc, m_nPosition);
 }
 
 void CClipView::DrawElapsedLine(Dc& dc, int position) {

@@ -191,10 +191,9 @@ class CClipView : public plat::Window, public CClipListHost {
   void LayoutButtons();
   void DrawTimeLines(plat::Dc& dc);
   // The elapsed line alone, opaque: it covers the last one drawn (the track
-  // line is drawn see-through, on paints only); a position below 0 is
-  // unknown.
+  // line is drawn see-through, on paints only); a position below 0 shows
+  // as unknown.
   void DrawElapsedLine(plat::Dc& dc, int position);
-  static constexpr int kUnknownPosition = -1;
   void DrawStockFrame(plat::Dc& dc);
   void DrawPanelFrame(plat::Dc& dc);
   void RedrawSelection(int oldKind, int oldIndex, int oldRow);
