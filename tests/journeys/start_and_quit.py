@@ -98,7 +98,8 @@ def without_equipment(j):
     j.shot("without equipment")
     # A file in the album.
     sw = j.wait_window(cls="CDiscView")
-    album = max((t for t in j.texts(sw) if t["t"] == "My Album"), key=lambda t: t["y"])
+    # The album's node in the file tree is the one the buttons work on.
+    album = min((t for t in j.texts(sw) if t["t"] == "My Album"), key=lambda t: t["y"])
     j.click(*j.centre(album))
     j.click_tip("File registration button", window=sw)
     j.enter_file_name(folder)
