@@ -413,8 +413,9 @@ void CSourceLabel::OnClickTitle(int x, int y) {
       CStackMarker().ShowErrorMessage(kIdsDiscNotLoaded, MB_OK | MB_ICONWARNING);
       return;
     }
-    // Names on a disc with groups carry the group notation: warn first.
-    if (md->IsEditNoticeOff() == 0 && md->GetGroupCount(0) > 0) {
+    // Names on a disc with groups carry the group notation: warn first,
+    // unless group mode edits the names apart from it.
+    if (md->NeedsNameEditNotice()) {
       CEditNoticeDlg notice(Objects(), m_pView);
       if (notice.DoModal() != IDOK) return;
     }

@@ -7,6 +7,7 @@
 #include "panes/source_label.h"
 #include "platform/ui/msgbox.h"
 #include "platform/ui/resources.h"
+#include "platform/ui/dialog.h"
 #include "platform/ui/testing.h"
 #include "tests/common/text_fit.h"
 #include "tests/mainbar/mainbar_rig.h"
@@ -328,6 +329,31 @@ TEST(SourceLabel, GroupModeShowsAndWritesTheDiscTitleThroughGroupZero) {
   rig.view.PressTitle(true);
   EXPECT_TRUE(test::Snapshot(rig.view.GetSafeHwnd(), OutPath("label_oneline_edit.png")));
   label.CancelTitleEdit();
+}
+
+// The notes on editing disc names come before an edit of a disc that has
+// groups, but not in group mode, where the title is edited apart from the
+// group notation.
+TEST(SourceLabel, TheNameEditNoticeIsAskedOutsideGroupModeOnly) {
+  LabelRig rig(slot::kMd, listmode::kFileName, 32, panetest::GroupedMdProfile());
+  ASSERT_TRUE(rig.ok);
+  ASSERT_TRUE(rig.bar.PumpUntil([&] { return rig.md->GetGroupCount(0) == 3; }));
+  rig.md->SetEditNoticeOff(0);
+  int notices = 0;
+  test::SetDialogHook([&](Dialog& d) {
+    ++notices;
+    d.EndDialog(IDCANCEL);
+  });
+  rig.view.PressTitle(true);
+  EXPECT_EQ(notices, 1);
+  EXPECT_EQ(rig.label().GetEditBox(), nullptr) << "Cancel on the notice gives the edit up";
+  ASSERT_EQ(rig.md->SetGroupMode(1), 1);
+  rig.label().SetGroupMode(true);
+  rig.view.PressTitle(true);
+  EXPECT_EQ(notices, 1);
+  EXPECT_NE(rig.label().GetEditBox(), nullptr);
+  rig.label().CancelTitleEdit();
+  test::SetDialogHook(nullptr);
 }
 
 TEST(SourceLabel, ATitleTheDeckCannotTakeOpensNoBoxAndIsNeverReportedSaved) {
