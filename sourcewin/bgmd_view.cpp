@@ -703,24 +703,7 @@ void CBGMDView::ResolveViewMode() {
     putAside();
     m_nViewMode = 0x40000;
   } else {
-    if (m_nSavedViewMode != 0) {
-      m_nViewMode = m_nSavedViewMode;
-      m_nSavedViewMode = 0;
-    } else if (m_nViewMode == 0) {
-      m_nViewMode = LoadSubWindowViewMode(m_nDisplayFlags);
-      if (m_nViewMode == 0) m_nViewMode = 0x80000;
-    }
-    // The artist columns are the hard-disk unit's own: another source
-    // shows the nearest of its modes, the unit's waiting aside.
-    if (m_nSourceType != slot::kHd) {
-      if ((m_nViewMode & 0xF00000) != 0 && (m_nViewMode & 0x100000) == 0) {
-        putAside();
-        m_nViewMode = 0x100000;
-      } else if ((m_nViewMode & 0xF0000) != 0 && (m_nViewMode & 0xC0000) == 0) {
-        putAside();
-        m_nViewMode = 0x80000;
-      }
-    }
+    RestoreOwnViewMode();
   }
   if (CDiscPanel* pane = GetPane()) pane->SetColumnMode(static_cast<std::uint32_t>(m_nViewMode));
 }

@@ -190,23 +190,24 @@ void CDiscView::ResolveViewMode() {
     if (m_nSavedViewMode == 0) m_nSavedViewMode = m_nViewMode;
     m_nViewMode = 0x80000;
   } else {
-    if (m_nSavedViewMode != 0) {
-      m_nViewMode = m_nSavedViewMode;
-      m_nSavedViewMode = 0;
-    } else if (m_nViewMode == 0) {
-      m_nViewMode = LoadSubWindowViewMode(m_nDisplayFlags);
-      if (m_nViewMode == 0) m_nViewMode = 0x80000;
-    }
-    // The artist columns are the hard-disk unit's own: another source
-    // shows the nearest of its modes, and the unit's mode waits aside.
-    if (m_nSourceType != slot::kHd) {
-      const int replaced = m_nViewMode;
-      if (m_nViewMode == 0x200000 || m_nViewMode == 0x400000 || m_nViewMode == 0x800000) m_nViewMode = 0x100000;
-      else if (m_nViewMode == 0x10000 || m_nViewMode == 0x20000) m_nViewMode = 0x80000;
-      if (replaced != m_nViewMode && m_nSavedViewMode == 0) m_nSavedViewMode = replaced;
-    }
+    RestoreOwnViewMode();
   }
   if (m_pDiscPane) m_pDiscPane->SetColumnMode(static_cast<std::uint32_t>(m_nViewMode));
+}
+
+void CDiscView::RestoreOwnViewMode() {
+  if (m_nSavedViewMode != 0) {
+    m_nViewMode = m_nSavedViewMode;
+    m_nSavedViewMode = 0;
+  } else if (m_nViewMode == 0) {
+    m_nViewMode = LoadSubWindowViewMode(m_nDisplayFlags);
+    if (m_nViewMode == 0) m_nViewMode = 0x80000;
+  }
+  if (m_nSourceType == slot::kHd) return;
+  const int replaced = m_nViewMode;
+  if (m_nViewMode == 0x200000 || m_nViewMode == 0x400000 || m_nViewMode == 0x800000) m_nViewMode = 0x100000;
+  else if (m_nViewMode == 0x10000 || m_nViewMode == 0x20000) m_nViewMode = 0x80000;
+  if (replaced != m_nViewMode && m_nSavedViewMode == 0) m_nSavedViewMode = replaced;
 }
 
 // ================================================================= frame

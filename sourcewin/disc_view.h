@@ -155,6 +155,11 @@ class CDiscView : public CSubWindowView {
   // and on every source change (the CD its own; the mode it
   // replaces waits aside until another source takes it back).
   virtual void ResolveViewMode();
+  // A source of no fixed mode: the mode put aside comes back (else the
+  // window's stored one, else the file names), and a source other than the
+  // hard-disk unit shows the nearest of its modes for the unit's artist
+  // columns, which wait aside.
+  void RestoreOwnViewMode();
 
   // The drop cursor for a drag from start to now (3 to 6), or the current
   // one when nothing changes.
