@@ -1,10 +1,11 @@
 #pragma once
 // What the source lists need of models and dialogs that live in other
-// subsystems, found at run time: the PC audio files' album tree (its model
-// derives from CDiscDeck and this interface; the lists find it with
-// dynamic_cast) and the erase dialog (a service of the part registry).
-// Without them the PC-audio rows stay empty and an erase request only
-// leaves a trace line.
+// subsystems, found at run time: the PC audio files' album tree (the music
+// files and the music library derive from CDiscDeck and this interface;
+// the lists find it with dynamic_cast; the PC CD's data tracks come through
+// its drive interface, app/pccd_drive_api.h) and the erase dialog (a
+// service of the part registry). Without them the PC-audio rows stay
+// empty and an erase request only leaves a trace line.
 //
 // User-interface thread only.
 #include <memory>
@@ -39,8 +40,6 @@ class CPcAlbumsApi {
   virtual int GetTrackFileType(int track, int album) = 0;
   // 1 when the music file of a track (from 1) no longer exists.
   virtual int IsAlbumTrackMissing(int track, int album) = 0;
-  // 1 for a data track of the PC CD.
-  virtual int IsDataTrack(int /*track*/) { return 0; }
 };
 
 // The erase dialog of the disc library: run modally over the selected

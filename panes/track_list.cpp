@@ -12,6 +12,7 @@
 #include "app/api/hd_unit.h"
 #include "app/api/recording.h"
 #include "app/error_message.h"
+#include "app/pccd_drive_api.h"
 #include "app/quenday_doc.h"
 #include "discdb/disc_database.h"
 #include "panes/list_services.h"
@@ -222,10 +223,14 @@ void CTrackList::GetEditText(int row, int line, std::string* text) {
 COLORREF CTrackList::GetTextColour(int index, int row) {
   const COLORREF colour = CSkinListBase::GetTextColour(index, row);
   if (StateOf(row) != 0) return colour;
-  CPcAlbumsApi* albums = Albums();
-  if (albums == nullptr) return colour;
-  if (IsFileCollection(Objects(), m_nSourceType) && albums->IsAlbumTrackMissing(row, m_nCurrentItem) != 0) return kMissingFileColour;
-  if (m_nSourceType == slot::kPcCd && albums->IsDataTrack(row) != 0) return kMissingFileColour;
+  if (IsFileCollection(Objects(), m_nSourceType)) {
+    CPcAlbumsApi* albums = Albums();
+    if (albums != nullptr && albums->IsAlbumTrackMissing(row, m_nCurrentItem) != 0) return kMissingFileColour;
+  } else if (m_nSourceType == slot::kPcCd) {
+    // The PC CD model answers through its drive interface.
+    const auto* drive = dynamic_cast<const CPccdDriveApi*>(m_pDevice);
+    if (drive != nullptr && drive->IsDataTrack(row) != 0) return kMissingFileColour;
+  }
   return colour;
 }
 

@@ -16,8 +16,10 @@
 #include "app/pccd_drive_api.h"
 #include "app/quenday_app.h"
 #include "app/quenday_doc.h"
+#include "panes/track_list.h"
 #include "pcaudio/pccd_deck.h"
 #include "platform/core/profile.h"
+#include "platform/ui/gdi.h"
 #include "platform/ui/msgbox.h"
 #include "platform/ui/testing.h"
 #include "platform/ui/window.h"
@@ -161,6 +163,37 @@ TEST(PccdWithoutEquipment, TheOptionPageListsTheDrivesByDeviceAndSwitchesThem) {
     if (dlg.GetSafeHwnd()) dlg.DestroyWindow();
   }
   plat::SetScsiDriveSource({});
+}
+
+
+// The PC CD's track list draws a data track of the disc in the grey of a
+// missing file while the track carries no state; its audio tracks keep
+// the list's colour.
+TEST(PccdWithoutEquipment, TheTrackListGreysTheDataTrackOfTheDisc) {
+  sim::CdImageSpec spec = Disc(4);
+  spec.tracks[2].control = 0x04;  // track 3 holds data
+  sim::MmcDrive drive(spec);
+  pcaudio_test::InstalledDrives installed(drive);
+  NoEquipment p;
+  ASSERT_EQ(p.result, 0);
+  CDiscDeck* deck = p.doc->GetPcCd();
+  ASSERT_NE(deck, nullptr);
+  plat::Window view;
+  ASSERT_TRUE(view.CreateEx(0, "lists", plat::WS_POPUP, 0, 0, 420, 200, nullptr));
+  plat::Bitmap back = plat::Bitmap::Create(420, 200);
+  plat::Dc backDc = plat::Dc::CreateCompatible();
+  backDc.SelectBitmap(back);
+  {
+    CTrackList list(&p.app, &p.app, slot::kPcCd, &view, 0x104, kSourceListBackground, &backDc);
+    ASSERT_EQ(list.GetDevice(), deck);
+    list.SetListRectEx(0, 0, 420, 200);
+    list.Initialize();
+    list.SetDisc(deck->GetCurrentDisc(), false);
+    ASSERT_EQ(list.GetRowCount(), 4);
+    for (int row = 1; row <= 4; ++row)
+      EXPECT_EQ(list.GetTextColour(0, row) == CTrackList::kMissingFileColour, row == 3) << "track " << row;
+  }
+  view.DestroyWindow();
 }
 
 }  // namespace

@@ -6,12 +6,15 @@
 // place and column mode come back in a new window.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "app/quenday_doc.h"
 #include "pcaudio/pcm_album_selector.h"
 #include "pcaudio/pcm_list_area.h"
 #include "pcaudio/pcm_list_view.h"
 #include "pcaudio/pcm_tool_bar.h"
 #include "pcaudio/pcm_track_pane.h"
+#include "panes/group_list.h"
 #include "panes/track_list.h"
 #include "skin/mode_button.h"
 #include "skin/skin_button.h"
@@ -782,6 +785,52 @@ TEST(PcmListView, AlbumsDraggedInAFolderAreReorderedOrMovedIntoAnotherFolder) {
   EXPECT_EQ(children(other), std::vector<int>{albums[1]});
   EXPECT_EQ(children(folder), (std::vector<int>{albums[0], albums[2]}));
   EXPECT_EQ(boxes.texts, std::vector<std::string>{});
+}
+
+// The music files' lists read the model itself: a folder lists its albums
+// by their titles, and a title written in the list is the album's; an
+// album lists its tracks with their files' kind, and a track whose file is
+// gone is drawn in the grey of a missing file.
+TEST(PcmListView, TheMusicFilesListsShowTheModelsAlbumsAndTracks) {
+  ViewRig r;
+  ASSERT_TRUE(r.ok);
+  CFileMediaDeck& files = *r.n.fileDeck;
+  const int folder = files.CreateFolder();
+  ASSERT_EQ(files.SetAlbumTitles("Shelf", folder), 0);
+  for (const char* title : {"Amber", "Birch"}) ASSERT_EQ(files.SetAlbumTitles(title, files.CreateFileAlbum(folder)), 0);
+  const int album = r.MakeFileAlbum({"Dawn", "Dusk"});
+  ASSERT_EQ(files.SetAlbumTitles("Tide", album), 0);
+  CPCMListView* view = r.Open();
+  ASSERT_NE(view, nullptr);
+  const auto line1 = [](CSkinListBase& list, int row) {
+    std::string first, second;
+    list.GetRowTexts(row, &first, &second);
+    return first;
+  };
+
+  ASSERT_TRUE(ClickTreeRow(*r.rig, r.w, "Shelf"));
+  auto* groups = dynamic_cast<CGroupList*>(r.w.Panel().GetShownList());
+  ASSERT_NE(groups, nullptr);
+  ASSERT_EQ(groups->GetRowCount(), 2);
+  // A new album goes to the head of its folder.
+  EXPECT_EQ(line1(*groups, 1), "Birch");
+  EXPECT_EQ(line1(*groups, 2), "Amber");
+  EXPECT_EQ(groups->SetRowName(kTextSecond, 1, "Beech", 0), 0);
+  std::string title;
+  files.GetDiscText(kTextSecond, &title, groups->RecordOfRow(1));
+  EXPECT_EQ(title, "Beech");
+  EXPECT_EQ(line1(*groups, 1), "Beech");
+
+  ASSERT_TRUE(ClickTreeRow(*r.rig, r.w, "Tide"));
+  auto* tracks = dynamic_cast<CTrackList*>(r.w.Panel().GetShownList());
+  ASSERT_NE(tracks, nullptr);
+  ASSERT_EQ(tracks->GetRowCount(), 2);
+  EXPECT_EQ(tracks->GetGapText(1), "WAVE");
+  EXPECT_EQ(tracks->GetGapText(2), "WAVE");
+  EXPECT_NE(tracks->GetTextColour(0, 2), CTrackList::kMissingFileColour);
+  std::filesystem::remove(swtest::OutPath("v" + std::to_string(album) + "_1.wav"));
+  EXPECT_EQ(tracks->GetTextColour(0, 2), CTrackList::kMissingFileColour);
+  EXPECT_NE(tracks->GetTextColour(0, 1), CTrackList::kMissingFileColour);
 }
 
 // Desktop files dropped on the library are answered; the place and the
