@@ -1302,6 +1302,10 @@ int CDiscPanel::AddDefaultFocusItems(KeyHotSpot* table, int first, int flag) {
   return next;
 }
 
+// A list entered by the keyboard is the record to activate: neither the
+// source panel (its rows, id -3) nor the track area (its tree, id -6) moves
+// the focus to another record of the table when its list is entered, so
+// both answer the index they are given.
 int CDiscPanel::ActivateFocusItem(const KeyHotSpot* items, int index) {
   if (items == nullptr) return index;
   return index;

@@ -407,10 +407,10 @@ int CDubDiscPanel::AddDefaultFocusItems(KeyHotSpot* table, int first, int /*flag
   return m_pRecPanel ? m_pRecPanel->AddNavigatorItems(table, first, -11) : first;
 }
 
+bool CDubDiscPanel::IsChildBusy() const { return m_pRecPanel && m_pRecPanel->GetSynchroMode() != 0; }
+
 void CDubDiscPanel::SetChildState(std::uint8_t state) {
-  m_bChildState = state;
-  if (!m_pRecPanel) return;
-  m_pRecPanel->UpdateButtons();
+  if (m_pRecPanel) m_pRecPanel->SetSynchroMode(state);
 }
 
 std::uint32_t CDubDiscPanel::GetFuncButtonState(int button) const {

@@ -87,8 +87,9 @@ class CDubDiscPanel : public CDiscPanel {
   int AddDefaultFocusItems(KeyHotSpot* table, int first, int flag) override;
   void Paint(plat::Dc& dc) override;
 
-  // The recording panel's state byte.
-  bool IsChildBusy() const { return m_bChildState != 0; }
+  // The recording panel's state byte, its synchro mode: set, the panel
+  // tells the windows (hint 41) and refreshes its buttons.
+  bool IsChildBusy() const;
   void SetChildState(std::uint8_t state);
   std::uint32_t GetFuncButtonState(int button) const;
   CRecFuncPanel* GetRecPanel() const { return m_pRecPanel.get(); }
@@ -100,5 +101,4 @@ class CDubDiscPanel : public CDiscPanel {
   std::unique_ptr<CRecFuncPanel> m_pRecPanel;
   CSkinPartPainter m_frameUnder;
   CSkinPartPainter m_frame;
-  std::uint8_t m_bChildState = 0;
 };

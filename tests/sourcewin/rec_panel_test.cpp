@@ -6,6 +6,7 @@
 
 #include "app/part_registry.h"
 #include "platform/ui/testing.h"
+#include "sourcewin/disc_pane_variants.h"
 #include "sourcewin/rec_panel.h"
 #include "tests/sourcewin/panel_rig.h"
 #include "units/system_unit.h"
@@ -194,6 +195,39 @@ TEST(RecPanel, ShowSpeedButtonSwapsThePair) {
   EXPECT_TRUE(rig.panel->Button(RecButtons::kHighSpeed).IsHidden());
   EXPECT_FALSE(rig.panel->Button(RecButtons::kNormalSpeed).IsHidden());
   EXPECT_FALSE(rig.panel->ToolTips().HasTool(RecButtons::kToolIdBase + 200 + RecButtons::kHighSpeed + 1));
+}
+
+// The dubbing strip's state byte is its recording panel's synchro mode:
+// setting it switches the panel, which tells the windows and shows the
+// mode's buttons.
+TEST(RecPanel, TheStripsStateIsThePanelsSynchroMode) {
+  mbtest::BarRig bar(sim::Profile::Named("k704vt"), TAVREL_TEST_OUT_DIR);
+  ASSERT_TRUE(bar.ok);
+  PanelView view(120, 400);
+  ASSERT_TRUE(view.Open(&bar.app, 30, 30));
+  CDubDiscPanel strip(&bar.app, slot::kMd, &view, dispflag::kDubbingWindow | dispflag::kDubbingTarget, &view.backDc,
+                      false);
+  strip.Attach(0x80000, 0, 0, 120, 400);
+  CRecFuncPanel* rec = strip.GetRecPanel();
+  ASSERT_NE(rec, nullptr);
+  ASSERT_EQ(rec->GetSynchroMode(), 1);
+  EXPECT_TRUE(strip.IsChildBusy());
+  struct Case {
+    std::uint8_t state;
+    int synchro;
+    int shownButton, hiddenButton;
+  };
+  const Case cases[] = {{0, 0, RecButtons::kFader, RecButtons::kAdd}, {1, 1, RecButtons::kAdd, RecButtons::kFader}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.state));
+    view.hints.clear();
+    strip.SetChildState(c.state);
+    EXPECT_EQ(rec->GetSynchroMode(), c.synchro);
+    EXPECT_EQ(strip.IsChildBusy(), c.synchro != 0);
+    EXPECT_EQ(view.CountHints(kCategory, RecButtons::kHintSynchro), 1);
+    EXPECT_FALSE(rec->Button(c.shownButton).IsHidden());
+    EXPECT_TRUE(rec->Button(c.hiddenButton).IsHidden());
+  }
 }
 
 }  // namespace
