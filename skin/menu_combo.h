@@ -12,7 +12,10 @@
 //
 // Item texts are cut to the menu-text limit with "..." and have their
 // ampersands doubled for the menu; the text a choice shows or keeps is the
-// item's text as the menu shows it (single ampersands).
+// item's text as the menu shows it (single ampersands). The doubling only
+// keeps the menu from taking "&" as a key mark: the box is no menu, and a
+// chosen name kept with "&&" would be stored or searched with two
+// ampersands where the user has one.
 #include <string>
 
 #include "link/program_messages.h"
