@@ -27,6 +27,10 @@ constexpr int kBarX = 24, kPointY = 44, kRateY = 86;
 // The curve buttons and their focus rectangles.
 constexpr RECT kCurves[3] = {{42, 212, 87, 242}, {127, 212, 187, 242}, {216, 212, 266, 242}};
 constexpr RECT kCurveFocus[3] = {{40, 210, 95, 245}, {125, 210, 180, 245}, {214, 210, 268, 245}};
+// The focus rectangles of the start's and the end's time display, fade in
+// and fade out.
+constexpr RECT kTimeFocus[2][2] = {{{34, 179, 123, 194}, {192, 179, 281, 194}},
+                                   {{34, 179, 119, 194}, {192, 179, 280, 194}}};
 
 // The bars' pictures: backgrounds, sprite sheets (fade in, fade out), the
 // fade shapes of curves 2 and 3, the arrows (start earlier, start later,
@@ -93,14 +97,15 @@ bool CRateBar::Create(Window* parent, int x, int y) {
 RECT CRateBar::HandleRect(int which) const {
   const int pos = which == 1 ? m_start : m_end;
   const int left = kCurveLeft + pos - fade::kHandleWidth / 2;
-  return RECT{left, kCurveBottom, left + fade::kHandleWidth, kCurveBottom + 14};
+  return RECT{left, kCurveBottom, left + fade::kHandleWidth, kCurveBottom + fade::kHandleWidth};
 }
 
 RECT CRateBar::ArrowRect(int index) const {
   const RECT d = index < 2 ? StartTimeRect() : EndTimeRect();
   const bool later = index % 2 == 1;
-  // The earlier arrow inside the left end, the later one inside the right.
-  const int x = later ? d.right - 13 : d.left + 3;
+  // The earlier arrow 3 pixels inside the display's left end, the later
+  // one 18 inside its right end.
+  const int x = later ? d.right - 18 : d.left + 3;
   return RECT{x, d.top, x + 10, d.top + 13};
 }
 
@@ -472,10 +477,8 @@ void CFadeDlg::InitControls() {
 }
 
 void CFadeDlg::RegisterItems() {
-  RECT start = m_pRate != nullptr ? m_pRate->StartTimeRect() : RECT{};
-  RECT end = m_pRate != nullptr ? m_pRate->EndTimeRect() : RECT{};
-  OffsetRect(&start, kBarX, kRateY);
-  OffsetRect(&end, kBarX, kRateY);
+  RECT start = kTimeFocus[m_nDir][0];
+  RECT end = kTimeFocus[m_nDir][1];
   InflateRect(&start, 2, 2);
   InflateRect(&end, 2, 2);
   AddItem(0, start);
@@ -496,9 +499,10 @@ void CFadeDlg::OnItemFocused() {
   CMdEditDlg::OnItemFocused();
   if (m_pRate == nullptr) return;
   const int item = GetCurrent();
-  RECT rc = item == 0 ? m_pRate->StartTimeRect() : m_pRate->EndTimeRect();
-  InflateRect(&rc, 2, 2);
-  m_pRate->SetFocusFrame(item == 0 || item == 1, rc);
+  const bool onTime = (item == 0 || item == 1) && item < GetCount();
+  RECT rc = onTime ? GetItem(item).rc : RECT{};
+  OffsetRect(&rc, -kBarX, -kRateY);
+  m_pRate->SetFocusFrame(onTime, rc);
 }
 
 // Enter on a curve button clicks it; Space acts on OK and Cancel only.

@@ -64,8 +64,11 @@ class CRateBar : public plat::Window {
   bool MoveHandle(int which, int delta);
   plat::RECT HandleRect(int which) const;
   plat::RECT ArrowRect(int index) const;  // 0 start earlier, 1 start later, 2 end earlier, 3 end later
-  plat::RECT StartTimeRect() const { return {11, 90, 101, 103}; }
-  plat::RECT EndTimeRect() const { return {166, 90, 256, 103}; }
+  // The time displays stand below the handles' 16 rows, 10 rows above the
+  // bar's foot (kFoot).
+  static constexpr int kFoot = 104;
+  plat::RECT StartTimeRect() const { return {11, kFoot - 10, 101, kFoot + 3}; }
+  plat::RECT EndTimeRect() const { return {166, kFoot - 10, 256, kFoot + 3}; }
   // The keyboard focus frame around a time display (bar coordinates),
   // drawn over the bar's picture; show false removes it.
   void SetFocusFrame(bool show, const plat::RECT& rc);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "mdedit/fade_dlg.h"
@@ -123,6 +124,55 @@ TEST_F(FadeDialogs, TheRateBarFramesTheFocusedTimeDisplay) {
   });
   EXPECT_TRUE(checked) << "the fade-out dialog did not open";
   EXPECT_EQ(code, plat::IDCANCEL);
+}
+
+// The handles (16 x 16) hang above the time displays without covering
+// them; each display carries its arrows 3 pixels inside its left end and 18
+// inside its right end; the keyboard frames of the two times are the
+// dialog's own rectangles, one for fade in and one for fade out.
+TEST_F(FadeDialogs, TheTimeDisplaysStandClearOfTheHandles) {
+  struct Case {
+    const char* name;
+    int direction;
+    plat::RECT startFocus, endFocus;
+  };
+  const Case cases[] = {
+      {"FadeIn", 0, {32, 177, 125, 196}, {190, 177, 283, 196}},
+      {"FadeOut", 1, {32, 177, 121, 196}, {190, 177, 282, 196}},
+  };
+  Connect(kTracks);
+  PlayTrack(1);
+  for (const Case& cs : cases) {
+    SCOPED_TRACE(cs.name);
+    CRateBar bar(cs.direction, 0);
+    const plat::RECT displays[2] = {bar.StartTimeRect(), bar.EndTimeRect()};
+    for (int which : {1, 2}) {
+      const plat::RECT h = bar.HandleRect(which);
+      EXPECT_EQ(h.bottom - h.top, fade::kHandleWidth);
+      for (const plat::RECT& d : displays) EXPECT_LE(h.bottom, d.top) << "a handle covers a time display";
+    }
+    for (int i = 0; i < 4; ++i) {
+      const plat::RECT& d = displays[i / 2];
+      const plat::RECT a = bar.ArrowRect(i);
+      EXPECT_EQ(a.left, i % 2 == 0 ? d.left + 3 : d.right - 18) << "arrow " << i;
+      EXPECT_EQ(a.top, d.top) << "arrow " << i;
+    }
+    std::unique_ptr<CFadeDlg> dlg;
+    if (cs.direction == 0) dlg = std::make_unique<CFadeInDlg>(&app(), editcode::kMdA, nullptr);
+    else dlg = std::make_unique<CFadeOutDlg>(&app(), editcode::kMdA, nullptr);
+    plat::RECT focus[2] = {};
+    bool opened = false;
+    Run<CFadeDlg>(*dlg, [&](CFadeDlg& d) {
+      ASSERT_TRUE(test::Flush());
+      focus[0] = d.GetItem(0).rc;
+      focus[1] = d.GetItem(1).rc;
+      opened = true;
+      d.EndDialog(plat::IDCANCEL);
+    });
+    ASSERT_TRUE(opened);
+    EXPECT_EQ(focus[0], cs.startFocus);
+    EXPECT_EQ(focus[1], cs.endFocus);
+  }
 }
 
 TEST_F(FadeDialogs, TabVisitsEveryItemInTurn) {
