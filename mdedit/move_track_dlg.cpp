@@ -15,8 +15,10 @@ namespace {
 constexpr int kMoveTitle = 434;
 constexpr COLORREF kFieldBack = ColorRef(0xB06F66);
 constexpr int kMdW = 320, kMdH = 140;
-// The unit's track mode: grown by 17 pixels left and right and 34 up and down.
-constexpr int kHdW = kMdW + 34, kHdH = kMdH + 68;
+// The unit's track mode: grown by 17 pixels left and right and 34 up and down,
+// with OK and Cancel 34 pixels further apart.
+constexpr int kHdGrowX = 34, kHdGrowY = 68;
+constexpr int kHdW = kMdW + kHdGrowX, kHdH = kMdH + kHdGrowY;
 
 bool ReadNumber(const CNumberEdit* field, int* out) {
   if (field == nullptr) return false;
@@ -30,7 +32,9 @@ bool ReadNumber(const CNumberEdit* field, int* out) {
 
 CMdEditDlg::Frame CMoveTrackDlg::FrameFor(int functionCode, int album) {
   const bool grown = functionCode == editcode::kHdUnit && album > 0;
-  return Frame{kDialogId, grown ? kHdW : kMdW, grown ? kHdH : kMdH, kMoveTitle, CloseOnFunction::kLinkClass2, false};
+  Frame frame{kDialogId, grown ? kHdW : kMdW, grown ? kHdH : kMdH, kMoveTitle, CloseOnFunction::kLinkClass2, false};
+  if (grown) frame.buttonGap += kHdGrowX;
+  return frame;
 }
 
 CMoveTrackDlg::CMoveTrackDlg(CAppHost* host, int functionCode, Window* parent, int album, int albumModeValue)
@@ -181,7 +185,9 @@ void CMoveTrackDlg::OnOK() {
     EndDialog(IDOK);
     return;
   }
-  // A refused or invalid move: its message, then the dialog ends as a cancel.
+  // A refused or invalid move: its message, then the dialog ends as a
+  // cancel. OK tells the opener that the track was moved (the MD list
+  // refreshes its buttons on it); here nothing moved.
   if (valid) ShowComponentError(rc);
   else ShowStringMessage(kEditInvalidTrack);
   EndBusy();

@@ -389,7 +389,8 @@ TEST_F(EditDialogs, MoveTakesTheTypedTrackOnOk) {
 }
 
 // Each target shows its own sentence: the MD's, and the hard-disk unit's in
-// track mode and in album mode (which ends in "to track ").
+// track mode and in album mode (which ends in "to track "). The unit's
+// track mode, grown by 34 pixels, has OK and Cancel 34 pixels further apart.
 TEST_F(EditDialogs, MoveShowsTheSentenceOfItsTarget) {
   ASSERT_NE(ConnectWithHardDisk(), nullptr);
   using plat::LoadString;
@@ -397,20 +398,28 @@ TEST_F(EditDialogs, MoveShowsTheSentenceOfItsTarget) {
     const char* name;
     int code, album, albumModeValue;
     std::vector<std::string> texts;
+    int widerGap;  // OK to Cancel, beyond the MD dialog's
   };
   const Case cases[] = {
-      {"Md", editcode::kMdA, 1, 0, {"1", LoadString(61218), LoadString(61219)}},
+      {"Md", editcode::kMdA, 1, 0, {"1", LoadString(61218), LoadString(61219)}, 0},
       {"HardDiskTrack", editcode::kHdUnit, 1, 0,
-       {LoadString(63400) + "1" + LoadString(63401) + "2", LoadString(63402), LoadString(63401)}},
-      {"HardDiskAlbum", editcode::kHdUnit, 0, 2, {LoadString(63400) + "2", LoadString(63402), LoadString(61219)}},
+       {LoadString(63400) + "1" + LoadString(63401) + "2", LoadString(63402), LoadString(63401)}, 34},
+      {"HardDiskAlbum", editcode::kHdUnit, 0, 2, {LoadString(63400) + "2", LoadString(63402), LoadString(61219)}, 0},
   };
   tavtest::TextFitWatch fit;
+  int mdGap = -1;
   for (const Case& cs : cases) {
     SCOPED_TRACE(cs.name);
     CMoveTrackDlg dlg(&app(), cs.code, nullptr, cs.album, cs.albumModeValue);
     std::vector<std::string> texts;
     Run<CMoveTrackDlg>(dlg, [&](CMoveTrackDlg& d) {
       ASSERT_TRUE(test::Flush());
+      plat::RECT ok{}, cancel{};
+      plat::GetWindowRect(d.GetDlgItem(plat::IDOK), &ok);
+      plat::GetWindowRect(d.GetDlgItem(IDCANCEL), &cancel);
+      const int gap = cancel.left - ok.right;
+      if (mdGap < 0) mdGap = gap;
+      EXPECT_EQ(gap, mdGap + cs.widerGap);
       for (const CMoveTrackDlg::TextPiece& p : d.TextPieces()) texts.push_back(p.text);
       EXPECT_TRUE(Shot(d, std::string("move_sentence_") + cs.name + ".png"));
       d.EndDialog(IDCANCEL);
