@@ -121,7 +121,9 @@ void CCombineDlg::PaintFace(Dc& dc) {
   };
   // The two joining texts' boxes reach a few pixels into the free space
   // beside the numbers: in the desktop's Arial they are wider than the
-  // layout's boxes, which cut their first letters.
+  // layout's boxes, which cut their first letters. The second number's box
+  // is as high as the others': a box reaching 11 pixels lower would centre
+  // that number below the line of the sentence.
   const Piece pieces[] = {
       {{cx - 220, cy - 14, cx - 60, cy + 2}, LoadString(61215)},
       {{cx - 117, cy - 14, cx - 39, cy + 2}, std::to_string(m_nFirst)},

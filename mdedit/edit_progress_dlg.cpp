@@ -67,6 +67,8 @@ bool CEditProgressDlg::OnInitDialog() {
   GetClientRect(this, &client);
   const int w = kProgressW + win.Width() - client.Width();
   const int h = kProgressH + win.Height() - client.Height();
+  // In the middle of the work area, as every edit dialog before it: the
+  // progress follows the dialog the user was looking at.
   const RECT work = GetWorkArea();
   SetWindowPos(this, nullptr, work.left + (work.Width() - w) / 2, work.top + (work.Height() - h) / 2, w, h,
                SWP_NOZORDER | SWP_NOACTIVATE);

@@ -74,6 +74,9 @@ CMdEditDlg::CMdEditDlg(CAppHost* host, const Frame& frame, int functionCode, Win
   SetSysCloseIgnored(true);
   SetDragByBody(true);
   if (CQuendayDoc* doc = Doc()) {
+    // MD-B is edited as MD-A wherever a dialog is opened for it: a dialog
+    // that showed MD-B's tracks and did nothing on OK would end as if the
+    // edit had been made.
     switch (functionCode) {
       case editcode::kMdA: m_pMd = doc->GetMdA(); break;
       case editcode::kMdB: m_pMd = doc->GetMdB(); break;
