@@ -519,7 +519,13 @@ void CBGMDView::OnUpdate(CView* sender, std::intptr_t lHint, const CObject* pHin
       }
       return;
     case HintCode::kSelectAll:
+    case HintCode::kSplitterMoved:
       CDiscView::OnUpdate(sender, lHint, pHint);
+      return;
+    case HintCode::kStatus:
+      // Both tables are built again where they stand, after a source change
+      // too: the focus keeps its stop in either pane.
+      if ((h.m_nValue1 & 0x100) != 0) RebuildHotSpots(false);
       return;
     case kHintCopyToAlbum: CopyToBgmdAlbum(false); return;
     case HintCode::kResetActivePane: m_nSavedActivePane = kPaneDisc; return;

@@ -231,6 +231,25 @@ TEST(BgmdView, EachPaneKeepsItsStopsAndTheCaptionKeysWorkFromBoth) {
   EXPECT_EQ(captions, (std::vector<int>{CBGMDView::kSpotMinimise, CBGMDView::kSpotMaximise, CBGMDView::kSpotClose}));
 }
 
+// A status hint builds the tables again where they stand, after a source
+// change too: the focus keeps its stop.
+TEST(BgmdView, AStatusHintKeepsTheFocusOnItsStop) {
+  ViewRig r;
+  ASSERT_NE(r.view, nullptr);
+  ASSERT_TRUE(r.view->IsBgmdShown());
+  r.view->SetActivePane(CBGMDView::kPaneDisc, false);
+  test::PressKey(VK_TAB, r.ViewHwnd());
+  test::Flush();
+  const int stop = *r.view->m_pHotSpotIndex;
+  ASSERT_GT(stop, 0);
+  for (int afterSourceChange : {0, 1}) {
+    SCOPED_TRACE(afterSourceChange);
+    r.Broadcast(HintCode::kStatus, static_cast<int>(r.view->GetPaneDisplayFlags()), afterSourceChange);
+    EXPECT_EQ(r.view->m_pHotSpots, r.view->GetHotSpots());
+    EXPECT_EQ(*r.view->m_pHotSpotIndex, stop);
+  }
+}
+
 // A DVD's disc kind that changes rebuilds the disc pane's tree and lays the
 // pane out again in its own half, not over the wide window.
 TEST(BgmdView, ADiscKindChangeKeepsTheDiscPaneInItsHalf) {
