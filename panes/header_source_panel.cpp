@@ -370,7 +370,7 @@ void CHeaderSourcePanel::CopyTitles() {
 int CHeaderSourcePanel::AddKeyHotSpots(KeyHotSpot* table, int index, bool /*reset*/) {
   if (m_pModeButton) {
     const RECT r = m_rcModeArea;
-    SetKeyHotSpot(table, index++, -4, r.left, r.top, r.right, r.bottom, 0, kListBackground, 1, 76);
+    SetKeyHotSpot(table, index++, -4, r.left, r.top, r.right, r.bottom, 1, kListBackground, 0, 76);
   }
   if (m_nListMode == kListVariant && m_pDiscs) {
     const RECT r = m_pDiscs->GetRowArea();

@@ -57,8 +57,15 @@ constexpr ModeCommand kModeCommands[] = {
 
 RECT Grown(RECT r, int dx, int dy) { return RECT{r.left - dx, r.top - dy, r.right + dx, r.bottom + dy}; }
 
-void Spot(KeyHotSpot* table, int index, int id, RECT r, int flag, COLORREF colour, int value) {
-  SetKeyHotSpot(table, index, id, r.left, r.top, r.right, r.bottom, flag, colour, 1, value);
+// Every spot of the panel draws the white focus frame; only the list's row
+// area takes the arrows and Enter as list keys, the others are stepped
+// through and clicked.
+constexpr int kSpotFrame = 1;
+enum class SpotKind : std::uint8_t { kPart = 0, kListRows = 1 };
+
+void Spot(KeyHotSpot* table, int index, int id, RECT r, SpotKind kind, COLORREF colour, int value) {
+  SetKeyHotSpot(table, index, id, r.left, r.top, r.right, r.bottom, kSpotFrame, colour, static_cast<std::uint8_t>(kind),
+                value);
 }
 
 }  // namespace
@@ -125,23 +132,23 @@ bool CSourcePanel::GetButtonToolTipText(ToolTipText* request) {
 int CSourcePanel::AddKeyHotSpots(KeyHotSpot* table, int index, bool reset) {
   if (!IsListedSource(m_nSourceType)) {
     for (int row = 0; row < m_nStripRows; ++row)
-      Spot(table, index++, kFocusIdListRow, Grown(GetStripRowRect(row), -3, -3), 0, kPaneColour, 0);
+      Spot(table, index++, kFocusIdListRow, Grown(GetStripRowRect(row), -3, -3), SpotKind::kPart, kPaneColour, 0);
     return index;
   }
   const bool noButton = m_nSourceType == slot::kTuner || (m_nSourceType == slot::kAudioFile && m_nListMode == kListVariant);
   if (!noButton && m_pModeButton) {
-    Spot(table, index, index, m_pModeButton->GetButtonRect(), 0, kPaneColour, 76);
+    Spot(table, index, index, m_pModeButton->GetButtonRect(), SpotKind::kPart, kPaneColour, 76);
     ++index;
   }
   if (m_nListMode != kListVariant && m_pLabel) {
-    Spot(table, index, index, m_pLabel->GetRect(), 0, kLabelSpotColour, 0);
+    Spot(table, index, index, m_pLabel->GetRect(), SpotKind::kPart, kLabelSpotColour, 0);
     ++index;
   }
   if (CSkinListBase* list = GetShownList()) {
     if (reset) list->ShiftFocusRow(-list->GetFocusRow());
-    Spot(table, index++, kFocusIdListRow, list->GetRowArea(), 1, kLabelSpotColour, 0);
+    Spot(table, index++, kFocusIdListRow, list->GetRowArea(), SpotKind::kListRows, kLabelSpotColour, 0);
   }
-  if (m_pTimePart) Spot(table, index++, -10, m_pTimePart->GetModeButtonRect(), 0, kPaneColour, 84);
+  if (m_pTimePart) Spot(table, index++, -10, m_pTimePart->GetModeButtonRect(), SpotKind::kPart, kPaneColour, 84);
   return index;
 }
 
@@ -158,25 +165,25 @@ int CSourcePanel::AddPartHotSpot(KeyHotSpot* table, int index, int kind, bool re
     case 7:
       if (m_pModeButton && (m_nSourceType == slot::kMd || m_nSourceType == slot::kHd ||
                             (m_nSourceType == slot::kAudioFile && m_nListMode == kListTracks)))
-        Spot(table, index++, 0xF0, Grown(m_pModeButton->GetButtonRect(), 1, 1), 0, kPaneColour, 76);
+        Spot(table, index++, 0xF0, Grown(m_pModeButton->GetButtonRect(), 1, 1), SpotKind::kPart, kPaneColour, 76);
       return index;
     case 8:
       if (m_pLabel && m_nListMode != kListVariant && GetDisplayMode() != 3)
-        Spot(table, index++, -4, m_pLabel->GetRect(), 0, kLabelSpotColour, 0);
+        Spot(table, index++, -4, m_pLabel->GetRect(), SpotKind::kPart, kLabelSpotColour, 0);
       return index;
     case 9:
       if (GetDisplayMode() == 3) return index;
       if (!IsListedSource(m_nSourceType)) return AddKeyHotSpots(table, index, reset);
       if (CSkinListBase* list = GetShownList()) {
         if (reset) list->ShiftFocusRow(-list->GetFocusRow());
-        Spot(table, index++, kFocusIdListRow, list->GetRowArea(), 1, kLabelSpotColour, 0);
+        Spot(table, index++, kFocusIdListRow, list->GetRowArea(), SpotKind::kListRows, kLabelSpotColour, 0);
       }
       return index;
     case 11:
       if (m_pTimePart && IsDiscSource(m_nSourceType)) {
         RECT r = Grown(m_pTimePart->GetModeButtonRect(), 4, 3);
         OffsetRect(&r, -2, -1);
-        Spot(table, index++, 0xF6, r, 0, kPaneColour, 84);
+        Spot(table, index++, 0xF6, r, SpotKind::kPart, kPaneColour, 84);
       }
       return index;
     case 12: return AddFileEditHotSpots(table, index);

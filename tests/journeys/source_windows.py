@@ -11,7 +11,9 @@ dragged wider and back leaves it as it was, and held wider it shows what
 it shows let go; its top border dragged stops at the docked bar and its
 last row is the frame's edge, not a light
 line; a disc changed while the
-stereo's cable is out shows once Retry finds the stereo again."""
+stereo's cable is out shows once Retry finds the stereo again; the OTHERS
+window's input rows are reached by Tab, stepped by the arrows and chosen
+by Enter."""
 import os
 import time
 
@@ -204,6 +206,48 @@ def erase_from_track_menu(j, window, text):
     j.wait_no_window(cls="CEraseDlg")
 
 
+def focus_framed(j, before, box, label):
+    """Whether the focus frame stands on `box` (a screen rectangle): its
+    edges look other than they did in the `before` screenshot."""
+    was, now = pixels(before, box), pixels(j.shot(label), box)
+    edges = [(r, c) for r in range(box["h"]) for c in range(box["w"])
+             if r < 4 or c < 4 or r >= box["h"] - 4 or c >= box["w"] - 4]
+    return sum(1 for r, c in edges if was[r][c] != now[r][c]) > len(edges) // 4
+
+
+def input_rows_by_keys(j):
+    """The OTHERS window's input rows, by the keyboard alone: Tab reaches
+    the first row, which shows the focus frame; Down steps the frame to the
+    next row and Up back; Enter on a row switches the stereo to its input,
+    as a click on it does."""
+    j.click_tip("OTHERS window")
+    sw = source_window(j)
+    first = j.wait_text("DIGITAL", sw)
+    second = j.wait(lambda: next((t for t in j.texts(sw) if t["t"].strip() == "PC" and t["y"] > first["y"] + 30
+                                  and abs(j.centre(t)[0] - j.centre(first)[0]) < 10), None), "the PC input row")
+    # The rows' icons, 92 x 60 pixels around their names.
+    row = lambda t: {"x": j.centre(t)[0] - 44, "y": j.centre(t)[1] - 28, "w": 88, "h": 56}
+    # A click on the window's empty part gives it the keyboard.
+    j.click(sw["x"] + sw["w"] - 30, sw["y"] + sw["h"] // 2)
+    before = j.shot("others window")
+    function = j.stereo_state()["function"]
+    for _ in range(8):
+        j.key("Tab")
+        if focus_framed(j, before, row(first), "tab"):
+            break
+    check(focus_framed(j, before, row(first), "first input row framed"), "Tab reaches the first input row's focus frame")
+    j.key("Down")
+    check(focus_framed(j, before, row(second), "down to the second row"), "Down steps the focus frame to the next row")
+    check(not focus_framed(j, before, row(first), "first row left"), "the first row keeps the focus frame after Down")
+    j.key("Up")
+    check(focus_framed(j, before, row(first), "up to the first row"), "Up steps the focus frame back")
+    check(j.stereo_state()["function"] == function, "stepping through the rows switches nothing")
+    j.key("Return")
+    j.wait(lambda: j.stereo_state()["function"] != function, "Enter on the input row to switch the stereo's input")
+    j.wait_text("OPTICAL IN", j.window(cls="CQuendayView"))
+    j.shot("input switched by enter")
+
+
 def main():
     with Journey("source_windows", config=PROFILE, sim_link=True) as j:
         j.start()
@@ -277,6 +321,8 @@ def main():
         check(len(cut) == 1, f"the Disc Library's album list shows the long title once: {cut}")
         no_cut_texts(j, sw, "the Disc Library", but=cut)
         j.shot("disc library")
+
+        input_rows_by_keys(j)
 
         # The recording window.
         j.click_tip("Rec window")

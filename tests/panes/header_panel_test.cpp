@@ -455,6 +455,25 @@ TEST(InformationPane, MenuButtonOpensTheNewModeMenuRightAligned) {
   EXPECT_EQ(panel.GetButtonLook(), CHeaderSourcePanel::kLookNormal);
 }
 
+// The menu button's spot draws the white frame and is clicked by Enter; the
+// disc rows take the list keys.
+TEST(InformationPane, MenuButtonSpotIsClickedAndTheDiscRowsTakeListKeys) {
+  InfoRig rig;
+  ASSERT_TRUE(rig.ok);
+  ASSERT_TRUE(rig.Open(2, listmode::kFileName));
+  CHeaderSourcePanel& panel = rig.panel();
+  panel.RebuildTimeModeButton();
+  KeyHotSpot table[4];
+  ASSERT_EQ(panel.AddKeyHotSpots(table, 0, false), 2);
+  EXPECT_EQ(table[0].id, -4);
+  EXPECT_EQ(table[0].flag, 1);
+  EXPECT_EQ(table[0].color, CHeaderSourcePanel::kListBackground);
+  EXPECT_EQ(table[0].value, 76);
+  EXPECT_FALSE(IsListSpot(table[0]));
+  EXPECT_EQ(table[1].id, kFocusIdListRow);
+  EXPECT_TRUE(IsListSpot(table[1]));
+}
+
 // A disc row's picture is a file of the jacket folder: a stored name that
 // leads out of it shows none, though a picture lies there.
 TEST(InformationPane, DiscRowsShowJacketsOnlyFromTheJacketFolder) {

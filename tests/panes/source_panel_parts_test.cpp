@@ -248,10 +248,11 @@ TEST(SourcePanelParts, KeyHotSpotsFollowTheSourceAndListMode) {
     FunctionSlot source;
     int listMode;
     std::vector<int> ids;  // the spots' ids in order (-1: the running index)
+    int listSpot;          // the index of the one spot that takes list keys (-1: none)
   } kCases[] = {
-      {"CD in list mode 0: button, label, rows, time button", slot::kCd, 0, {-1, -1, kFocusIdListRow, -10}},
-      {"CD in list mode 1: no label", slot::kCd, 1, {-1, kFocusIdListRow, -10}},
-      {"tape: one spot per strip row", slot::kTape, 0, {kFocusIdListRow, kFocusIdListRow, kFocusIdListRow}},
+      {"CD in list mode 0: button, label, rows, time button", slot::kCd, 0, {-1, -1, kFocusIdListRow, -10}, 2},
+      {"CD in list mode 1: no label", slot::kCd, 1, {-1, kFocusIdListRow, -10}, 1},
+      {"tape: one spot per strip row", slot::kTape, 0, {kFocusIdListRow, kFocusIdListRow, kFocusIdListRow}, -1},
   };
   constexpr MediaRowEntry kRows[] = {{slot::kCd, 1}, {slot::kTape, 0}, {slot::kAnalogIn, 0}, {slot::kOpticalIn, 0}};
   for (const auto& c : kCases) {
@@ -267,11 +268,51 @@ TEST(SourcePanelParts, KeyHotSpotsFollowTheSourceAndListMode) {
     for (std::size_t i = 0; i < c.ids.size(); ++i) {
       const int id = c.ids[i] == -1 ? 5 + static_cast<int>(i) : c.ids[i];
       EXPECT_EQ(table[5 + i].id, id) << i;
+      // Every spot shows the white focus frame; only the list's rows take
+      // the arrows and Enter as list keys, the others are stepped and clicked.
+      EXPECT_EQ(table[5 + i].flag, 1) << i;
+      EXPECT_EQ(IsListSpot(table[5 + i]), static_cast<int>(i) == c.listSpot) << i;
     }
     if (c.source == slot::kTape) {
       // Each strip spot lies 3 pixels inside its row, 74 pixels below the last.
       EXPECT_EQ(table[6].rc.top - table[5].rc.top, CSourcePanel::kStripRowStep);
       EXPECT_EQ(table[5].rc.left, panel.GetStripRowRect(0).left + 3);
+    }
+  }
+}
+
+// The spots the source window asks for one by one: each draws the white
+// frame, and only the list's row area takes the list keys, so Enter on the
+// label, a mode button or an input row clicks it.
+TEST(SourcePanelParts, PartHotSpotsShowAFrameAndOnlyTheListRowsTakeListKeys) {
+  const struct {
+    const char* name;
+    FunctionSlot source;
+    int kind;
+    int id;
+    int count;
+    bool list;
+  } kCases[] = {
+      {"MD title-column mode button", slot::kMd, 7, 0xF0, 1, false},
+      {"the label", slot::kMd, 8, -4, 1, false},
+      {"the track list's rows", slot::kMd, 9, kFocusIdListRow, 1, true},
+      {"the time part's mode button", slot::kMd, 11, 0xF6, 1, false},
+      {"tape: the input rows", slot::kTape, 9, kFocusIdListRow, 3, false},
+  };
+  constexpr MediaRowEntry kRows[] = {{slot::kCd, 1}, {slot::kTape, 0}, {slot::kAnalogIn, 0}, {slot::kOpticalIn, 0}};
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    PanelRig rig(panetest::PanelProfile(), c.source, listmode::kFileName);
+    ASSERT_TRUE(rig.ok);
+    CSourcePanel& panel = rig.panel();
+    panel.SetMediaRows(kRows, 4);
+    panel.RebuildTimeModeButton();
+    KeyHotSpot table[8];
+    ASSERT_EQ(panel.AddPartHotSpot(table, 0, c.kind, false), c.count);
+    for (int i = 0; i < c.count; ++i) {
+      EXPECT_EQ(table[i].id, c.id) << i;
+      EXPECT_EQ(table[i].flag, 1) << i;
+      EXPECT_EQ(IsListSpot(table[i]), c.list) << i;
     }
   }
 }
