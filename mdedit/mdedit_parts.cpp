@@ -34,6 +34,28 @@ int CMdEditHost::RunChoiceDlg(int flags) {
   return answer;
 }
 
+namespace {
+
+// A notice outlives any group edit's wait: should its end never be told,
+// the popup still goes after this time.
+constexpr unsigned kNoticeMostMs = 180000;
+constexpr int kPopupStyleSmall = 0;
+
+CStatusPopupApi* StatusPopup(CAppObjects* app) {
+  return app != nullptr ? dynamic_cast<CStatusPopupApi*>(app->GetMainWnd()) : nullptr;
+}
+
+}  // namespace
+
+void CMdEditHost::ShowNotice(const std::string& text) {
+  if (CStatusPopupApi* popup = StatusPopup(m_pObjects))
+    popup->ShowStatusPopupText(CStatusPopupApi::kShow, text, kNoticeMostMs, kPopupStyleSmall);
+}
+
+void CMdEditHost::HideNotice() {
+  if (CStatusPopupApi* popup = StatusPopup(m_pObjects)) popup->ShowStatusPopupText(CStatusPopupApi::kHide, {}, 0, 0);
+}
+
 void CMdEditHost::PrepareClipStore() {
   CAppFrames* app = m_pFrames;
   if (app == nullptr) return;

@@ -7,8 +7,8 @@ class CAppFrames;
 class CAppObjects;
 class CPartRegistry;
 
-// What MD editing offers the MD decks: the group registration choice and
-// the clip store of erased tracks (through the clip editor, made hidden
+// What MD editing offers the MD decks: the group registration choice, the
+// progress notices of group work and the clip store of erased tracks (through the clip editor, made hidden
 // when it is not there yet), with the program's objects (the main window the
 // question stands over) and frames (the clip editor) it is handed (null:
 // none).
@@ -18,6 +18,10 @@ class CMdEditHost : public CMdDeckHost {
   int RunChoiceDlg(int flags) override;
   void PrepareClipStore() override;
   void DeleteTrackClip(FunctionSlot sourceType, int discRecord, int track) override;
+  // The progress of a group edit, read or title write, in the main frame's
+  // status popup.
+  void ShowNotice(const std::string& text) override;
+  void HideNotice() override;
 
  private:
   CAppObjects* m_pObjects;

@@ -20,6 +20,11 @@ class Window;
 // in it.
 class CStatusPopupApi {
  public:
+  // The kinds ShowStatusPopupText takes: open the popup, or ask it to go
+  // (it stays until its two-second minimum is over).
+  static constexpr int kShow = 5;
+  static constexpr int kHide = 0;
+
   virtual ~CStatusPopupApi() = default;
   virtual bool IsStatusPopupShown() const = 0;
   // Kind 5 opens it with the text; any other kind asks to hide it.

@@ -429,6 +429,53 @@ TEST_F(EditDialogs, MoveShowsTheSentenceOfItsTarget) {
   EXPECT_TRUE(fit.Clipped().empty()) << fit.Report();
 }
 
+// The main frame's status popup as the group work uses it: what was shown
+// and when it was asked to go.
+class PopupFrame : public plat::Window, public CStatusPopupApi {
+ public:
+  bool IsStatusPopupShown() const override { return shown; }
+  int ShowStatusPopupText(int kind, const std::string& text, unsigned, int) override {
+    shown = kind == kShow;
+    calls.push_back(kind == kShow ? "show " + text : "hide");
+    return 0;
+  }
+  void SetStatusPopupText(const std::string&) override {}
+  bool shown = false;
+  std::vector<std::string> calls;
+};
+
+// A group edit and a disc title written in group mode show their progress
+// in the main frame's popup, and ask it to go when they end.
+TEST_F(EditDialogs, GroupWorkShowsItsProgressInTheStatusPopup) {
+  Connect("k704vt");
+  md->SetGroupMode(1);
+  ASSERT_TRUE(md->IsGroupMode());
+  PopupFrame frame;
+  app().SetMainWnd(&frame);
+  struct Case {
+    const char* name;
+    std::function<int()> work;
+    std::vector<std::string> calls;
+  };
+  const Case cases[] = {
+      // The group edit writes the titles back and reads them again inside
+      // its own notice.
+      {"group edit",
+       [&] { return md->AddTracksToGroup(2, 6, 0); },
+       {"show Group Editing...", "show Group Writing...", "hide", "show Group Reading...", "hide", "hide"}},
+      {"disc title", [&] { return md->SetDiscTitle(1, "Road Songs", 0); },
+       {"show Group Writing...", "hide", "show Group Reading...", "hide"}},
+  };
+  for (const Case& cs : cases) {
+    SCOPED_TRACE(cs.name);
+    frame.calls.clear();
+    EXPECT_EQ(cs.work(), 0);
+    EXPECT_EQ(frame.calls, cs.calls);
+    EXPECT_FALSE(frame.shown);
+  }
+  app().SetMainWnd(nullptr);
+}
+
 TEST_F(EditDialogs, MoveInGroupModeAsksThroughTheChoiceDialog) {
   Connect("k704vt");
   PlayTrack(7);
