@@ -333,7 +333,9 @@ void CLevelAdjustDlg::DrawLevelText(Dc& dc) {
   RECT rc = kLevelTextRect;
   if (m_nLevel == reclevel::kMinusInfinity) {
     // "dB" at the right; before it a minus and the infinity sign (two
-    // small rings), two pixels higher.
+    // small rings), two pixels higher. The sign is drawn, not taken as
+    // character 165 of a symbol font: the desktop's fonts are Unicode ones,
+    // where that character is a Yen sign.
     dc.SelectFont(m_unitFont);
     dc.DrawText("dB", &rc, DT_RIGHT | DT_VCENTER | DT_SINGLELINE);
     const int right = rc.right - 15, cy = (rc.top + rc.bottom) / 2 - 2;
