@@ -8,7 +8,8 @@
 // 0 dB ends like Cancel.
 //
 // The meter shows the reports of the deck the dialog edits (MD-A 0xB8C2,
-// MD-B 0xB9C2), whose level flag it sets.
+// MD-B 0xB9C2), whose level flag it sets: while MD-B's track is shifted,
+// MD-A's reports would show the level of a deck nobody is listening to.
 //
 // User-interface thread only.
 #include <memory>
