@@ -87,37 +87,64 @@ int IconOfKind(int kind) {
 
 namespace {
 
+// The texts of the records hit tracks name as parent: from the database's
+// index, which holds them since the search, without a read of the file
+// (read when it does not); the parent of a run of hits is looked up once.
+class ParentTexts {
+ public:
+  explicit ParentTexts(CDiscDatabase& db) : m_db(db) {}
+  // False when record n cannot be read.
+  bool Look(int n) {
+    if (n == m_record) return m_ok;
+    m_record = n;
+    m_ok = m_db.IndexedTexts(n, title, title2, artist);
+    if (!m_ok) {
+      DiscRecord parent;
+      m_ok = m_db.ReadRecord(n, parent) == 0;
+      title = m_ok ? Field(parent.title, sizeof parent.title) : std::string();
+      title2 = m_ok ? Field(parent.title2, sizeof parent.title2) : std::string();
+      artist = m_ok ? Field(parent.artist, sizeof parent.artist) : std::string();
+    }
+    return m_ok;
+  }
+  std::string title, title2, artist;
+
+ private:
+  CDiscDatabase& m_db;
+  int m_record = dbfmt::kNone - 1;
+  bool m_ok = false;
+};
+
 // The texts of a row whose record's genre is named `genre`.
-std::array<std::string, 4> TextsOfRow(CDiscDatabase& db, const DiscRecord& rec, const std::string& genre,
+std::array<std::string, 4> TextsOfRow(ParentTexts& parents, const DiscRecord& rec, const std::string& genre,
                                       const std::string& keyword) {
   std::array<std::string, 4> t;
-  const std::string title = Field(rec.title, sizeof rec.title);
-  const std::string artist = Field(rec.artist, sizeof rec.artist);
+  std::string title = Field(rec.title, sizeof rec.title);
+  std::string artist = Field(rec.artist, sizeof rec.artist);
   switch (rec.type) {
     case dbfmt::kDisc:
     case dbfmt::kAlbum:
-      t = {artist, genre, title, ""};
+      t = {std::move(artist), genre, std::move(title), ""};
       break;
     case dbfmt::kDiscTrack: {
       const bool inTitle = Contains(title, keyword);
       if (inTitle) {
-        // The disc's title and artist, from one read of its record.
-        DiscRecord parent;
-        if (db.ReadRecord(rec.parent, parent) == 0) {
-          t[0] = Field(parent.artist, sizeof parent.artist);
-          t[2] = Field(parent.title, sizeof parent.title);
+        // The disc's title and artist.
+        if (parents.Look(rec.parent)) {
+          t[0] = parents.artist;
+          t[2] = parents.title;
         }
-        t[3] = title;
+        t[3] = std::move(title);
       } else if (Contains(artist, keyword)) {
-        t[0] = artist;
+        t[0] = std::move(artist);
       }
       t[1] = genre;
       break;
     }
     case dbfmt::kFileTrack: {
-      std::string parentTitle, parentTitle2;
-      db.GetTitles(rec.parent, parentTitle, parentTitle2);
-      t = {artist, genre, parentTitle2, Contains(title, keyword) ? title : Field(rec.title2, sizeof rec.title2)};
+      parents.Look(rec.parent);
+      t = {std::move(artist), genre, parents.title2,
+           Contains(title, keyword) ? std::move(title) : Field(rec.title2, sizeof rec.title2)};
       break;
     }
     default:
@@ -152,7 +179,8 @@ class GenreNames {
 
 std::array<std::string, 4> RowTexts(CDiscDatabase& db, const DiscRecord& rec, const CGenreTable* genres,
                                     const std::string& keyword) {
-  return TextsOfRow(db, rec, GenreName(genres, rec.genre), keyword);
+  ParentTexts parents(db);
+  return TextsOfRow(parents, rec, GenreName(genres, rec.genre), keyword);
 }
 
 namespace {
@@ -178,22 +206,33 @@ bool ArtistHolds(const DiscRecord& rec, const std::string& keyword) {
   return Contains(Field(rec.artist, sizeof rec.artist), keyword) || Contains(Field(rec.artist2, sizeof rec.artist2), keyword);
 }
 
-// The rows of one query over a database, in hit order.
+// The rows of one query over a database, in hit order. The hits' records
+// are read a slice at a time, the neighbours in the file in one read.
 void AppendHits(CDiscDatabase& db, int count, int tag, GenreNames& genres, const std::string& keyword,
                 std::vector<Row>& rows, bool artistsOnly = false) {
-  DiscRecord rec;
-  for (int i = 0; i < count; ++i) {
-    const int number = db.GetResult(i, rec);
-    if (number < 0 || (artistsOnly && !ArtistHolds(rec, keyword))) continue;
-    Row row;
-    row.value = number;
-    row.tag = tag;
-    row.icon = rec.type == dbfmt::kDisc || rec.type == dbfmt::kAlbum || rec.type == dbfmt::kDiscTrack ||
-                       rec.type == dbfmt::kFileTrack
-                   ? IconOfKind(rec.mediaKind)
-                   : kNoIcon;
-    row.texts = TextsOfRow(db, rec, genres.Of(rec.genre), keyword);
-    rows.push_back(std::move(row));
+  constexpr std::size_t kSlice = 256;
+  std::vector<DiscRecord> recs(std::min<std::size_t>(kSlice, static_cast<std::size_t>(std::max(count, 0))));
+  std::vector<int> numbers(recs.size());
+  ParentTexts parents(db);
+  rows.reserve(rows.size() + static_cast<std::size_t>(std::max(count, 0)));
+  for (int first = 0; first < count;) {
+    const int read = db.GetResults(first, recs, numbers);
+    if (read <= 0) break;
+    for (int k = 0; k < read; ++k) {
+      const DiscRecord& rec = recs[static_cast<std::size_t>(k)];
+      const int number = numbers[static_cast<std::size_t>(k)];
+      if (number < 0 || (artistsOnly && !ArtistHolds(rec, keyword))) continue;
+      Row row;
+      row.value = number;
+      row.tag = tag;
+      row.icon = rec.type == dbfmt::kDisc || rec.type == dbfmt::kAlbum || rec.type == dbfmt::kDiscTrack ||
+                         rec.type == dbfmt::kFileTrack
+                     ? IconOfKind(rec.mediaKind)
+                     : kNoIcon;
+      row.texts = TextsOfRow(parents, rec, genres.Of(rec.genre), keyword);
+      rows.push_back(std::move(row));
+    }
+    first += read;
   }
 }
 

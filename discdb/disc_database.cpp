@@ -727,6 +727,17 @@ int CDiscDatabase::GetResult(int i, DiscRecord& rec) {
   return r < 0 ? r : n;
 }
 
+int CDiscDatabase::GetResults(int first, std::span<DiscRecord> out, std::span<int> numbers) {
+  const int total = static_cast<int>(m_results.size());
+  if (first < 0 || first >= total) return 0;
+  const auto count = static_cast<std::size_t>(std::min<std::int64_t>(total - first, std::min(out.size(), numbers.size())));
+  const std::span<const std::int32_t> wanted(m_results.data() + first, count);
+  ReadRecords(wanted, out, numbers);
+  for (std::size_t i = 0; i < count; ++i)
+    if (numbers[i] >= 0) numbers[i] = wanted[i];
+  return static_cast<int>(count);
+}
+
 // ---------------------------------------------------------------------------
 // Clip links across an MD edit
 

@@ -190,6 +190,10 @@ class CDiscDatabase : public CRecordFile {
   int SelectByGenre(std::uint8_t genre);
   // Reads result i; returns its record number.
   int GetResult(int i, DiscRecord& rec);
+  // GetResult of results first, first + 1, ... into `out` and `numbers`
+  // (as many as `out` holds, fewer at the end), the records that neighbour
+  // each other in the file in one read. Returns how many it read.
+  int GetResults(int first, std::span<DiscRecord> out, std::span<int> numbers);
   int GetResultCount() const { return static_cast<int>(m_results.size()); }
 
   // Clip links of a disc's tracks kept across an MD edit.

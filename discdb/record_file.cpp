@@ -19,6 +19,10 @@ namespace {
 // find builds it in a few milliseconds).
 constexpr int kScanChunk = 128;
 constexpr int kBackgroundIndexRecords = 4096;
+// ReadRecords takes records this near each other (a skipped record costs a
+// copy, far less than a read of its own), at most this many at a time.
+constexpr std::int32_t kRunGap = 4;
+constexpr std::int32_t kRunRecords = 64;
 
 // How far a header's count and the records the file's length holds may
 // disagree: changes cut short by a full disk or a kill leave a few records
@@ -666,6 +670,54 @@ int CRecordFile::ReadRecord(int n, DiscRecord& rec) {
   }
   DecodeRecord(bytes, rec);
   return CheckRecord(n, rec);
+}
+
+void CRecordFile::ReadRecords(std::span<const std::int32_t> numbers, std::span<DiscRecord> out, std::span<int> codes) {
+  const std::size_t count = std::min({numbers.size(), out.size(), codes.size()});
+  // Held records, and records the file cannot hold, go the one-by-one way.
+  if (!m_pStream || HeldRecords() != nullptr) {
+    for (std::size_t i = 0; i < count; ++i) codes[i] = ReadRecord(numbers[i], out[i]);
+    return;
+  }
+  std::vector<std::size_t> order;
+  order.reserve(count);
+  for (std::size_t i = 0; i < count; ++i) {
+    if (IsRecord(numbers[i])) order.push_back(i);
+    else codes[i] = ReadRecord(numbers[i], out[i]);
+  }
+  std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return numbers[a] < numbers[b]; });
+  std::vector<std::uint8_t> block;
+  for (std::size_t at = 0; at < order.size();) {
+    // A run: records no further apart than kRunGap, at most kRunRecords.
+    const std::int32_t first = numbers[order[at]];
+    std::size_t end = at + 1;
+    while (end < order.size() && numbers[order[end]] - numbers[order[end - 1]] <= kRunGap &&
+           numbers[order[end]] - first < kRunRecords)
+      ++end;
+    const std::int32_t last = numbers[order[end - 1]];
+    const auto span = static_cast<std::size_t>(last - first + 1);
+    block.resize(span * kRecordSize);
+    if (m_pStream->ReadAt(RecordOffset(first), block.data(), block.size())) {
+      for (std::size_t k = at; k < end; ++k) {
+        const std::size_t i = order[k];
+        DecodeRecord(block.data() + static_cast<std::size_t>(numbers[i] - first) * kRecordSize, out[i]);
+        codes[i] = CheckRecord(numbers[i], out[i]);
+      }
+    } else {
+      // A record of the run is missing: each one tells its own result.
+      for (std::size_t k = at; k < end; ++k) codes[order[k]] = ReadRecord(numbers[order[k]], out[order[k]]);
+    }
+    at = end;
+  }
+}
+
+bool CRecordFile::IndexedTexts(int n, std::string& title, std::string& title2, std::string& artist) const {
+  std::string_view t, t2, a;
+  if (!m_pStream || !m_index.IsBuilt() || !m_index.TextsOf(n, t, t2, a)) return false;
+  title.assign(t);
+  title2.assign(t2);
+  artist.assign(a);
+  return true;
 }
 
 int CRecordFile::ReadRecordHead(int n, DiscRecord& rec) {

@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
 #include <unordered_set>
 #include <utility>
@@ -73,6 +74,15 @@ class CRecordFile {
   // the records, reads as dbres::kDamaged.
   int ReadRecord(int n, DiscRecord& rec);
   int WriteRecord(int n, const DiscRecord& rec);
+  // ReadRecord of each of `numbers` into the same place of `out`, with its
+  // result in `codes` (both at least as long as `numbers`): records that
+  // lie near each other in the file come in one read of it, so a list of
+  // results costs a read a run of neighbours, not one a record.
+  void ReadRecords(std::span<const std::int32_t> numbers, std::span<DiscRecord> out, std::span<int> codes);
+  // The title, second title and artist of record n as the index holds
+  // them, without a read of the file; false when the index is not built or
+  // holds no texts of record n (the caller reads the record).
+  bool IndexedTexts(int n, std::string& title, std::string& title2, std::string& artist) const;
   // Allocates a record for the image, sets its type, links it (top level, or
   // under `parent`; a track without parent goes under the current record)
   // and writes it. Returns the new record number. `editParent` changes the

@@ -220,6 +220,24 @@ void CRecordIndex::Search(int kinds, bool artists, bool contains, std::string_vi
   out.erase(std::unique(out.begin(), out.end()), out.end());
 }
 
+bool CRecordIndex::TextsOf(int n, std::string_view& title, std::string_view& title2, std::string_view& artist) const {
+  if (n < 0 || static_cast<std::size_t>(n) >= m_kinds.size()) return false;
+  const Kind kind = m_kinds[static_cast<std::size_t>(n)];
+  if (kind == kKindNone) return false;
+  const TextStore& s = m_stores[kind - 1];
+  // The entry's fields in their order, each ending in its NUL.
+  const char* field = s.blob.data() + s.starts[m_entries[static_cast<std::size_t>(n)]];
+  std::array<std::string_view, kFields> fields;
+  for (std::string_view& f : fields) {
+    f = std::string_view(field);
+    field += f.size() + 1;
+  }
+  title = fields[0];
+  title2 = fields[1];
+  artist = fields[3];
+  return true;
+}
+
 std::size_t CRecordIndex::MemoryBytes() const {
   if (!m_bBuilt) return 0;
   std::size_t bytes = m_kinds.capacity() * sizeof(Kind) + m_entries.capacity() * sizeof(std::uint32_t) +

@@ -47,6 +47,10 @@ class CRecordIndex {
   // title or second title (with `artists` also either artist) equals
   // `text` cut to the field's width, or contains it.
   void Search(int kinds, bool artists, bool contains, std::string_view text, std::vector<std::int32_t>& out) const;
+  // The title, second title and artist of record n as last noted; false
+  // when record n has no searched texts (not a disc, album or track, or not
+  // noted).
+  bool TextsOf(int n, std::string_view& title, std::string_view& title2, std::string_view& artist) const;
   // Bytes held (keys, texts and the search stores).
   std::size_t MemoryBytes() const;
 

@@ -136,6 +136,73 @@ TEST_F(DbResultTest, LibraryRows) {
   EXPECT_EQ(dbresult::Search(sources, {4, 2, "Delmora"}).size(), 1u);
 }
 
+// The real files, with their reads counted.
+class CountedFiles : public CFileSystem {
+ public:
+  int reads = 0;
+  std::unique_ptr<CFileStream> Open(const std::string& path, FileMode mode) override {
+    auto real = Native().Open(path, mode);
+    return real ? std::make_unique<Stream>(*this, std::move(real)) : nullptr;
+  }
+  bool Exists(const std::string& path) override { return Native().Exists(path); }
+  bool Rename(const std::string& from, const std::string& to) override { return Native().Rename(from, to); }
+  bool Remove(const std::string& path) override { return Native().Remove(path); }
+  std::optional<std::uint64_t> FreeSpace(const std::string& path) override { return Native().FreeSpace(path); }
+
+ private:
+  struct Stream : CFileStream {
+    Stream(CountedFiles& files, std::unique_ptr<CFileStream> real) : files(files), real(std::move(real)) {}
+    bool ReadAt(std::uint64_t offset, void* data, std::size_t size) override {
+      ++files.reads;
+      return real->ReadAt(offset, data, size);
+    }
+    bool WriteAt(std::uint64_t offset, const void* data, std::size_t size) override {
+      return real->WriteAt(offset, data, size);
+    }
+    bool Truncate(std::uint64_t size) override { return real->Truncate(size); }
+    bool Sync() override { return real->Sync(); }
+    std::int64_t Size() override { return real->Size(); }
+    CountedFiles& files;
+    std::unique_ptr<CFileStream> real;
+  };
+};
+
+// A track's row shows its disc's title and artist as they stand, without a
+// read of the disc's record a row: the hits' records are read, a run of
+// neighbours at a time, and the discs' texts come from what the search
+// already holds.
+TEST_F(DbResultTest, TrackRowsReadTheirHitsOnly) {
+  CountedFiles files;
+  CDiscDatabase big(&files);
+  const std::string path = home.Path() + "/pccd.2db";
+  ASSERT_EQ(big.Create(path, dbfmt::kFileCd), 0);
+  ASSERT_EQ(big.Open(path), 0);
+  constexpr int kDiscs = 6;
+  std::vector<int> discs;
+  for (int d = 0; d < kDiscs; ++d)
+    discs.push_back(AddDisc(big, "Disc " + std::to_string(d), "Artist " + std::to_string(d), 0, 1,
+                            {"Track 01 of " + std::to_string(d), "Track 02 of " + std::to_string(d)}));
+  sources.pccd = &big;
+  const dbresult::Request tracks{dbresult::kMediaPcCd, dbresult::kItemTrack, "Track 01"};
+  ASSERT_EQ(dbresult::Search(sources, tracks).size(), static_cast<size_t>(kDiscs));  // the index built
+
+  ASSERT_EQ(big.SetTitle(discs[2], 0, "Renamed"), 0);
+  ASSERT_EQ(big.SetArtist(discs[2], 0, "Someone Else"), 0);
+  files.reads = 0;
+  const auto rows = dbresult::Search(sources, tracks);
+  EXPECT_LE(files.reads, kDiscs) << "a read a hit at most, none for its disc";
+  ASSERT_EQ(rows.size(), static_cast<size_t>(kDiscs));
+  for (int d = 0; d < kDiscs; ++d) {
+    const Row& row = rows[static_cast<size_t>(kDiscs - 1 - d)];  // the first hit at the bottom
+    const Texts expected = d == 2 ? Texts{"Someone Else", "", "Renamed", "Track 01 of 2"}
+                                  : Texts{"Artist " + std::to_string(d), "", "Disc " + std::to_string(d),
+                                          "Track 01 of " + std::to_string(d)};
+    EXPECT_EQ(row.texts, expected) << d;
+    EXPECT_EQ(row.tag, dbresult::kMediaPcCd);
+  }
+  big.Close();
+}
+
 TEST_F(DbResultTest, HardDiskRowsAndFlags) {
   FakeHd hd;
   hd.albums = {{"A1", "T1", "Album 1", "Song 1"}, {"A2", "T2", "Album 2", "Song 2"}};

@@ -1,7 +1,9 @@
 // The operations on disc, album, folder and track records.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
+#include <cstring>
 
 #include "discdb/disc_database.h"
 #include "platform/core/codepage.h"
@@ -402,6 +404,94 @@ TEST_F(DiscDbTest, SearchTextAndGenre) {
   EXPECT_EQ(GetText(r.title), "Bluebird");
   EXPECT_EQ(db.GetResult(2, r), dbres::kBadIndex);
   EXPECT_EQ(db.GetResult(-1, r), dbres::kBadIndex);
+}
+
+// A list of results is read a run of neighbouring records at a time, and
+// reads as GetResult reads each result: the same numbers, the same records,
+// the same failure for a record that is not what its place says.
+TEST(DiscDbResults, ReadARunOfNeighboursAtATime) {
+  TempDir dir;
+  const std::string path = dir / "db.2db";
+  constexpr int kDiscs = 3, kTracks = 6;
+  constexpr std::uint8_t kGenre = 7;
+  int damaged = -1;
+  {
+    CDiscDatabase db;
+    ASSERT_EQ(db.Create(path, dbfmt::kFileCd), 0);
+    ASSERT_EQ(db.Open(path), 0);
+    for (int d = 0; d < kDiscs; ++d) {
+      DiscTextInfo info;
+      info.mediaKind = 1;
+      Set(info.title, "Disc " + std::to_string(d));
+      const int disc = db.AddDisc(info);
+      ASSERT_GE(disc, 0);
+      if (d == 1) ASSERT_EQ(db.SetGenre(disc, kGenre), 0);
+      for (int t = 0; t < kTracks; ++t) {
+        const int track = db.InsertTrack(disc, t);
+        ASSERT_GE(track, 0);
+        ASSERT_EQ(db.SetTrackTitle(disc, t + 1, 0, "Song " + std::to_string(t + 1) + " of " + std::to_string(d)), 0);
+        if (d == 1) ASSERT_EQ(db.SetGenre(track, kGenre), 0);
+        if (d == 1 && t == 2) damaged = track;
+      }
+    }
+    ASSERT_EQ(db.Close(), 0);
+  }
+  // A record in the middle of a run that carries another record's number.
+  auto bytes = ReadFile(path);
+  bytes[dbfmt::RecordOffset(damaged) + dbfmt::kOffRecordNumber] ^= 0x40;
+  WriteFile(path, bytes);
+
+  CFaultyFileSystem fs;
+  CDiscDatabase db(&fs);
+  ASSERT_EQ(db.Open(path), 0);
+  struct Case {
+    const char* name;
+    int flags;  // -1: the genre
+    const char* text;
+    int count;
+    int reads;  // at most
+  } cases[] = {
+      {"a disc and its tracks, side by side", -1, "", kTracks + 1, 1},
+      {"one track of each disc", 0x102, "Song 2 ", kDiscs, kDiscs},
+      {"every track: a run a disc", 0x102, "Song", kDiscs * kTracks, kDiscs},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_EQ(c.flags < 0 ? db.SelectByGenre(kGenre) : db.SearchText(c.flags, c.text), c.count);
+    // The whole list at once: neighbours come in one read.
+    std::vector<DiscRecord> all(static_cast<std::size_t>(c.count) + 2);
+    std::vector<int> allNumbers(all.size(), 0);
+    const int readsBefore = fs.reads;
+    ASSERT_EQ(db.GetResults(0, all, allNumbers), c.count);
+    EXPECT_LE(fs.reads - readsBefore, c.reads);
+    // In slices of four, the last one short, against GetResult one by one.
+    std::vector<DiscRecord> slice(4);
+    std::vector<int> numbers(slice.size());
+    for (int first = 0; first < c.count; first += 4) {
+      ASSERT_EQ(db.GetResults(first, slice, numbers), std::min(4, c.count - first));
+      for (int k = 0; k < 4 && first + k < c.count; ++k) {
+        const auto at = static_cast<std::size_t>(k);
+        DiscRecord one;
+        const int number = db.GetResult(first + k, one);
+        EXPECT_EQ(numbers[at], number) << first + k;
+        EXPECT_EQ(allNumbers[static_cast<std::size_t>(first + k)], number) << first + k;
+        if (number < 0) continue;
+        std::uint8_t a[dbfmt::kRecordSize], b[dbfmt::kRecordSize];
+        EncodeRecord(one, a);
+        EncodeRecord(slice[at], b);
+        EXPECT_EQ(std::memcmp(a, b, sizeof a), 0) << first + k;
+      }
+    }
+    EXPECT_EQ(db.GetResults(c.count, slice, numbers), 0);
+  }
+  // The damaged record is among the genre's results and fails alone.
+  ASSERT_EQ(db.SelectByGenre(kGenre), kTracks + 1);
+  std::vector<DiscRecord> recs(kTracks + 1);
+  std::vector<int> numbers(recs.size());
+  ASSERT_EQ(db.GetResults(0, recs, numbers), kTracks + 1);
+  EXPECT_EQ(std::count(numbers.begin(), numbers.end(), dbres::kDamaged), 1);
+  EXPECT_EQ(std::count_if(numbers.begin(), numbers.end(), [](int n) { return n >= 0; }), kTracks);
+  db.Close();
 }
 
 TEST_F(DiscDbTest, TrackDescriptionsAndOffsets) {

@@ -61,7 +61,10 @@ namespace {
 class CFaultyStream : public CFileStream {
  public:
   CFaultyStream(CFaultyFileSystem& fs, std::unique_ptr<CFileStream> real) : m_fs(fs), m_real(std::move(real)) {}
-  bool ReadAt(std::uint64_t offset, void* data, std::size_t size) override { return m_real->ReadAt(offset, data, size); }
+  bool ReadAt(std::uint64_t offset, void* data, std::size_t size) override {
+    ++m_fs.reads;
+    return m_real->ReadAt(offset, data, size);
+  }
   bool WriteAt(std::uint64_t offset, const void* data, std::size_t size) override {
     std::size_t n = m_fs.Admit(offset, size, m_real->Size());
     if (n > 0 && !m_real->WriteAt(offset, data, n)) return false;

@@ -33,8 +33,8 @@ void WriteFile(const std::string& path, const std::vector<std::uint8_t>& bytes);
 bool FileExists(const std::string& path);
 std::vector<std::string> ListFolder(const std::string& path);
 
-// The real file system with faults on demand. Writes are counted over every
-// file opened through it.
+// The real file system with faults on demand. Reads and writes are counted
+// over every file opened through it.
 class CFaultyFileSystem : public CFileSystem {
  public:
   // Write number `failWriteNo` (1-based; 0 none) fails, after writing half
@@ -53,6 +53,7 @@ class CFaultyFileSystem : public CFileSystem {
 
   int writes = 0;
   int renames = 0;
+  int reads = 0;  // reads of any file opened through it
 
   std::unique_ptr<CFileStream> Open(const std::string& path, FileMode mode) override;
   bool Exists(const std::string& path) override { return CFileSystem::Native().Exists(path); }
