@@ -6,6 +6,8 @@
 
 #include "app/error_message.h"
 #include "app/api/app_host.h"
+#include "app/api/radio.h"
+#include "app/quenday_doc.h"
 #include "app/part_registry.h"
 #include "discdb/disc_database.h"
 #include "discdb/file_io.h"
@@ -17,6 +19,7 @@
 #include "units/hint_routes.h"
 #include "units/md_deck.h"
 #include "units/system_unit.h"
+#include "units/tuner.h"
 #include "app/api/hd_unit.h"
 #include "panes/media_art.h"
 #include "platform/ui/resources.h"
@@ -190,8 +193,35 @@ void CGroupList::RedrawList() {
 // ---------------------------------------------------------------- drawing
 
 void CGroupList::SetRowHeights() {
-  m_nOneLineHeight = 32;
-  m_nTwoLineHeight = 32;
+  m_nOneLineHeight = kLineHeight;
+  m_nTwoLineHeight = 2 * kLineHeight;
+}
+
+int CGroupList::GetRowHeight() { return m_nTwoLineHeight; }
+
+void CGroupList::GetEditRect(int row, RECT* rc) {
+  GetCellRect(row, rc);
+  if (IsTwoLineMode()) {
+    if (m_nEditLine == 1) {
+      // The second line, a pixel higher than the line itself.
+      rc->top += kLineHeight;
+      OffsetRect(rc, 0, -1);
+    } else {
+      rc->bottom -= kLineHeight + 1;
+    }
+    return;
+  }
+  // One line: the middle half of the cell, where the title is drawn.
+  const int top = rc->top, height = rc->bottom - rc->top;
+  rc->top = top + height / 4;
+  rc->bottom = top + 3 * height / 4 + 1;
+}
+
+void CGroupList::ClickOutside() { ClearSelection(); }
+
+void CGroupList::BeginUpdate(int flag) {
+  sourcelist::Send(Objects(),
+      CUpdateHint(GetSourceFunctionCode(m_nSourceType), listhint::kListBusy, flag, static_cast<int>(m_dwFlags)));
 }
 
 void CGroupList::DrawRow(int row, Dc& dc, RECT rowRect) {
@@ -252,6 +282,16 @@ void CGroupList::GetEditText(int row, int line, std::string* text) {
 }
 
 void CGroupList::GetRowPicture(int row, Bitmap* picture) {
+  if (m_nSourceType == slot::kTuner) {
+    // The picture of the station the tuner is on.
+    CQuendayDoc* doc = PaneDocument();
+    CStationDatabaseApi* stations = doc != nullptr ? doc->GetStationDatabase() : nullptr;
+    if (stations == nullptr || m_pTuner == nullptr) return;
+    std::string path;
+    stations->GetJacketSamPath(&path, m_pTuner->GetBand(), m_pTuner->GetPresetNo());
+    if (!path.empty()) *picture = Bitmap::FromFile(path);
+    return;
+  }
   if (m_pDevice == nullptr || IsHd()) return;
   int disc = MapRowToItem(row);
   if (IsPcAudio()) {
@@ -317,7 +357,7 @@ bool CGroupList::IsEditClick(int x, int y, int row) {
   RECT rowRect, title;
   GetRowRect(row, &rowRect);
   GetTitleRect(&title, rowRect);
-  return x >= title.left && x < title.right && y >= title.top && y < title.bottom + 1;
+  return x >= title.left && x < title.right && y >= title.top && y < title.bottom + 1 && !CtrlHeld();
 }
 
 bool CGroupList::IsSelectClick(int, int, int) { return true; }

@@ -44,8 +44,17 @@ class CGroupList : public CSourceList {
   // The scroll range, every visible row and the bar.
   void Paint(plat::Dc& dc) override;
   void CountRows() override;
-  // Rows are 32 pixels high in both modes: the thumbnail needs them.
+  // Rows are two lines high in both modes: the thumbnail needs them. The
+  // line height places a click and the edit box on a line.
+  static constexpr int kLineHeight = 16;
   void SetRowHeights() override;
+  int GetRowHeight() override;
+  // The edit box: a line of a two-line row, the middle of a one-line row.
+  void GetEditRect(int row, plat::RECT* rc) override;
+  // A press below the rows clears the selection.
+  void ClickOutside() override;
+  // A title write tells the pane (129), which holds its input meanwhile.
+  void BeginUpdate(int flag) override;
   int GetRowState(int row) override;
   void SetRowState(int row, int state) override;
   void DrawRow(int row, plat::Dc& dc, plat::RECT rowRect) override;

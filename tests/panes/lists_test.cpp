@@ -22,6 +22,8 @@
 #include "tests/panes/panes_test_util.h"
 #include "units/cd_deck.h"
 #include "units/system_unit.h"
+#include "units/tuner.h"
+#include "app/api/radio.h"
 #include "units/md_deck.h"
 #include "units/update_hint.h"
 
@@ -204,6 +206,110 @@ TEST(SourceLists, GroupRowsOpenTheirDiscAndTakeTitlesInPlace) {
   ASSERT_NE(groups.GetEditBox(), nullptr);
   EXPECT_FALSE(groups.GetEditBox()->IsEditable());
   groups.CloseEditBox();
+}
+
+// A press on a group row's title edits the line under it, in a box over
+// that line (one-line rows: over the middle of the cell); with Ctrl held
+// the press only selects. A press below the last row clears the selection,
+// and a title write tells the pane it is busy (129) and done.
+TEST(SourceLists, GroupTitlePressesEditTheirLineAndCtrlOnlySelects) {
+  const struct {
+    const char* name;
+    std::uint32_t mode;
+    int dy;  // from the cell's top
+    WPARAM keys;
+    int line;  // -1: no box
+  } kCases[] = {
+      {"two lines, the first", listmode::kTitleFile, 6, 0, 0},
+      {"two lines, the second", listmode::kTitleFile, 24, 0, 1},
+      {"one line", listmode::kTitle, 16, 0, 0},
+      {"Ctrl held", listmode::kTitleFile, 6, MK_CONTROL, -1},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    ListsRig rig(slot::kCd, c.mode);
+    ASSERT_TRUE(rig.ok);
+    CGroupList& groups = *rig.view.group;
+    const HWND h = rig.view.GetSafeHwnd();
+    RECT cell;
+    groups.GetCellRect(1, &cell);
+    const int x = (cell.left + cell.right) / 2;
+    test::MouseDown(h, x, cell.top + c.dy, test::Button::Left, c.keys);
+    test::MouseUp(h, x, cell.top + c.dy, test::Button::Left, c.keys);
+    test::Flush();
+    if (c.line < 0) {
+      EXPECT_EQ(groups.GetEditBox(), nullptr);
+      EXPECT_EQ(SelectedRows(groups), (std::vector<int>{1}));
+      continue;
+    }
+    ASSERT_NE(groups.GetEditBox(), nullptr);
+    EXPECT_EQ(groups.GetEditLine(), c.line);
+    RECT box;
+    groups.GetEditRect(1, &box);
+    const int height = cell.bottom - cell.top;
+    const RECT want = c.mode == listmode::kTitle ? RECT{cell.left, cell.top + height / 4, cell.right, cell.top + 3 * height / 4 + 1}
+                      : c.line == 0           ? RECT{cell.left, cell.top, cell.right, cell.bottom - 17}
+                                              : RECT{cell.left, cell.top + 15, cell.right, cell.bottom - 1};
+    EXPECT_EQ(box, want);
+    // The write is framed by the busy hint (129): 1, then 0.
+    rig.view.hints.clear();
+    SetWindowText(groups.GetEditBox()->GetSafeHwnd(), "Tide Tables");
+    test::PressKey(VK_RETURN, groups.GetEditBox()->GetSafeHwnd());
+    test::Flush();
+    std::vector<int> busy;
+    for (const auto& hint : rig.view.hints)
+      if (hint.category == hint::kCategoryCdChanger && hint.code == listhint::kListBusy) busy.push_back(hint.v1);
+    ASSERT_FALSE(busy.empty());
+    EXPECT_EQ(busy.front(), 1);
+    EXPECT_EQ(busy.back(), 0);
+    groups.CloseEditBox();
+    // A press below the last row takes the selection away.
+    ASSERT_FALSE(SelectedRows(groups).empty());
+    RECT last;
+    groups.GetRowRect(groups.GetRowCount(), &last);
+    test::MouseDown(h, x, last.bottom + 8);
+    test::MouseUp(h, x, last.bottom + 8);
+    test::Flush();
+    EXPECT_TRUE(SelectedRows(groups).empty());
+  }
+}
+
+// A tuner's group row shows the picture of the station the tuner is on:
+// the station database's picture of the tuner's band and preset.
+class StationPictures : public CStationDatabaseApi {
+ public:
+  StationPictures(std::string path, std::vector<std::pair<int, int>>* asked) : path_(std::move(path)), asked_(asked) {}
+  void GetJacketSamPath(std::string* out, int band, int n) const override {
+    asked_->push_back({band, n});
+    *out = path_;
+  }
+
+ private:
+  std::string path_;
+  std::vector<std::pair<int, int>>* asked_;
+};
+
+TEST(SourceLists, ATunerGroupRowShowsThePictureOfTheTunersStation) {
+  std::vector<std::pair<int, int>> asked;
+  const std::string picture = OutPath("station_picture.bmp");
+  panetest::WriteBmp(picture);
+  mbtest::RigOptions options;
+  options.parts = [&](CPartRegistry& parts) {
+    parts.Provide<CStationDatabaseApi>(
+        [&](const PartContext&) { return std::make_unique<StationPictures>(picture, &asked); });
+  };
+  BarRig bar(sim::Profile::Named("k704vt"), TAVREL_TEST_OUT_DIR, options);
+  ASSERT_TRUE(bar.ok);
+  ASSERT_NE(bar.doc->GetStationDatabase(), nullptr);
+  CTuner* tuner = bar.doc->GetTuner();
+  ASSERT_NE(tuner, nullptr);
+  ListsView view;
+  ASSERT_TRUE(view.Open(&bar.app, slot::kCd, listmode::kTitle));
+  CGroupList bands(&bar.app, slot::kTuner, &view, 0x104, kSourceListBackground, &view.backDc);
+  Bitmap shown;
+  bands.GetRowPicture(1, &shown);
+  EXPECT_FALSE(shown.IsNull());
+  EXPECT_EQ(asked, (std::vector<std::pair<int, int>>{{tuner->GetBand(), tuner->GetPresetNo()}}));
 }
 
 TEST(SourceLists, TitlesFromAnotherDiscRecordOverwriteTheTracks) {
