@@ -226,7 +226,7 @@ void CTrackListPart::GetRowTexts(int row, std::string* first, std::string* secon
 }
 
 void CTrackListPart::GetEditText(int row, int line, std::string* text) {
-  *text = dbtitle::RecordCell(Objects(), GetDatabase(), RecordOfRow(row), m_dwMode, line <= 1 ? 0 : 1);
+  *text = dbtitle::RecordCell(Objects(), GetDatabase(), RecordOfRow(row), m_dwMode, line == 1 ? 1 : 0);
 }
 
 int CTrackListPart::SetRowName(int variant, int row, const std::string& text, int /*pasting*/) {
@@ -402,7 +402,7 @@ void CMdTrackListPart::GetRowTexts(int row, std::string* first, std::string* sec
 }
 
 void CMdTrackListPart::GetEditText(int row, int line, std::string* text) {
-  *text = dbtitle::RecordCell(Objects(), GetDatabase(), RecordOfRow(row), m_dwMode, line <= 1 ? 0 : 1);
+  *text = dbtitle::RecordCell(Objects(), GetDatabase(), RecordOfRow(row), m_dwMode, line == 1 ? 1 : 0);
 }
 
 int CMdTrackListPart::SetRowName(int variant, int row, const std::string& text, int /*pasting*/) {

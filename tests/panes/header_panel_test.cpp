@@ -313,6 +313,41 @@ TEST(InformationPane, TitleEditsWriteTheFieldTheirLineShows) {
   EXPECT_EQ(second, "Disc Second");
 }
 
+// In the two-line mode an edit of a list's first line starts from the
+// second field and one of its second line from the first field, as the
+// lines show them.
+TEST(InformationPane, EditTextsOfTheListsFollowTheirLine) {
+  InfoRig rig;
+  ASSERT_TRUE(rig.ok);
+  CDiscDatabase* cd = rig.Db(1);
+  const int disc = AddDisc(cd, "First Field", "Second Field", "", 0, "", {{"One", "Eins", 60, 0}, {"Two", "Zwei", 60, 0}});
+  ASSERT_TRUE(rig.Open(1, listmode::kTitleFile));
+  CHeaderSourcePanel& panel = rig.panel();
+  rig.ShowRecord(disc);
+  CMdTrackListPart& tracks = *panel.GetTracks();
+  std::string line1, line2, text;
+  tracks.GetRowTexts(2, &line1, &line2);
+  for (const int line : {0, 1}) {
+    SCOPED_TRACE(line);
+    tracks.GetEditText(2, line, &text);
+    EXPECT_EQ(text, line == 0 ? line1 : line2);
+  }
+  EXPECT_NE(line1, line2);
+  rig.ShowRecord(-1);
+  CTrackListPart& discs = *panel.GetDiscs();
+  const auto rows = TopLevel(cd);
+  const int row = static_cast<int>(std::find(rows.begin(), rows.end(), disc) - rows.begin()) + 1;
+  ASSERT_EQ(discs.RecordOfRow(row), disc);
+  discs.GetRowTexts(row, &line1, &line2);
+  EXPECT_EQ(line1, "Second Field");
+  EXPECT_EQ(line2, "First Field");
+  for (const int line : {0, 1}) {
+    SCOPED_TRACE(line);
+    discs.GetEditText(row, line, &text);
+    EXPECT_EQ(text, line == 0 ? line1 : line2);
+  }
+}
+
 TEST(InformationPane, DeletingDiscsKeepsTheLoadedDiscAndSaysSoOnce) {
   InfoRig rig;
   ASSERT_TRUE(rig.ok);
