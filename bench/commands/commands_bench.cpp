@@ -3,8 +3,12 @@
 // 20 ms pause before each serial write plus the same frames' round trip
 // over a bare pseudo-terminal; with the waiting thread's wake-ups and
 // processor time per request, asked from a thread of its own and from the
-// window thread waiting in the program's event loop. For reference also the wire's own lower bound
-// on a real line (both frames at 38400 baud, ten bits a byte).
+// window thread waiting in the program's event loop. The bound of the
+// pseudo-terminal the run uses is pause_plus_floor_ms. For reference only,
+// serial_line_38400_ms is the bound the same exchange would have on a real
+// serial line (both frames at 38400 baud, ten bits a byte): the
+// pseudo-terminal does not pace bytes as a line does, so the round trips
+// measured here lie below it.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
@@ -26,8 +30,9 @@ namespace {
 constexpr double kBaud = 38400.0;
 constexpr double kBitsPerByte = 10.0;  // start bit, 8 data bits, stop bit
 
-// Lower bound of one request/reply on the serial line, in milliseconds.
-double WireLowerBoundMs(int requestParams, int replyParams) {
+// Lower bound of one request/reply on a real serial line at kBaud (not the
+// pseudo-terminal measured), in milliseconds.
+double SerialLineBoundMs(int requestParams, int replyParams) {
   const int bytes = (5 + requestParams) + (5 + replyParams);  // [N][00][60][address][opcode] + parameters
   return CSerialLink::kWritePauseMs + bytes * kBitsPerByte * 1000.0 / kBaud;
 }
@@ -94,7 +99,7 @@ void RoundTrip(benchmark::State& state, int unit, int requestParams, int replyPa
     state.counters["wakeups_per_tx"] = static_cast<double>(after.wakeups - before.wakeups) / n;
     state.counters["preemptions_per_tx"] = static_cast<double>(after.preemptions - before.preemptions) / n;
     state.counters["cpu_ms_per_tx"] = (after.cpuMs - before.cpuMs) / n;
-    state.counters["wire_lower_bound_ms"] = WireLowerBoundMs(requestParams, replyParams);
+    state.counters["serial_line_38400_ms"] = SerialLineBoundMs(requestParams, replyParams);
   };
   if (onUi) {
     measure();

@@ -1,8 +1,8 @@
 // Registering music files in the library as a user's desktop does it, with a
 // sound output present, beside TagLib's own read and a plain read of the
 // same files in the same run; and the database side of a long registration.
-// The goals: a WAV or FLAC file registered within 2x of TagLib's read of it,
-// an MP3 file (whose frames are walked) within 1.5x of a plain read of it,
+// The goals: a WAV file registered within 2x of TagLib's read of it, an MP3
+// file (whose frames are walked) within 1.5x of a plain read of it,
 // and 65,000 records in under 5 s.
 //   BM_TagLibRead/<kind>    TagLib's length and tags of one 4-minute file
 //   BM_FileRead             the MP3 file read through once in 128 KiB
@@ -16,8 +16,9 @@
 //                           desktop's sound output
 //   BM_Insert65000          65,000 files registered with a player that
 //                           answers at once: the database's part, per run
-// Kinds: 0 MP3 (128 kbit/s, version 1 tag), 1 WAV (44.1 kHz 16-bit stereo),
-// 2 FLAC (with comments, made by ffmpeg: skipped without it).
+// Kinds: 0 MP3 (128 kbit/s, version 1 tag), 1 WAV (44.1 kHz 16-bit stereo).
+// A FLAC file is not a kind the library registers: it is refused by its name
+// before it is opened, so there is no registration of one to time.
 //
 // Run it on a desktop with a sound output, or under the private sound server:
 //   scripts/sound-server.sh run build/bench/pcaudio/music_files_bench
@@ -53,8 +54,8 @@ constexpr int kFiles = 8;
 constexpr int kAlbumFiles = 20;
 constexpr int kFourMinutes = 9190;  // frames of 26.12 ms at 128 kbit/s
 constexpr int kSeconds = 240;
-enum Kind { kMp3, kWav, kFlac, kKinds };
-constexpr const char* kKindNames[kKinds] = {"mp3", "wav", "flac"};
+enum Kind { kMp3, kWav, kKinds };
+constexpr const char* kKindNames[kKinds] = {"mp3", "wav"};
 
 void Write(const std::string& path, const std::vector<std::uint8_t>& bytes) {
   std::ofstream(path, std::ios::binary)
@@ -106,18 +107,6 @@ struct Folder {
       const std::string wav = dir.path + "/song" + std::to_string(i) + ".wav";
       if (WriteSilentWave(wav)) paths[kWav].push_back(wav);
     }
-    const std::string flac = dir.path + "/song0.flac";
-    const std::string encode = "ffmpeg -loglevel error -y -f lavfi -i sine=frequency=440:duration=" +
-                               std::to_string(kSeconds) +
-                               " -ac 2 -ar 44100 -metadata title=Song -metadata artist=Band " + flac;
-    if (std::system(encode.c_str()) != 0) return;
-    paths[kFlac].push_back(flac);
-    for (int i = 1; i < kFiles; ++i) {
-      paths[kFlac].push_back(dir.path + "/song" + std::to_string(i) + ".flac");
-      std::error_code ec;
-      std::filesystem::copy_file(flac, paths[kFlac].back(), ec);
-      if (ec) paths[kFlac].pop_back();
-    }
   }
 };
 
@@ -132,7 +121,7 @@ const std::vector<std::string>* FilesOf(benchmark::State& state) {
   state.SetLabel(kKindNames[kind]);
   const std::vector<std::string>& paths = Files().paths[kind];
   if (paths.size() != kFiles) {
-    state.SkipWithError("the files could not be made (FLAC needs ffmpeg)");
+    state.SkipWithError("the files could not be made");
     return nullptr;
   }
   return &paths;
@@ -148,7 +137,7 @@ void BM_TagLibRead(benchmark::State& state) {
     benchmark::DoNotOptimize(file.tag()->title().size());
   }
 }
-BENCHMARK(BM_TagLibRead)->DenseRange(kMp3, kFlac)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_TagLibRead)->DenseRange(kMp3, kWav)->Unit(benchmark::kMicrosecond);
 
 void BM_OurLengthAndTags(benchmark::State& state) {
   const std::vector<std::string>& paths = Files().paths[kMp3];
@@ -217,7 +206,7 @@ void BM_RegisterFile(benchmark::State& state) {
   for (auto _ : state)
     if (!lib.Register((*paths)[i++ % kFiles])) state.SkipWithError("registration refused");
 }
-BENCHMARK(BM_RegisterFile)->DenseRange(kMp3, kFlac)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RegisterFile)->DenseRange(kMp3, kWav)->Unit(benchmark::kMicrosecond);
 
 // Answers every open at once with a length of three minutes.
 class InstantPlayer : public CMediaPlayer {
