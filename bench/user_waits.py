@@ -11,7 +11,8 @@ with genres):
 - "search": OK in the search dialog (Disc Library Search, CD, TRACK NAME)
   to the result window painted with its hits, for 10,000 hits ("Track 01")
   and, beside it, for one hit (the same walk of the database, one row).
-  Goal: under 150 ms for 10,000 hits.
+  Goal: every run under 150 ms for 10,000 hits, and their median under
+  100 ms. A goal for every run is judged on the slowest run.
 - "erase": OK in the Erase dialog (a grouped track of the MD) to the MD
   window's list painted without it, beside its anchor: the frames the
   stereo received meanwhile times the 20 ms pause before each write plus a
@@ -69,7 +70,8 @@ import user_database  # noqa: E402
 import x_damage  # noqa: E402
 
 LIBRARY_GOAL_MS = 250
-SEARCH_GOAL_MS = 150
+SEARCH_GOAL_MS = 150  # every run
+SEARCH_MEDIAN_GOAL_MS = 100
 FRAME_PAUSE_MS = 20
 # Nothing drawn in the window for this long (server clock): it is painted.
 QUIET_MS = 1000
@@ -297,11 +299,13 @@ def report(rounds):
                     "first" if first else "second", len(values)))
     library = [r[k]["ms"] for r in rounds for k in ("library, first", "library, again")]
     many = [r["search, 10,000 hits"]["ms"] for r in rounds]
-    print("goals: the Disc Library every run under %d ms: %s (slowest %.0f ms); a search of 10,000 hits under "
-          "%d ms: %s (median %.0f ms, slowest %.0f ms)" % (
+    # A goal for every run is met only when the slowest run meets it.
+    print("goals: the Disc Library every run under %d ms: %s (slowest %.0f ms); a search of 10,000 hits every "
+          "run under %d ms: %s (slowest %.0f ms), its median under %d ms: %s (median %.0f ms)" % (
               LIBRARY_GOAL_MS, "met" if max(library) < LIBRARY_GOAL_MS else "missed", max(library),
-              SEARCH_GOAL_MS, "met" if statistics.median(many) < SEARCH_GOAL_MS else "missed",
-              statistics.median(many), max(many)))
+              SEARCH_GOAL_MS, "met" if max(many) < SEARCH_GOAL_MS else "missed", max(many),
+              SEARCH_MEDIAN_GOAL_MS, "met" if statistics.median(many) < SEARCH_MEDIAN_GOAL_MS else "missed",
+              statistics.median(many)))
 
 
 def main():
