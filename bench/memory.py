@@ -8,7 +8,11 @@ TIMER, File Media, PC, Disc Library), after a track title search of
 10,000 hits from the Disc Library, its result window left open, and with
 the easy bar last. The goal: under 80 MB in every state.
 
-    bench/memory.py BUILD_DIR [--runs N]
+    bench/memory.py BUILD_DIR [--runs N] [--discs N]
+
+--discs writes the CD database with another number of discs than a user's
+10,000 (how memory grows with the collection); the goal stays that of
+10,000.
 
 Each run is a journey (tests/journeys/journey.py: the real program on
 Xvfb against stereo-sim, driven by xdotool) over a fresh home with its own
@@ -59,30 +63,30 @@ def resident(pid):
     return out
 
 
-def search(j, library):
-    """A track title search of 10,000 hits; its result window stays open."""
+def search(j, library, discs):
+    """A track title search of a hit a disc; its result window stays open."""
     user_database.fill_track_search(j, library, "Track 01")
     j.click_button("OK")
     results = j.wait_window(cls="CDbResultDlg", deadline=120)
     # The newest disc's hit on top (the track titles show shortened).
-    j.wait_text("Disc 09999", results, deadline=120)
+    j.wait_text(user_database.newest_disc(discs), results, deadline=120)
 
 
-def one_run(journey, home):
+def one_run(journey, home, discs):
     figures = {}
     with journey.Journey("memory", home=home) as j:
         j.start()
         pid = j.procs["app"].pid
         j.show_tool_bar()
-        time.sleep(5)  # the index built beside the open database
+        time.sleep(user_database.index_seconds(discs))  # the index built beside the open database
         figures["start"] = resident(pid)
         for state, tip, cls, title, text in WINDOWS:
             j.click_tip(tip)
             window = j.wait_window(cls=cls, title=title)
-            j.wait_text(text, window, deadline=120)
+            j.wait_text(user_database.newest_disc(discs) if text == "Disc 09999" else text, window, deadline=120)
             time.sleep(SETTLE_SECONDS)
             figures[state] = resident(pid)
-        search(j, j.window(cls="CDiscWinBase", title="Sub Window"))
+        search(j, j.window(cls="CDiscWinBase", title="Sub Window"), discs)
         time.sleep(SETTLE_SECONDS)
         figures["search"] = resident(pid)
         j.click_tip("Easy mode button")
@@ -97,16 +101,18 @@ def main():
     ap = argparse.ArgumentParser()
     ap.add_argument("build")
     ap.add_argument("--runs", type=int, default=3)
+    ap.add_argument("--discs", type=int, default=user_database.DISCS,
+                    help="discs in the CD database (a user's: %d)" % user_database.DISCS)
     args = ap.parse_args()
     os.environ["TAVREL_BUILD"] = os.path.abspath(args.build)
     import journey  # reads TAVREL_BUILD
     work = tempfile.mkdtemp(prefix="tavrel-memory-")
     runs = []
     try:
-        database = user_database.write(os.path.abspath(args.build), work)
+        database = user_database.write(os.path.abspath(args.build), work, args.discs)
         for i in range(args.runs):
             home = user_database.home_with(database, os.path.join(work, "home%d" % i))
-            runs.append(one_run(journey, home))
+            runs.append(one_run(journey, home, args.discs))
             shutil.rmtree(home, ignore_errors=True)
             print("run %d: %s" % (i + 1, ", ".join("%s %.1f MB (anonymous %.1f, files %.1f)" % (
                 s, runs[-1][s]["VmRSS"], runs[-1][s]["RssAnon"], runs[-1][s]["RssFile"]) for s in STATES)),
@@ -116,7 +122,8 @@ def main():
             print("%-13s median %5.1f MB  range %5.1f - %5.1f" % (s, statistics.median(values), min(values),
                                                                  max(values)))
         worst = max(r[s]["VmRSS"] for r in runs for s in STATES)
-        print("goal: under 80 MB in every state: %s (largest %.1f MB)" % ("met" if worst < 80 else "missed", worst))
+        print("%d discs; goal (at 10,000): under 80 MB in every state: %s (largest %.1f MB)" % (
+            args.discs, "met" if worst < 80 else "missed", worst))
     finally:
         shutil.rmtree(work, ignore_errors=True)
 

@@ -22,20 +22,33 @@ STANDARD_GENRES = 148  # numbers 0-147 of the genre file
 DISCS = 10000
 
 
-def write(build, folder):
-    """Writes the database into `folder`; returns its path."""
+def write(build, folder, discs=DISCS):
+    """Writes the database of `discs` discs into `folder`; returns its
+    path."""
     path = os.path.join(folder, "cd.2db")
-    subprocess.run([os.path.join(build, "bench", "discdb", "write_big_disc_file"), path], check=True)
+    subprocess.run([os.path.join(build, "bench", "discdb", "write_big_disc_file"), path, str(discs)], check=True)
     with open(path, "r+b") as f:
         data = bytearray(f.read())
         records = (len(data) - HEADER_SIZE) // RECORD_SIZE
-        if records != DISCS * RECORDS_PER_DISC:
-            raise RuntimeError("the database has %d records, not %d" % (records, DISCS * RECORDS_PER_DISC))
+        if records != discs * RECORDS_PER_DISC:
+            raise RuntimeError("the database has %d records, not %d" % (records, discs * RECORDS_PER_DISC))
         for n in range(records):
             data[HEADER_SIZE + n * RECORD_SIZE + GENRE_AT] = (n // RECORDS_PER_DISC) % STANDARD_GENRES
         f.seek(0)
         f.write(data)
     return path
+
+
+def newest_disc(discs=DISCS):
+    """The title of the newest disc, which heads the Disc Library and the
+    track search's results."""
+    return "Disc %05d" % (discs - 1)
+
+
+def index_seconds(discs=DISCS):
+    """How long the index takes to be built beside the open database,
+    with room to spare: 5 s for 10,000 discs."""
+    return 5 * max(1, discs / DISCS)
 
 
 def home_with(database, home):

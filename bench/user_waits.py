@@ -21,7 +21,7 @@ with genres):
   frames, and how many of them repeat an earlier one word for word, are
   printed.
 
-    bench/user_waits.py BUILD_DIR [--rounds N] [--before BUILD_DIR] [--frames]
+    bench/user_waits.py BUILD_DIR [--rounds N] [--before BUILD_DIR] [--frames] [--discs N]
 
 Each round (6 by default) is a fresh program on a fresh home; the two
 searches take turns going first, and their figures are also printed by
@@ -49,7 +49,10 @@ the erase the stereo's trace: from the first frame to the last, and the
 gaps from each reply to the program's next request (the 20 ms pause
 included). Prints each round, then the median and range of each figure,
 the searches by their order in the session, and the load before and
-after.
+after. --discs writes the CD database with another number of discs than
+a user's 10,000 (how the waits grow with the collection); the goals stay
+those of 10,000, and the one-hit search then finds the disc numbered
+0.4321 of the count.
 """
 import argparse
 import os
@@ -79,7 +82,6 @@ QUIET_MS = 1000
 # window lies.
 AWAY = (1279, 1023)
 MANY = "Track 01"  # the first track of every disc: 10,000 hits
-ONE = "Track 01 of disc 04321"
 ERASED = "Wide Open Lanes"  # the last track of the MD's first group
 
 
@@ -239,22 +241,24 @@ def wire(frames):
     return {"span": frames[-1][0] - frames[0][0], "longest gap": max(gaps, default=0), "gaps": sum(gaps)}
 
 
-def one_round(journey, database, work, number, searches_first_many):
+def one_round(journey, database, work, number, searches_first_many, discs):
     home = user_database.home_with(database, os.path.join(work, "home%d" % number))
+    newest = user_database.newest_disc(discs)
+    one = discs * 4321 // user_database.DISCS
     figures = {"10,000 hits first": searches_first_many}
     try:
         with journey.Journey("user_waits-%d" % (number + 1), home=home, sim_args=["--trace"]) as j:
             j.start()
             j.show_tool_bar()
-            time.sleep(5)  # the index built beside the open database
+            time.sleep(user_database.index_seconds(discs))  # the index built beside the open database
             with x_damage.ScreenDamage(j.display) as screen:
-                figures["library, first"] = open_window(j, screen, "Disc Library window", "Disc 09999")
+                figures["library, first"] = open_window(j, screen, "Disc Library window", newest)
                 figures["CD window"] = open_window(j, screen, "CD window", "Opening Light")
-                figures["library, again"] = open_window(j, screen, "Disc Library window", "Disc 09999")
-                order = [(MANY, "many"), (ONE, "one")]
+                figures["library, again"] = open_window(j, screen, "Disc Library window", newest)
+                order = [(MANY, "many"), ("Track 01 of disc %05d" % one, "one")]
                 for keyword, kind in order if searches_first_many else reversed(order):
                     figures["search, %s" % ("10,000 hits" if kind == "many" else "1 hit")] = \
-                        search(j, screen, keyword, "Disc 04321" if kind == "one" else "Disc 09999")
+                        search(j, screen, keyword, "Disc %05d" % one if kind == "one" else newest)
                 figures["erase"], traced = erase(j, screen)
             j.quit_program()
     finally:
@@ -315,6 +319,8 @@ def main():
     ap.add_argument("--before", metavar="BUILD_DIR",
                     help="another build (an earlier version) whose rounds alternate with the build's")
     ap.add_argument("--frames", action="store_true", help="print the erase's frames")
+    ap.add_argument("--discs", type=int, default=user_database.DISCS,
+                    help="discs in the CD database (a user's: %d)" % user_database.DISCS)
     args = ap.parse_args()
     builds = [("before", os.path.abspath(args.before))] if args.before else []
     builds.append(("this build", os.path.abspath(args.build)))
@@ -324,12 +330,12 @@ def main():
     work = tempfile.mkdtemp(prefix="tavrel-waits-")
     rounds = {name: [] for name, _ in builds}
     try:
-        database = user_database.write(builds[-1][1], work)
+        database = user_database.write(builds[-1][1], work, args.discs)
         for i in range(args.rounds):
             # The builds take turns going first.
             for name, build in builds if i % 2 == 0 else reversed(builds):
                 journey.BUILD = build
-                rounds[name].append(one_round(journey, database, work, i, i % 2 == 0))
+                rounds[name].append(one_round(journey, database, work, i, i % 2 == 0, args.discs))
                 f = rounds[name][-1]
                 print("round %d%s: %s" % (i + 1, ", " + name if args.before else "", ", ".join(
                     "%s %.0f ms" % (k, f[k]["ms"]) + (" (ran %.0f, queued %.0f, X %.0f)" % (
@@ -343,7 +349,7 @@ def main():
                         print("           [%d] %s %s" % (stamp, way, data))
     finally:
         shutil.rmtree(work, ignore_errors=True)
-    print("load before %s, after %s" % (" ".join(before), " ".join(load())))
+    print("%d discs; load before %s, after %s" % (args.discs, " ".join(before), " ".join(load())))
     for name, _ in builds:
         if args.before:
             print("---- %s" % name)

@@ -27,11 +27,12 @@ inline TocKey KeyOf(int disc) {
           static_cast<std::uint8_t>(disc), 0};
 }
 
-// Writes the file at `path`; false when it could not be written whole.
-inline bool WriteBigFile(const std::string& path) {
+// Writes the file at `path` with `discs` discs (up to 99,999, which the
+// five-digit titles take); false when it could not be written whole.
+inline bool WriteBigFile(const std::string& path, int discs = kDiscs) {
   DbFileHeader header;
-  header.recordCount = kDiscs * kPerDisc;
-  header.firstTop = (kDiscs - 1) * kPerDisc;  // the newest disc heads the list
+  header.recordCount = discs * kPerDisc;
+  header.firstTop = (discs - 1) * kPerDisc;  // the newest disc heads the list
   header.lastTop = 0;
   std::vector<std::uint8_t> block(dbfmt::kRecordSize * kPerDisc);
   FILE* f = std::fopen(path.c_str(), "wb");
@@ -40,7 +41,7 @@ inline bool WriteBigFile(const std::string& path) {
   EncodeHeader(header, head);
   bool ok = std::fwrite(head, 1, sizeof head, f) == sizeof head;
   char text[64];
-  for (int d = 0; d < kDiscs && ok; ++d) {
+  for (int d = 0; d < discs && ok; ++d) {
     const int n = d * kPerDisc;
     DiscRecord disc;
     disc.type = dbfmt::kDisc;
