@@ -98,6 +98,7 @@ class CMediaBase : public CTreeList, public CSourcePart {
   int GetNodeRow(int i) const { return i <= 0 || !IsValid(i) ? -1 : m_nodes[i].row; }
   bool IsGroupView() const { return m_bGroupView; }
   void SetGroupFlags(const std::uint8_t* bytes, int count);
+  const std::vector<std::uint8_t>& GetGroupFlags() const { return m_groupFlags; }
   int GetEntryCount() const { return m_nEntryCount; }
   const MediaRowEntry* GetRowEntries() const { return m_pRowEntries; }
   int GetFocusRow() const { return m_nFocusRow; }

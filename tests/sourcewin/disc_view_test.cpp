@@ -199,6 +199,46 @@ TEST(DiscViewOnTheStereo, MdGroupModeFromTheMenuAndATrackDraggedIntoAGroup) {
   rig->app.CloseAllFrames();
 }
 
+// The MD's group map (each track's group) reaches the media tree when group
+// mode starts, and again on the deck's group information, a group row, a
+// changed tree option and a change of the album structure.
+TEST(DiscViewOnTheStereo, TheTreeTakesTheMdsGroupMap) {
+  auto rig = MakeRigOf(panetest::GroupedMdProfile());
+  SourceWin w = OpenFromBar(*rig, View::kKindMd);
+  ASSERT_NE(w.view, nullptr);
+  auto* md = dynamic_cast<CMdDeck*>(w.Pane().GetSourceDevice());
+  ASSERT_NE(md, nullptr);
+  ASSERT_TRUE(rig->PumpUntil([&] { return md->GetGroupCount(0) == 3; }));
+  SendMessage(w.view, WM_COMMAND, 32920, 0);
+  ASSERT_TRUE(rig->PumpUntil([&] { return md->IsGroupMode() && w.Panel().IsGroupMode(); }));
+  std::vector<std::uint8_t> map;
+  ASSERT_GT(w.Panel().GetGroupMap(&map), 0);
+  EXPECT_EQ(w.Tree().GetGroupFlags(), map) << "group mode on";
+  struct Case {
+    const char* name;
+    HintCode code;
+    int v1, v2;
+  };
+  const Case cases[] = {
+      {"group information", HintCode::kGroupInfo, 0, 0},
+      {"a group row opened", HintCode::kGroupRow, 1, 1},
+      {"the tree option", HintCode::kTreeOption, 0, 0},
+      {"the album structure", HintCode::kStructureChanged, 0, 1},
+  };
+  const std::uint8_t none = 0;
+  // The source panel answers group information with its notes on disc names.
+  Boxes boxes;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    w.Tree().SetGroupFlags(&none, 0);
+    const CUpdateHint h(GetSourceFunctionCode(slot::kMd), c.code, c.v1, c.v2);
+    rig->doc->UpdateAllViews(nullptr, hint::kHintNumber, &h);
+    test::Flush();
+    EXPECT_EQ(w.Tree().GetGroupFlags(), map);
+  }
+  rig->app.CloseAllFrames();
+}
+
 // The edit boxes' keys as the view takes them: Escape closes the box of the
 // disc title or of a track title and the MD keeps its old title; Enter
 // writes what was typed.
