@@ -156,6 +156,8 @@ int CMainFrame::ShowStatusPopup(int kind, int stringId, plat::UINT displayMs) {
 
 bool CMainFrame::IsStatusPopupShown() const { return m_pPopup != nullptr && m_pPopup->IsWindow(); }
 
+plat::Window* CMainFrame::GetStatusPopupWindow() const { return IsStatusPopupShown() ? m_pPopup.get() : nullptr; }
+
 void CMainFrame::DestroyPopup() {
   if (!m_pPopup) return;
   // The popup hands the keys back only while it holds them: a box that
@@ -194,7 +196,14 @@ int CMainFrame::ShowStatusPopupText(int kind, const std::string& text, plat::UIN
       return 0;
     }
     if (style == 0 || style == 1) {
-      if (style == 1) plat::SetWindowText(m_pPopup->GetSafeHwnd(), "Connect Dialog");
+      if (style == 1) {
+        // The connecting notice stands alone for the desktop: its own
+        // task-bar button under its own title, and no system menu.
+        const plat::HWND popup = m_pPopup->GetSafeHwnd();
+        plat::SetWindowStyle(popup, plat::GetWindowStyle(popup) & ~plat::WS_SYSMENU);
+        plat::SetWindowExStyle(popup, plat::GetWindowExStyle(popup) | plat::WS_EX_APPWINDOW);
+        plat::SetWindowText(popup, "Connect Dialog");
+      }
       plat::RECT w = plat::GetWorkArea();
       const int cx = (w.left + w.right) / 2, cy = (w.top + w.bottom) / 2;
       plat::SetWindowPos(m_pPopup->GetSafeHwnd(), nullptr, cx - 69, cy - 51, 138, style == 0 ? 103 : 144,

@@ -86,6 +86,7 @@ class CMainFrame : public plat::Window, public CStatusPopupApi, public CDbResult
   bool IsStatusPopupShown() const override;
   void SetStatusPopupText(const std::string& text) override;
   int GetPopupState() const { return m_nPopupState; }
+  plat::Window* GetStatusPopupWindow() const;
   void OnPopupTimer(plat::UINT_PTR id);
   // Hands a timer to the model whose range holds it; false when none does.
   bool RouteModelTimer(plat::UINT_PTR id);

@@ -453,6 +453,36 @@ TEST_F(Program, TheStatusPopupStaysItsMinimumTimeAndRefusesASecondShow) {
   EXPECT_FALSE(f->IsStatusPopupShown());
 }
 
+// The two looks of the popup: the plain notice, and the connecting notice
+// that stands alone for the desktop under its own title.
+TEST_F(Program, TheStatusPopupTakesTheLookOfItsStyle) {
+  ASSERT_EQ(app.InitInstance(), 1);
+  CMainFrame* f = Frame();
+  struct Case {
+    int style;
+    int height;
+    bool ownButton;
+  };
+  for (const Case& c : {Case{0, 103, false}, Case{1, 144, true}}) {
+    SCOPED_TRACE(c.style);
+    ASSERT_EQ(f->ShowStatusPopupText(5, "Connecting...", 0, c.style), 0);
+    plat::Window* popup = f->GetStatusPopupWindow();
+    ASSERT_NE(popup, nullptr);
+    plat::RECT rc;
+    plat::GetWindowRect(popup->GetSafeHwnd(), &rc);
+    EXPECT_EQ(rc.Width(), 138);
+    EXPECT_EQ(rc.Height(), c.height);
+    EXPECT_EQ((plat::GetWindowExStyle(popup->GetSafeHwnd()) & plat::WS_EX_APPWINDOW) != 0, c.ownButton);
+    EXPECT_EQ(plat::GetWindowStyle(popup->GetSafeHwnd()) & plat::WS_SYSMENU, 0u);
+    if (c.ownButton) {
+      EXPECT_EQ(plat::GetWindowText(popup->GetSafeHwnd()), "Connect Dialog");
+    }
+    plat::SendMessage(Hwnd(), plat::WM_TIMER, CMainFrame::kTimerPopupMin, 0);
+    f->ShowStatusPopupText(0, {}, 0, 0);
+    ASSERT_FALSE(f->IsStatusPopupShown());
+  }
+}
+
 // The popup gives the keys back to the window the user worked in, but not
 // from a box that opened over that window while the popup stood: the box's
 // Return must not go to the window under it.
