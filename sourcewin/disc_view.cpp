@@ -172,6 +172,9 @@ void CDiscView::SetUpPane(std::uint32_t flags, int kind, FunctionSlot sourceType
                           client.bottom);
       m_pDiscPane->SetCursorTable(m_cursors.data());
       RebuildHotSpots(true);
+      // The first pane's mark: the frame's kind word carries its display
+      // value in the low byte; any value there counts as the active mark,
+      // which the window's activation right after sets in any case.
       m_pDiscPane->SetActiveMark(kept ? mark : static_cast<std::uint8_t>(flags & 0xFF) != 0 ? 1 : 0);
       m_pDiscPane->GetSplitterRect(&m_rcSplitter);
     }

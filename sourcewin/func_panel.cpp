@@ -303,6 +303,9 @@ void CFuncPanel::ApplyCode(int button, int code, Dc& dc) {
   } else {
     DisableButton(button, dc);
   }
+  // A button that was hidden is drawn here, in every panel: left to the
+  // next paint, one shown by a refresh that no paint follows (a selection
+  // change) would stay blank.
   if (b.IsHidden()) b.Draw(dc);
   BlitRect(b.GetRect());
 }
