@@ -187,6 +187,10 @@ void CHdDeck::Hint2(int category, HintCode kind, std::intptr_t value, std::intpt
   Broadcast(CUpdateHint(category, kind, static_cast<int>(value), static_cast<int>(value2)));
 }
 
+void CHdDeck::Hint4(int category, HintCode kind, int value, int value2, int value3, int value4) {
+  Broadcast(CUpdateHint(category, kind, value, value2, value3, value4));
+}
+
 void CHdDeck::ToLevelWindow() {
   if (m_hLevelWnd != nullptr) plat::SendMessage(m_hLevelWnd, kLevelReport, 0, 0);
 }
@@ -207,6 +211,12 @@ void CHdDeck::ToModalDialog(unsigned message, std::uintptr_t wParam) {
   CAppHost* app = m_pHost;
   if (app != nullptr && app->ModalDialog() != nullptr)
     plat::SendMessage(app->ModalDialog(), message, static_cast<plat::WPARAM>(wParam), 0);
+}
+
+void CHdDeck::PostToModalDialog(unsigned message, std::uintptr_t wParam) {
+  CAppHost* app = m_pHost;
+  if (app != nullptr && app->ModalDialog() != nullptr)
+    plat::PostMessage(app->ModalDialog(), message, static_cast<plat::WPARAM>(wParam), 0);
 }
 
 bool CHdDeck::IsEnding() {
@@ -328,7 +338,8 @@ void CHdDeck::StopForModeReset() {
 }
 
 int CHdDeck::RecordIntoAlbum(int album) {
-  if (album != 0 && State().state != kUnitRecording) return m_mgr->StatusChannel()->PlayItem(album, 0, 17);
+  constexpr int kNoTrack = -1;
+  if (album != 0 && State().state != kUnitRecording) return m_mgr->StatusChannel()->PlayItem(album, kNoTrack, 17);
   return UnitCommand()->Record();
 }
 

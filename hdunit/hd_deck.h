@@ -303,7 +303,9 @@ class CHdDeck : public CDiscDeck, public CHdUnitApi, public CHdManagerHost, publ
   bool Ask(const std::string& text, bool withCancel) override;
   void PostToMain(unsigned message) override;
   void ToModalDialog(unsigned message, std::uintptr_t wParam) override;
+  void PostToModalDialog(unsigned message, std::uintptr_t wParam) override;
   void Hint2(int category, HintCode kind, std::intptr_t value, std::intptr_t value2) override;
+  void Hint4(int category, HintCode kind, int value, int value2, int value3, int value4) override;
   void SendToMain(unsigned message) override;
   void Prepare() override { StopForModeReset(); }
   void ToLevelWindow() override;

@@ -155,7 +155,16 @@ void CHdManager::OnMessage(unsigned message, std::uintptr_t wParam) {
       return;
     }
     case hdmsg::kTrackMoved: OnTrackMoved(); return;
-    case hdmsg::kCounterChanged: m_host.Hint(kCategoryUnit, hdhint::kCounter, m_i2c->State().counter.kind); return;
+    case hdmsg::kCounterChanged: {
+      // The kind and its values: kind 16 its word's two bytes, other kinds
+      // their three bytes (255 each when the unit has none).
+      const HdCounter& c = m_i2c->State().counter;
+      if (c.kind == 16)
+        m_host.Hint4(kCategoryUnit, hdhint::kCounter, c.kind, c.word >> 8, c.word & 0xFF, 0);
+      else
+        m_host.Hint4(kCategoryUnit, hdhint::kCounter, c.kind, c.values[0], c.values[1], c.values[2]);
+      return;
+    }
     case hdmsg::kSynchroLow:
     case hdmsg::kSynchroHigh:
       if (m_jobNotice) m_jobNotice(message == hdmsg::kSynchroLow ? kJobSynchroLow : kJobSynchroHigh, wParam);
@@ -172,11 +181,11 @@ void CHdManager::OnMessage(unsigned message, std::uintptr_t wParam) {
       if ((m_i2c->State().notice & 0xFF) != 0) m_host.Hint(kCategoryProgram, hdhint::kLevelNotice, 0);
       return;
     case hdmsg::kSourceChanged: m_host.Hint(kCategoryUnit, hdhint::kState, m_i2c->State().state); return;
-    // The open edit or level dialog follows the divide point and the
-    // recording level.
-    case hdmsg::kReport46:
+    // The open edit or level dialog follows the divide point (handed over
+    // at once) and the recording level (posted on).
+    case hdmsg::kReport46: m_host.ToModalDialog(message, wParam); return;
     case hdmsg::kCeReport:
-    case hdmsg::kLevels: m_host.ToModalDialog(message, wParam); return;
+    case hdmsg::kLevels: m_host.PostToModalDialog(message, wParam); return;
     default: return;
   }
 }
@@ -573,9 +582,15 @@ int CHdManager::CopySelection(const HdTrackSet& set, int target) {
       break;
     }
     const int r = m_i2c->CopyTrack(source, chosen[i], target, position + 1);
-    if (r != 0) {
+    if (r == kErrCancelled) {
       result = r;
       break;
+    }
+    // A track the unit refuses is left out and the copy goes on; the first
+    // refusal is the answer, so a copy that lost tracks is not told as done.
+    if (r != 0) {
+      if (result == 0) result = r;
+      continue;
     }
     ++position;
     m_bOwnEdit = true;
@@ -618,8 +633,9 @@ int CHdManager::MoveTrack(int fromAlbum, int fromTrack, int toAlbum, int toTrack
     return -8053;
   ForgetWrittenTexts(fromAlbum);
   if (toAlbum != fromAlbum) ForgetWrittenTexts(toAlbum);
-  return m_i2c->EditTracks(2, fromAlbum, fromTrack == 0 ? 0xFFFF : fromTrack, toAlbum,
-                           toTrack == 0 ? 0xFFFF : toTrack);
+  // Without a track or a position the unit takes the track to the end.
+  constexpr int kAtTheEnd = 0xFFFF;
+  return m_i2c->EditTracks(2, fromAlbum, fromTrack, toAlbum, fromTrack == 0 || toTrack == 0 ? kAtTheEnd : toTrack);
 }
 
 int CHdManager::MoveWithinAlbum(int album, int from, int to) {

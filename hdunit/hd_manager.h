@@ -45,11 +45,18 @@ class CHdManagerHost {
   virtual bool IsEnding() = 0;
   // Turns the message pump once.
   virtual void PumpOne() = 0;
-  // Hands a message to the application's open modal dialog, if any.
+  // Hands a message to the application's open modal dialog, if any, and
+  // waits for it to be handled.
   virtual void ToModalDialog(unsigned /*message*/, std::uintptr_t /*wParam*/) {}
+  // Posts a message to the application's open modal dialog, if any.
+  virtual void PostToModalDialog(unsigned /*message*/, std::uintptr_t /*wParam*/) {}
   // A hint with two values (the error hint (20, 28, code, category)).
   virtual void Hint2(int category, HintCode kind, std::intptr_t value, std::intptr_t /*value2*/) {
     Hint(category, kind, value);
+  }
+  // A hint with four values (the counter: its kind and its three bytes).
+  virtual void Hint4(int category, HintCode kind, int value, int value2, int /*value3*/, int /*value4*/) {
+    Hint2(category, kind, value, value2);
   }
   // Sends a message to the main window (0x800F before the program ends).
   virtual void SendToMain(unsigned /*message*/) {}

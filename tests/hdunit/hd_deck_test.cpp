@@ -295,6 +295,46 @@ TEST_F(HdProgram, TheTreesAlbumsAndAMoveInsideAnAlbum) {
   EXPECT_EQ(stereo->Hd().Album(1)->tracks[0].title, "Tide Tables");
 }
 
+// A move without a track or a position asks the unit for the end of the
+// target album (position 0xFFFF); the track goes as given.
+TEST_F(HdProgram, AMoveWithoutTrackOrPositionGoesToTheEnd) {
+  ASSERT_TRUE(Start("hard-disk"));
+  ASSERT_TRUE(PumpUntil([&] { return deck->GetManager()->StartState() == 3; }));
+  struct Case {
+    const char* name;
+    int track, position;
+    const char* trackSent;
+    const char* positionSent;
+  };
+  const Case cases[] = {
+      {"no position", 1, 0, "0001", "FFFF"},
+      {"no track", 0, 2, "0000", "FFFF"},
+      {"both given", 1, 2, "0001", "0002"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ForgetReceived();
+    deck->MoveTrack(1, c.track, 2, c.position);
+    const std::vector<std::string> sent = Requests(0x60, 0x33);
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].substr(0, 2), "02") << "form 2";
+    EXPECT_EQ(sent[0].substr(6, 4), c.trackSent);
+    EXPECT_EQ(sent[0].substr(18, 4), c.positionSent);
+  }
+}
+
+// A recording into an album asks the unit with form 17 and no track (-1).
+TEST_F(HdProgram, RecordIntoAnAlbumSendsNoTrack) {
+  ASSERT_TRUE(Start("hard-disk"));
+  ASSERT_TRUE(PumpUntil([&] { return deck->GetManager()->StartState() == 3; }));
+  ForgetReceived();
+  EXPECT_EQ(deck->RecordIntoAlbum(2), 0);
+  const std::vector<std::string> sent = Requests(0x60, 0x50);
+  ASSERT_EQ(sent.size(), 1u);
+  EXPECT_EQ(sent[0].substr(0, 4), "0200") << "album 2, low byte first";
+  EXPECT_EQ(sent[0].substr(8, 6), "FFFF11");
+}
+
 TEST_F(HdProgram, ADivideIntoAFullAlbumIsRefusedWithoutAsking) {
   std::string profile =
       "model HXR-K704VT\nunits main cd tuner hd\ninfo main 15 05 00 00 00 00 09 00 00 00\nhd\n  album 1 Full\n";

@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
+#include <functional>
 #include <filesystem>
 #include <optional>
 #include <ostream>
@@ -47,8 +49,17 @@ class Host : public CHdManagerHost {
   }
   void PostToMain(unsigned message) override { toMain.push_back(message); }
   bool IsEnding() override { return false; }
-  void PumpOne() override {}
+  void PumpOne() override {
+    if (onPump) onPump();
+  }
   void ToModalDialog(unsigned message, std::uintptr_t wParam) override { toDialog.push_back({message, wParam}); }
+  void PostToModalDialog(unsigned message, std::uintptr_t wParam) override {
+    postedToDialog.push_back({message, wParam});
+  }
+  void Hint4(int category, HintCode kind, int value, int value2, int value3, int value4) override {
+    hints.push_back({category, kind, value, value2});
+    fourValues.push_back({value, value2, value3, value4});
+  }
   void Hint2(int category, HintCode kind, std::intptr_t value, std::intptr_t value2) override {
     hints.push_back({category, kind, int(value), int(value2)});
   }
@@ -64,6 +75,9 @@ class Host : public CHdManagerHost {
 
   std::vector<HostHint> hints;
   std::vector<std::pair<unsigned, std::uintptr_t>> toDialog;
+  std::vector<std::pair<unsigned, std::uintptr_t>> postedToDialog;
+  std::vector<std::array<int, 4>> fourValues;
+  std::function<void()> onPump;
   std::vector<bool> reading;
   std::vector<std::string> asked;
   std::vector<unsigned> toMain;
@@ -305,9 +319,11 @@ TEST_F(LoadedManager, ReportsReachTheViewsAndTheOpenDialog) {
   ASSERT_EQ(channel.PlayItem(1, 2, 0), 0);
   EXPECT_TRUE(rig.RouteUntil(channel, [&] { return host.HasHint({hint::kCategoryHdUnit, hdhint::kTexts, 0}); })) << "a new track record";
   ASSERT_EQ(channel.SetRecLevelStep(64), 0);
-  EXPECT_TRUE(rig.RouteUntil(channel, [&] { return !host.toDialog.empty(); }));
-  ASSERT_FALSE(host.toDialog.empty());
-  EXPECT_EQ(host.toDialog.front().first, CHdUnitApi::kRecLevelConfirmed);
+  // The confirmed level is posted on to the open dialog, not handed over.
+  EXPECT_TRUE(rig.RouteUntil(channel, [&] { return !host.postedToDialog.empty(); }));
+  ASSERT_FALSE(host.postedToDialog.empty());
+  EXPECT_EQ(host.postedToDialog.front().first, CHdUnitApi::kRecLevelConfirmed);
+  EXPECT_TRUE(host.toDialog.empty());
   EXPECT_EQ((std::vector<int>{channel.State().recStep, channel.State().recLevel}), (std::vector<int>{64, 20}));
 }
 
@@ -428,6 +444,39 @@ TEST_F(LoadedManager, CopySelectionIntoAPlayList) {
   // The copy's play list follows: the album's entries 1 and 2, then 2 again.
   EXPECT_EQ(manager->Database()->TrackEntry(502, 2), 1);
   EXPECT_EQ(manager->Database()->TrackEntry(502, 4), 2);
+}
+
+// A track the unit refuses in a copy of several is left out: the next ones
+// are copied, and the copy answers the refusal, not success.
+TEST_F(LoadedManager, CopySelectionGoesOnAfterARefusedTrack) {
+  // Album 1 holds a third track, on the unit and in the copy.
+  unit.SetAlbum(1, {1, 2, 3});
+  rig.stereo->Do([](sim::System& s) {
+    auto& tracks = s.hd()->mutable_state().albums.at(1).tracks;
+    tracks.push_back(tracks.front());
+    tracks.back().title = "Late";
+  });
+  ASSERT_EQ(manager->ReReadAlbum(1), 0);
+  ASSERT_EQ(manager->Album(1).trackCount, 3);
+  // The unit has album 1 away while the first track is asked for.
+  std::optional<sim::HdAlbum> away;
+  int round = 0;
+  host.onPump = [&] {
+    rig.stereo->Do([&](sim::System& s) {
+      auto& albums = s.hd()->mutable_state().albums;
+      if (round == 0) {
+        away = albums.at(1);
+        albums.erase(1);
+      } else if (away) {
+        albums[1] = *away;
+        away.reset();
+      }
+    });
+    ++round;
+  };
+  EXPECT_NE(manager->CopySelection(Selection(1, 0, {1, 3}), 502), 0);
+  EXPECT_EQ(SimTitles(rig, 502), (std::vector<std::string>{"Dance", "Late"}));
+  EXPECT_EQ(manager->Database()->TrackEntry(502, 2), 3);
 }
 
 // The option words the status carries reach the views as hints; a set
@@ -597,6 +646,19 @@ TEST_F(LoadedManager, RecordingLeavesNothingToUndo) {
   EXPECT_EQ(channel.State().source, 255);
   EXPECT_TRUE(host.HasHint({hint::kCategoryHdUnit, hdhint::kState, 21}));
   EXPECT_EQ(manager->Cancel(), -1);
+}
+
+// A changed counter reaches the views with its kind and its values.
+TEST_F(LoadedManager, CounterReachesTheViewsWithItsValues) {
+  CHdI2cManager& channel = *manager->StatusChannel();
+  ASSERT_EQ(channel.PlayItem(1, 1, 0), 0);
+  ASSERT_TRUE(rig.RouteUntil(channel, [&] { return channel.State().state == 17; }));
+  host.fourValues.clear();
+  rig.stereo->Advance(2000);
+  EXPECT_TRUE(rig.RouteUntil(channel, [&] {
+    return std::find(host.fourValues.begin(), host.fourValues.end(), std::array<int, 4>{0, 0, 0, 2}) !=
+           host.fourValues.end();
+  })) << "kind 0, two seconds into the track";
 }
 
 TEST_F(LoadedManager, CurrentTrackRequests) {
