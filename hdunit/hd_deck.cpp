@@ -617,9 +617,13 @@ int CHdDeck::SetSelectMode(int flag) {
 void CHdDeck::GetRecordingOptions(int out[5]) const {
   for (int i = 0; i < 5; ++i) out[i] = 0;
   out[0] = State().firstRecOption;
+  out[1] = State().secondRecOption;
   out[2] = State().levelSync;
   out[3] = State().smartSpace;
+  out[4] = State().fifthRecOption;
 }
+
+int CHdDeck::GetOptionByte() const { return State().fifthRecOption & 0xFF; }
 
 int CHdDeck::GetSourceKind() const {
   switch (State().source) {
@@ -666,8 +670,18 @@ int CHdDeck::SetUnitOption(int kind, int value) {
   return rc;
 }
 
-int CHdDeck::SetLevelOption(int index) { return UnitCommand()->HdSend57(1, index); }
-int CHdDeck::SetLevelOptionAlt(int index) { return UnitCommand()->HdSendCE(1, static_cast<std::uint32_t>(index)); }
+namespace {
+bool IsLevelOptionKind(int kind) { return kind >= 1 && kind <= 3; }
+}  // namespace
+
+int CHdDeck::SetLevelOption(int kind, int value) {
+  if (!IsLevelOptionKind(kind)) return -1;
+  return UnitCommand()->HdSend57(kind, value);
+}
+int CHdDeck::SetLevelOptionAlt(int kind, int value) {
+  if (!IsLevelOptionKind(kind)) return -1;
+  return UnitCommand()->HdSendCE(kind, static_cast<std::uint32_t>(value));
+}
 
 int CHdDeck::MoveWithinAlbum(int from, int to, int album) {
   if (from == 0 || to == 0) return deckres::kCannotEdit;

@@ -233,6 +233,10 @@ class CHdDeck : public CDiscDeck, public CHdUnitApi, public CHdManagerHost, publ
   // The five recording-option words (the third Track Mark Level Sync, the
   // fourth Smart Space).
   void GetRecordingOptions(int out[5]) const;
+  // The first byte of the fifth recording-option word.
+  int GetOptionByte() const;
+  // Always 0.
+  int GetZero() const { return 0; }
   int GetLevelIndex() const { return State().levelWord >> 8; }
   int GetLevelDb() const { return static_cast<signed char>(State().levelWord & 0xFF); }
   // The source byte (the edit the unit can undo) decoded into the MD decks'
@@ -243,9 +247,13 @@ class CHdDeck : public CDiscDeck, public CHdUnitApi, public CHdManagerHost, publ
   int RecordIntoAlbum(int album);
   // Options the unit keeps: 0 Smart Space, 1 Track Mark Level Sync.
   int SetUnitOption(int kind, int value);
-  // The Track Mark Level Sync level index, through opcode 0x57 or 0xCE.
-  int SetLevelOption(int index);
-  int SetLevelOptionAlt(int index);
+  // The unit's level options through opcode 0x57 or 0xCE: kind 1 the Track
+  // Mark Level Sync level index, kinds 2 and 3 the unit's two others; -1
+  // for any other kind.
+  int SetLevelOption(int index) { return SetLevelOption(1, index); }
+  int SetLevelOptionAlt(int index) { return SetLevelOptionAlt(1, index); }
+  int SetLevelOption(int kind, int value);
+  int SetLevelOptionAlt(int kind, int value);
   // Has the manager read an album of the unit again.
   int RereadAlbum(int album) { return m_mgr->ReReadAlbum(album); }
   // The unit's edit of two tracks inside one album (0: the current one): it

@@ -157,6 +157,8 @@ void CHdI2cManager::MergeStatus(const HdStatus& s) {
   st.smartSpace = s.p10bit0;
   st.levelSync = s.p10bit1;
   st.firstRecOption = s.p10bit2;
+  st.secondRecOption = s.p10bit3;
+  st.fifthRecOption = s.p9bits0to1;
   st.input = s.p11;
   st.statusFlag = s.p9bit7;
   st.errorByte = s.p12bits0to3;

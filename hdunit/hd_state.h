@@ -94,6 +94,10 @@ class CHdState {
   std::uint8_t smartSpace = 0;
   std::uint8_t levelSync = 0;
   std::uint8_t firstRecOption = 0;
+  // The second (status bit 10.3) and the fifth (byte 9 bits 0-1) recording
+  // options.
+  std::uint8_t secondRecOption = 0;
+  std::uint8_t fifthRecOption = 0;
   // The rest of the option block the status carries: the flag word (byte 9
   // bit 7), the error byte (byte 12 bits 0-3; set, the unit's mode cannot
   // be changed while the program runs), the mode byte (byte 13) and the two

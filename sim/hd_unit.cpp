@@ -344,7 +344,7 @@ Bytes HdUnit::StatusBytes() const {
   Bytes b = {st_.play_state, 0};
   Append16(b, st_.album);
   Append16(b, st_.track);
-  b.insert(b.end(), {t.h, t.m, t.s, uint8_t(st_.status_flag ? 0x80 : 0), st_.options, st_.input,
+  b.insert(b.end(), {t.h, t.m, t.s, uint8_t((st_.status_flag ? 0x80 : 0) | (st_.fifth_option & 0x03)), st_.options, st_.input,
                      uint8_t((st_.error_byte & 0x0F) | (st_.digital & 0x30)), st_.mode_byte});
   return b;
 }

@@ -28,8 +28,9 @@
 //        map is one piece numbered 0
 //   0x0F                 -> 0x70 [14]               status: state (16
 //        stop, 17 play, 18 pause, 21 record, 22 record standby), 0,
-//        album, track, elapsed h, m, s, byte 9 (bit 7 the status flag),
-//        byte 10 (the recording switches), input, byte 12 (bits 0-3 the
+//        album, track, elapsed h, m, s, byte 9 (bit 7 the status flag,
+//        bits 0-1 the fifth recording option), byte 10 (the recording
+//        switches; bit 3 the second recording option), input, byte 12 (bits 0-3 the
 //        error byte, bit 4 no digital input signal, bit 5 digital data that
 //        may not be recorded), byte 13 the mode byte
 //   0x0E al, ah, th, tl  -> 0x71 [13]               track record: 1 (0 when
@@ -142,6 +143,7 @@ class HdUnit : public Unit, public SynchroRecorder {
     // Status bytes the tests set: byte 9 bit 7, byte 12 (error byte in
     // bits 0-3, digital input bits 4 and 5), byte 13.
     uint8_t status_flag = 0, error_byte = 0, digital = 0, mode_byte = 0;
+    uint8_t fifth_option = 0;  // byte 9 bits 0-1
     int range_a = 0, range_b = 0;  // the last 0x32 form 3
     // 0x36: the edit the unit can undo (0 divide, 1 erase, 2 move, 3
     // combine, 4 a title), 255 none.

@@ -295,6 +295,49 @@ TEST_F(HdProgram, TheTreesAlbumsAndAMoveInsideAnAlbum) {
   EXPECT_EQ(stereo->Hd().Album(1)->tracks[0].title, "Tide Tables");
 }
 
+// The five recording-option words as the unit's status gives them, and
+// the level options of kinds 1 to 3 through opcodes 0x57 and 0xCE.
+TEST_F(HdProgram, RecordingOptionsAndLevelOptions) {
+  ASSERT_TRUE(Start("hard-disk"));
+  ASSERT_TRUE(PumpUntil([&] { return deck->GetManager()->StartState() == 3; }));
+  stereo->Do([](sim::System& s) {
+    s.hd()->mutable_state().options = 0x0B;  // Smart Space, Level Sync, the second option
+    s.hd()->mutable_state().fifth_option = 2;
+  });
+  ASSERT_EQ(deck->Stop(), 0);  // a status reply brings the options
+  int options[5] = {};
+  ASSERT_TRUE(PumpUntil([&] {
+    deck->GetRecordingOptions(options);
+    return options[4] != 0;
+  }));
+  EXPECT_EQ((std::vector<int>(options, options + 5)), (std::vector<int>{0, 1, 1, 1, 2}));
+  EXPECT_EQ(deck->GetOptionByte(), 2);
+  EXPECT_EQ(deck->GetZero(), 0);
+
+  struct Case {
+    int kind;
+    const char* sent57;  // the kind and the value
+    const char* sentCE;
+  };
+  const Case cases[] = {{1, "0105", "010500"}, {2, "0205", "020500"}, {3, "0305", "030500"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.kind);
+    ForgetReceived();
+    deck->SetLevelOption(c.kind, 5);
+    deck->SetLevelOptionAlt(c.kind, 5);
+    const std::vector<std::string> sent57 = Requests(0x60, 0x57);
+    const std::vector<std::string> sentCE = Requests(0x60, 0xCE);
+    ASSERT_EQ(sent57.size(), 1u);
+    ASSERT_EQ(sentCE.size(), 1u);
+    EXPECT_EQ(sent57[0].substr(0, 4), c.sent57);
+    EXPECT_EQ(sentCE[0].substr(0, 6), c.sentCE);
+  }
+  ForgetReceived();
+  EXPECT_EQ(deck->SetLevelOption(4, 5), -1);
+  EXPECT_EQ(deck->SetLevelOptionAlt(0, 5), -1);
+  EXPECT_EQ(CountReceived(0x60, 0x57) + CountReceived(0x60, 0xCE), 0);
+}
+
 // A move without a track or a position asks the unit for the end of the
 // target album (position 0xFFFF); the track goes as given.
 TEST_F(HdProgram, AMoveWithoutTrackOrPositionGoesToTheEnd) {
