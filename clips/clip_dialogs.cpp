@@ -193,7 +193,8 @@ void CClipAdjustDlg::OnLButtonDown(plat::UINT flags, plat::POINT pt) {
     PressCloseBox();
     return;
   }
-  // A press anywhere else drags the dialog.
+  // A press anywhere else drags the dialog alone: the window that owns it
+  // (the clip editor) stays where it is.
   plat::Dialog::OnLButtonDown(flags, pt);
 }
 

@@ -103,6 +103,43 @@ TEST_F(ClipWindowsTest, AdjustStepsPostTheNewTimeUntilTheRangeEnds) {
   EXPECT_EQ(app.m_pModalDlg, nullptr);
 }
 
+// Counts the caption presses (the start of a window drag) a window gets.
+template <class Base>
+class CaptionPresses : public Base {
+ public:
+  using Base::Base;
+  plat::LRESULT WindowProc(plat::UINT msg, plat::WPARAM wParam, plat::LPARAM lParam) override {
+    if (msg == plat::WM_NCLBUTTONDOWN && wParam == plat::HTCAPTION) ++presses;
+    return Base::WindowProc(msg, wParam, lParam);
+  }
+  int presses = 0;
+};
+
+// A press outside the close box drags the dialog alone: the window that
+// owns it stays where it is, and the dialog stays open.
+TEST_F(ClipWindowsTest, AdjustPressOutsideTheCloseBoxDragsOnlyTheDialog) {
+  CaptionPresses<plat::Window> dragOwner;
+  ASSERT_TRUE(dragOwner.CreateEx(0, "owner", plat::WS_POPUP, 0, 0, 200, 30, nullptr));
+  CaptionPresses<CClipAdjustDlg> dlg(&app, &app, &dragOwner, &target);
+  dlg.m_nMarkTime = 10;
+  dlg.m_nTrackLength = 100;
+  bool open = false;
+  const int code = RunDialog(dlg, [&] {
+    const plat::RECT box = dlg.CloseBoxRect();
+    test::PostMouseDown(&dlg, box.left - 20, box.top + 20);
+    test::PostMouseUp(&dlg, box.left - 20, box.top + 20);
+    test::PostCall([&] {
+      open = !dlg.IsEnded();
+      dlg.EndDialog(plat::IDOK);
+    });
+  });
+  EXPECT_EQ(code, plat::IDOK);
+  EXPECT_TRUE(open);
+  EXPECT_EQ(dlg.presses, 1);
+  EXPECT_EQ(dragOwner.presses, 0);
+  dragOwner.DestroyWindow();
+}
+
 TEST_F(ClipWindowsTest, AdjustKeysMoveTheFocusAndCloseOnTheCloseBox) {
   CClipAdjustDlg dlg(&app, &app, &owner, &target);
   dlg.m_nMarkTime = 4;
