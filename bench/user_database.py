@@ -26,7 +26,10 @@ def write(build, folder, discs=DISCS):
     """Writes the database of `discs` discs into `folder`; returns its
     path."""
     path = os.path.join(folder, "cd.2db")
-    subprocess.run([os.path.join(build, "bench", "discdb", "write_big_disc_file"), path, str(discs)], check=True)
+    # A user's count is the writer's own: an earlier build's writer, which
+    # takes no count, writes it too.
+    count = [] if discs == DISCS else [str(discs)]
+    subprocess.run([os.path.join(build, "bench", "discdb", "write_big_disc_file"), path] + count, check=True)
     with open(path, "r+b") as f:
         data = bytearray(f.read())
         records = (len(data) - HEADER_SIZE) // RECORD_SIZE
