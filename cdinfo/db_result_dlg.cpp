@@ -166,12 +166,24 @@ void CDbResultDlg::Fill() {
 }
 
 void CDbResultDlg::Populate() {
-  m_list.DeleteAllItems();
-  for (const dbresult::Row& row : m_rows) {
-    const int i = m_list.InsertItem("");
-    for (int c = 0; c < 4; ++c) m_list.SetItemText(i, c + 1, row.texts[static_cast<size_t>(c)]);
+  std::vector<std::vector<std::string>> items;
+  items.reserve(m_rows.size());
+  for (dbresult::Row& row : m_rows) {
+    std::vector<std::string> item;
+    item.reserve(dbresult::kColumns);
+    item.emplace_back();  // the icon's column
+    for (std::string& text : row.texts) item.push_back(std::move(text));
+    items.push_back(std::move(item));
   }
+  m_list.SetItems(std::move(items));
   InvalidateRect(m_list.GetSafeHwnd(), nullptr, true);
+}
+
+void CDbResultDlg::TakeTexts() {
+  std::vector<std::vector<std::string>> items = m_list.TakeItems();
+  for (std::size_t i = 0; i < m_rows.size() && i < items.size(); ++i)
+    for (std::size_t c = 0; c < m_rows[i].texts.size() && c + 1 < items[i].size(); ++c)
+      m_rows[i].texts[c] = std::move(items[i][c + 1]);
 }
 
 void CDbResultDlg::PaintIcons() {
@@ -203,6 +215,7 @@ void CDbResultDlg::ShowResults(int media, int item, const std::string& keyword, 
 
 void CDbResultDlg::OnHeadingClick(int column) {
   int& direction = s_direction[static_cast<size_t>(column)];
+  TakeTexts();
   dbresult::SortRows(m_rows, column, direction);
   direction = direction == 1 ? 2 : 1;
   Populate();

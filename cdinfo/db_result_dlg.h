@@ -77,6 +77,8 @@ class CDbResultDlg : public CSkinnedDialog, public CDbResultApi {
   bool PreTranslateMessage(plat::MSG* msg) override;
 
   CResultList& List() { return m_list; }
+  // The rows' icons, values and tags; their texts are the list's
+  // (List().GetItemText(row, column 1-4)).
   const std::vector<dbresult::Row>& Rows() const { return m_rows; }
   static int SortDirection(int column) { return s_direction[static_cast<size_t>(column)]; }
   static void ResetSortDirections() { s_direction.fill(1); }
@@ -104,7 +106,10 @@ class CDbResultDlg : public CSkinnedDialog, public CDbResultApi {
 
  private:
   void Fill();
+  // Hands the rows' texts to the list, which keeps them while they show
+  // (they are not kept twice); TakeTexts gets them back.
   void Populate();
+  void TakeTexts();
   void InsertColumns();
   void Layout();
   void RegisterItems();

@@ -68,6 +68,22 @@ void ListView::DeleteAllItems() {
   InvalidateRect(this, nullptr, false);
 }
 
+void ListView::SetItems(std::vector<std::vector<std::string>> rows) {
+  const std::size_t columns = std::max<std::size_t>(columns_.size(), 1);
+  for (auto& row : rows)
+    if (row.size() < columns) row.resize(columns);
+  rows_ = std::move(rows);
+  selected_ = -1;
+  top_ = 0;
+  InvalidateRect(this, nullptr, false);
+}
+
+std::vector<std::vector<std::string>> ListView::TakeItems() {
+  std::vector<std::vector<std::string>> rows = std::move(rows_);
+  DeleteAllItems();
+  return rows;
+}
+
 void ListView::SelectItem(int item) {
   if (item < -1 || item >= GetItemCount()) return;
   if (item == selected_) return;

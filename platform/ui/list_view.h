@@ -33,6 +33,12 @@ class ListView : public Control {
   std::string GetItemText(int item, int column) const;
   int GetItemCount() const { return static_cast<int>(rows_.size()); }
   void DeleteAllItems();
+  // Every row at once, in place of the rows there were: row i's texts by
+  // column (a row shorter than the columns is filled with empty texts), no
+  // row selected, the first row on top; one repaint for them all.
+  void SetItems(std::vector<std::vector<std::string>> rows);
+  // Takes every row's texts out of the list, which is left empty.
+  std::vector<std::vector<std::string>> TakeItems();
 
   // -1 when no row is selected.
   int GetSelectedItem() const { return selected_; }

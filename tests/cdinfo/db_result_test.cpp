@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <map>
 
 #include "app/api/hd_unit.h"
 #include "cdinfo/db_result.h"
@@ -337,6 +338,40 @@ TEST_F(DbResultTest, WindowListsSortsActsAndCloses) {
   plat::test::Flush();
   const std::string stored = plat::GetProfileString(CDbResultDlg::kSection, CDbResultDlg::kValue, "");
   EXPECT_NE(stored.find(",64,160,120,120,120"), std::string::npos) << stored;
+}
+
+// The window keeps each row's texts once, in its list; a sort by a heading
+// moves every row's texts with the record it stands for.
+TEST_F(DbResultTest, WindowKeepsRowTextsOnceAndSortsThemWithTheirRecords) {
+  auto* dlg = new CDbResultDlg(nullptr, nullptr, sources);
+  ASSERT_TRUE(dlg->OpenResults(nullptr, 4, 5, "Blue", 0));
+  plat::test::Flush();
+  CResultList& list = dlg->List();
+  ASSERT_EQ(list.GetItemCount(), 4);
+  ASSERT_EQ(dlg->Rows().size(), 4u);
+  const auto textsAt = [&](int i) {
+    Texts t;
+    for (int c = 0; c < 4; ++c) t[static_cast<size_t>(c)] = list.GetItemText(i, c + 1);
+    return t;
+  };
+  std::map<std::pair<int, int>, Texts> byRecord;  // (tag, value)
+  for (int i = 0; i < 4; ++i) {
+    const Row& row = dlg->Rows()[static_cast<size_t>(i)];
+    EXPECT_EQ(row.texts, Texts{}) << "row " << i << "'s texts are the list's alone";
+    byRecord[{row.tag, row.value}] = textsAt(i);
+  }
+  const int y = list.RowHeight() / 2;
+  for (const int heading : {64 + 10, 64 + 120 + 10, 64 + 10}) {  // Artist, the genre, Artist again
+    plat::test::Click(list.GetSafeHwnd(), heading, y);
+    ASSERT_EQ(list.GetItemCount(), 4);
+    for (int i = 0; i < 4; ++i) {
+      const Row& row = dlg->Rows()[static_cast<size_t>(i)];
+      EXPECT_EQ(textsAt(i), (byRecord[{row.tag, row.value}])) << "heading at " << heading << ", row " << i;
+      EXPECT_EQ(row.texts, Texts{});
+    }
+  }
+  EXPECT_EQ(textsAt(0)[0], "Various") << "Artist descending after its second click";
+  dlg->DestroyWindow();
 }
 
 TEST_F(DbResultTest, HardDiskWindowSelectsAndPlays) {
