@@ -388,14 +388,26 @@ CEasySourcePart::CEasySourcePart(FunctionSlot sourceType, plat::Window* view, CA
   if (m_pDevice != nullptr) m_nCurrentItem = m_pDevice->GetCurrentDisc();
 }
 
-plat::RECT CEasySourcePart::UpperHit() const {
+plat::RECT CEasySourcePart::UpperButton() {
   const plat::RECT r = kRect;
-  return plat::RECT{r.right - 20 - 3, r.top + 5 - 5 + 2, r.right - 8 + 3, r.top + 15 + 5 + 2};
+  return plat::RECT{r.right - 20, r.top + 5, r.right - 8, r.top + 15};
+}
+
+plat::RECT CEasySourcePart::LowerButton() {
+  const plat::RECT r = kRect;
+  return plat::RECT{r.right - 20, r.bottom - 15, r.right - 8, r.bottom - 5};
+}
+
+// The buttons' hit rectangles: the upper enlarged by 3 x 5 pixels and moved
+// 2 down, the lower enlarged by 3 x 3.
+plat::RECT CEasySourcePart::UpperHit() const {
+  const plat::RECT b = UpperButton();
+  return plat::RECT{b.left - 3, b.top - 5 + 2, b.right + 3, b.bottom + 5 + 2};
 }
 
 plat::RECT CEasySourcePart::LowerHit() const {
-  const plat::RECT r = kRect;
-  return plat::RECT{r.right - 20 - 3, r.bottom - 15 - 3, r.right - 8 + 3, r.bottom - 5 + 3};
+  const plat::RECT b = LowerButton();
+  return plat::RECT{b.left - 3, b.top - 3, b.right + 3, b.bottom + 3};
 }
 
 int CEasySourcePart::TitleKind() const {
@@ -501,8 +513,9 @@ void CEasySourcePart::Draw(plat::Dc& dc) {
   // The two menu buttons.
   plat::Dc atlas;
   atlas.SelectBitmap(CSkinButton::GetSharedAtlas());
-  dc.BitBlt(r.right - 20, r.top + 5, 12, 10, &atlas, 2258, 0, plat::SRCCOPY);
-  dc.BitBlt(r.right - 20, r.bottom - 15, 12, 10, &atlas, 2271, 0, plat::SRCCOPY);
+  const plat::RECT upper = UpperButton(), lower = LowerButton();
+  dc.BitBlt(upper.left, upper.top, upper.Width(), upper.Height(), &atlas, 2258, 0, plat::SRCCOPY);
+  dc.BitBlt(lower.left, lower.top, lower.Width(), lower.Height(), &atlas, 2271, 0, plat::SRCCOPY);
   dc.SelectFont(previous);
 }
 
@@ -713,8 +726,8 @@ std::string CEasySourcePart::FrequencyText(int bandCode, int frequency, int area
 void CEasySourcePart::RunMenu(bool upper) {
   plat::Menu menu = upper ? UpperMenu() : LowerMenu();
   if (menu.IsNull() || m_pView == nullptr) return;
-  const plat::RECT hit = upper ? UpperHit() : LowerHit();
-  plat::POINT at{hit.left + 3, hit.top};
+  const plat::RECT button = upper ? UpperButton() : LowerButton();
+  plat::POINT at{button.left, button.top};
   plat::ClientToScreen(m_pView, &at);
   plat::UINT flags = plat::TPM_RIGHTALIGN | plat::TPM_RETURNCMD;
   if (!(m_nSourceType == slot::kTuner && !upper)) flags |= plat::TPM_RIGHTBUTTON;

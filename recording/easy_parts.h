@@ -114,6 +114,10 @@ class CEasySourcePart : public CSourcePart {
   void OnCommand(int id);
   plat::RECT UpperHit() const;
   plat::RECT LowerHit() const;
+  // The two buttons as drawn; a menu opens with its right edge at its
+  // button's top-left corner.
+  static plat::RECT UpperButton();
+  static plat::RECT LowerButton();
 
   // The menus as they open now (null: none for the current source).
   plat::Menu UpperMenu() const;

@@ -246,6 +246,35 @@ TEST_F(EasyViewProgram, TrackMenuOfALongDiscComesInPagesOfTwenty) {
                                                 "044 - Song 44", "045 - Song 45"}));
 }
 
+// Each menu of the source rows opens with its right edge at its button's
+// top-left corner, not at the larger rectangle a press may hit.
+TEST_F(EasyViewProgram, SourceRowMenusOpenAtTheirButtons) {
+  StartWith(easytest::K704vt("  capacity 60\n"));
+  EasyOn();
+  CEasySourcePart* part = View()->SourcePart();
+  const struct {
+    const char* name;
+    plat::RECT hit, button;
+  } cases[] = {
+      {"upper (discs)", part->UpperHit(), CEasySourcePart::UpperButton()},
+      {"lower (tracks)", part->LowerHit(), CEasySourcePart::LowerButton()},
+  };
+  for (const auto& c : cases) {
+    std::vector<plat::POINT> at;
+    plat::test::SetMenuHook([&](const plat::test::MenuTrack& t) -> plat::UINT_PTR {
+      at.push_back(t.pt);
+      return 0;
+    });
+    EXPECT_TRUE(part->OnMenuButton(plat::POINT{c.hit.left + 1, c.hit.top + 1})) << c.name;
+    plat::test::SetMenuHook(nullptr);
+    plat::POINT corner{c.button.left, c.button.top};
+    plat::ClientToScreen(View(), &corner);
+    ASSERT_EQ(at.size(), 1u) << c.name;
+    EXPECT_EQ(at[0].x, corner.x) << c.name;
+    EXPECT_EQ(at[0].y, corner.y) << c.name;
+  }
+}
+
 TEST_F(EasyViewProgram, KeysMoveTheFocusAndStepTheVolume) {
   StartWith(easytest::K704vt("  capacity 60\n"));
   EasyOn();
