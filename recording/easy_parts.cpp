@@ -212,6 +212,13 @@ bool CEasyFunctionBar::IsLit(const EasyIcon& icon) const {
   return icon.number == 0 || icon.number == m_nCurrentItem;
 }
 
+int CEasyFunctionBar::DiscPictureOf(const EasyIcon& icon) const {
+  // Each multi-disc unit's current disc, the source's or not.
+  if (icon.number <= 0 || !IsDiscUnit(icon.type)) return -1;
+  CDiscDeck* deck = GetSourceDevice(icon.type);
+  return deck != nullptr && icon.number == deck->GetCurrentDisc() ? DiscPicture(icon.type, icon.number) : -1;
+}
+
 void CEasyFunctionBar::Draw(plat::Dc& dc) {
   static const plat::Bitmap sheet = plat::LoadBitmap(kFunctionSheet);
   static const plat::Bitmap discs = plat::LoadBitmap(kDiscSheet);
@@ -221,10 +228,7 @@ void CEasyFunctionBar::Draw(plat::Dc& dc) {
     if (pic < 0) continue;
     const plat::RECT rc = IconRect(static_cast<int>(i));
     const bool lit = IsLit(icon);
-    const int disc = icon.number > 0 && IsDiscUnit(icon.type) && m_pDevice != nullptr && icon.type == m_nSourceType &&
-                             icon.number == m_pDevice->GetCurrentDisc()
-                         ? DiscPicture(icon.type, icon.number)
-                         : -1;
+    const int disc = DiscPictureOf(icon);
     if (disc >= 0) BlitPicture(dc, discs, disc * 36, lit ? kHeight : 0, 36, kHeight, rc.left, rc.top);
     else BlitPicture(dc, sheet, PictureLeft(pic), lit ? kHeight : 0, PictureWidth(pic), kHeight, rc.left, rc.top);
   }

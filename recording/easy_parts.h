@@ -62,6 +62,9 @@ class CEasyFunctionBar : public CSourcePart {
   const std::vector<EasyIcon>& Icons() const { return m_icons; }
   plat::RECT IconRect(int i) const;
   bool IsLit(const EasyIcon& icon) const;
+  // The disc-number picture an icon shows (the current disc of its
+  // multi-disc unit), -1 for its own picture.
+  int DiscPictureOf(const EasyIcon& icon) const;
 
  private:
   int IconAt(plat::POINT pt) const;

@@ -183,6 +183,13 @@ TEST_F(EasyViewProgram, FunctionBarOfTheK704vtAndItsSourceRows) {
   plat::SendMessage(View(), plat::WM_LBUTTONDOWN, plat::MK_LBUTTON, plat::MAKELPARAM(md.left + 5, md.top + 5));
   ASSERT_TRUE(PumpUntil([&] { return View()->SourceType() == slot::kMd; }));
   EXPECT_TRUE(View()->FunctionBar()->IsLit({slot::kMd, 0}));
+  // The changer, no longer the source, still shows its current disc by
+  // its disc-number picture; its other discs and the single MD their own.
+  const int current = doc->GetCdChanger()->GetCurrentDisc();
+  ASSERT_GE(current, 1);
+  for (int d = 1; d <= 5; ++d)
+    EXPECT_EQ(View()->FunctionBar()->DiscPictureOf({slot::kCd, d}), d == current ? d - 1 : -1) << "CD " << d;
+  EXPECT_EQ(View()->FunctionBar()->DiscPictureOf({slot::kMd, 0}), -1);
   Shot("easy_bar_md.png");
   const plat::RECT fm = View()->FunctionBar()->IconRect(6);
   plat::SendMessage(View(), plat::WM_LBUTTONDOWN, plat::MK_LBUTTON, plat::MAKELPARAM(fm.left + 5, fm.top + 5));
