@@ -281,6 +281,8 @@ void CEasyFunctionBar::OnClick(plat::POINT pt) {
       if (doc != nullptr) doc->Broadcast(CUpdateHint(GetSourceFunctionCode(icon.type), HintCode::kItemSelected, m_nCurrentItem));
     } else {
       // The unit becomes the function; once it is, the disc pressed shows.
+      // Left to the function change alone, the bar would light the unit's
+      // current disc rather than the one the user clicked.
       m_pendingDisc = EasyIcon{icon.type, icon.number == 0 ? 1 : icon.number};
       CEasyWizard::SelectFunction(Objects(), icon.type);
     }
@@ -512,6 +514,8 @@ void CEasySourcePart::Draw(plat::Dc& dc) {
   }
   std::string number, title;
   LowerTexts(&number, &title);
+  // The number has 30 pixels: "%03d" in this face is wider than 20, which
+  // would end the number in an ellipsis.
   TextIn(dc, number, plat::RECT{x, r.bottom - 20, x + 30, r.bottom}, plat::ColorRef(0xFFD59A));
   if (!title.empty()) TextIn(dc, title, plat::RECT{x + 30, r.bottom - 16, r.right - 20, r.bottom - 4}, white);
   // The two menu buttons.
