@@ -220,8 +220,10 @@ void CSourceSelector::DrawRow(int row, Dc& dc, RECT rc) {
   const int glyphTop = icon.top - 1;
   int iconLeft = icon.left;
   if (n.level == 1) {
+    // A database row's glyph stands 13 pixels into its icon area, over the
+    // column its rows' connectors start from.
     if (n.firstChild != 0)
-      m_glyphs.Draw(dc, RECT{icon.left, glyphTop, icon.left + 7, glyphTop + 16},
+      m_glyphs.Draw(dc, RECT{icon.left + kDatabaseGlyphLeft, glyphTop, icon.left + kDatabaseGlyphLeft + 7, glyphTop + 16},
                     n.expanded != 0 ? mediaart::kExpanded : mediaart::kCollapsed, false);
   } else {
     const int next = node + 1 <= GetNodeCount() ? node + 1 : 0;

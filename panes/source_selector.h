@@ -45,6 +45,8 @@ class CSourceSelector : public CMediaBase {
  public:
   static constexpr std::uint32_t kTitleSecond = 0x40000;
   static constexpr plat::COLORREF kBackground = 0x007B5C64;
+  // Where a database row's expand glyph stands in its icon area.
+  static constexpr int kDatabaseGlyphLeft = 13;
   // The hint a disc-row click sends and takes back.
   static constexpr HintCode kHintShowRecord = HintCode::kInfoRecordChosen;
 

@@ -3,6 +3,8 @@
 // and pccd.2db, filled from fixture records in the running document.
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include <cstring>
 
 #include "app/api/pc_sources.h"
@@ -225,6 +227,26 @@ TEST(SourceSelector, ClickWaitsForItsHintAndTitleModeRenames) {
   EXPECT_EQ(tree.GetNodeName(tree.FindNodeByRow(tree.GetCurrentRow())), "MD");
   EXPECT_EQ(tree.GetCurrentDbIndex(), 2);
   EXPECT_EQ(tree.GetCurrentRow(), mdRow + 1);
+}
+
+// A database row's expand glyph stands 13 pixels into its icon area; the
+// area's first pixels show the row's colour alone.
+TEST(SourceSelector, DatabaseRowGlyphStandsThirteenPixelsIn) {
+  DatabaseRig rig;
+  ASSERT_TRUE(rig.ok);
+  Disc(rig.Db(CQuendayDoc::kDbCd), "First");
+  ASSERT_TRUE(rig.Open<CSourceSelector>(slot::kCd, 0x101));
+  rig.view.Repaint();
+  RECT rc;
+  rig.view.tree->GetRowRect(1, &rc);
+  auto colours = [&](int from) {
+    std::set<COLORREF> seen;
+    for (int y = rc.top + 1; y < rc.bottom - 1; ++y)
+      for (int x = rc.left + from; x < rc.left + from + 7; ++x) seen.insert(rig.view.backDc.GetPixel(x, y));
+    return seen.size();
+  };
+  EXPECT_EQ(colours(0), 1u) << "nothing drawn at the icon area's left edge";
+  EXPECT_GE(colours(CSourceSelector::kDatabaseGlyphLeft), 2u) << "the glyph 13 pixels in";
 }
 
 TEST(SourceSelector, BindingMapsIndexesToDatabases) {
