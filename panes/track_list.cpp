@@ -443,6 +443,7 @@ void CTrackList::DrawDropLine(int x, int y) { m_drop.Draw(*this, x, y); }
 int CTrackList::GetClickEditKind(int row, int line) {
   if (m_pDevice == nullptr) return 0;
   CMdDeck* md = sourcelist::AsMd(m_pDevice);
+  // Item 0 names the deck's current disc, as it does for the models.
   if (md != nullptr && m_nCurrentItem != md->GetCurrentDisc() && m_nCurrentItem != 0) {
     CStackMarker().ShowErrorMessage(kIdsDiscNotLoaded, MB_OK | MB_ICONWARNING);
     return 0;
@@ -512,8 +513,9 @@ int CTrackList::PasteLines(std::string text, bool pairs) {
   const bool artists = pairs || (m_pDevice != nullptr && m_pDevice->GetMainUnit() != nullptr &&
                                  (m_pDevice->GetMainUnit()->GetCapabilities() & caps::kHd) != 0);
   const int variant = pairs ? kTextFirst : TitleVariantForPaste();
-  // The paste ends at the disc's last row, whatever text is left.
-  for (int row = 1; row <= m_nRowCount && !text.empty(); ++row) {
+  // Every line goes to a row; a row past the last track is the model's to
+  // refuse.
+  for (int row = 1; !text.empty(); ++row) {
     const std::string title = sourcelist::TakeLine(&text);
     if (const int r = SetRowName(variant, row, title, 1); r != 0) return r;
     if (artists && !text.empty()) {

@@ -626,6 +626,40 @@ TEST(SourceLists, PasteFillsTitlesAndArtistsByCapabilityAndStopsAtTheLastRow) {
   }
 }
 
+// A disc of two tracks whose model refuses a title for a track it has not.
+class TwoTrackDeck : public CDiscDeck {
+ public:
+  TwoTrackDeck() : CDiscDeck(0, nullptr, nullptr, nullptr, nullptr) {}
+  int GetTrackCount(int) override { return 2; }
+  int SetTrackTitle(int, int track, std::string_view text, int) override {
+    if (track > 2) return deckres::kTrackNotFound;
+    titles.emplace_back(text);
+    return 0;
+  }
+  std::vector<std::string> titles;
+};
+
+// Lines left over after the last row go to the model, which refuses them:
+// the paste fails with its message.
+TEST(SourceLists, APasteOfMoreLinesThanTracksReportsTheModelsRefusal) {
+  ListsRig rig(slot::kCd);
+  ASSERT_TRUE(rig.ok);
+  TwoTrackDeck deck;
+  CTrackList list(&rig.bar.app, &rig.bar.app, slot::kAudioFile, &rig.view, 0x104, kSourceListBackground, &rig.view.backDc);
+  list.m_pDevice = &deck;
+  list.SetListRectEx(308, 4, 716, 256);
+  list.Initialize();
+  ASSERT_EQ(list.GetRowCount(), 2);
+  ListBoxes boxes;
+  EXPECT_FALSE(list.PasteTitles("One\r\nTwo\r\nThree\r\n"));
+  EXPECT_EQ(deck.titles, (std::vector<std::string>{"One", "Two"}));
+  ASSERT_EQ(boxes.texts.size(), 2u) << "the question, then the refusal";
+  std::string refusal;
+  deck.GetErrorText(deckres::kTrackNotFound, &refusal);
+  EXPECT_EQ(boxes.texts[1], refusal);
+  list.m_pDevice = nullptr;
+}
+
 TEST(SourceLists, CopiedTitlesPasteBackWithTheLastArtist) {
   ListsRig rig(slot::kCd);
   ASSERT_TRUE(rig.ok);
