@@ -92,7 +92,7 @@ int CGroupList::MapRowToItem(int row) {
 
 void CGroupList::CountRows() {
   if (IsPcAudio()) {
-    m_nRowCount = Albums() != nullptr ? static_cast<int>(m_items.size()) : 0;
+    if (Albums() != nullptr) m_nRowCount = static_cast<int>(m_items.size());
   } else if (m_nSourceType == slot::kPcLibrary) {
     m_nRowCount = 2;  // MUSIC LIBRARY and WEB RADIO
   } else if (IsHd()) {
@@ -107,9 +107,13 @@ void CGroupList::CountRows() {
     }
     m_nRowCount = count;
   } else if (m_pDevice != nullptr && m_nSourceType != slot::kTuner) {
-    m_nRowCount = std::max(0, m_pDevice->GetDiscSlotCount());
-  } else if (m_nSourceType != slot::kTuner) {
-    m_nRowCount = 0;
+    // A changer's rows only grow: a slot count read short for a moment
+    // takes no row away (a new source starts from none, SetSource).
+    const int slots = m_pDevice->GetDiscSlotCount();
+    if (slots > m_nRowCount) {
+      m_nRowCount = slots;
+      m_states.resize(static_cast<size_t>(slots), 0);
+    }
   }
 }
 
@@ -156,7 +160,7 @@ void CGroupList::ResetRowStates(bool reset) {
 
 void CGroupList::RebuildItemIndex() {
   m_items.clear();
-  if (m_pDatabase == nullptr || !IsPcAudio()) return;
+  if (m_pDatabase == nullptr) return;
   int record = m_selection[0] == -1 ? m_pDatabase->GetLink(0, 1) : m_pDatabase->GetLink(m_selection[0], 3);
   // A damaged tree must not keep the walk going forever.
   for (int guard = 0; record >= 0 && guard < 100000; ++guard) {
@@ -495,6 +499,7 @@ void CGroupList::TakeItem(bool redraw) {
 int CGroupList::SetSource(FunctionSlot sourceType) {
   EndEdit(1, 0);
   BindSource(sourceType);
+  m_nRowCount = 0;
   m_pDatabase = GetDiscDatabase(GetDiscDatabaseIndex(m_nSourceType));
   Reload(true, true);
   return 0;
@@ -551,7 +556,7 @@ void CGroupList::OnListEvent(const CUpdateHint& hint, int arg1, int arg2) {
     switch (s) {
       case G::kNone: break;
       case G::kEndEdit: EndEdit(1, 0); break;
-      case G::kReloadRows: Reload(false, true); break;
+      case G::kReloadRows: Reload(RebuildsRowStates(), true); break;
       case G::kReloadFresh: Reload(true, true); break;
       case G::kResetRows: Reload(true, false); break;
       case G::kRedraw: RedrawList(); break;
@@ -690,12 +695,3 @@ void CGroupListVariant::OnLButtonDblClk(UINT, int x, int y) {
   sourcelist::Send(Objects(), CUpdateHint(code, listhint::kOpenItem, value, flags));
 }
 
-void CGroupListVariant::OnListEvent(const CUpdateHint& hint, int arg1, int arg2) {
-  CGroupList::OnListEvent(hint, arg1, arg2);
-  switch (hint.m_nCode) {
-    case HintCode::kCurrentDisc: case HintCode::kCurrentTrack: case HintCode::kDiscContents: case HintCode::kDiscGone: case HintCode::kTracksReloaded: case HintCode::kPressEnded: case HintCode::kTracksRefreshed: case HintCode::kTextsChanged: case HintCode::kFunctionChanged: case HintCode::kTracksRebuilt:
-      ResetRowStates(true);
-      break;
-    default: break;
-  }
-}

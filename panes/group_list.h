@@ -120,6 +120,9 @@ class CGroupList : public CSourceList {
  protected:
   // Row count, row words, scroll range, and the rows drawn again.
   void Reload(bool reset, bool rebuildIndex);
+  // Whether the hints that reload the rows rebuild every row's word (the
+  // variant) or only clear the selection.
+  virtual bool RebuildsRowStates() const { return false; }
   void RedrawList();
   CPcAlbumsApi* Albums() const;
   CHdUnitApi* HdUnit() const;
@@ -147,13 +150,15 @@ class CGroupListVariant : public CGroupList {
   void GetRowTexts(int row, std::string* first, std::string* second) override;
   int GetEditKind(int row, int line) override;
   void OnLButtonDblClk(plat::UINT flags, int x, int y) override;
-  void OnListEvent(const CUpdateHint& hint, int arg1, int arg2) override;
   // The PC library's two rows and the music files' folders draw their own
   // picture into the row's colour (-1); every other row the default.
   int LoadDefaultPicture(int row, plat::RECT box, plat::RECT* size, plat::Dc& dc, plat::Bitmap* picture) override;
 
   // The folder picture of a folder row.
   static constexpr int kFolderPicture = 919;
+
+ protected:
+  bool RebuildsRowStates() const override { return true; }
 
  private:
   CSkinPartPainter m_kindIcons;

@@ -312,6 +312,75 @@ TEST(SourceLists, ATunerGroupRowShowsThePictureOfTheTunersStation) {
   EXPECT_EQ(asked, (std::vector<std::pair<int, int>>{{tuner->GetBand(), tuner->GetPresetNo()}}));
 }
 
+// A changer whose slot count the test sets.
+class SlotsDeck : public CDiscDeck {
+ public:
+  explicit SlotsDeck(BarRig& bar) : CDiscDeck(unit::kCdChanger, bar.app.m_pLink.get(), bar.doc.get(), bar.Unit(), nullptr) {}
+  int Refresh() override { return 0; }
+  int GetDiscSlotCount() override { return slots; }
+  int slots = 5;
+};
+
+// A changer's group rows only grow as its slot count is read again, and
+// stay without a model; a new source starts from its own slots.
+TEST(SourceLists, AChangersGroupRowsOnlyGrow) {
+  ListsRig rig(slot::kCd);
+  ASSERT_TRUE(rig.ok);
+  SlotsDeck deck(rig.bar);
+  CGroupList list(&rig.bar.app, slot::kCd, &rig.view, 0x104, kSourceListBackground, &rig.view.backDc);
+  list.m_pDevice = &deck;
+  list.SetListRect(4, 4, 300, 256);
+  list.Initialize();
+  ASSERT_EQ(list.GetRowCount(), 5);
+  const struct {
+    int slots;  // -1: no model
+    int rows;
+  } kSteps[] = {{3, 5}, {7, 7}, {-1, 7}};
+  for (const auto& step : kSteps) {
+    SCOPED_TRACE(step.slots);
+    if (step.slots < 0) list.m_pDevice = nullptr;
+    else deck.slots = step.slots;
+    list.OnListEvent(CUpdateHint(hint::kCategoryCdChanger, HintCode::kTracksReloaded), 0, 0);
+    EXPECT_EQ(list.GetRowCount(), step.rows);
+    EXPECT_EQ(list.GetRowState(step.rows), 0) << "a new row's word";
+  }
+  list.SetSource(slot::kMd);
+  ASSERT_NE(list.GetDevice(), nullptr);
+  EXPECT_EQ(list.GetRowCount(), list.GetDevice()->GetDiscSlotCount());
+  list.m_pDevice = nullptr;
+}
+
+// Every source with a disc database numbers its rows' records: the
+// variant's double click in a display mode other than 0 opens a CD
+// changer's row by its record.
+TEST(SourceLists, TheVariantOpensADiscRowByItsRecordOutsideDisplayMode0) {
+  ListsRig rig(slot::kCd);
+  ASSERT_TRUE(rig.ok);
+  CDiscDatabase* db = GetDiscDatabase(&rig.bar.app, GetDiscDatabaseIndex(&rig.bar.app, slot::kCd));
+  ASSERT_NE(db, nullptr);
+  auto* cd = dynamic_cast<CCdDeck*>(rig.view.group->GetDevice());
+  ASSERT_NE(cd, nullptr);
+  rig.bar.Panel(0x90, 0x50, {0x00, 0x02, 0x01, 0x00, 0x00});
+  ASSERT_TRUE(rig.bar.PumpUntil([&] { return cd->FindDiscRecord(2) >= 0; }));
+  std::vector<int> records;
+  for (int r = db->GetLink(0, 1); r >= 0; r = db->GetLink(r, 4)) records.push_back(r);
+  ASSERT_GE(records.size(), 2u);
+  CGroupListVariant list(&rig.bar.app, slot::kCd, &rig.view, 0x104, kSourceListBackground, &rig.view.backDc);
+  list.SetSelection(-1, 1, 0);
+  list.SetListRect(4, 4, 300, 256);
+  list.Initialize();
+  list.SetDisplayMode(1);
+  EXPECT_EQ(list.GetItemRecords(), records);
+  RECT rc;
+  list.GetRowRect(2, &rc);
+  rig.view.hints.clear();
+  list.OnLButtonDblClk(0, rc.left + 5, rc.top + 5);
+  int opened = -99;
+  for (const auto& h : rig.view.hints)
+    if (h.code == listhint::kOpenItem) opened = h.v1;
+  EXPECT_EQ(opened, records[1]);
+}
+
 TEST(SourceLists, TitlesFromAnotherDiscRecordOverwriteTheTracks) {
   ListsRig rig(slot::kCd);
   ASSERT_TRUE(rig.ok);
@@ -932,6 +1001,55 @@ TEST(SourceLists, PcAudioAlbumsMarkThePlayingAlbumAndDragFromTheirRowsOnly) {
     if (h.code == listhint::kOpenItem) {
       EXPECT_EQ(h.v1, 1);
     }
+}
+
+// The variant's rows of the music files on fixed albums (the index is not
+// read from the database).
+class AlbumVariant : public CGroupListVariant {
+ public:
+  using CGroupListVariant::CGroupListVariant;
+  void RebuildItemIndex() override {}
+  void SetAlbums(std::vector<int> records) {
+    m_items = std::move(records);
+    CountRows();
+    ResetRowStates(true);
+  }
+};
+
+// A hint that reloads the variant's rows rebuilds their words before they
+// are drawn: the mark moves to the album now playing on screen at once,
+// and a new current item of the same value leaves the rows alone.
+TEST(SourceLists, TheVariantDrawsTheRebuiltRowsOfAReload) {
+  ListsRig rig(slot::kCd);
+  ASSERT_TRUE(rig.ok);
+  FakeAlbums model;
+  AlbumVariant list(&rig.bar.app, slot::kAudioFile, &rig.view, 0x104, kSourceListBackground, &rig.view.backDc);
+  list.m_pDevice = &model;
+  list.SetListRect(ListsView::kGroupRect.left, ListsView::kGroupRect.top, ListsView::kGroupRect.right,
+                   ListsView::kGroupRect.bottom);
+  list.Initialize();
+  list.SetAlbums({0, 1, 2, 3});
+  ASSERT_EQ(list.GetRowState(4) & 0xFFFF, trackflag::kMark);
+  list.OnListEvent(CUpdateHint(hint::kCategoryAudioFiles, HintCode::kItemSelected), 0, 0);  // redraw
+  // The colour of a row's ground, right of its title.
+  const auto ground = [&](int row) {
+    RECT rc;
+    list.GetRowRect(row, &rc);
+    return rig.view.back.GetPixel(rc.right - 9, rc.top + 3);
+  };
+  const COLORREF plain = ground(2), marked = ground(4);
+  ASSERT_NE(plain, marked);
+  model.current = 2;
+  list.OnListEvent(CUpdateHint(hint::kCategoryAudioFiles, HintCode::kTracksReloaded), 0, 0);
+  EXPECT_EQ(list.GetRowState(3) & 0xFFFF, trackflag::kMark);
+  EXPECT_EQ(ground(3), marked);
+  EXPECT_EQ(ground(4), plain);
+  // Hint 6 for the current item changes nothing.
+  model.current = 1;
+  list.OnListEvent(CUpdateHint(hint::kCategoryAudioFiles, HintCode::kCurrentDisc, list.m_nCurrentItem), 0, 0);
+  EXPECT_EQ(list.GetRowState(3) & 0xFFFF, trackflag::kMark);
+  EXPECT_EQ(list.GetRowState(2) & 0xFFFF, 0);
+  list.m_pDevice = nullptr;
 }
 
 TEST(SourceLists, PcAudioTracksShowFileTypesAndMissingFiles) {
