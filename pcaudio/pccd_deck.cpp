@@ -326,7 +326,11 @@ int CPccdDeck::PauseAt(int /*disc*/, int track) {
   }
   track = AudioTrackFrom(track);
   if (track == 0) return 0;
-  if (track == m_nCurrentTrack && !m_bNavBusy && m_nSearch == 0) return 0;
+  // A cue of the current track does nothing, also during a search. Next
+  // and Previous in repeat-one go on with the same track: its report
+  // starts the search's steps again from the track's start (a paused
+  // forward search would otherwise stop at the track's end).
+  if (track == m_nCurrentTrack && !m_bNavBusy) return 0;
   if (m_nSearch != 0 || m_bNavBusy || (m_bSingle && before != playstate::kStop)) {
     m_nResume = 0;
   } else {
@@ -449,6 +453,9 @@ int CPccdDeck::Previous() {
     int t = 0, f = 0;
     if (m_drive.GetPosition(&t, &position, &f) != 0 || t != current) position = 0;
   } else {
+    // Paused, the track is played again from its start at the resume: a
+    // resume of the engine would go on where it stood while the time
+    // shows 0:00.
     m_bReplay = true;
     position = 0;
   }

@@ -91,6 +91,66 @@ TEST(PccdTransport, PreviousWithinTheFirstSecondGoesBackAfterItRestartsTheTrack)
   EXPECT_EQ(r.deck->GetPlayState(), playstate::kPause);
 }
 
+// Paused on the first track in normal play, Previous starts the track
+// again: the resume plays it from 0:00, not from where the engine stood.
+TEST(PccdTransport, PreviousOnAPausedFirstTrackResumesFromItsStart) {
+  PccdRig r(Spec(2, 30), 4);
+  ASSERT_EQ(r.Start(), 0);
+  PlayTrack(r, 1);
+  ASSERT_TRUE(r.RunUntil([&] { return r.deck->GetElapsedSeconds() >= 3; }));
+  ASSERT_EQ(r.deck->Pause(), 0);
+  r.Pump();
+  r.deck->Previous();
+  r.Advance(20);
+  EXPECT_EQ(r.deck->GetElapsedSeconds(), 0);
+  ASSERT_EQ(r.deck->Pause(), 0);  // resume
+  r.Advance(20);
+  EXPECT_EQ(r.deck->GetPlayState(), playstate::kPlay);
+  int t = 0, s = 0, f = 0;
+  ASSERT_EQ(r.deck->Drive().GetPosition(&t, &s, &f), 0);
+  EXPECT_EQ(t, 1);
+  EXPECT_LT(s, 2) << "played from the track's start";
+}
+
+// A cue of the track that is being searched changes nothing; in repeat-one
+// a paused forward search that reaches the track's end goes on from the
+// same track's start.
+TEST(PccdTransport, ASearchKeepsGoingOverTheCurrentTrack) {
+  {
+    SCOPED_TRACE("a cue of the current track while searching");
+    PccdRig r(Spec(3, 60), 1);
+    ASSERT_EQ(r.Start(), 0);
+    PlayTrack(r, 1);
+    r.deck->FastForward();
+    r.Advance(200);
+    r.host->posted.clear();
+    const int before = r.Hints(pchint::kTrack);
+    EXPECT_EQ(r.deck->PauseAt(1, 1), 0);
+    r.Advance(100);
+    EXPECT_EQ(r.deck->GetPlayState(), playstate::kPlay);
+    EXPECT_EQ(r.deck->GetSearchState(), 32);
+    EXPECT_FALSE(r.host->Posted(kPausedReport));
+    EXPECT_EQ(r.Hints(pchint::kTrack), before);
+    EXPECT_GE(r.deck->GetElapsedSeconds(), 5) << "the search's seconds go on";
+  }
+  {
+    SCOPED_TRACE("repeat one, paused, past the track's end");
+    PccdRig r(Spec(2, 3), 1);
+    ASSERT_EQ(r.Start(), 0);
+    r.deck->SetPlayMode(0, 2);
+    PlayTrack(r, 1);
+    ASSERT_EQ(r.deck->Pause(), 0);
+    r.Pump();
+    r.deck->FastForward();
+    EXPECT_EQ(r.deck->GetSearchState(), 34);
+    r.Advance(400);  // 3 s of track at 20 s a second, then on
+    EXPECT_EQ(r.deck->GetCurrentTrack(), 1);
+    EXPECT_EQ(r.deck->GetSearchState(), 34);
+    EXPECT_TRUE(r.host->Running(kTimerForward)) << "the search goes on";
+    EXPECT_GT(r.deck->GetElapsedSeconds(), 0);
+  }
+}
+
 TEST(PccdTransport, TheEndOfTheDiscFollowsThePlayMode) {
   struct Case {
     const char* name;
