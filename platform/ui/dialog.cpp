@@ -226,8 +226,14 @@ int Dialog::DoModal() {
     modal_ = false;
     return -1;
   }
+  // The dialog stands over its owner, or without one over the window it
+  // was opened from: a press on that window (the desktop raises it; an
+  // ownerless dialog leaves it usable) would otherwise bury the dialog the
+  // program waits on behind it.
+  const HWND openedFrom = owner ? owner : GetActiveWindow();
   const bool focusFirst = SendMessage(this, WM_INITDIALOG, 0, 0) != 0;
   if (!ended_ && GetSafeHwnd()) {
+    if (openedFrom && plat::IsWindow(openedFrom)) KeepAbove(this, openedFrom);
     const bool disableOwner = owner && IsWindowEnabled(owner);
     if (disableOwner) EnableWindow(owner, false);
     ShowWindow(this, SW_SHOW);

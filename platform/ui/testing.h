@@ -98,6 +98,10 @@ class PlainWindow {
   Impl* m_impl;
 };
 
+// The window the desktop keeps `hwnd` above (a dialog's transient parent;
+// null for a plain top-level, which the desktop stacks on its own).
+HWND KeptAbove(HWND hwnd);
+
 // The window as it is now (pending paints handled first), child windows
 // included; and saved as PNG.
 Bitmap Grab(HWND hwnd);

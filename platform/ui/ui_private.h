@@ -370,6 +370,11 @@ void NoteCursorPos(POINT screen);
 // afterwards (their releases went to the other widget).
 void BeginForeignModal();
 void EndForeignModal();
+// A top-level the desktop keeps above `over` (a dialog transient for it),
+// whether `over` owns it or not; an ownership it does not make (the window
+// is neither disabled nor destroyed with `over`). Made before the window is
+// first shown.
+void KeepAbove(HWND hwnd, HWND over);
 // Application shut-down of the services (sound thread, tray icons).
 void ShutdownServices();
 void ShutdownShell();

@@ -461,6 +461,19 @@ void EndForeignModal() {
   for (int vk : {VK_LBUTTON, VK_RBUTTON, VK_MBUTTON}) g_keys[vk] = false;
 }
 
+void KeepAbove(HWND hwnd, HWND over) {
+  auto st = StateOf(hwnd);
+  auto os = StateOf(over);
+  if (!st || !os || st->parent || os->parent || hwnd == over || !st->widget || !os->widget) return;
+  // The desktop keeps a dialog above the window it is transient for; a
+  // plain top-level it stacks on its own.
+  QWidget* w = st->widget;
+  if (w->windowType() == Qt::Window) w->setWindowFlags((w->windowFlags() & ~Qt::WindowType_Mask) | Qt::Dialog);
+  w->winId();
+  os->widget->winId();
+  if (QWindow* handle = w->windowHandle()) handle->setTransientParent(os->widget->windowHandle());
+}
+
 void EnableTextInput(HWND hwnd, bool on) {
   if (auto st = StateOf(hwnd); st && st->widget) st->widget->setAttribute(Qt::WA_InputMethodEnabled, on);
 }
@@ -2089,6 +2102,17 @@ bool FireTimer(HWND hwnd, UINT_PTR id) {
   HandlerScope scope;
   OnWindowTimer(st, id);
   return true;
+}
+
+HWND KeptAbove(HWND hwnd) {
+  auto st = StateOf(hwnd);
+  QWindow* handle = st && st->widget ? st->widget->windowHandle() : nullptr;
+  const bool dialog = handle && (handle->type() == Qt::Dialog || handle->type() == Qt::Tool);
+  QWindow* over = dialog ? handle->transientParent() : nullptr;
+  if (!over) return nullptr;
+  for (const auto& w : AllWindows())
+    if (w->alive && w->widget && w->widget->windowHandle() == over) return w->self;
+  return nullptr;
 }
 
 bool IsTimerSet(HWND hwnd, UINT_PTR id) {

@@ -160,6 +160,36 @@ TEST(Dialogs, ModalRunEndsWithItsCodeWhileReportsAndNestedBoxesGoOn) {
   EXPECT_FALSE(dlg.IsWindow());
 }
 
+// A modal dialog stands over the window it was opened from, owner or not:
+// a press on that window after a box the dialog showed leaves the dialog
+// above it. Only an owner is disabled for the run.
+TEST(Dialogs, ModalDialogStaysAboveTheWindowItWasOpenedFrom) {
+  ScopeExit reset{[] {
+    test::SetDialogHook(nullptr);
+    test::SetMessageBoxHook(nullptr);
+  }};
+  test::SetMessageBoxHook([](const std::string&, const std::string&, UINT) { return IDOK; });
+  for (const bool owned : {false, true}) {
+    SCOPED_TRACE(owned ? "owned" : "without an owner");
+    Probe window;
+    ASSERT_TRUE(window.Popup(20, 70, 440, 380));
+    SetActiveWindow(&window);
+    Dialog dlg(NoticeTemplate(), owned ? &window : nullptr);
+    HWND above = nullptr;
+    bool windowEnabled = false;
+    test::SetDialogHook([&](Dialog& d) {
+      MessageBox(&d, "A station is already stored in this preset.", "", MB_OK);
+      test::Click(&window, 200, 340);
+      above = test::KeptAbove(&d);
+      windowEnabled = IsWindowEnabled(&window);
+      d.EndDialog(IDOK);
+    });
+    EXPECT_EQ(dlg.DoModal(), IDOK);
+    EXPECT_EQ(above, static_cast<HWND>(&window));
+    EXPECT_EQ(windowEnabled, !owned);
+  }
+}
+
 TEST(Dialogs, OuterDialogEndsOnlyAfterTheLoopOpenedInsideIt) {
   ScopeExit reset{[] { test::SetDialogHook(nullptr); }};
   DialogTemplate t;
