@@ -14,7 +14,7 @@ plat::DialogTemplate PresetTemplate() {
   plat::DialogTemplate t;
   t.cx = 200;
   t.cy = 167;
-  t.style = plat::WS_POPUP | plat::DS_CENTER;
+  t.style = plat::WS_POPUP | plat::DS_CENTERMOUSE;
   using plat::ControlKind;
   const plat::DWORD owner = plat::BS_OWNERDRAW;
   t.controls = {
