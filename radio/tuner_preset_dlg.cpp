@@ -19,6 +19,7 @@
 namespace {
 
 constexpr plat::COLORREF kNameBack = plat::ColorRef(0xD9D9D9);
+constexpr plat::COLORREF kAreaCallTextColour = plat::ColorRef(0xE0E0E0);
 constexpr int kGlyphButton = 48;
 constexpr int kGlyphLamp = 47;
 // The area call's texts, shown as written whatever the code page.
@@ -127,6 +128,7 @@ bool CTunerPresetDlg::OnInitDialog() {
                                                kStereoButton.y + kGlyphSize});
   m_mono.PlaceGlyph(kGlyphButton, plat::RECT{kMonoButton.x, kMonoButton.y, kMonoButton.x + kGlyphSize,
                                              kMonoButton.y + kGlyphSize});
+  m_areaCall.Place(kAreaCallRect, kAreaCallFace, CSkinButton::kSharedAtlas, CSkinButton::kNoMask);
 
   m_presetField.Create(kPresetFieldRect, this, presetdlg::kFieldText, presetdlg::kFieldBack);
   m_presetField.SetTuner(m_pTuner);
@@ -275,15 +277,15 @@ void CTunerPresetDlg::DrawButtons(plat::Dc& dc) {
 }
 
 void CTunerPresetDlg::DrawAreaCall(plat::Dc& dc) {
-  const plat::RECT& r = kAreaCallRect;
-  dc.FillSolidRect(r, m_bAreaCallPressed ? plat::ColorRef(0x5A5A5A) : plat::ColorRef(0x3C3C3C));
-  dc.FrameRect(r, plat::Brush::Solid(plat::ColorRef(0x9A9A9A)));
+  m_areaCall.SetState(dc, m_bAreaCallPressed ? CSkinButton::kPressed : 0);
+  m_areaCall.Draw(dc);
+  if (!m_bAreaCallPressed) return;
+  // The pressed face is a plain plate: the name is written on it.
   dc.SetBkMode(plat::TRANSPARENT);
-  dc.SetTextColor(plat::ColorRef(0xE0E0E0));
+  dc.SetTextColor(kAreaCallTextColour);
   dc.SelectFont(m_font14);
-  plat::RECT text = r;
-  if (m_bAreaCallPressed) plat::OffsetRect(&text, 1, 1);
-  dc.DrawText("Area Call", &text, plat::DT_CENTER | plat::DT_VCENTER | plat::DT_SINGLELINE | plat::DT_NOPREFIX);
+  plat::RECT text{kAreaCallText.x, kAreaCallText.y, kAreaCallRect.right, kAreaCallRect.bottom};
+  dc.DrawText("Area Call", &text, plat::DT_LEFT | plat::DT_TOP | plat::DT_SINGLELINE | plat::DT_NOPREFIX);
 }
 
 void CTunerPresetDlg::Paint() {

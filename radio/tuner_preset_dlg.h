@@ -71,6 +71,10 @@ class CTunerPresetDlg : public CPresetMemoryDlg, public CBusyDialogApi {
   CSkinButton& StereoButton() { return m_stereo; }
   CSkinButton& MonoButton() { return m_mono; }
   static constexpr plat::RECT kAreaCallRect{146, 88, 296, 115};
+  // Its faces on the shared atlas (normal row; the pressed one below it)
+  // and, while pressed, where its name is written.
+  static constexpr plat::RECT kAreaCallFace{2966, 54, 3116, 81};
+  static constexpr plat::POINT kAreaCallText{196, 95};
   const CFocusNavigator& Navigator() const { return m_nav; }
   CFocusNavigator& Navigator() { return m_nav; }
   const plat::RECT& TabRect(int tab) const { return m_tabRects[static_cast<std::size_t>(tab)]; }
@@ -124,6 +128,7 @@ class CTunerPresetDlg : public CPresetMemoryDlg, public CBusyDialogApi {
   CSkinButton m_tuned;
   CSkinButton m_stereo;
   CSkinButton m_mono;
+  CSkinButton m_areaCall;
   bool m_bAreaCallPressed = false;
   CPresetNoField m_presetField;
   CPresetNoSpin m_spin;

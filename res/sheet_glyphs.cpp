@@ -74,6 +74,15 @@ void GetPcTimeStrip(Dc& dc, const Cell& c) {
   });
 }
 
+// The tuner preset dialog's Area Call button: its name on the plate at
+// rest; pressed, an empty inset plate (the dialog writes the name on it).
+void AreaCallStrip(Dc& dc, const Cell& c) {
+  Strip(dc, c.x, c.y, c.w, c.h, c.rows, [](Dc& d, const RECT& r, int state) {
+    Face(d, r, state, true);
+    if (state == kNormal) Label(d, r, "Area Call", GlyphColor(state), 12);
+  });
+}
+
 // Cells the windows cut at fixed places, with what they show.
 constexpr Cell kCells[] = {
     {608, 0, 32, 32, 4, Glyph::Disc, "", true},       // kind 38
@@ -125,6 +134,8 @@ constexpr Cell kCells[] = {
     {3625, 0, 14, 14, 4, Glyph::Minus, "", false},
     // The clock dialog's "Get PC TIME" (normal and pressed rows).
     {2966, 0, 150, 26, 2, Glyph::None, "", true, GetPcTimeStrip},
+    // The tuner preset dialog's Area Call (normal and pressed rows), below.
+    {2966, 54, 150, 27, 2, Glyph::None, "", true, AreaCallStrip},
     // The web radio preset dialog's reset to the built-in stations.
     {2448, 65, 100, 26, 3, Glyph::None, "Preset Reset", true},
 };

@@ -34,6 +34,19 @@ def press_up(j, cls, times):
     return field
 
 
+def press_area_call(j, dlg):
+    """Presses Area Call (its picture names it) and lets go once the
+    pressed button shows its name."""
+    dlg = j.window(cls="CTunerPresetDlg")
+    # The button's place in the dialog: (146, 88)-(296, 115).
+    j.xdo("mousemove", "--sync", dlg["x"] + 221, dlg["y"] + 101)
+    j.xdo("mousedown", 1)
+    try:
+        j.wait_text("Area Call", dlg)
+    finally:
+        j.xdo("mouseup", 1)
+
+
 def box_answer(j, text, button="OK"):
     """Waits for a message box showing `text` as written, screenshots it
     and presses `button`."""
@@ -135,7 +148,6 @@ def main():
         # The Memory tab: preset 5, a name and an address, Memory.
         j.click_text("Memory", dlg)
         j.wait_text("Preset Memory No.", dlg)
-        j.wait_text("Area Call", dlg)
         j.shot("memory tab")
         check(j.clipped(dlg) == [], f"the Memory tab cuts none of its labels: {j.clipped(dlg)}")
         check(j.overlapped(dlg) == [], f"the Memory tab crowds its labels: {[t['t'] for t in j.overlapped(dlg)]}")
@@ -169,12 +181,12 @@ def main():
         # is refused; an area's stations become presets 1.. with their names.
         # Its texts read as written; the dialog stays and the stereo stays on
         # the tuner.
-        j.click_text("Area Call", dlg)
+        press_area_call(j, dlg)
         j.wait_menu_item("Harbour Coast")
         j.shot("area menu")
         j.click_menu("Nationwide")
         box_answer(j, "全国では設定できません")
-        j.click_text("Area Call", dlg)
+        press_area_call(j, dlg)
         j.click_menu("Harbour Coast")
         box_answer(j, "FM/AM Preset 1～7に上書き設定します。")
         box_answer(j, "設定は終了しました。")

@@ -10,6 +10,8 @@
 #include "link/program_messages.h"
 #include "platform/ui/testing.h"
 #include "radio/tuner_preset_dlg.h"
+#include "skin/skin_button.h"
+#include "platform/ui/resources.h"
 #include "tests/radio/radio_rig.h"
 
 namespace {
@@ -301,6 +303,51 @@ TEST_F(PresetDialogTest, AreaCallWritesTheAreaChosenInItsMenu) {
   EXPECT_EQ(db->GetPresetUrl(CTuner::kBandFm, 1), "http://harbour-fm.example/");
   EXPECT_EQ(db->GetPresetName(2, CTuner::kBandAm), "Pier Sports");
   EXPECT_EQ(db->GetPresetFrequency(3, CTuner::kBandFm), 10190u);
+}
+
+// Area Call is its face of the shared atlas: at rest the plate with its
+// name painted on; pressed the plate below it, with the name written at
+// (196, 95) while the button is held, and the rest face again after.
+TEST_F(PresetDialogTest, AreaCallShowsItsAtlasFacesAndItsNameWhilePressed) {
+  ASSERT_NO_FATAL_FAILURE(Open());
+  plat::test::SetMenuHook([](const plat::test::MenuTrack&) { return plat::UINT_PTR{0}; });
+  const plat::Bitmap atlas = plat::LoadBitmap(CSkinButton::kAtlasId);
+  const plat::RECT r = CTunerPresetDlg::kAreaCallRect;
+  const plat::RECT face = CTunerPresetDlg::kAreaCallFace;
+  // The pixels of the button against atlas row `row`; the ones that differ.
+  auto differing = [&](const plat::Bitmap& shot, int row) {
+    int n = 0;
+    for (int y = 0; y < r.bottom - r.top; ++y)
+      for (int x = 0; x < r.right - r.left; ++x)
+        n += shot.GetPixel(r.left + x, r.top + y) != atlas.GetPixel(face.left + x, face.top + row * (r.bottom - r.top) + y);
+    return n;
+  };
+  int atRest = -1, pressed = -1, pressedAsRest = -1, nameInk = 0, after = -1;
+  Run([&](CTunerPresetDlg& dlg) {
+    dlg.SetCurrentTab(CTunerPresetDlg::kTabMemory);
+    plat::test::Flush();
+    atRest = differing(plat::test::Grab(dlg.GetSafeHwnd()), 0);
+    plat::test::PostMouseDown(dlg.GetSafeHwnd(), r.left + 20, r.top + 10);
+    plat::test::PostCall([&] {
+      const plat::Bitmap shot = plat::test::Grab(dlg.GetSafeHwnd());
+      pressed = differing(shot, 1);
+      pressedAsRest = differing(shot, 0);
+      const plat::POINT at = CTunerPresetDlg::kAreaCallText;
+      for (int y = at.y; y < r.bottom; ++y)
+        for (int x = at.x; x < r.right; ++x)
+          nameInk += shot.GetPixel(x, y) != atlas.GetPixel(face.left + x - r.left, face.bottom + y - r.top);
+    });
+    plat::test::PostMouseUp(dlg.GetSafeHwnd(), r.left + 20, r.top + 10);
+    Settle();
+    after = differing(plat::test::Grab(dlg.GetSafeHwnd()), 0);
+  });
+  plat::test::SetMenuHook(nullptr);
+  EXPECT_EQ(atRest, 0);
+  EXPECT_EQ(after, 0);
+  EXPECT_GT(pressedAsRest, 0);
+  // Pressed: the lower face, but for the name written over it.
+  EXPECT_GT(nameInk, 20);
+  EXPECT_EQ(pressed, nameInk);
 }
 
 TEST_F(PresetDialogTest, BothTabsOnScreen) {
