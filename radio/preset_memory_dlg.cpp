@@ -3,6 +3,7 @@
 #include "app/api/app_host.h"
 #include "app/error_message.h"
 #include "link/program_messages.h"
+#include "platform/ui/resources.h"
 #include "radio/tuner_fields.h"
 #include "units/unit_document.h"
 #include "units/update_hint.h"
@@ -20,6 +21,7 @@ plat::DialogTemplate PresetTemplate() {
   t.controls = {
       {ControlKind::Button, presetdlg::kMemoryId, "Memory", 103, 146, 30, 14, owner},
       {ControlKind::Button, presetdlg::kMemoryCancelId, "Memory Cancel", 151, 146, 30, 14, owner},
+      {ControlKind::Static, presetdlg::kPictureId, "", 11, 10, 19, 11, plat::SS_BITMAP},
   };
   return t;
 }
@@ -30,6 +32,16 @@ CPresetMemoryDlg::CPresetMemoryDlg(CAppModal* modal, CAppFrames* frames, plat::H
 
 void CPresetMemoryDlg::NotifyMdOpen() {
   if (CUnitDocument* doc = Document()) doc->NotifyMdDialog(1);
+}
+
+void CPresetMemoryDlg::ShowPicture() {
+  auto* picture = dynamic_cast<plat::Static*>(GetDlgItem(presetdlg::kPictureId));
+  if (picture == nullptr) return;
+  const plat::Bitmap bitmap = plat::LoadBitmap(presetdlg::kPictureBitmap);
+  picture->SetBitmap(bitmap);
+  if (!bitmap.IsNull())
+    plat::SetWindowPos(picture, nullptr, 0, 0, bitmap.Width(), bitmap.Height(),
+                       plat::SWP_NOMOVE | plat::SWP_NOZORDER | plat::SWP_NOACTIVATE);
 }
 
 void CPresetMemoryDlg::CommitTitleEdits() {

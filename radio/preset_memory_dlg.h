@@ -58,6 +58,8 @@ class CPresetMemoryDlg : public CSkinnedDialog {
   // before the dialog reads the names: an editor left open would show the
   // old name over the list, and later write it over the dialog's.
   void CommitTitleEdits();
+  // The small picture at the dialog's top-left.
+  void ShowPicture();
   // Whether a question can be shown now: not while another box is open.
   // A question that cannot be shown counts as not cancelled.
   static bool QuestionCanShow();

@@ -30,6 +30,14 @@ void DrawBandPicture(Dc& dc) {
   dc.LineTo(60, 1);
 }
 
+void DrawPresetDialogPicture(Dc& dc) {
+  dc.FillSolidRect(RECT{0, 0, 33, 19}, RGB(0x3B, 0x3F, 0x46));
+  Face(dc, RECT{0, 0, 33, 19}, kNormal, true);
+  Well(dc, RECT{3, 3, 30, 16});
+  for (int x = 6; x <= 27; x += 3) dc.FillSolidRect(RECT{x, 10, x + 1, 14}, kCyanDim);
+  dc.FillSolidRect(RECT{15, 5, 17, 15}, kAmber);
+}
+
 void DrawStationMarkStrip(Dc& dc, bool selected) {
   const COLORREF back = selected ? RGB(0xF2, 0xBF, 0x0D) : RGB(0x89, 0xCA, 0x9D);
   dc.FillSolidRect(RECT{0, 0, 30, 15}, back);

@@ -9,6 +9,8 @@ namespace res {
 void DrawRadioCaption(plat::Dc& dc, int width, int height, const char* text);
 // 606: 66 x 47, the picture of a band row (a radio with its dial).
 void DrawBandPicture(plat::Dc& dc);
+// The preset dialogs' small picture at their top-left: a tuning dial.
+void DrawPresetDialogPicture(plat::Dc& dc);
 // 2436, 2437: 30 x 15, the playing station's mark in two frames (2437 on a
 // selected row).
 void DrawStationMarkStrip(plat::Dc& dc, bool selected);

@@ -14,6 +14,8 @@ constexpr BitmapRow kRows[] = {
     // The preset dialogs' Cancel button beside Memory.
     {2334, 60, 24, [](Dc& dc) { art::TextButtonFace(dc, "Cancel", art::kNormal); }},
     {2333, 60, 24, [](Dc& dc) { art::TextButtonFace(dc, "Cancel", art::kPressed); }},
+    // The preset dialogs' picture at their top-left.
+    {645, 33, 19, DrawPresetDialogPicture},
     // The tuner and web-radio source panels.
     {560, 29, 7, [](Dc& dc) { DrawRadioCaption(dc, 29, 7, "RADIO"); }},
     {561, 61, 7, [](Dc& dc) { DrawRadioCaption(dc, 61, 7, "PRESET LIST"); }},

@@ -29,6 +29,9 @@ class CTuner;
 namespace presetdlg {
 inline constexpr plat::UINT kMemoryId = 1068;
 inline constexpr plat::UINT kMemoryCancelId = 1069;
+// The small picture at the dialogs' top-left, and its bitmap.
+inline constexpr plat::UINT kPictureId = 0xFFFF;
+inline constexpr int kPictureBitmap = 645;
 // The pictures of the Memory and Memory Cancel buttons; false for others.
 bool MemoryButtonPictures(plat::UINT id, int* up, int* down);
 // Tab and Shift+Tab between the focus groups, Up and Down within one;

@@ -95,6 +95,7 @@ bool CTunerPresetDlg::OnInitDialog() {
   plat::Dialog::OnInitDialog();
   NotifyMdOpen();
   CommitTitleEdits();
+  ShowPicture();
   if (m_pTuner != nullptr) {
     m_pTuner->SetValue(GetSafeHwnd());
     m_pTuner->GetCurrentStation(&m_station);
@@ -551,6 +552,12 @@ bool CTunerPresetDlg::HandleKey(plat::UINT key) {
         OnMemory();
       } else if (key == plat::VK_RETURN && current != 0 && m_nTab == kTabTuning &&
                  (item.pWindow == &m_freq || item.pWindow == &m_presetField)) {
+        // Enter re-tunes on the two fields it reads, wherever they stand in
+        // the list. Counted from the end of the list (four and nine items
+        // before it), the items shift with the band buttons and STEREO and
+        // MONO shown: on FM they are MONO (a button, pressed instead) and
+        // the preset field, off FM a band button, and Enter on the
+        // frequency field would never re-tune.
         OnOK();
       }
       break;

@@ -42,6 +42,11 @@ int CWebRadioPresetDlg::PresetCount() const { return m_pDeck != nullptr ? m_pDec
 bool CWebRadioPresetDlg::OnInitDialog() {
   plat::Dialog::OnInitDialog();
   // Only the Memory page: a smaller window, its buttons beside the reset.
+  // The template maps to 350 x 292 pixels here: made 25 narrower and 50
+  // lower (325 x 242) it would cut the reset button (y 220-246) and leave
+  // Memory and Memory Cancel, at their template place (y 256), outside the
+  // window. The window holds the page's controls instead, with the two
+  // buttons on the reset button's line.
   plat::RECT win, client;
   plat::GetWindowRect(this, &win);
   plat::GetClientRect(this, &client);
@@ -50,6 +55,7 @@ bool CWebRadioPresetDlg::OnInitDialog() {
                      plat::SWP_NOMOVE | plat::SWP_NOZORDER | plat::SWP_NOACTIVATE);
   NotifyMdOpen();
   CommitTitleEdits();
+  ShowPicture();
   plat::SetWindowPos(GetDlgItem(kMemoryId), nullptr, 150, kResetRect.top, 0, 0,
                      plat::SWP_NOSIZE | plat::SWP_NOZORDER | plat::SWP_NOACTIVATE);
   plat::SetWindowPos(GetDlgItem(kMemoryCancelId), nullptr, 216, kResetRect.top, 0, 0,
