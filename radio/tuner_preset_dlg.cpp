@@ -40,10 +40,8 @@ constexpr std::array<plat::POINT, 3> kBandLabels{{{64, 143}, {116, 143}, {169, 1
 // 12: the MONO button with its label, and the TUNED lamp, stand a little
 // further right than the bare layout puts them, so that neither label runs
 // into them.
-// The button's face is its glyph cell, 16 pixels wide: "STEREO" starts
-// three pixels after it, as the band labels do, instead of touching it.
 constexpr plat::POINT kStereoButton{44, 174};
-constexpr plat::POINT kStereoLabel{63, 176};
+constexpr plat::POINT kStereoLabel{60, 176};
 constexpr plat::POINT kMonoButton{112, 174};
 constexpr plat::POINT kMonoLabel{131, 176};
 constexpr plat::POINT kTunedLabel{148, 213};

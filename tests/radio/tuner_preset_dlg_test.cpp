@@ -350,6 +350,33 @@ TEST_F(PresetDialogTest, AreaCallShowsItsAtlasFacesAndItsNameWhilePressed) {
   EXPECT_EQ(pressed, nameInk);
 }
 
+// The dialog's small picture (bitmap 645) stands at its template place,
+// (11, 10) in dialog units, at the picture's size.
+TEST_F(PresetDialogTest, PictureAtTheTopLeft) {
+  ASSERT_NO_FATAL_FAILURE(Open());
+  const plat::Bitmap picture = plat::LoadBitmap(presetdlg::kPictureBitmap);
+  ASSERT_FALSE(picture.IsNull());
+  Run([&](CTunerPresetDlg& dlg) {
+    plat::test::Flush();
+    const plat::HWND item = dlg.GetDlgItem(presetdlg::kPictureId);
+    ASSERT_NE(item, nullptr);
+    const plat::RECT place = dlg.MapDialogRect(11, 10, 19, 11);
+    plat::RECT r;
+    plat::GetWindowRect(item, &r);
+    plat::POINT at{r.left, r.top};
+    plat::ScreenToClient(&dlg, &at);
+    EXPECT_EQ(at.x, place.left);
+    EXPECT_EQ(at.y, place.top);
+    EXPECT_EQ(r.Width(), picture.Width());
+    EXPECT_EQ(r.Height(), picture.Height());
+    const plat::Bitmap shot = plat::test::Grab(dlg.GetSafeHwnd());
+    int differing = 0;
+    for (int y = 0; y < picture.Height(); ++y)
+      for (int x = 0; x < picture.Width(); ++x) differing += shot.GetPixel(at.x + x, at.y + y) != picture.GetPixel(x, y);
+    EXPECT_EQ(differing, 0);
+  });
+}
+
 TEST_F(PresetDialogTest, BothTabsOnScreen) {
   ASSERT_NO_FATAL_FAILURE(Open());
   db->SetPresetName(1, 0, "Harbour FM");
@@ -370,6 +397,13 @@ TEST_F(PresetDialogTest, BothTabsOnScreen) {
       for (int y = 101; y < 117; ++y)
         inked = inked || shot.GetPixel(origin.x - win.left + x, origin.y - win.top + y) != plat::RGB(0xD9, 0xD9, 0xD9);
     EXPECT_TRUE(inked) << "no ink of \"Harbour FM\" in its first four columns";
+    // "STEREO" beside its button starts right after the button's face, at
+    // x 60.
+    bool stereoInked = false;
+    for (int x = 60; x < 63; ++x)
+      for (int y = 176; y < 190; ++y)
+        stereoInked = stereoInked || shot.GetPixel(origin.x - win.left + x, origin.y - win.top + y) != plat::RGB(0xD9, 0xD9, 0xD9);
+    EXPECT_TRUE(stereoInked) << "no ink of \"STEREO\" in columns 60 to 62";
     const plat::RECT tab = dlg.TabRect(1);
     plat::test::Click(dlg.GetSafeHwnd(), tab.left + 10, tab.top + 5);
     EXPECT_EQ(dlg.GetCurrentTab(), CTunerPresetDlg::kTabMemory);
