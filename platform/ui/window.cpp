@@ -465,6 +465,7 @@ void KeepAbove(HWND hwnd, HWND over) {
   auto st = StateOf(hwnd);
   auto os = StateOf(over);
   if (!st || !os || st->parent || os->parent || hwnd == over || !st->widget || !os->widget) return;
+  if (st->exStyle & WS_EX_APPWINDOW) return;  // it stands alone for the desktop
   // The desktop keeps a dialog above the window it is transient for; a
   // plain top-level it stacks on its own.
   QWidget* w = st->widget;
