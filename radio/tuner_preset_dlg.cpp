@@ -40,8 +40,13 @@ constexpr std::array<plat::POINT, 3> kBandLabels{{{64, 143}, {116, 143}, {169, 1
 // 12: the MONO button with its label, and the TUNED lamp, stand a little
 // further right than the bare layout puts them, so that neither label runs
 // into them.
+// The STEREO button's face is its glyph cell, 16 pixels wide (x 44-59):
+// "STEREO" written from x 60 puts the first ink of its "S" in column 60,
+// against the face, and the two read as one shape (the screen's text check
+// reports the label touching the button). It starts three pixels after the
+// face instead, as the band labels stand four after theirs.
 constexpr plat::POINT kStereoButton{44, 174};
-constexpr plat::POINT kStereoLabel{60, 176};
+constexpr plat::POINT kStereoLabel{63, 176};
 constexpr plat::POINT kMonoButton{112, 174};
 constexpr plat::POINT kMonoLabel{131, 176};
 constexpr plat::POINT kTunedLabel{148, 213};

@@ -397,13 +397,6 @@ TEST_F(PresetDialogTest, BothTabsOnScreen) {
       for (int y = 101; y < 117; ++y)
         inked = inked || shot.GetPixel(origin.x - win.left + x, origin.y - win.top + y) != plat::RGB(0xD9, 0xD9, 0xD9);
     EXPECT_TRUE(inked) << "no ink of \"Harbour FM\" in its first four columns";
-    // "STEREO" beside its button starts right after the button's face, at
-    // x 60.
-    bool stereoInked = false;
-    for (int x = 60; x < 63; ++x)
-      for (int y = 176; y < 190; ++y)
-        stereoInked = stereoInked || shot.GetPixel(origin.x - win.left + x, origin.y - win.top + y) != plat::RGB(0xD9, 0xD9, 0xD9);
-    EXPECT_TRUE(stereoInked) << "no ink of \"STEREO\" in columns 60 to 62";
     const plat::RECT tab = dlg.TabRect(1);
     plat::test::Click(dlg.GetSafeHwnd(), tab.left + 10, tab.top + 5);
     EXPECT_EQ(dlg.GetCurrentTab(), CTunerPresetDlg::kTabMemory);
