@@ -13,7 +13,8 @@
 // The record file builds it with one walk over the file when it is first
 // needed, keeps it current with every record it writes, and drops it when
 // the file changes any other way (a change undone, a file converted or
-// reopened). Whoever uses an entry re-checks it against the record read.
+// reopened). A find re-checks the record it reads against its key; the
+// texts (TextsOf) stand as they are, as the search's hits do.
 #include <array>
 #include <cstddef>
 #include <cstdint>
