@@ -61,14 +61,19 @@ void CFileMedia::Build() {
   Clear();
   Fill();
   if (m_nSourceType == slot::kAudioFile) {
+    // Only a tree whose window is shown loads or selects albums in the
+    // music-file source; a hidden one leaves the source as it is.
+    const bool shown = m_pView != nullptr && IsWindowVisible(m_pView);
     const int record = GetCurrentRecord();
     if (record >= 0) {
-      ShowAlbumTracks(record);
-      SelectAlbum(record);
+      if (shown) {
+        ShowAlbumTracks(record);
+        SelectAlbum(record);
+      }
     } else if (CFileMediaApi* source = Source(); source != nullptr && source->GetSelectedAlbum(0) > 0) {
       SetCurrentItem(source->GetSelectedAlbum(0));
     } else {
-      SelectAlbum(-1);
+      if (shown) SelectAlbum(-1);
       m_nCurrentItem = -1;
     }
   }

@@ -132,6 +132,23 @@ TEST(FileMedia, RebuildKeepsTheOpenFolders) {
   EXPECT_EQ(rig.view.Rows(), (std::vector<std::string>{"FileMedia", " A", " C", " B"}));
 }
 
+// A build with no album chosen clears the music-file source's choice only
+// while the tree's window is shown; a hidden tree leaves the source alone.
+TEST(FileMedia, BuildTouchesTheSourceOnlyWhileShown) {
+  DatabaseRig rig;
+  ASSERT_TRUE(rig.ok);
+  Album(rig.Db(CQuendayDoc::kDbAudioFiles), -1, "Loose Album");
+  ASSERT_TRUE(rig.Open<CFileMedia>(slot::kAudioFile, 0x102));
+  auto& tree = static_cast<CFileMedia&>(*rig.view.tree);
+  for (const bool shown : {false, true}) {
+    ShowWindow(&rig.view, shown ? SW_SHOW : SW_HIDE);
+    rig.n.files->selected = 0;  // no album chosen in the main list
+    tree.Build();
+    EXPECT_EQ(rig.n.files->selected, shown ? -1 : 0) << (shown ? "shown" : "hidden");
+    EXPECT_EQ(tree.GetCurrentRow(), 1) << (shown ? "shown" : "hidden");
+  }
+}
+
 TEST(FileMedia, EmptyDatabaseShowsTheRootOnly) {
   DatabaseRig rig;
   ASSERT_TRUE(rig.ok);
