@@ -12,8 +12,8 @@ with (the files' names), and its selector names the column it shows as its
 menu switches to the titles. A file whose name has letters beyond ASCII shows its name as
 it was typed. The library's own File registration (Ctrl+O) registers a file
 straight into it, and it plays. Back in the music files, a new folder's
-list shows its two albums as they are named, and the first dragged onto
-the second goes behind it."""
+list shows its two albums as they are named (each name typed in a box over
+its title's line), and the first dragged onto the second goes behind it."""
 import os
 import subprocess
 
@@ -127,7 +127,13 @@ def albums_in_a_folder_reordered(j):
     for name in ("Dusk", "Dawn"):
         first = list_texts(j, sw, "File Album")[0]
         j.click(*j.centre(first))
-        j.wait(lambda: any(w["focus"] for w in j.windows(cls="CTitleEdit")), "the album title's box")
+        box = j.wait(lambda: next((w for w in j.windows(cls="CTitleEdit") if w["focus"]), None),
+                     "the album title's box")
+        # The box covers the title's line in the middle of the 32-pixel row,
+        # not the whole row.
+        middle = first["y"] + first["h"] // 2
+        check(box["h"] <= 20 and box["y"] <= middle <= box["y"] + box["h"],
+              f"the title box over the title's line: box {box['y']}+{box['h']}, title at {middle}")
         j.key("ctrl+a")
         j.type(name)
         j.key("Return")
