@@ -13,7 +13,6 @@
 
 namespace {
 
-using smalldlg::kFrame;
 constexpr int kBoxLeft = 90;  // right of the longest label
 
 CCddbManagerWnd* DocumentManager(const CAppObjects* objects) {
@@ -112,6 +111,10 @@ bool CProxyPasswordDlg::OnInitDialog() {
   m_pPassword = makeBox(kPasswordId, 85, true, m_strPassword);
   const int stored = plat::GetProfileInt(appsec::kOption, "CDDBPwdSaveStatus", 0);
   m_nSave = stored == 1 ? 1 : 0;
+  // The glyph mask ends before this cell, so the cell is copied whole, as
+  // the option dialog's choices that share it are.
+  CSkinButton::LoadSharedBitmaps();
+  m_check.Place(CheckRect(), kCheckCell, CSkinButton::kSharedAtlas, CSkinButton::kNoMask);
 
   plat::Dc measure = plat::Dc::CreateCompatible();
   measure.SelectFont(m_font);
@@ -168,20 +171,13 @@ void CProxyPasswordDlg::OnLButtonDown(plat::UINT flags, plat::POINT pt) {
 
 void CProxyPasswordDlg::PaintBackground(plat::Dc& dc) {
   CSkinnedDialog::PaintBackground(dc);
+  DrawTitlePicture(dc, kTitleBitmap);
   plat::Font old = SelectLabelFont(dc);
   dc.TextOut(18, 60, "User Name");
   dc.TextOut(18, 92, "Password");
   dc.TextOut(92, 116, "Save Password");
-  const plat::RECT check = CheckRect();
-  dc.FillSolidRect(check, cdinfobox::kFace);
-  dc.FrameRect(check, plat::Brush::Solid(kFrame));
-  if (m_nSave != 0) {
-    plat::Pen oldPen = dc.SelectPen(plat::Pen::Solid(2, cdinfobox::kText));
-    dc.MoveTo(check.left + 3, check.top + 7);
-    dc.LineTo(check.left + 6, check.top + 10);
-    dc.LineTo(check.right - 3, check.top + 3);
-    dc.SelectPen(oldPen);
-  }
+  m_check.SetState(dc, m_nSave != 0 ? CSkinButton::kPressed : 0);
+  m_check.Draw(dc);
   dc.SelectFont(old);
   m_focus.Navigator().DrawFocus(dc);
 }

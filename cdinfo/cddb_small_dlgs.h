@@ -19,6 +19,7 @@
 
 #include "app/small_dialog.h"
 #include "platform/ui/gdi.h"
+#include "skin/skin_button.h"
 
 class CAppObjects;
 class CCddbManagerWnd;
@@ -61,6 +62,9 @@ class CCddbConfirmDlg : public CCddbSmallDialog {
 
 class CProxyPasswordDlg : public CCddbSmallDialog {
  public:
+  static constexpr int kTitleBitmap = 1018;
+  // The check box's cell of the glyph atlas (row 1 is the checked look).
+  static constexpr plat::RECT kCheckCell{1610, 0, 1624, 14};
   static constexpr plat::UINT kUserId = 1001;
   static constexpr plat::UINT kPasswordId = 1002;
   // Focus items.
@@ -88,6 +92,7 @@ class CProxyPasswordDlg : public CCddbSmallDialog {
   void FocusMoved();
 
   std::string m_strUsername, m_strPassword;
+  CSkinButton m_check;
   int m_nSave = 0;
   plat::Edit* m_pUser = nullptr;
   plat::Edit* m_pPassword = nullptr;

@@ -41,6 +41,7 @@ constexpr BitmapRow kRows[] = {
     {2326, 74, 24, [](Dc& dc) { art::TextButtonFace(dc, "Register", art::kLit); }},
     {2328, 74, 24, [](Dc& dc) { art::TextButtonFace(dc, "Register", art::kPressed); }},
     {1017, 80, 19, [](Dc& dc) { art::TitlePlate(dc, "CACHE"); }},
+    {1018, 80, 19, [](Dc& dc) { art::TitlePlate(dc, "PROXY"); }},
     {917, 96, 19, [](Dc& dc) { art::TitlePlate(dc, "PROPERTY"); }},
     {946, 120, 19, [](Dc& dc) { art::TitlePlate(dc, "TRACK PROPERTY"); }},
     {2408, 120, 19, [](Dc& dc) { art::TitlePlate(dc, "ALBUM PROPERTY"); }},

@@ -255,4 +255,51 @@ TEST_F(SmallDialogs, WithoutAManagerTheProxyDialogWritesNothing) {
   EXPECT_EQ(plat::GetProfileInt(kOption, "CDDBPwdSaveStatus", -1), -1);
 }
 
+// The title picture stands at the dialog's title place and the check box is
+// the glyph atlas's cell, its second row when checked.
+TEST_F(SmallDialogs, ProxyDialogShowsItsTitlePictureAndTheAtlasCheckBox) {
+  constexpr plat::POINT kTitlePlace{18, 14};
+  const plat::Bitmap title = plat::LoadBitmap(CProxyPasswordDlg::kTitleBitmap);
+  ASSERT_FALSE(title.IsNull());
+  struct Case {
+    const char* name;
+    int stored;
+    bool click;
+    int row;
+  } cases[] = {
+      {"unchecked", 0, false, 0},
+      {"checked", 1, false, 1},
+      {"checked by a click", 0, true, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    plat::WriteProfileInt(kOption, "CDDBPwdSaveStatus", c.stored);
+    CProxyPasswordDlg dlg(nullptr, nullptr, &owner, manager.get());
+    plat::Bitmap shot;
+    RunModal(dlg, [&](plat::Dialog& d) {
+      if (c.click) plat::test::Click(d.GetSafeHwnd(), dlg.CheckRect().left + 7, dlg.CheckRect().top + 7);
+      plat::test::PostCall([&] {
+        shot = plat::test::Grab(d.GetSafeHwnd());
+        Press(d, plat::IDCANCEL);
+      });
+    });
+    ASSERT_FALSE(shot.IsNull());
+    int titleMisses = 0;
+    for (int y = 0; y < title.Height(); ++y)
+      for (int x = 0; x < title.Width(); ++x)
+        titleMisses += shot.GetPixel(kTitlePlace.x + x, kTitlePlace.y + y) != title.GetPixel(x, y);
+    EXPECT_EQ(titleMisses, 0);
+    const plat::Bitmap& atlas = CSkinButton::GetSharedAtlas();
+    ASSERT_FALSE(atlas.IsNull());
+    const plat::RECT cell = CProxyPasswordDlg::kCheckCell;
+    const plat::RECT box = dlg.CheckRect();
+    int checkMisses = 0;
+    for (int y = 0; y < cell.bottom - cell.top; ++y)
+      for (int x = 0; x < cell.right - cell.left; ++x)
+        checkMisses += shot.GetPixel(box.left + x, box.top + y) !=
+                       atlas.GetPixel(cell.left + x, cell.top + c.row * (cell.bottom - cell.top) + y);
+    EXPECT_EQ(checkMisses, 0);
+  }
+}
+
 }  // namespace
