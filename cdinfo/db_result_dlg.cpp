@@ -329,6 +329,8 @@ LRESULT CDbResultDlg::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
       return 0;
     }
     case WM_LBUTTONUP:
+      // As with any push button, a press carried off the close button
+      // before the release closes nothing.
       if (m_bClosePressed) {
         m_bClosePressed = false;
         ReleaseCapture();

@@ -72,7 +72,10 @@ std::vector<std::pair<std::string, bool>> MediaEntries(const Media& media);
 int MediaCode(const Media& media, int firstChoice);
 // The prefix followed by the keyword: letters, digits and "-_.~" as they
 // are, a space as "+", a double-byte character as two "%xx", every other
-// byte as "%xx" (lower-case hex).
+// byte as "%xx" (lower-case hex). Characters with a meaning in an address
+// ("&", "+", "%", "#", "=", "?", "/") are encoded too, so that a keyword
+// stays one search term and cannot add parameters or a fragment to the
+// engine's address.
 std::string BuildSearchUrl(const std::string& prefix, const std::string& keyword);
 
 }  // namespace search
