@@ -743,13 +743,14 @@ std::uint32_t CHdDeck::SecondsToUnits(int seconds) {
   return hdtime::SecondsToUnits(static_cast<std::uint32_t>(std::max(seconds, 0)), &units);
 }
 
-void CHdDeck::UnitsToTime(std::uint32_t units, int* frames, int* seconds, int* minutes, int* hours) {
+int CHdDeck::UnitsToTime(std::uint32_t units, int* frames, int* seconds, int* minutes, int* hours) {
   HdTime t;
-  hdtime::UnitsToTime(units, &t);
+  const int overLimit = hdtime::UnitsToTime(units, &t);
   *frames = t.remainder;
   *seconds = t.second;
   *minutes = t.minute;
   *hours = t.hours;
+  return overLimit;
 }
 
 // --- Start ----------------------------------------------------------------------------------

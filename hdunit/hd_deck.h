@@ -212,7 +212,7 @@ class CHdDeck : public CDiscDeck, public CHdUnitApi, public CHdManagerHost, publ
   // The set's `count` field carries the erase kind (1: its first track).
   int EraseTracks(const HdTrackSet& set) override;
   std::uint32_t SecondsToUnits(int seconds) override;
-  void UnitsToTime(std::uint32_t units, int* frames, int* seconds, int* minutes, int* hours) override;
+  int UnitsToTime(std::uint32_t units, int* frames, int* seconds, int* minutes, int* hours) override;
   std::uint32_t ConvertPosition(int count) override { return static_cast<std::uint32_t>(count); }
   int CheckRecordingAtStart() override;
   void PostStartSignal() override;

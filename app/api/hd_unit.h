@@ -110,7 +110,8 @@ class CHdUnitApi {
   virtual int GetSecondRangeStart() = 0;
   // The unit's time units: from whole seconds, to a time, from a point count.
   virtual std::uint32_t SecondsToUnits(int seconds) = 0;
-  virtual void UnitsToTime(std::uint32_t units, int* frames, int* seconds, int* minutes, int* hours) = 0;
+  // UnitsToTime answers 1 from 60,000 whole seconds on, else 0.
+  virtual int UnitsToTime(std::uint32_t units, int* frames, int* seconds, int* minutes, int* hours) = 0;
   virtual std::uint32_t ConvertPosition(int count) = 0;
   // Erases a track of an album (track 0: the whole album), or a set of them.
   virtual int EraseTrack(int track, int album) = 0;

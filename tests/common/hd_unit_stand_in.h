@@ -45,12 +45,13 @@ class CHdUnitStandIn : public CHdUnitApi {
   int GetSecondRangeAlbums() override { return 0; }
   int GetSecondRangeStart() override { return 0; }
   std::uint32_t SecondsToUnits(int seconds) override { return static_cast<std::uint32_t>(seconds) * 100; }
-  void UnitsToTime(std::uint32_t units, int* frames, int* seconds, int* minutes, int* hours) override {
+  int UnitsToTime(std::uint32_t units, int* frames, int* seconds, int* minutes, int* hours) override {
     const std::uint32_t s = units / 100;
     *frames = static_cast<int>(units % 100);
     *seconds = static_cast<int>(s % 60);
     *minutes = static_cast<int>(s / 60 % 60);
     *hours = static_cast<int>(s / 3600);
+    return s >= 60000 ? 1 : 0;
   }
   std::uint32_t ConvertPosition(int count) override { return static_cast<std::uint32_t>(count < 0 ? 0 : count); }
   int EraseTrack(int, int) override { return 0; }

@@ -338,6 +338,23 @@ TEST_F(HdProgram, RecordingOptionsAndLevelOptions) {
   EXPECT_EQ(CountReceived(0x60, 0x57) + CountReceived(0x60, 0xCE), 0);
 }
 
+// The deck's conversion of the unit's time units tells a time of 60,000
+// seconds or more.
+TEST_F(HdProgram, UnitsToTimeTellsSixtyThousandSeconds) {
+  ASSERT_TRUE(Start("hard-disk"));
+  struct Case {
+    std::uint32_t units;
+    int result, hours;
+  };
+  const Case cases[] = {{43, 0, 0}, {2583979, 0, 16}, {2583980, 1, 16}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.units);
+    int frames = -1, seconds = -1, minutes = -1, hours = -1;
+    EXPECT_EQ(deck->UnitsToTime(c.units, &frames, &seconds, &minutes, &hours), c.result);
+    EXPECT_EQ(hours, c.hours);
+  }
+}
+
 // A move without a track or a position asks the unit for the end of the
 // target album (position 0xFFFF); the track goes as given.
 TEST_F(HdProgram, AMoveWithoutTrackOrPositionGoesToTheEnd) {
