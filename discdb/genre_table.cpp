@@ -114,6 +114,8 @@ int CGenreTable::GetGenreNameByIndex(int index, std::string& name) {
   for (int i = 0; i < m_nRanges; ++i) {
     const auto& r = m_ranges[static_cast<size_t>(i)];
     const int size = r[1] - r[0] + 1;
+    // A range written backwards holds no genres; taking its negative size
+    // off the index would move every later genre to another position.
     if (size <= 0) continue;
     if (index < size) return GetGenreName(r[0] + index, name);
     index -= size;
