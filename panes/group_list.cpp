@@ -138,10 +138,12 @@ void CGroupList::SetRowState(int row, int state) {
 }
 
 int CGroupList::RecordOfRow(int row) const {
+  if (m_bItemsOwed) WalkRecordTree();
   return row >= 1 && row <= static_cast<int>(m_items.size()) ? m_items[static_cast<size_t>(row - 1)] : 0;
 }
 
 int CGroupList::FindItemIndex(int record) const {
+  if (m_bItemsOwed) WalkRecordTree();
   const auto it = std::find(m_items.begin(), m_items.end(), record);
   return it == m_items.end() ? 0 : static_cast<int>(it - m_items.begin()) + 1;
 }
@@ -160,6 +162,23 @@ void CGroupList::ResetRowStates(bool reset) {
 
 void CGroupList::RebuildItemIndex() {
   m_items.clear();
+  m_bItemsOwed = false;
+  if (m_pDatabase == nullptr) return;
+  if (!IsPcAudio()) {
+    m_bItemsOwed = true;
+    return;
+  }
+  WalkRecordTree();
+}
+
+const std::vector<int>& CGroupList::GetItemRecords() const {
+  if (m_bItemsOwed) WalkRecordTree();
+  return m_items;
+}
+
+void CGroupList::WalkRecordTree() const {
+  m_items.clear();
+  m_bItemsOwed = false;
   if (m_pDatabase == nullptr) return;
   int record = m_selection[0] == -1 ? m_pDatabase->GetLink(0, 1) : m_pDatabase->GetLink(m_selection[0], 3);
   // A damaged tree must not keep the walk going forever.

@@ -106,7 +106,8 @@ class CGroupList : public CSourceList {
   // Every row's word again (reset, or a changed row count), or only the
   // selection cleared.
   void ResetRowStates(bool reset);
-  // The album record of a row of the PC audio files, 0 beyond them.
+  // The record of a row (the PC audio files' album, another source's disc
+  // in its database's order), 0 beyond them.
   int RecordOfRow(int row) const;
   // The row of an album record, 0 when it is not listed.
   int FindItemIndex(int record) const;
@@ -114,7 +115,7 @@ class CGroupList : public CSourceList {
   // or the album the PC audio files play, directly or inside a folder.
   bool CheckErasable(const std::vector<int>& items);
   int GetDropMarkerRow() const { return m_drop.Row(); }
-  const std::vector<int>& GetItemRecords() const { return m_items; }
+  const std::vector<int>& GetItemRecords() const;
   bool GetTitleWrite() const { return m_bTitleWrite; }
 
  protected:
@@ -130,10 +131,16 @@ class CGroupList : public CSourceList {
   // item count; false on the top level or without the unit.
   bool GetHdLevel(int* first, int* count) const;
   bool IsPcAudio() const { return m_nSourceType == slot::kAudioFile; }
+  void WalkRecordTree() const;
   bool IsHd() const { return m_nSourceType == slot::kHd; }
 
   std::vector<int> m_states;  // row n at n - 1
-  std::vector<int> m_items;   // PC audio files: the record of row n at n - 1
+  // The record of row n at n - 1. The PC audio files' rows are these
+  // records, so theirs are walked at once; another source's rows are its
+  // slots, and its database (of up to tens of thousands of discs) is walked
+  // only when a row's record is asked for, not on every reload.
+  mutable std::vector<int> m_items;
+  mutable bool m_bItemsOwed = false;
   CDiscDatabase* m_pDatabase = nullptr;
   bool m_bTitleWrite = true;
   CDropMarker m_drop;
