@@ -21,9 +21,6 @@ struct Span {
 constexpr Span kPlayStart{34, 82}, kPlayEnd{122, 170}, kPlaySource{242, 314};
 constexpr Span kRecMode{38, 86}, kRecStartDay{97, 125}, kRecStart{125, 172}, kRecEndDay{212, 240}, kRecEnd{240, 287},
     kRecSource{317, 389}, kRecDeck{395, 435}, kRecRecMode{450, 503};
-// A weekday ("MON", "WED") fills its whole cell in the row font: the time
-// after it starts a few pixels into its own cell so that the two read apart.
-constexpr int kTimeAfterDayInset = 4;
 
 }  // namespace
 
@@ -107,13 +104,16 @@ void CTimerListView::DrawRow(Dc& dc, int row) {
 // The row's frame from its pieces: the edges tiled along the row, the two
 // ends and the divider after the number cell over them.
 void CTimerListView::DrawRowFrame(Dc& dc, bool selected, const RECT& row) {
+  DrawFramePieces(dc, selected, row);
+  // The two separating lines of the row, over the pieces: between the rows
+  // and after the number cell.
+  dc.FillSolidRect(RECT{row.left, row.top, row.right, row.top + 1}, kLineColour1);
+  dc.FillSolidRect(RECT{kRowAreaLeft, row.top, kRowAreaLeft + 1, row.bottom}, kLineColour2);
+}
+
+void CTimerListView::DrawFramePieces(Dc& dc, bool selected, const RECT& row) {
   const Bitmap* pieces = m_frames[selected ? 1 : 0];
-  if (pieces[kFrameTop].IsNull()) {
-    // Without the pieces: the two lines of the row.
-    dc.FillSolidRect(RECT{row.left, row.top, row.right, row.top + 1}, kLineColour1);
-    dc.FillSolidRect(RECT{kRowAreaLeft, row.top, kRowAreaLeft + 1, row.bottom}, kLineColour2);
-    return;
-  }
+  if (pieces[kFrameTop].IsNull()) return;
   Dc mem = Dc::CreateCompatible(&dc);
   const auto blit = [&](const Bitmap& b, int x, int y, int w, int h) {
     if (b.IsNull()) return;
@@ -236,9 +236,9 @@ void CTimerRecView::DrawCells(Dc& dc, int row, int y) {
   if (t.size() != 8) return;
   const Span cells[] = {kRecMode,
                         kRecStartDay,
-                        {kRecStart.left + kTimeAfterDayInset, kRecStart.right},
+                        kRecStart,
                         kRecEndDay,
-                        {kRecEnd.left + kTimeAfterDayInset, kRecEnd.right},
+                        kRecEnd,
                         kRecSource,
                         kRecDeck,
                         kRecRecMode};

@@ -80,6 +80,7 @@ class CTimerListView : public plat::Window, public plat::CView {
   void Draw(plat::Dc& dc);
   void DrawRow(plat::Dc& dc, int row);
   void DrawRowFrame(plat::Dc& dc, bool selected, const plat::RECT& row);
+  void DrawFramePieces(plat::Dc& dc, bool selected, const plat::RECT& row);
   void OnLButtonDown(int x, int y);
   void OnLButtonDblClk(int x);
   void RedrawNow();

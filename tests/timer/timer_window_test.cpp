@@ -407,6 +407,32 @@ TEST(TimerWindow, TimerButtonShowsTheWindowAfterTheUnsetClockNotice) {
   }
 }
 
+// A row's two separating lines show over its frame pieces (between the
+// rows and after the number cell), and a record row's times start at their
+// own cells, right after the weekdays.
+TEST(TimerWindow, RowLinesOverTheFramePiecesAndTimesAtTheirCells) {
+  TimerRig rig(kTimer35);
+  CTimerWin* win = rig.Show();
+  ASSERT_NE(win, nullptr);
+  plat::test::Flush();
+  for (CTimerListView* view : {static_cast<CTimerListView*>(win->GetPlayView()),
+                               static_cast<CTimerListView*>(win->GetRecView())}) {
+    const plat::Bitmap shot = plat::test::Grab(view->GetSafeHwnd());
+    const int y = CTimerListView::kRowHeight;  // the second row's top
+    EXPECT_EQ(shot.GetPixel(CTimerListView::kRowAreaLeft + 40, y), CTimerListView::kLineColour1);
+    EXPECT_EQ(shot.GetPixel(CTimerListView::kRowAreaLeft, y + 8), CTimerListView::kLineColour2);
+  }
+  // "21:00" and "22:00" of record row 1: ink in the first columns of their
+  // cells (125-172 and 240-287), two pixels in.
+  const plat::Bitmap rec = plat::test::Grab(win->GetRecView()->GetSafeHwnd());
+  for (const int left : {125, 240}) {
+    int ink = 0;
+    for (int x = left + 2; x < left + 5; ++x)
+      for (int y = 2; y < 16; ++y) ink += rec.GetPixel(x, y) != CTimerListView::kRowColour;
+    EXPECT_GT(ink, 0) << "no ink in the first columns of the time cell at " << left;
+  }
+}
+
 // Pictures of the window in its layouts and clock modes, running and not,
 // with every text whole.
 TEST(TimerWindow, ScreenshotsWithEveryTextWhole) {
