@@ -327,6 +327,9 @@ int CTimerWin::OnCreate() {
   return 0;
 }
 
+// The views take no part in activation: the window's keyboard goes
+// through its own focus items, and no command is routed through an active
+// view, so none is made active.
 void CTimerWin::CreateViews() {
   RECT client;
   GetClientRect(GetSafeHwnd(), &client);
@@ -377,8 +380,10 @@ void CTimerWin::Paint(Dc& dc) {
     int x;
     const char* text;
   };
-  // "ON/OFF" starts a little left of the list's edge so that it stands
-  // apart from the next heading instead of running into it.
+  // "ON/OFF" starts a little left of the list's edge: the 12-pixel Arial of
+  // this desktop draws it about 43 pixels wide, so from x 16 it would end
+  // at x 59, where "Start" and "Mode" begin, and the two headings would
+  // read as one word ("ON/OFFStart").
   constexpr int kOnOffX = 12;
   for (const Heading& h : {Heading{kOnOffX, "ON/OFF"}, Heading{59, "Start"}, Heading{147, "End"}, Heading{261, "Source"}})
     dc.TextOut(h.x, 68, h.text);
