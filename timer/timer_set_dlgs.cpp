@@ -355,7 +355,11 @@ int CTimerProgramDlg::Store() {
   form.sourceChoice = m_source.GetChoice();
   form.openSourceText = m_openSourceText;
   form.openSourceChoice = m_nOpenSourceChoice;
-  form.tunerBand = m_nTunerBand;
+  // The band as the tuner has it now: it may have changed since the
+  // dialog opened.
+  CQuendayDoc* doc = DocumentOf(m_pObjects);
+  const CTuner* tuner = doc != nullptr ? doc->GetTuner() : nullptr;
+  form.tunerBand = tuner != nullptr ? tuner->GetBand() : m_nTunerBand;
   FillForm(form);
   const timer::BuiltProgram built = timer::BuildProgram(form, m_starting, m_items, m_offer);
   m_nLastMessage = built.error;

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "app/quenday_doc.h"
 #include "platform/ui/dialog.h"
 #include "link/program_messages.h"
 #include "platform/ui/msgbox.h"
@@ -138,6 +139,27 @@ TEST(TimerDialogs, PlayProgramsStoredInTheUnit) {
     });
     EXPECT_EQ(StoredBytes(rig, 1), c.sent);
   }
+}
+
+// "TUNER" alone takes the band the tuner is on when Memory is pressed, not
+// the one it was on when the dialog opened.
+TEST(TimerDialogs, PlainTunerTakesTheBandAtMemory) {
+  TimerRig rig(TimerBlock("24"), kUnits);
+  ASSERT_NE(rig.Show(), nullptr);
+  CQuendayDoc* doc = rig.bar->doc.get();
+  ASSERT_NE(doc, nullptr);
+  CTuner* tuner = doc->GetTuner();
+  ASSERT_NE(tuner, nullptr);
+  ASSERT_EQ(tuner->GetBand(), 1);  // AM as the dialog opens
+  RunProgramDialog<CTimerPlayDlg>(rig, 1, [&](CTimerPlayDlg& dlg) {
+    dlg.ChooseSource(ItemOf(dlg, "TUNER"));
+    StepTo(dlg.TimeField(CTimerProgramDlg::kEndHour), 8);
+    tuner->SelectBand(0);
+    rig.bar->Settle();
+    ASSERT_EQ(tuner->GetBand(), 0);
+    EXPECT_EQ(dlg.Store(), 0);
+  });
+  EXPECT_EQ(StoredBytes(rig, 1)[9], 0 * 32 + 31);
 }
 
 TEST(TimerDialogs, RecordProgramsStoredInTheUnit) {
