@@ -27,8 +27,10 @@ constexpr BitmapRow kRows[] = {
     {523, 16, 1, [](Dc& dc) { DrawTimerRowFrame(dc, 2, true); }},
     {476, 16, 1, [](Dc& dc) { DrawTimerRowFrame(dc, 3, true); }},
     {478, 2, 20, [](Dc& dc) { DrawTimerRowFrame(dc, 4, true); }},
-    {2482, 84, 16, [](Dc& dc) { DrawTimerLabel(dc, "TIMER PLAY"); }},
-    {2483, 78, 16, [](Dc& dc) { DrawTimerLabel(dc, "TIMER REC"); }},
+    // The dialogs' captions end before their bank titles at x 93 (drawn
+    // from x 22).
+    {2482, 68, 16, [](Dc& dc) { DrawTimerLabel(dc, "TIMER PLAY"); }},
+    {2483, 64, 16, [](Dc& dc) { DrawTimerLabel(dc, "TIMER REC"); }},
     {2484, 40, 14, [](Dc& dc) { DrawTimerLabel(dc, "Start"); }},
     {2485, 34, 14, [](Dc& dc) { DrawTimerLabel(dc, "End"); }},
     {2486, 50, 14, [](Dc& dc) { DrawTimerLabel(dc, "Source"); }},

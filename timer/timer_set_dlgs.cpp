@@ -417,8 +417,7 @@ void CTimerProgramDlg::PaintBackground(Dc& dc) {
   if (programs > 1) {
     char bank[32];
     std::snprintf(bank, sizeof bank, "- Bank %d", rec ? m_nProgram - timer::kPlaySlots : m_nProgram);
-    // Right of the caption picture, which reaches past x 93.
-    constexpr int kBankX = 113;
+    constexpr int kBankX = 93;
     Label(dc, m_font, kBankX, rec ? 40 : 38, bank);
   }
   if (!rec) {
