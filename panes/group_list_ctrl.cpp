@@ -184,16 +184,30 @@ std::string CGroupListCtrl::GetGapText(int row) {
 }
 
 int CGroupListCtrl::GetColourIndex(int state) {
-  if (state == 0 && IsGroupRow(m_nDrawRow)) return kGroupColour;
-  return CTrackList::GetColourIndex(state);
+  // A selected row, then the play and record marks by their own bits; a
+  // group row without any state stands in the group colour.
+  if (state & kRowSelected) return 3;
+  switch (state & kRowMarkBits) {
+    case 0x100: return 4;
+    case 0x200: return 2;
+    case 0x300: return 1;
+    default: break;
+  }
+  return state == 0 && IsGroupRow(m_nDrawRow) ? kGroupColour : 0;
 }
 
 COLORREF CGroupListCtrl::GetTextColour(int index, int row) {
-  // Group titles stand in white; an unselected track inside a group takes
-  // the group colour's text.
+  // Group titles, like the titles of the tracks inside a group, stand in
+  // white.
   if (index == kGroupColour) return Colours(0).text;
-  if (IsInnerTrack(row) && index == 0) return Colours(kGroupColour).text;
   return CTrackList::GetTextColour(index, row);
+}
+
+COLORREF CGroupListCtrl::GetNumberColour(int index, int row) {
+  // The number of an unselected track inside a group takes the group
+  // colour's text, as the group's own number does.
+  if (IsInnerTrack(row) && index == 0) return Colours(kGroupColour).text;
+  return CTrackList::GetNumberColour(index, row);
 }
 
 // ---------------------------------------------------------------- editing

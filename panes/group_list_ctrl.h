@@ -39,6 +39,8 @@ class CGroupListCtrl : public CTrackList {
   static constexpr int kIndent = 13;
   // The colour entry of an unselected group row.
   static constexpr int kGroupColour = 18;
+  // The state bits of a row's play and record marks.
+  static constexpr int kRowMarkBits = 0xF00;
   // Drop classes of ClassifyDropPoint.
   static constexpr int kDropNone = 0;
   static constexpr int kDropInGroup = 1;
@@ -72,6 +74,7 @@ class CGroupListCtrl : public CTrackList {
   std::string GetGapText(int row) override;
   int GetColourIndex(int state) override;
   plat::COLORREF GetTextColour(int index, int row) override;
+  plat::COLORREF GetNumberColour(int index, int row) override;
   void DrawRow(int row, plat::Dc& dc, plat::RECT rowRect) override;
   void DrawRowMark(plat::Dc& dc, int row, plat::RECT rowRect, int mark) override;
   void OnListEvent(const CUpdateHint& hint, int arg1, int arg2) override;

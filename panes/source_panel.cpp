@@ -106,9 +106,12 @@ void CSourcePanel::Create(std::uint32_t titleMode, int listMode) {
     m_nRememberedPresence = deck->IsDiscPresent(m_nRememberedDisc);
   }
   if (IsListedSource(m_nSourceType)) {
+    // A pane opened on an MD already in Group Mode shows the group list at
+    // once: the pane switches a panel into group mode only when the deck
+    // reports a change, so a panel made later would wait for that report.
     if (auto* md = sourcelist::AsMd(GetDevice()); md != nullptr && m_nSourceType == slot::kMd)
       m_bGroupMode = md->IsGroupMode();
-    if (!m_pTrackList) MakeTrackList(titleMode);
+    if (!m_pTrackList) MakeTrackList(m_bGroupMode ? kGroupTitleMode : titleMode);
     if (!m_pGroupList) {
       m_pGroupList = std::make_unique<CGroupList>(Host(), m_nSourceType, m_pView, m_dwFlags, kPaneColour, back);
       m_pGroupList->SetModeWord(sideMode);
@@ -159,6 +162,8 @@ void CSourcePanel::Create(std::uint32_t titleMode, int listMode) {
     p.SetSelection(m_selection[0], m_selection[1], m_selection[2]);
   });
   Layout(m_rcPane);
+  // The pane makes the mode button afresh for the panel's source.
+  m_pModeButton.reset();
   sourcelist::Send(Host(), CUpdateHint(GetSourceFunctionCode(m_nSourceType), HintCode::kListMode, m_nListMode, static_cast<int>(m_dwFlags)));
 }
 
@@ -375,7 +380,7 @@ bool CSourcePanel::SetGroupMode(int on) {
   if (m_nSourceType != slot::kMd || (on != 0) == m_bGroupMode) return false;
   m_bGroupMode = on != 0;
   m_pTrackList.reset();
-  MakeTrackList(0x80000);
+  MakeTrackList(kGroupTitleMode);
   if (m_pLabel) m_pLabel->SetGroupMode(m_bGroupMode);
   UpdateModeButton();
   RefreshPanels();

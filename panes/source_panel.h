@@ -23,6 +23,7 @@
 #include "skin/key_hot_spot.h"
 #include "platform/ui/gdi.h"
 #include "skin/draw_element.h"
+#include "skin/skin_list.h"
 #include "skin/skin_part_painter.h"
 
 class CAppHost;
@@ -73,6 +74,8 @@ class CSourcePanel : public CSourcePart, public CDrawElement {
   static constexpr int kLabelHeight = 40;
   static constexpr int kTimeHeight = 24;
   static constexpr int kIdsAbortRecording = 63153;
+  // The MD's group-mode list always shows the second titles.
+  static constexpr std::uint32_t kGroupTitleMode = listmode::kFileName;
   // The frames' parts on the glyph atlas (408). The list background over
   // area 1 and the upper background over area 3 (8 parts each: the right,
   // top, bottom and left edges, then the top-right, bottom-right,

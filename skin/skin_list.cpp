@@ -526,6 +526,7 @@ int CSkinListBase::GetColourIndex(int state) {
 }
 
 COLORREF CSkinListBase::GetTextColour(int index, int) { return Colours(index).text; }
+COLORREF CSkinListBase::GetNumberColour(int index, int) { return Colours(index).text; }
 bool CSkinListBase::HasStateIcon(int) { return false; }
 int CSkinListBase::GetRowTime(int) { return 0; }
 void CSkinListBase::GetRowPicture(int, Bitmap*) {}
@@ -614,7 +615,7 @@ void CSkinListBase::DrawIconCell(Dc& dc, int row, RECT r) {
   // A three-digit number is as wide as its cell: it starts a pixel into the
   // icon cell's free edge, so that it does not touch the title cell.
   if (dc.GetTextExtent(text).cx >= rc.right - rc.left) OffsetRect(&rc, -1, 0);
-  Text(dc, text, rc, DT_LEFT | DT_TOP | DT_SINGLELINE | DT_NOPREFIX, c.text, c.frame);
+  Text(dc, text, rc, DT_LEFT | DT_TOP | DT_SINGLELINE | DT_NOPREFIX, GetNumberColour(index, row), c.frame);
 }
 
 void CSkinListBase::DrawTitleLines(Dc& dc, int row, RECT r) {

@@ -179,6 +179,8 @@ class CSkinListBase : public CScrollList {
   // list kind 4).
   virtual int GetColourIndex(int state);
   virtual plat::COLORREF GetTextColour(int index, int row);
+  // The colour of the row's number; the entry's text colour by default.
+  virtual plat::COLORREF GetNumberColour(int index, int row);
   virtual bool HasStateIcon(int index);
   // Seconds; bit 15 set means unknown.
   virtual int GetRowTime(int row);

@@ -2,6 +2,7 @@
 // and renumbering, drop classes and drag mapping, and, against the
 // simulated MD, moves, group renames and the title paste reaching the disc.
 #include <gtest/gtest.h>
+#include <map>
 
 #include "app/api/recording.h"
 #include "app/part_registry.h"
@@ -202,6 +203,74 @@ TEST(GroupModeList, ShowsTheSimulatedDiscAsATree) {
   // A title hint keeps the group open.
   rig.bar.doc->UpdateAllViews(nullptr, 0, std::make_unique<CUpdateHint>(hint::kCategoryMdA, HintCode::kTracksReloaded, 0).get());
   EXPECT_EQ(list.GetRowCount(), 9);
+}
+
+// What the user reads in an open group: a group's number in the group
+// colour and its title in white; a track inside the group the same way, so
+// numbers and titles line up in two colours; a loose track all in white;
+// and the colour entries follow the mark bits of a row's state.
+TEST(GroupModeList, NumbersInsideAGroupTakeTheGroupColourAndTitlesWhite) {
+  GroupRig rig(listmode::kFileName);
+  ASSERT_TRUE(rig.ok);
+  CGroupListCtrl& list = rig.list();
+  rig.ExpandAll();
+  rig.view.Repaint();
+  const Bitmap shot = test::Grab(rig.view.GetSafeHwnd());
+  ASSERT_FALSE(shot.IsNull());
+  const COLORREF group = CSkinListBase::kColours[CGroupListCtrl::kGroupColour].text;
+  const COLORREF white = CSkinListBase::kColours[0].text;
+  ASSERT_NE(group, white);
+  // Whether a cell's glyphs are drawn in white: some of their pixels are
+  // (nearly) white. Glyphs in the group colour, blended into any ground,
+  // never come near white, but their cores come near the colour itself.
+  auto whitePixels = [&](const RECT& cell) {
+    int n = 0;
+    for (int y = cell.top; y < cell.bottom; ++y)
+      for (int x = cell.left; x < cell.right; ++x) {
+        const COLORREF p = shot.GetPixel(x, y);
+        n += std::min({GetRValue(p), GetGValue(p), GetBValue(p)}) >= 0xE8 ? 1 : 0;
+      }
+    return n;
+  };
+  auto groupPixels = [&](const RECT& cell) {
+    int n = 0;
+    for (int y = cell.top; y < cell.bottom; ++y)
+      for (int x = cell.left; x < cell.right; ++x) {
+        const COLORREF p = shot.GetPixel(x, y);
+        const int off = std::abs(GetRValue(p) - GetRValue(group)) + std::abs(GetGValue(p) - GetGValue(group)) +
+                        std::abs(GetBValue(p) - GetBValue(group));
+        n += off <= 24 ? 1 : 0;
+      }
+    return n;
+  };
+  auto drawnIn = [&](const RECT& cell, COLORREF colour) {
+    return colour == white ? whitePixels(cell) > 3 : whitePixels(cell) == 0 && groupPixels(cell) > 3;
+  };
+  const struct {
+    const char* name;
+    int row;
+    COLORREF number, title;
+  } kCases[] = {
+      {"group 1", list.Index().FindByKey(1, G, true), group, white},
+      {"track 3 inside group 1", rig.RowOf(3), group, white},
+      {"loose track 5", rig.RowOf(5), white, white},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    RECT row, number, title;
+    list.GetRowRect(c.row, &row);
+    if (list.Index().GetEntry(c.row, true).nDepth == 3) row.left += CGroupListCtrl::kIndent;
+    list.GetNumberRect(&number, row);
+    list.GetTitleRect(&title, row);
+    EXPECT_TRUE(drawnIn(number, c.number)) << "the number";
+    EXPECT_TRUE(drawnIn(title, c.title)) << "the title";
+  }
+  const struct {
+    int state;
+    int entry;
+  } kStates[] = {{kRowSelected, 3}, {kRowSelected | 0x100, 3}, {0x100, 4}, {0x1100, 4}, {0x200, 2},
+                 {0x300, 1},       {0x12, 0},                  {0x500, 0}, {0x1000, 0}};
+  for (const auto& c : kStates) EXPECT_EQ(list.GetColourIndex(c.state), c.entry) << std::hex << c.state;
 }
 
 // The recording job as the list asks it: its state, and the registrations

@@ -343,6 +343,28 @@ TEST(SourcePanelParts, GroupQueriesAnswerOnlyInGroupMode) {
   EXPECT_EQ(shown, 3);
 }
 
+// A pane opened while the MD is already in Group Mode shows the group list
+// with the second titles, whatever title mode the window asks for; the
+// window then makes the mode button anew.
+TEST(SourcePanelParts, APaneOpenedInGroupModeShowsTheGroupListsTitles) {
+  PanelRig rig(panetest::PanelProfile(), slot::kMd, listmode::kTitle);
+  ASSERT_TRUE(rig.ok);
+  auto* md = dynamic_cast<CMdDeck*>(rig.panel().GetDevice());
+  ASSERT_NE(md, nullptr);
+  EXPECT_EQ(rig.panel().GetTrackList()->GetModeWord(), listmode::kTitle) << "outside group mode";
+  md->SetGroupMode(1);
+  ASSERT_TRUE(md->IsGroupMode());
+  panetest::PanelView second;
+  ASSERT_TRUE(second.Open(&rig.bar.app, slot::kMd, listmode::kTitle, 0));
+  CSourcePanel& panel = *second.panel;
+  ASSERT_NE(dynamic_cast<CGroupListCtrl*>(panel.GetTrackList()), nullptr);
+  EXPECT_EQ(panel.GetTrackList()->GetModeWord(), listmode::kFileName);
+  panel.RebuildTimeModeButton();
+  ASSERT_NE(panel.GetModeButton(), nullptr);
+  panel.Create(listmode::kTitle, 0);
+  EXPECT_EQ(panel.GetModeButton(), nullptr);
+}
+
 TEST(SourcePanelParts, PassThroughsReachTheShownListTimePartAndView) {
   PanelRig rig(panetest::PanelProfile(), slot::kCd, listmode::kFileName);
   ASSERT_TRUE(rig.ok);
