@@ -162,7 +162,8 @@ void CDeviceMedia::BuildEntries() {
         break;
       }
       case pane::TreeRows::kMdDiscs:
-        if (dubbing && dubbingSource) break;
+        // Beside the BGMD pane the MD is that pane's: the tree leaves it out.
+        if ((dubbing && dubbingSource) || (m_dwViewFlags & kBesideBgmdPane) != 0) break;
         AddDiscUnitEntries(type);
         break;
       case pane::TreeRows::kTunerBands:
@@ -223,9 +224,10 @@ std::string CDeviceMedia::GetRowText(FunctionSlot type, int item) const {
     case pane::TreeText::kHdAlbums: {
       CHdUnitApi* hd = HdApi(Objects());
       const int albums = hd != nullptr ? hd->GetAlbumCount() : 0;
+      // With one album every row, a play-list header too, is the unit's.
+      if (item == kSourceRow || albums <= 1) return name;
       if (item == kAlbumHeader) return "ALBUM";
       if (item == kPlayListHeader) return "PLAY LIST";
-      if (item == kSourceRow || albums <= 1) return name;
       return Numbered("ALBUM%1d", item);
     }
     case pane::TreeText::kDvdDiscsOrTitles:

@@ -43,6 +43,8 @@ class CDeviceMedia : public CMediaBase {
 
   // View flags.
   static constexpr std::uint32_t kHidePlayLists = 0x3;
+  // The disc view shows the BGMD pane beside the tree.
+  static constexpr std::uint32_t kBesideBgmdPane = 0x1;
   static constexpr std::uint32_t kViewGroups = 0x4;
   static constexpr std::uint32_t kRecordedAlbumsOnly = 0x10;
 

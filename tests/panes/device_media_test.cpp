@@ -122,6 +122,9 @@ TEST(DeviceMedia, RowsOfEachSystem) {
       {"three-slot MD in group view", ChangerProfile, slot::kMd, false, CDeviceMedia::kViewGroups,
        {"CD", " CD1", " CD2", " CD3", " CD4", " CD5", "MD", " MD1", "  Group1", "  Group2", " MD2", " MD3", "TUNER",
         "OPTICAL IN", "PC"}},
+      // Beside the BGMD pane the MD is that pane's alone.
+      {"three-slot MD beside the BGMD pane", ChangerProfile, slot::kCd, false, CDeviceMedia::kBesideBgmdPane,
+       {"CD", " CD1", " CD2", " CD3", " CD4", " CD5", "TUNER", "OPTICAL IN", "PC"}},
       // DVD discs are top rows of their own; the video disc has its titles.
       {"DVD changer", [] { return sim::Profile::Named("k704vt-dvd"); }, slot::kDvdChanger, false, 0,
        {"DVD1", " title1", " title2", "DVD2", "DVD3", "DVD4", "DVD5", "MD", "TUNER", " FM", " AM", "OPTICAL IN",
@@ -129,8 +132,12 @@ TEST(DeviceMedia, RowsOfEachSystem) {
       {"hard-disk unit", [] { return FromFile("hard-disk"); }, slot::kHd, true, 0,
        {"CD", " CD1", " CD2", " CD3", " CD4", " CD5", "MD", "TUNER", "HD", " ALBUM", "  ALBUM1", "  ALBUM2", "  ALBUM3",
         " PLAY LIST", "  ALBUM501", "OPTICAL IN", "PC"}},
-      {"hard-disk unit, recorded albums, no play lists", [] { return FromFile("hard-disk"); }, slot::kHd, true,
-       CDeviceMedia::kRecordedAlbumsOnly | 0x1,
+      {"hard-disk unit beside the BGMD pane: recorded albums, no play lists, no MD", [] { return FromFile("hard-disk"); },
+       slot::kHd, true, CDeviceMedia::kRecordedAlbumsOnly | CDeviceMedia::kBesideBgmdPane,
+       {"CD", " CD1", " CD2", " CD3", " CD4", " CD5", "TUNER", "HD", " ALBUM", "  ALBUM1", "  ALBUM3", "OPTICAL IN",
+        "PC"}},
+      {"hard-disk unit in the dubbing window: no play lists", [] { return FromFile("hard-disk"); }, slot::kHd, true,
+       CDeviceMedia::kRecordedAlbumsOnly | 0x2,
        {"CD", " CD1", " CD2", " CD3", " CD4", " CD5", "MD", "TUNER", "HD", " ALBUM", "  ALBUM1", "  ALBUM3",
         "OPTICAL IN", "PC"}},
   };
@@ -171,6 +178,12 @@ TEST(DeviceMedia, RowsOfEachSystem) {
   one.Tree().Build();
   EXPECT_EQ(one.view.Rows(),
             (std::vector<std::string>{"CD", " CD1", " CD2", " CD3", " CD4", " CD5", "MD", "TUNER", "HD", "OPTICAL IN", "PC"}));
+  // With play lists too, their header is named after the function as well.
+  one.n.hdDeck->playLists = 1;
+  one.n.hdDeck->firstPlayList = 501;
+  one.Tree().Build();
+  EXPECT_EQ(one.view.Rows(), (std::vector<std::string>{"CD", " CD1", " CD2", " CD3", " CD4", " CD5", "MD", "TUNER",
+                                                       "HD", " HD", "  HD", "OPTICAL IN", "PC"}));
 }
 
 TEST(DeviceMedia, RowTableStopsAtItsSize) {
