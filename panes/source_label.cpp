@@ -291,7 +291,10 @@ void CSourceLabel::DrawNow(Dc& dc) {
 void CSourceLabel::PlaceNameBox(const Dc& dc) {
   // The name's place, from 8 to 41 pixels into the label, holds "CD3" or
   // "MD"; a wider name ("PCCD", "HD012") takes the margin at its left and,
-  // when that is not enough, pushes the title to the right.
+  // when that is not enough, pushes the title to the right. In the label's
+  // font "HD007" needs 39 pixels, so a 33-pixel box would cut three pixels
+  // off each end of the hard disk's name, and "PCCD" would run into the
+  // drawing left of the box (SourceLabel.EveryNameFitsItsBox shows it).
   m_rcNameBox = RECT{m_rc.left + kNameLeft, m_rc.top, m_rc.left + kNameRight, m_rc.bottom};
   const int need = dc.GetTextExtent(GetSourceName()).cx + 2;
   if (need <= m_rcNameBox.right - m_rcNameBox.left) return;
