@@ -821,9 +821,11 @@ void CPcmSplitView::OnMouseMove(UINT flags, POINT pt) {
   if (m_nDragState != 2) return;
   if (running) UpdateDragCursor(last, pt);
   if (m_bSplit == 0 || !m_pArea) return;
-  // Over the second area: its drop marks.
+  // Over the second area: its drop marks for a drag of its own rows. Rows
+  // of the main pane are added at the album's end, so over the track list
+  // no line shows a place; the pane's frame takes a line away.
   const int zone = m_pArea->HitTest(pt.x, pt.y);
-  if (m_bDragFromList != 0 || zone == listarea::kZonePane || listarea::InPane(zone)) m_pArea->DragOver(pt.x, pt.y);
+  if (m_bDragFromList != 0 || zone == listarea::kZonePane) m_pArea->DragOver(pt.x, pt.y);
 }
 
 // ============================================================ window plumbing

@@ -13,11 +13,14 @@ menu switches to the titles. A file whose name has letters beyond ASCII shows it
 it was typed. The library's own File registration (Ctrl+O) registers a file
 straight into it, and it plays. Back in the music files, a new folder's
 list shows its two albums as they are named (each name typed in a box over
-its title's line), and the first dragged onto the second goes behind it."""
+its title's line), and the first dragged onto the second goes behind it. A
+file's row dragged over the library's list shows no drop line there
+(registered tracks go to the album's end)."""
 import os
 import subprocess
+import time
 
-from journey import Journey, check, run
+from journey import Journey, check, pixels, run
 
 KINDS = ("*.mp3", "*.wav", "wma", "*.mid", "*.rmi")
 # The source window's left part, its tree, ends before this offset.
@@ -92,6 +95,40 @@ def check_library_column(j, sw, mode, titles):
     check(mode in shown(), f"the library's selector does not name {mode}: {shown()}")
     check(j.clipped(sw) == [] and j.overlapped(sw) == [],
           f"texts cut or crowded: {[t['t'] for t in j.clipped(sw) + j.overlapped(sw)]}")
+
+
+def drag_over_library(j):
+    """A file's row dragged over the library's list: no drop line shows a
+    place in it, and the row let go where it started registers nothing."""
+    sw = j.window(cls="CPCMListView")
+    middle = sw["x"] + sw["w"] // 2
+    tree_right = sw["x"] + TREE_WIDTH
+    by_y = lambda t: t["y"]
+    files = sorted((t for t in j.texts(sw) if t["t"].strip() == "01" and tree_right < t["x"] < middle), key=by_y)
+    library = sorted((t for t in library_texts(j, sw) if t["t"].strip() in ("01", "02")), key=by_y)
+    check(files and len(library) == 2, f"the file's row and the library's two rows: {files} {library}")
+    x1, y1 = j.centre(files[0])
+    x2, y2 = library[-1]["x"] + library[-1]["w"] // 2, library[-1]["y"] + library[-1]["h"] - 2
+    j.xdo("mousemove", "--sync", x1, y1)
+    j.xdo("mousedown", 1)
+    for i in range(1, 9):
+        time.sleep(0.05)
+        j.xdo("mousemove", "--sync", int(x1 + (x2 - x1) * i / 8), int(y1 + (y2 - y1) * i / 8))
+    time.sleep(0.3)
+    shot = j.shot("file row dragged over the library")
+    band = {"x": middle, "y": library[0]["y"] - 4, "w": sw["x"] + sw["w"] - middle - 8,
+            "h": library[-1]["y"] + library[-1]["h"] + 24 - (library[0]["y"] - 4)}
+    # The drop line's colour (red 255, green 128, blue 64).
+    line = [c for row in pixels(shot, band) for c in row if c in ((255, 128, 64), (64, 128, 255))]
+    for i in range(1, 9):
+        time.sleep(0.05)
+        j.xdo("mousemove", "--sync", int(x2 + (x1 - x2) * i / 8), int(y2 + (y1 - y2) * i / 8))
+    time.sleep(0.1)
+    j.xdo("mouseup", 1)
+    check(not line, f"a drop line shows in the library's list ({len(line)} pixels)")
+    time.sleep(0.5)
+    shown = [t["t"].strip() for t in library_texts(j, sw)]
+    check("03" not in shown, f"a track was registered by a drag let go where it started: {shown}")
 
 
 def list_texts(j, window, text):
@@ -230,6 +267,7 @@ def main():
         j.click_menu("TitleName")
         check_library_column(j, sw, "TitleName", titles=True)
         j.shot("library column chosen")
+        drag_over_library(j)
 
         # The library under the PC function: its list plays.
         j.click_tip("PC window")

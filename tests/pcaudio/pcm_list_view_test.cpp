@@ -652,6 +652,51 @@ TEST_F(PcmListViewOnAnAlbum, TracksDraggedOntoTheLibraryAreRegistered) {
   EXPECT_FALSE(view->IsDragRectShown());
 }
 
+// Tracks dragged from the main pane are appended to the library's album,
+// so its track list shows no drop line under the pointer; a drag within
+// the library's own list shows where the track would go.
+TEST_F(PcmListViewOnAnAlbum, OnlyADragWithinTheLibraryShowsItsDropLine) {
+  r.n.fileDeck->SelectAlbum(album, 0);
+  view->GetPane()->OnUpdate(nullptr, hint::kHintNumber, CUpdateHint(hint::kCategoryAudioFiles, HintCode::kItemSelected, album, album));
+  r.Split(*view);
+  r.rig->Settle();
+  view->Transfer(true);
+  r.rig->Settle();
+  ASSERT_GE(r.LibraryTitles().size(), 3u);
+  CTrackList* files = view->GetPane()->GetSourcePanel()->GetTrackList();
+  CTrackList* library = view->GetListArea()->Pane()->GetTrackList();
+  ASSERT_NE(files, nullptr);
+  ASSERT_NE(library, nullptr);
+  const auto numberOf = [](CTrackList* list, int row) {
+    RECT rc;
+    list->GetRowRect(row, &rc);
+    return POINT{rc.left + 12, (rc.top + rc.bottom) / 2};
+  };
+  struct Case {
+    const char* name;
+    CTrackList* from;
+    bool lineShown;
+  } cases[] = {{"from the music files", files, false}, {"within the library", library, true}};
+  const HWND hwnd = view->GetSafeHwnd();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const POINT from = numberOf(c.from, 1);
+    const POINT to = numberOf(library, 3);
+    test::MouseDown(hwnd, from.x, from.y);
+    test::Flush();
+    test::MouseMove(hwnd, (from.x + to.x) / 2, (from.y + to.y) / 2, MK_LBUTTON);
+    test::MouseMove(hwnd, to.x, to.y, MK_LBUTTON);
+    ASSERT_EQ(view->GetDragState(), 2);
+    EXPECT_EQ(library->GetDropMarkerRow() > 0, c.lineShown) << library->GetDropMarkerRow();
+    // Back to where it started: nothing is dropped.
+    test::MouseMove(hwnd, from.x, from.y, MK_LBUTTON);
+    test::MouseUp(hwnd, from.x, from.y);
+    test::Flush();
+    r.rig->Settle();
+    EXPECT_EQ(library->GetDropMarkerRow(), -1);
+  }
+}
+
 // A move of the music files that the source refuses tells the user why:
 // tracks dragged from an album's list onto a full album, or onto one whose
 // time would grow past its limit, stay where they were.
