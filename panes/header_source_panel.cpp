@@ -47,6 +47,8 @@ CHeaderSourcePanel::CHeaderSourcePanel(CAppHost* host, FunctionSlot sourceType, 
                                        Dc* backBuffer)
     : CSourcePanel(host, sourceType, view, flags, backBuffer), CMediaSourceBinding(host, dbIndex) {
   m_selection[0] = -1;
+  // Its own art: the captions above the header and the tracks' columns.
+  BindCaptionParts(kInfoCaptionParts);
 }
 
 CHeaderSourcePanel::~CHeaderSourcePanel() {

@@ -856,6 +856,11 @@ void CSourcePanel::InitSkins() {
   m_caption.Init(this, kCaptionTable, kCaptionParts, &m_atlas, nullptr);
 }
 
+void CSourcePanel::BindCaptionParts(int parts) {
+  if (m_atlas.IsNull()) m_atlas = LoadBitmap(CSkinButton::kAtlasId);
+  m_caption.Init(this, kCaptionTable, std::min(parts, kCaptionParts), &m_atlas, nullptr);
+}
+
 void CSourcePanel::InitListBackground() {
   m_listBack.Init(this, kListBackParts, static_cast<int>(std::size(kListBackParts)), &m_atlas, nullptr);
 }

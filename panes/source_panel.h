@@ -127,6 +127,8 @@ class CSourcePanel : public CSourcePart, public CDrawElement {
   // 3, 4 and 5 in the upper background (the last from its right).
   static constexpr int kCaptionParts = 15;
   static const SkinPart kCaptionTable[kCaptionParts];
+  // The information pane's captions: the first 13 parts of the table.
+  static constexpr int kInfoCaptionParts = 13;
   static constexpr int kCaptionPlaces = 6;
   // The input strip's row corners on the atlas (the own row's, the
   // others'; top-left, top-right, bottom-left, bottom-right) and its two
@@ -210,6 +212,9 @@ class CSourcePanel : public CSourcePart, public CDrawElement {
   virtual void InitUpperBackground();
   // Binds the panel's painters to the glyph atlas.
   virtual void InitSkins();
+  // Binds the caption painter to the first `parts` parts of the caption
+  // table, for a panel that binds no other art of the panel.
+  void BindCaptionParts(int parts);
   // An empty hook for the derived panels.
   virtual void OnPanelHook() {}
   // The panel frame over area 2 (its short form in the source window, flag

@@ -490,6 +490,36 @@ TEST(InformationPane, MenuButtonOpensTheNewModeMenuRightAligned) {
   EXPECT_EQ(panel.GetButtonLook(), CHeaderSourcePanel::kLookNormal);
 }
 
+// The pane's captions: the top row's caption over the header and, above
+// the tracks, their column captions; the list of discs has only the first.
+TEST(InformationPane, CaptionsStandOverTheHeaderAndTheTracksColumns) {
+  InfoRig rig;
+  ASSERT_TRUE(rig.ok);
+  const int disc = AddDisc(rig.Db(1), "Harbour Lights", "Hafenlichter", "The Quay Band", 8, "",
+                           {{"Low Tide", "Ebbe", 190, 0}, {"Gulls", "Moewen", 242, 0}});
+  ASSERT_TRUE(rig.Open(1, listmode::kTitleFile));
+  CHeaderSourcePanel& panel = rig.panel();
+  // The dark pixels of a caption's place (a caption is a dark plate with
+  // its word, on the pane's light colours).
+  auto darkPixels = [&](int place, int part) {
+    const RECT r = panel.GetPartRect(place, CSourcePanel::kCaptionTable[part].nWidth);
+    int n = 0;
+    for (int y = r.top; y < r.bottom; ++y)
+      for (int x = r.left; x < r.right; ++x) {
+        const COLORREF p = rig.view.backDc.GetPixel(x, y);
+        n += std::max({GetRValue(p), GetGValue(p), GetBValue(p)}) <= 0x50 ? 1 : 0;
+      }
+    return n;
+  };
+  rig.view.Repaint();
+  EXPECT_GT(darkPixels(1, 1), 100) << "the discs: the top row's caption";
+  EXPECT_EQ(darkPixels(3, 3), 0) << "the discs: no column captions";
+  rig.ShowRecord(disc);
+  ASSERT_EQ(panel.GetListMode(), CSourcePanel::kListTracks);
+  rig.view.Repaint();
+  for (int part : {1, 3, 4, 5}) EXPECT_GT(darkPixels(part, part), 100) << "caption part " << part;
+}
+
 // The menu button's spot draws the white frame and is clicked by Enter; the
 // disc rows take the list keys.
 TEST(InformationPane, MenuButtonSpotIsClickedAndTheDiscRowsTakeListKeys) {
