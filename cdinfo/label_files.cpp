@@ -71,10 +71,14 @@ std::string XmlText(const std::string& bytes, int codePage) {
   return XmlEncoded(plat::ToUtf8(EscapeXml(bytes), codePage), codePage);
 }
 
-// A file system path (UTF-8) as Label5.INF carries it.
+// A file system path (UTF-8) as Label5.INF carries it. Escaped like the
+// names: a folder or file name with "&", "<" or a quote would otherwise make
+// the whole file unreadable.
 std::string XmlPath(const std::string& path, int codePage) { return XmlEncoded(EscapeXml(path), codePage); }
 
-// TITLE.INF values: no double quotes, no line breaks, no control bytes.
+// TITLE.INF values: no double quotes, no line breaks, no control bytes. A
+// quote would end the value early and a line break would start a line of
+// script of its own.
 std::string ScriptText(const std::string& text) {
   std::string out;
   for (char c : text)
@@ -247,6 +251,7 @@ std::string Label5Inf(const LabelDisc& disc, int mode, const std::string& jacket
     const size_t dot = disc.jacketFile.rfind('.');
     const std::string ext = dot != std::string::npos && dot > 0 ? disc.jacketFile.substr(dot + 1) : std::string();
     const std::string href = XmlPath(jacketCopy, codePage);
+    // The extension is escaped for the same reason as the path.
     if (!ext.empty())
       out += "<jacket href=\"" + href + "\" Content-Type=\"image/" + XmlText(ext, codePage) + "\"/>\r\n";
     else

@@ -200,6 +200,8 @@ void CSearchDlg::CreateLibraryPage() {
   const auto entries = search::MediaEntries(m_available);
   for (const auto& [text, enabled] : entries)
     m_media.AppendItem(text, static_cast<int>(CPopupMenuComboEx::kFirstGroupId), enabled);
+  // With one medium the box names that medium (the list's only entry), not
+  // "CD" for code 1: the box must not show a medium that cannot be searched.
   m_media.SetText(m_available.count == 1 ? entries[0].first
                                          : (media == 1 && (m_available.cdBits & 2)) ? "PC CD"
                                                                                      : search::kMediaNames[static_cast<size_t>(media - 1)]);
