@@ -268,7 +268,7 @@ void CLabelExport::ExportTitleFile(const labels::LabelDisc& disc, int mode) {
 }
 
 int CLabelExport::SaveExport(const std::string& defaultName, const std::string& ext, const std::string& filter,
-                             const std::string& text) {
+                             const std::function<std::string()>& text) {
   plat::FileDialogRequest request;
   request.save = true;
   request.defaultName = defaultName;
@@ -279,7 +279,7 @@ int CLabelExport::SaveExport(const std::string& defaultName, const std::string& 
       plat::RunFileDialog(m_pObjects != nullptr ? m_pObjects->GetMainWnd() : nullptr, request);
   NotifyMdDeck(m_pObjects, 0);
   if (!path) return 1;  // cancelled: nothing written
-  if (const auto written = WriteWhole(*path, text); !written) {
+  if (const auto written = WriteWhole(*path, text()); !written) {
     ShowError(plat::LoadString(kCannotSave) + WhyNotWritten(*path, written));
     return 0;
   }
@@ -288,37 +288,46 @@ int CLabelExport::SaveExport(const std::string& defaultName, const std::string& 
 
 int CLabelExport::ExportCsv(CDiscDatabase* database, int titleMode, int ignored, int record) {
   (void)ignored;
-  return SaveCsv(ReadDisc(database, record), titleMode);
+  return SaveCsv([database, record] { return ReadDisc(database, record); }, titleMode);
 }
 
 int CLabelExport::ExportHdCsv(CDiscDeck* deck, int titleMode, int album) {
-  return SaveCsv(ReadAlbum(deck, album), titleMode);
+  return SaveCsv([deck, album] { return ReadAlbum(deck, album); }, titleMode);
 }
 
-int CLabelExport::SaveCsv(const labels::LabelDisc& disc, int titleMode) {
-  return SaveExport("temp.csv", "csv", "CSV FILE (*.csv)|*.csv||", labels::CsvFile(disc, titleMode, plat::GetCodePage()));
+int CLabelExport::SaveCsv(const std::function<labels::LabelDisc()>& read, int titleMode) {
+  return SaveExport("temp.csv", "csv", "CSV FILE (*.csv)|*.csv||",
+                    [&] { return labels::CsvFile(read(), titleMode, plat::GetCodePage()); });
 }
 
 int CLabelExport::ExportTextReport(CDiscDatabase* database, int titleMode, int ignored, int record, int kind) {
   (void)ignored;
-  return SaveReport(ReadDisc(database, record), titleMode, kind);
+  // The file's default name needs only the media kind.
+  labels::LabelDisc named;
+  if (database != nullptr) named.mediaKind = database->GetMediaKind(record);
+  return SaveReport(named, [database, record] { return ReadDisc(database, record); }, titleMode, kind);
 }
 
 int CLabelExport::ExportHdTextReport(CDiscDeck* deck, int titleMode, int album, int kind) {
-  return SaveReport(ReadAlbum(deck, album), titleMode, kind);
+  labels::LabelDisc named;
+  named.hardDisk = true;
+  return SaveReport(named, [deck, album] { return ReadAlbum(deck, album); }, titleMode, kind);
 }
 
-int CLabelExport::SaveReport(const labels::LabelDisc& disc, int titleMode, int kind) {
+int CLabelExport::SaveReport(const labels::LabelDisc& named, const std::function<labels::LabelDisc()>& read,
+                             int titleMode, int kind) {
   if (kind != 1 && kind != 2) {
     ShowError(plat::LoadString(kCannotSave));
     return 0;
   }
-  const std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
-  const labels::Stamp stamp{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min};
-  return SaveExport(labels::ReportFileName(disc, kind), "txt", "Text FILE (*.txt)|*.txt||",
-                    labels::TextReport(disc, titleMode, kind, stamp, plat::GetCodePage()));
+  return SaveExport(labels::ReportFileName(named, kind), "txt", "Text FILE (*.txt)|*.txt||", [&] {
+    // The date and time of writing.
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    const labels::Stamp stamp{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min};
+    return labels::TextReport(read(), titleMode, kind, stamp, plat::GetCodePage());
+  });
 }
 
 namespace {

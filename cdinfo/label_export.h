@@ -10,6 +10,7 @@
 // nothing read from a database becomes a program or an option.
 //
 // User-interface thread only.
+#include <functional>
 #include <string>
 
 #include "app/api/label_export.h"
@@ -71,13 +72,14 @@ class CLabelExport : public CLabelExportApi {
 
  private:
   void ExportLabel(const labels::LabelDisc& disc, int mode);
-  int SaveCsv(const labels::LabelDisc& disc, int mode);
-  int SaveReport(const labels::LabelDisc& disc, int mode, int kind);
+  // The source is read (read) only once the user has chosen the file.
+  int SaveCsv(const std::function<labels::LabelDisc()>& read, int mode);
+  int SaveReport(const labels::LabelDisc& named, const std::function<labels::LabelDisc()>& read, int mode, int kind);
   void ExportXml(const labels::LabelDisc& disc, int mode);
   void ExportTitleFile(const labels::LabelDisc& disc, int mode);
   // Common frame of the saved exports: the save dialog, then the text.
   int SaveExport(const std::string& defaultName, const std::string& ext, const std::string& filter,
-                 const std::string& text);
+                 const std::function<std::string()>& text);
 
   CAppObjects* m_pObjects;
   std::string m_appFolder;

@@ -367,4 +367,34 @@ TEST_F(LabelExportTest, HardDiskAlbumExportsReadTheDeck) {
   EXPECT_EQ(ReadFile(path), "\"\",\"\",--'--\",\n  1,\"\",003'05\",\n  2,\"\",--'--\",\n");
 }
 
+// The album is read when the user has chosen the file: what the deck gives
+// while the save dialog is up is what gets written.
+TEST_F(LabelExportTest, HardDiskExportsReadTheAlbumAfterTheSaveDialog) {
+  AlbumDeck deck;
+  CLabelExport exporter(nullptr, m_app, m_jackets);
+  std::string path;
+  test::SetFileDialogHook([&](const plat::FileDialogRequest&) -> std::optional<std::string> {
+    deck.albumSeconds = 61 * 60;
+    return path;
+  });
+  struct Case {
+    const char* name;
+    int report;  // 0: CSV
+    const char* file;
+    const char* line;
+  } cases[] = {
+      {"CSV", 0, "late.csv", "\"Harbour \"\"Live\"\"\",\"\",061'00\",\n"},
+      {"list report", 1, "late1.txt", "Album Time : 01:01:00\r\n"},
+      {"table report", 2, "late2.txt", "|  01:01:00  |\r\n"},
+  };
+  for (const Case& c : cases) {
+    deck.albumSeconds = 70 * 60 + 5;
+    path = m_root + c.file;
+    const int result = c.report == 0 ? exporter.ExportHdCsv(&deck, 0x80000, 7)
+                                     : exporter.ExportHdTextReport(&deck, 0x80000, 7, c.report);
+    EXPECT_EQ(result, 1) << c.name;
+    EXPECT_NE(ReadFile(path).find(c.line), std::string::npos) << c.name << ": " << ReadFile(path);
+  }
+}
+
 }  // namespace
