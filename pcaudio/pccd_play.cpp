@@ -270,6 +270,10 @@ int CPccdPlayD::OnPlayRange(int32_t first, int32_t last, bool startPaused) {
   reader_.SetPosition(first);
   if (!output_.Pause(1)) return 0;
   ReadAheadFor(kReadAheadMs);
+  // Sectors that cannot be read where the range starts end the request
+  // here: the state stays "read failed" with its report posted, and the
+  // caller learns that nothing plays (a start in pause would otherwise
+  // look ready to resume).
   if (GetState() == kReadFailed) return 0;
   if (!startPaused && !output_.Pause(0)) return 0;
   SetState(startPaused ? kPaused : kPlaying);

@@ -210,6 +210,32 @@ TEST(Playback, UnreadableSectorsEndPlaybackAfterFourShortReads) {
   EXPECT_FALSE(e.Reported(kReportRangeEnd));
 }
 
+TEST(Playback, UnreadableSectorsWhereTheRangeStartsRefuseThePlay) {
+  // The drive is spun up with probe reads 2 s apart: a clock of its own,
+  // moved on by a ticker, keeps the test from waiting them out.
+  plat::FakeClock fake;
+  plat::ScopedClock scoped(fake);
+  std::atomic<bool> ended{false};
+  std::thread ticker([&] {
+    while (!ended) {
+      fake.Advance(5);
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+  });
+  for (const bool startPaused : {false, true}) {
+    SCOPED_TRACE(startPaused ? "started paused" : "started playing");
+    Engine e(sim::CdImageSpec::Audio(1, 12), 20);
+    e.drive.SetUnreadable(0, 40);
+    e.ClearReports();
+    EXPECT_EQ(e.engine->Play(1 << 24, true, startPaused), 0);
+    EXPECT_EQ(e.engine->GetState(), kReadFailed);
+    EXPECT_TRUE(e.Reported(kReportReadFailed));
+    EXPECT_TRUE(e.Captured().empty());
+  }
+  ended = true;
+  ticker.join();
+}
+
 TEST(Playback, OpeningTheTrayWhilePlayingIsReportedWithinAboutHalfASecond) {
   Engine e(sim::CdImageSpec::Audio(1, 20), 1);
   ASSERT_EQ(e.engine->Play(1 << 24, true, false), 1);
