@@ -723,9 +723,11 @@ void CSourcePanel::OnUpdate(void* /*sender*/, int /*kind*/, const CUpdateHint& h
       tellPanels();
       return;
     case HintCode::kSourceChanged:
-      if (h.m_nValue2 == 0x40000) SetTitleColumnMode(1, 0, 0, false);
-      else if (h.m_nValue2 == 0x80000) SetTitleColumnMode(0, 1, 0, false);
-      else if (h.m_nValue2 == 0x100000) SetTitleColumnModeEx(1, 1, 0, false);
+      // With notice: the label and the list take the new mode, and the
+      // views rebuild their keyboard spots for the mode button.
+      if (h.m_nValue2 == 0x40000) SetTitleColumnMode(1, 0, 0, true);
+      else if (h.m_nValue2 == 0x80000) SetTitleColumnMode(0, 1, 0, true);
+      else if (h.m_nValue2 == 0x100000) SetTitleColumnModeEx(1, 1, 0, true);
       // Then as a change of function: the caption row shows the new source.
       hintroute::Run(*kFunctionChangedRoute, h, 0, step);
       return;

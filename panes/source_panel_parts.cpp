@@ -204,6 +204,7 @@ void CSourcePanel::GetAreaRect(int left, int top, int right, int bottom, RECT* o
     case 5: r = RECT{left + 116, 54, a1.right - kListEdgeWidth - 1, 54 + kListFrameHeight}; break;
     default: return;
   }
+  m_rcArea[area] = r;
   if (out != nullptr) *out = r;
 }
 

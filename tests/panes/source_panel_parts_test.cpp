@@ -365,6 +365,27 @@ TEST(SourcePanelParts, APaneOpenedInGroupModeShowsTheGroupListsTitles) {
   EXPECT_EQ(panel.GetModeButton(), nullptr);
 }
 
+// An area computed from a pane rectangle becomes the panel's own area as
+// well; an unknown area number changes nothing.
+TEST(SourcePanelParts, AnAreaComputedFromARectangleIsKeptByThePanel) {
+  PanelRig rig(panetest::PanelProfile(), slot::kCd, listmode::kFileName);
+  ASSERT_TRUE(rig.ok);
+  CSourcePanel& panel = rig.panel();
+  for (int area = 1; area <= 5; ++area) {
+    SCOPED_TRACE(area);
+    RECT out{};
+    panel.GetAreaRect(0, 0, 600, 400, &out, area);
+    EXPECT_GT(out.right, out.left);
+    EXPECT_TRUE(EqualRect(out, panel.GetArea(area)));
+  }
+  const RECT kept = panel.GetArea(1);
+  RECT out{1, 2, 3, 4};
+  panel.GetAreaRect(0, 0, 900, 700, &out, 6);
+  EXPECT_EQ(out.right, 3);
+  const RECT now = panel.GetArea(1);
+  EXPECT_TRUE(EqualRect(kept, now));
+}
+
 TEST(SourcePanelParts, PassThroughsReachTheShownListTimePartAndView) {
   PanelRig rig(panetest::PanelProfile(), slot::kCd, listmode::kFileName);
   ASSERT_TRUE(rig.ok);

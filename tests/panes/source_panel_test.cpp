@@ -594,9 +594,14 @@ TEST(SourcePanel, ASourceChangeRepaintsTheCaptionRow) {
   const COLORREF before = rig.view.backDc.GetPixel(row.left + 8, row.top + 4);
   const COLORREF blot = before ^ 0xFFFFFF;
   rig.view.backDc.FillSolidRect(row, blot);
+  rig.view.hints.clear();
   panel.OnUpdate(nullptr, 0, CUpdateHint(hint::kCategoryCdChanger, HintCode::kSourceChanged, SlotNumber(slot::kCd), 0x40000));
   EXPECT_EQ(rig.view.backDc.GetPixel(row.left + 8, row.top + 4), before);
   EXPECT_EQ(panel.GetTrackList()->GetModeWord(), listmode::kTitle);
+  // The views rebuild their keyboard spots: the mode button may have come
+  // or gone with the source.
+  rig.bar.Settle();
+  EXPECT_EQ(rig.view.CountHints(hint::kCategoryCdChanger, HintCode::kFocusRedraw), 1);
 }
 
 }  // namespace
