@@ -217,6 +217,9 @@ std::string CDeviceMedia::GetRowText(FunctionSlot type, int item) const {
       if (item == kSourceRow || slots <= 1) return name;
       return FormatName("%s%1d", name, item);
     case pane::TreeText::kTunerBands:
+      // A band row's item is its band code + 1, and its name is that of the
+      // table entry with the code: counted as a table index, the codes of
+      // MW and SW would lie past the table's three entries.
       if (item == kSourceRow) return name;
       for (int b = 0; b < m_nBandCount; ++b)
         if (m_bands[b].code + 1 == item) return m_bands[b].name;
@@ -380,7 +383,9 @@ void CDeviceMedia::SelectItem(int item, int) {
   }
   m_nCurrentItem = item;
   // A disc the changer holds but the program has not read yet is read now,
-  // so that the window shows its titles and tracks.
+  // so that the window shows its titles and tracks: the selection alone
+  // asks the device nothing, and without this read such a disc would show
+  // an empty track list until the changer plays it.
   if (m_pDevice != nullptr && m_pDevice->GetDiscState(item) == discstate::kNotLoaded)
     m_pDevice->ReadUnloadedDisc(item);
   // The windows read the kind of the new current row as they take the
