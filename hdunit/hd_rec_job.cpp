@@ -352,6 +352,13 @@ int CHdRecJob::RecordFromInput(FunctionSlot inputSlot, bool start, int album) {
   if (m_pHd->IsPlayList(album)) return kRecordPlayList;
   m_nPreviousAlbum = m_pHd->GetCurrentDisc();
   if (album != 0 && album != m_nPreviousAlbum) m_pHd->SelectAlbum(album);
+  const int rc = RecordFromTarget(inputSlot, start, album);
+  // A refused recording leaves no album to go back to for a later one.
+  if (rc != 0) m_nPreviousAlbum = 0;
+  return rc;
+}
+
+int CHdRecJob::RecordFromTarget(FunctionSlot inputSlot, bool start, int album) {
   const int input = InputByteOf(inputSlot);
   if (m_pHd->GetInputByte() != input && !m_pHd->SwitchFunction(input)) return kInputMismatch;
   if (start) {
@@ -493,6 +500,7 @@ void CHdRecJob::Finish() {
     if (album != 0 && m_pHd->IsDiscPresent(album) == 0 && m_nPreviousAlbum != 0) m_pHd->SelectAlbum(m_nPreviousAlbum);
     m_pHd->Stop();
   }
+  m_nPreviousAlbum = 0;
   Hint(hint::kCategoryAll, HintCode::kTracksRebuilt, 1);
   Hint(hint::kCategoryCdChanger, HintCode::kUnitState, m_pSource != nullptr ? m_pSource->GetPlayState() : 0);
   if (!m_untitled.empty()) Hint(hint::kCategoryAll, HintCode::kResultCode, kTitlesNotWritten);
@@ -590,7 +598,9 @@ void CHdRecJob::OnRecordPause() {
     m_nState = kOwnPaused;
   } else if (m_nState == kIdle && m_pHd != nullptr) {
     m_nAlbum = m_pHd->GetCurrentDisc();
-    m_nPreviousAlbum = m_nAlbum;
+    // A recording the program started keeps the album that was current
+    // before it chose the target; the unit's own recording has none other.
+    if (m_nPreviousAlbum == 0) m_nPreviousAlbum = m_nAlbum;
     m_nStored = m_pHd->UnitTrackCount(m_nAlbum);
     m_own = std::make_unique<OwnRecording>();
     m_own->first = m_nStored + 1;
@@ -611,7 +621,10 @@ void CHdRecJob::OnStopped() {
   // The typed titles still owed get their last tries before the recording
   // counts as ended.
   SettleOwedTexts();
-  if (m_own && m_own->first == 1 && m_own->entries.empty() && m_pHd != nullptr) m_pHd->SelectAlbum(m_nPreviousAlbum);
+  if (m_own && m_own->first == 1 && m_own->entries.empty() && m_pHd != nullptr && m_nPreviousAlbum != 0 &&
+      m_nPreviousAlbum != m_pHd->GetCurrentDisc())
+    m_pHd->SelectAlbum(m_nPreviousAlbum);
+  m_nPreviousAlbum = 0;
   m_nState = kIdle;
   m_own.reset();
   m_pendingTitle.clear();

@@ -118,6 +118,8 @@ class CHdRecJob : public CAppRecJob {
   };
 
   int Checks() const;
+  // RecordFromInput once the target album is chosen.
+  int RecordFromTarget(FunctionSlot inputSlot, bool start, int album);
   int RegisterTracks(int disc, int album);
   int RegisterDisc(int disc, int album);
   int CountChecks(int album, int count) const;

@@ -336,6 +336,20 @@ TEST_F(HdRecording, ANewAlbumBeingRegisteredIsReady) {
   ASSERT_TRUE(AdvanceUntil([&] { return job->GetState() == 0; }));
 }
 
+// A recording the program starts into an empty album and stops before any
+// track goes back to the album that was current before it.
+TEST_F(HdRecording, ARecordingStoppedBeforeItsFirstTrackReturnsToTheAlbumBefore) {
+  ASSERT_TRUE(Start(hdtest::kNoMdProfile));
+  ASSERT_TRUE(PumpUntil([&] { return deck->GetManager()->StartState() == 3; }));
+  ASSERT_EQ(deck->GetCurrentDisc(), 1);
+  ASSERT_EQ(job->RecordWithTitle(7, ""), 0);
+  ASSERT_TRUE(AdvanceUntil([&] { return job->GetState() == -2; }));
+  ASSERT_EQ(deck->GetCurrentDisc(), 7);
+  deck->Stop();
+  ASSERT_TRUE(AdvanceUntil([&] { return job->GetState() == 0; }));
+  EXPECT_TRUE(AdvanceUntil([&] { return deck->GetCurrentDisc() == 1; })) << "album " << deck->GetCurrentDisc();
+}
+
 TEST_F(HdRecording, ATypedTitleTheUnitRefusesIsNamedWhenItsRecordingEnds) {
   ASSERT_TRUE(Start(hdtest::kNoMdProfile));
   ASSERT_EQ(deck->RecordIntoAlbum(2), 0);
