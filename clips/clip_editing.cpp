@@ -188,12 +188,10 @@ void CClipView::OnLButtonDown(POINT p) {
 }
 
 void CClipView::OnMouseMove(POINT p) {
-  auto inside = [&](int left, int right) {
-    RECT client{};
-    GetClientRect(GetSafeHwnd(), &client);
-    return PtInRect(RECT{left, 66, right, client.bottom - 39}, p);
-  };
-  m_nHoverArea = inside(14, 108) ? 1 : inside(129, 562) ? 2 : 0;
+  RECT client{};
+  GetClientRect(GetSafeHwnd(), &client);
+  auto inside = [&](int left, int top, int right) { return PtInRect(RECT{left, top, right, client.bottom - 39}, p); };
+  m_nHoverArea = inside(14, 66, 108) ? 1 : inside(129, 178, 562) ? 2 : 0;
 }
 
 void CClipView::OnTransportButton(int tool) {

@@ -33,6 +33,11 @@ std::string ClipBaseName(const std::string& path) {
   return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
+// The type comes from the end of the file's own name, in any case: a
+// ".bmp" inside a folder's name or in the middle of a name makes no picture
+// of a file of another kind. The name keeps its case, since names that
+// differ only in case are two files here (LoadPicture finds a stored name
+// whose case differs from the file's).
 ClipPictureType ClipPictureTypeOf(const std::string& path) {
   const std::string name = ClipBaseName(path);
   if (EndsWithNoCase(name, ".bmp")) return ClipPictureType::kBmp;
@@ -188,7 +193,9 @@ bool CClipImage::RenderSample(plat::Dc& dc, const std::string& bmpPath, int x, i
   plat::Dc src = plat::Dc::CreateCompatible(&dc);
   src.SelectBitmap(bitmap);
   if (!DrawInFrame(dc, plat::RECT{0, 0, bitmap.Width(), bitmap.Height()}, src, x, y)) return false;
-  // The sample is the frame's area as just drawn.
+  // The sample is the frame's area as just drawn, cut at the frame's own
+  // place: two rows higher it would take the strip's background above the
+  // picture and lose the picture's last two rows.
   return CaptureToBmpFile(samplePath, dc, x + m_frame.left, y + m_frame.top, m_frame.right - m_frame.left,
                           m_frame.bottom - m_frame.top) == 1;
 }

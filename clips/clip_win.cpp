@@ -555,6 +555,8 @@ void CClipView::Draw(Dc& dc) {
                   client.bottom - 6};
   Blit(dc, m_rcGrip.left, m_rcGrip.top, m_bmGrip);
   LayoutButtons();
+  // The Viewer button is enabled whenever the viewer is not on screen, also
+  // while it exists hidden: the button is what shows it again.
   if (CAppHost* app = m_pHost) {
     CClipViewerApi* viewer = app->GetClipViewer();
     if (viewer != nullptr && IsWindowVisible(viewer->GetFrameWindow()->GetSafeHwnd())) m_buttons[kViewer].Disable(dc);

@@ -163,6 +163,8 @@ class CClipView : public plat::Window, public CClipListHost {
   std::int32_t ClipRecordNo() const { return m_nClipRecordNo; }
   int MarkCount() const { return m_nMarkCount; }
   int StockCount() const { return m_nStockCount; }
+  // Where the mouse last moved: 1 the stock list, 2 the plate panel, else 0.
+  int HoverArea() const { return m_nHoverArea; }
   CClipDB* ClipDb() const { return m_pClipDb.get(); }
   CClipBmpDB* BmpDb() const { return m_pBmpDb.get(); }
   CClipSourceAccess* Access() const { return m_pAccess.get(); }

@@ -122,6 +122,22 @@ TEST_F(ClipEditingTest, StockFillsFromTheOpenDialogAndFromFilesDroppedOnIt) {
   EXPECT_EQ(view.BmpDb()->GetCount(clipbmp::kStockOriginal), CClipBmpDB::kTempSize);
 }
 
+// Dropped files go by where the mouse last moved: the stock list, the plate
+// panel, or elsewhere (the strip and the transport row above the panel).
+TEST_F(ClipEditingTest, TheMouseIsOverTheStockThePanelOrNeither) {
+  CClipView& view = Open(decks.get(), slot::kCd, discKey, 2, 1);
+  RECT client{};
+  GetClientRect(view.GetSafeHwnd(), &client);
+  struct Case {
+    int x, y, area;
+  };
+  for (const Case& c : {Case{40, 100, 1}, Case{300, 250, 2}, Case{300, 178, 2}, Case{300, 150, 0},
+                        Case{300, 60, 0}, Case{300, static_cast<int>(client.bottom) - 38, 0}, Case{115, 250, 0}}) {
+    test::MouseMove(view.GetSafeHwnd(), c.x, c.y);
+    EXPECT_EQ(view.HoverArea(), c.area) << c.x << "," << c.y;
+  }
+}
+
 TEST_F(ClipEditingTest, PicturesThatCannotBeTakenLeaveTheStockAndTheClipFolderAsTheyWere) {
   CClipView& view = OpenPlaying(0);
   auto folderNames = [&] {
