@@ -592,7 +592,8 @@ void CBgmdPaneElement::Draw(Dc& dc) {
 
 void CBgmdPaneElement::DrawIndicator(Dc& dc) {
   const RECT p = m_rcPane;
-  m_framePainter.Draw(dc, RECT{p.left + 15, p.top, p.left + 22, p.top + 15}, m_bActive ? 0 : 1, false);
+  // The indicator hangs from the view's top edge down to the pane's.
+  m_framePainter.Draw(dc, RECT{p.left + 15, 0, p.left + 22, p.top + 15}, m_bActive ? 0 : 1, false);
 }
 
 void CBgmdPaneElement::SetActive(bool on) {
