@@ -112,8 +112,9 @@ int DropTargetRow(const CSkinListBase& list, int x, int y, int halfRow, int drag
     RECT rc;
     list.GetRowRect(row, &rc);
     const int middle = rc.top + (rc.bottom - rc.top) / 2;
+    // The middle line itself belongs to the upper half.
     if (y > middle && row < dragged) ++row;
-    else if (y < middle && row > dragged) --row;
+    else if (y <= middle && row > dragged) --row;
   }
   return std::clamp(row, 1, list.GetRowCount());
 }

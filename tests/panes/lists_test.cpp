@@ -876,6 +876,10 @@ TEST(SourceLists, DragScrollsAtTheEdgesOnTheTestClockAndMarksTheDropRow) {
   EXPECT_EQ(tracks.GetDropRow(rc.left + 40, rc.top + 1, 1, 1), row - 1);
   EXPECT_EQ(tracks.GetDropRow(rc.left + 40, rc.bottom - 2, 1, 1), row);
   EXPECT_EQ(tracks.GetDropRow(rc.left + 40, rc.top + 1, 0, 40), row);
+  // The exact middle line counts as the upper half, as the drop classes do.
+  const int middle = rc.top + (rc.bottom - rc.top) / 2;
+  EXPECT_EQ(tracks.GetDropRow(rc.left + 40, middle, 1, 1), row - 1);
+  EXPECT_EQ(tracks.GetDropRow(rc.left + 40, middle, 1, 40), row);
 }
 
 // The PC audio files' model as the lists read it, with albums 1 to 6: 0 is
