@@ -591,7 +591,10 @@ void CTrackList::SetDisc(int item, bool redraw) {
   m_nAnchor = 0;
   ResetSelectedCount();
   EnableEdit(!IsHdPlayList());
-  if (m_nFocusRow > m_nRowCount) m_nFocusRow = m_nRowCount;
+  if (m_nFocusRow > m_nRowCount) {
+    m_nFocusRow = m_nRowCount;
+    if (m_nFocusRow > 0) ShowFocusRow(false);
+  }
   if (redraw) RedrawList();
 }
 

@@ -412,6 +412,32 @@ TEST(SourceLists, TitlesFromAnotherDiscRecordOverwriteTheTracks) {
   EXPECT_EQ(title, "Last Ferry Home") << "disc 2 has five tracks";
 }
 
+// A disc with fewer tracks pulls the keyboard-focus row onto its last row and
+// the focus frame follows it there.
+TEST(SourceLists, AShorterDiscMovesTheFocusFrameToItsLastRow) {
+  ListsRig rig(slot::kCd);
+  ASSERT_TRUE(rig.ok);
+  CTrackList& tracks = *rig.view.tracks;
+  CDiscDeck* cd = tracks.GetDevice();
+  rig.bar.Panel(0x90, 0x50, {0x00, 0x02, 0x01, 0x00, 0x00});
+  ASSERT_TRUE(rig.bar.PumpUntil([&] { return cd->GetSlotRecord(2) >= 0; }));
+  tracks.SetDisc(1, true);
+  ASSERT_GT(tracks.GetRowCount(), 5);
+  ASSERT_TRUE(tracks.EnterFocus());
+  tracks.ShiftFocusRow(tracks.GetRowCount());
+  const int before = tracks.GetFocusRow();
+  tracks.SetDisc(2, true);
+  ASSERT_EQ(tracks.GetRowCount(), 5);
+  ASSERT_LT(tracks.GetRowCount(), before);
+  EXPECT_EQ(tracks.GetFocusRow(), 5);
+  const CFocusHighlight& focus = CSkinContext::GetFocusHighlight();
+  EXPECT_EQ(focus.GetId(), kFocusIdListRow);
+  const RECT shown = focus.GetRect(), want = tracks.FocusRowFrame();
+  EXPECT_EQ(shown.top, want.top);
+  EXPECT_EQ(shown.bottom, want.bottom);
+  EXPECT_EQ(shown.left, want.left);
+}
+
 // A track list that counts the rows it redraws one by one.
 class CountingTracks : public CTrackList {
  public:
