@@ -907,7 +907,13 @@ LRESULT CPcmSplitView::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
         return 0;
       }
       const POINT screen = PointFromLParam(lParam);
-      if (screen.x == -1 && screen.y == -1) return CDiscView::WindowProc(msg, wParam, lParam);
+      if (screen.x == -1 && screen.y == -1) {
+        // The keyboard's menu opens at the current stop; a stop of the
+        // second area has no menu, as a click there has none.
+        const KeyHotSpot* spot = CurrentSpot();
+        if (spot != nullptr && InList(POINT{spot->rc.left + 2, spot->rc.top + 2})) return 0;
+        return CDiscView::WindowProc(msg, wParam, lParam);
+      }
       POINT pt = screen;
       ScreenToClient(GetSafeHwnd(), &pt);
       if (InList(pt)) return 0;

@@ -475,6 +475,35 @@ TEST(PcmListView, ASplitSwitchToTheMusicLibraryRefreshesBothButtonPanelsOfTheLib
 // The focus leaving a list (hints 134 and 135 with value 0) goes to the
 // area that holds the keyboard focus: with the focus in the library's area
 // its album selector gives it up, and the main pane's list keeps its own.
+// The menu key opens the main pane's menu at the current stop; with the
+// stop in the library's area there is no menu, as for a click there.
+TEST(PcmListView, TheMenuKeyOpensNoMenuOnTheLibrarysStops) {
+  ViewRig r;
+  ASSERT_TRUE(r.ok);
+  CPCMListView* view = r.Open();
+  ASSERT_NE(view, nullptr);
+  r.Split(*view);
+  ASSERT_TRUE(view->IsSplit());
+  int menus = 0;
+  test::SetMenuHook([&](const test::MenuTrack&) {
+    ++menus;
+    return UINT_PTR{0};
+  });
+  const struct {
+    int area;
+    int menus;
+  } cases[] = {{1, 0}, {0, 1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.area);
+    view->SetFocusArea(c.area);
+    ASSERT_EQ(view->GetFocusArea(), c.area);
+    menus = 0;
+    SendMessage(view, WM_CONTEXTMENU, 0, MAKELPARAM(-1, -1));
+    EXPECT_EQ(menus, c.menus);
+  }
+  test::SetMenuHook(nullptr);
+}
+
 TEST(PcmListView, TheFocusLeavingAListGoesToTheAreaHoldingTheFocus) {
   for (const HintCode code : {srchint::kFocusLeavesBack, srchint::kFocusLeavesForward}) {
     SCOPED_TRACE(static_cast<int>(code));
