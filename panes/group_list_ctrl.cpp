@@ -564,8 +564,10 @@ void CGroupListCtrl::OnListEvent(const CUpdateHint& hint, int arg1, int arg2) {
             CloseEditBox();
             const int current = m_pDevice->GetCurrentTrack();
             const int row = RowOfTrack(current);
-            const int animated = GetAnimationRow();
+            // No current track ends the animation: the row read afterwards
+            // is then 0 and the whole list is drawn again.
             if (current <= 0) DeleteAnimation(true);
+            const int animated = GetAnimationRow();
             RefreshRowCount();
             if (animated == 0) {
               RedrawAll();

@@ -447,6 +447,29 @@ TEST(GroupModeList, StopClosesTheTitleBoxOfThePlayingDisc) {
   EXPECT_EQ(list.GetAnimationRow(), rig.RowOf(7)) << "the deck is still on track 7";
 }
 
+// A stop that leaves the deck on no track takes the playing row away and
+// draws the whole list again, not only the row that was playing.
+TEST(GroupModeList, AStopOnNoTrackRedrawsTheWholeList) {
+  GroupRig rig;
+  ASSERT_TRUE(rig.ok);
+  CGroupListCtrl& list = rig.list();
+  list.ToggleGroup(list.Index().FindByKey(2, G, true));  // group 2 (tracks 6-8) open
+  ASSERT_EQ(rig.md->PlayDisc(0, 7), 0);
+  ASSERT_TRUE(rig.bar.PumpUntil([&] { return list.GetAnimationRow() == rig.RowOf(7); }));
+  test::Flush();
+  test::TakeToolkitRepaint(&rig.view);
+  rig.md->SetCurrentTrack(0);
+  rig.md->MarkTracks(0, 0, 0);
+  const CUpdateHint stop(hint::kCategoryMdA, listhint::kDeviceState, playstate::kStop);
+  rig.bar.doc->UpdateAllViews(nullptr, hint::kHintNumber, &stop);
+  EXPECT_EQ(list.GetAnimationRow(), 0);
+  test::Flush();
+  const Region drawn = test::TakeToolkitRepaint(&rig.view);
+  RECT first;
+  list.GetRowRect(rig.RowOf(1), &first);
+  EXPECT_TRUE(drawn.RectInRegion(first)) << "a row far from the playing one is drawn again";
+}
+
 TEST(GroupModeList, RenamingAGroupRewritesTheDiscTitle) {
   GroupRig rig;
   ASSERT_TRUE(rig.ok);
