@@ -301,7 +301,10 @@ TEST(PcmListArea, ADragMovesALibraryTrackAndOtherDropsMoveNothing) {
       {"onto the scroll bar (row 0)", r1, scrollBar, same},
       {"outside the list", r1, outside, same},
       {"from outside the pane", outside, r3, same},
-      {"row 1 onto row 3", r1, r3, {"two.wav", "three.wav", "one.wav"}},
+      // Into row 3's lower half: after it (its middle line belongs to the
+      // upper half, before it).
+      {"row 1 onto row 3", r1, POINT{r3.x, r3.y + 2}, {"two.wav", "three.wav", "one.wav"}},
+      {"row 1 onto row 3's middle line", r1, r3, {"three.wav", "two.wav", "one.wav"}},
   };
   for (const Drop& d : drops) {
     SCOPED_TRACE(d.name);
