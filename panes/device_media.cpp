@@ -754,6 +754,10 @@ void CDeviceMedia::OnLButtonDblClk(int x, int y, UINT flags) {
   }
   CDiscDeck* deck = GetSourceDevice(entry.sourceType);
   if (IsDiscUnitType(entry.sourceType) && deck != nullptr) {
+    // MD and HD rows show their new state before the request goes out;
+    // the other disc units' rows follow it.
+    const bool redrawFirst = entry.sourceType == slot::kMd || entry.sourceType == slot::kHd;
+    if (redrawFirst) RedrawRow(GetNodeRow(node));
     if (entry.sourceType == slot::kMd && m_bGroupView && entry.item > kPerGroup) {
       if (OwnerHwnd() != nullptr) SetCapture(OwnerHwnd());
       POINT p{};
@@ -775,7 +779,7 @@ void CDeviceMedia::OnLButtonDblClk(int x, int y, UINT flags) {
       // The whole item: a DVD title's row plays that title of its disc.
       deck->PlayDisc(entry.item, 0);
     }
-    RedrawRow(GetNodeRow(node));
+    if (!redrawFirst) RedrawRow(GetNodeRow(node));
     return;
   }
   OnLButtonDown(flags, x, y);

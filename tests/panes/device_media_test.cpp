@@ -186,6 +186,50 @@ TEST(DeviceMedia, RowsOfEachSystem) {
                                                        "HD", " HD", "  HD", "OPTICAL IN", "PC"}));
 }
 
+// A device tree that notes its row redraws and the hard disk's album
+// choices in the order they happen.
+class OrderedMedia : public CDeviceMedia {
+ public:
+  using CDeviceMedia::CDeviceMedia;
+  void RedrawRow(int row) override {
+    if (events != nullptr) events->push_back("redraw");
+    CDeviceMedia::RedrawRow(row);
+  }
+  std::vector<std::string>* events = nullptr;
+};
+
+// A hard disk's album row shows its new state before the album is asked
+// for, so a reply that comes at once finds the row already drawn.
+TEST(DeviceMedia, DoubleClickOnAHardDiskAlbumRedrawsItsRowBeforeChoosingIt) {
+  BarRig bar(FromFile("hard-disk"), TAVREL_TEST_OUT_DIR);
+  ASSERT_TRUE(bar.ok);
+  Neighbours n;
+  n.hd = true;
+  testparts::SetNeighbours(bar.app, &n);
+  ASSERT_EQ(bar.doc->CreateComponents(), 0);
+  std::vector<std::string> events;
+  MediaView view;
+  OrderedMedia* tree = nullptr;
+  ASSERT_TRUE(view.Open(&bar.app, [&](Window* w, Dc* dc) {
+    auto t = std::make_unique<OrderedMedia>(&bar.app, &bar.app, slot::kCd, w, 0x104, dc);
+    tree = t.get();
+    return t;
+  }));
+  tree->events = &events;
+  const auto rows = view.Rows();
+  int albumRow = 0;
+  for (size_t i = 0; i < rows.size(); ++i)
+    if (rows[i] == "  ALBUM2") albumRow = static_cast<int>(i) + 1;
+  ASSERT_GT(albumRow, 0) << ::testing::PrintToString(rows);
+  n.hdDeck->onSelect = [&] { events.push_back("select"); };
+  const POINT p = view.RowPoint(albumRow);
+  tree->OnLButtonDblClk(p.x, p.y, MK_LBUTTON);
+  ASSERT_FALSE(n.hdDeck->selected.empty());
+  EXPECT_EQ(events, (std::vector<std::string>{"redraw", "select"}));
+  n.hdDeck->onSelect = nullptr;
+  testparts::SetNeighbours(bar.app, nullptr);
+}
+
 TEST(DeviceMedia, RowTableStopsAtItsSize) {
   DeviceRig rig(FromFile("hard-disk"), slot::kHd, true);
   ASSERT_TRUE(rig.ok);

@@ -4,6 +4,7 @@
 // handed to the program through the part registry.
 //
 // Header only: the pane and the source-window tests share it.
+#include <functional>
 #include <memory>
 #include <set>
 #include <string>
@@ -39,6 +40,7 @@ class FakeHd : public CDiscDeck, public CHdUnitStandIn {
   int Refresh() override { return 0; }
   bool SwitchFunction(int) override { return false; }
   int SelectAlbum(int album) override {
+    if (onSelect) onSelect();
     selected.push_back(album);
     return 0;
   }
@@ -49,6 +51,7 @@ class FakeHd : public CDiscDeck, public CHdUnitStandIn {
   int albums = 3, firstPlayList = 501, playLists = 1;
   std::set<int> recorded{1, 3, 501};
   std::vector<int> selected;
+  std::function<void()> onSelect;
 };
 
 // The music-file source as the file tree uses it.
