@@ -263,7 +263,8 @@ TEST(PcmTrackPane, ZonesAndDraggedRows) {
     int from, to;
   };
   const Drag drags[] = {
-      {"row 1 onto row 3", r1, r3, 1, 3},
+      {"row 1 into row 3's lower half", r1, POINT{r3.x, r3.y + 2}, 1, 3},
+      {"row 1 onto row 3's middle line (its upper half)", r1, r3, 1, 2},
       {"start outside the list, end inside", POINT{102, 60}, r3, -1, -1},
       {"end outside the list", r1, POINT{102, 60}, 1, -1},
   };
