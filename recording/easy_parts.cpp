@@ -34,8 +34,6 @@ constexpr plat::UINT kTextFlags = 0x8824;  // single line, centred vertically, n
 constexpr int kStrChangeAborts = 63153;
 constexpr int kPlaying = 17;
 constexpr int kPaused = 18;
-// The DVD changer's positions count its titles in thousands.
-constexpr int kDvdTitleBase = 1000;
 // The pause between the switch to the tuner and the band chosen again.
 constexpr std::uint32_t kBandSettleMs = 500;
 
@@ -342,8 +340,8 @@ void CEasyFunctionBar::OnDoubleClick(plat::POINT pt) {
   if (icon.type == slot::kCd || icon.type == slot::kPcCd) {
     if (disc == deck->GetCurrentDisc()) return;
   } else if (icon.type == slot::kDvdChanger) {
-    // Only on the disc it holds (its titles count from 1000).
-    if (disc % kDvdTitleBase != deck->GetCurrentDisc() % kDvdTitleBase) return;
+    // Only on the disc it holds (whatever title of it).
+    if (disc % CDvdDeck::kTitleStep != deck->GetCurrentDisc() % CDvdDeck::kTitleStep) return;
   } else if (icon.type == slot::kHd && state != kPlaying && state != kPaused) {
     // A stopped unit only takes the album.
     if (auto* hd = dynamic_cast<CHdUnitApi*>(deck)) hd->SelectAlbum(disc);
@@ -426,7 +424,7 @@ std::string CEasySourcePart::UpperText() const {
   CSystemUnit* unit = CEasyWizard::MainUnit(Objects());
   if (ShowsDiscs(type)) {
     if (m_pDevice != nullptr) m_pDevice->GetShownDiscTitle(type == slot::kAudioFile ? kTextSecond : TitleKind(), &text,
-                                                      type == slot::kDvdChanger ? m_nCurrentItem % 1000 : m_nCurrentItem);
+                                                      type == slot::kDvdChanger ? m_nCurrentItem % CDvdDeck::kTitleStep : m_nCurrentItem);
   } else if (type == slot::kTuner) {
     CTuner* tuner = CEasyWizard::Tuner(Objects());
     for (const auto& band : CEasyWizard::TunerBands(Objects()))
@@ -692,7 +690,7 @@ plat::Menu CEasySourcePart::LowerMenu() const {
   const FunctionSlot type = m_nSourceType;
   if (type == slot::kDvdChanger && m_pDevice != nullptr) {
     auto* dvd = dynamic_cast<CDvdDeck*>(m_pDevice);
-    const int disc = m_pDevice->GetCurrentDisc() % 1000;
+    const int disc = m_pDevice->GetCurrentDisc() % CDvdDeck::kTitleStep;
     if (dvd != nullptr && dvd->GetDiscKind(disc) == 3) return DvdMenu(disc);
   }
   if (ShowsDiscs(type)) return TrackMenu();
@@ -787,9 +785,9 @@ void CEasySourcePart::OnCommand(int id) {
   } else if (id >= kCmdTitle && id < kCmdTitle + 10000) {
     const int chapter = (id - kCmdTitle) % 100;
     const int title = (id - kCmdTitle) / 100 + 1;
-    const int disc = m_pDevice != nullptr ? m_pDevice->GetCurrentDisc() % 1000 : 0;
+    const int disc = m_pDevice != nullptr ? m_pDevice->GetCurrentDisc() % CDvdDeck::kTitleStep : 0;
     if (m_pDevice != nullptr) {
-      if (chapter != 0) m_pDevice->PlayDisc(disc + 1000 * title, chapter);
+      if (chapter != 0) m_pDevice->PlayDisc(disc + CDvdDeck::kTitleStep * title, chapter);
       else m_pDevice->PlayDisc(disc, title);
     }
   } else if (id == kCmdFm || id == kCmdAm) {
