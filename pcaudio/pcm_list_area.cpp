@@ -13,6 +13,7 @@
 #include "pcaudio/pcm_album_selector.h"
 #include "pcaudio/pcm_track_pane.h"
 #include "skin/mode_button.h"
+#include "skin/skin_button.h"
 #include "skin/skin_list.h"
 #include "skin/skin_context.h"
 #include "sourcewin/list_edit_panel.h"
@@ -229,6 +230,10 @@ int CPcmListArea::SetCurrentItem(int item) {
 void CPcmListArea::SetCurrentItem(int item, int redraw) {
   SetCurrentItem(item);
   if (redraw == 1) RedrawAll();
+}
+
+std::uint32_t CPcmListArea::GetFuncButtonState(int number) const {
+  return m_pTransport ? m_pTransport->GetButtonStateByIndex(number) : CSkinButton::kHidden;
 }
 
 int CPcmListArea::HitTest(int x, int y) const {

@@ -98,6 +98,9 @@ class CPcmListArea : public CSourcePart {
   int GetHeaderFlag() const { return m_bHeader; }
   CPcmAlbumSelector* Selector() const { return m_pSelector.get(); }
   CPcmTrackPane* Pane() const { return m_pPane.get(); }
+  // The state word of the transport panel's button `number` (the disc
+  // transport's numbering); hidden (0x8000) without the panel.
+  std::uint32_t GetFuncButtonState(int number) const;
   CPlayTransportPanel* Transport() const { return m_pTransport.get(); }
   CListEditPanel* EditPanel() const { return m_pEditPanel.get(); }
   CModeButton* ModeButton() const { return m_pModeButton.get(); }

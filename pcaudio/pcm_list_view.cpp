@@ -497,6 +497,18 @@ void CPcmSplitView::OnCtrlTab() {
   CDiscView::OnCtrlTab();
 }
 
+bool CPcmSplitView::IsKeyEnabled(int key) const {
+  if (m_nFocusArea != 1 || m_bSplit == 0 || !m_pArea) return CDiscView::IsKeyEnabled(key);
+  const int button = FuncButtonOfKey(key);
+  return button >= 0 && IsKeyButtonUsable(m_pArea->GetFuncButtonState(button));
+}
+
+int CPcmSplitView::CtrlKeyTrackCount() const {
+  if (m_nFocusArea != 1 || m_bSplit == 0 || !m_pArea) return CDiscView::CtrlKeyTrackCount();
+  CDiscDeck* deck = m_pArea->GetDevice();
+  return deck != nullptr ? deck->GetTrackCount(m_pArea->m_nCurrentItem) : 0;
+}
+
 void CPcmSplitView::ActivateAreaAt(POINT pt) {
   if (m_bSplit == 0) {
     SetFocusArea(0);

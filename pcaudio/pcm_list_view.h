@@ -83,6 +83,10 @@ class CPcmSplitView : public CDiscView {
   // Ctrl+Tab from the main pane of a split view goes to the second area;
   // otherwise on to the next program window.
   void OnCtrlTab() override;
+  // The keys' buttons and Ctrl+P's track count follow the area holding the
+  // keyboard focus: the second area's transport panel and current album.
+  bool IsKeyEnabled(int key) const override;
+  int CtrlKeyTrackCount() const override;
   // Activation returns to the area the view left (hint 152 forgets it).
   void OnFrameActivate(int state, plat::HWND other, int minimised) override;
 

@@ -18,6 +18,7 @@
 #include "panes/source_selector.h"
 #include "platform/ui/shell.h"
 #include "skin/focus_highlight.h"
+#include "skin/skin_button.h"
 #include "skin/skin_context.h"
 #include "skin/title_edit.h"
 #include "sourcewin/disc_pane.h"
@@ -380,31 +381,43 @@ bool CDiscView::IsKeyEnabled(int key) const {
       default: return false;
     }
   } else {
-    switch (key) {
-      case 'R': button = 0; break;
-      case 'E': button = 1; break;
-      case 'P': button = 2; break;
-      case 'S': button = 4; break;
-      case VK_UP: button = 5; break;
-      case VK_DOWN: button = 6; break;
-      case VK_LEFT: button = 7; break;
-      case VK_RIGHT: button = 8; break;
-      case VK_F5: button = 0; break;
-      default: return false;
-    }
+    button = FuncButtonOfKey(key);
+    if (button < 0) return false;
   }
-  const std::uint32_t state = m_pDiscPane->GetFuncButtonState(button);
-  return state != 0x8000u && (state & 4u) == 0;
+  return IsKeyButtonUsable(m_pDiscPane->GetFuncButtonState(button));
+}
+
+int CDiscView::FuncButtonOfKey(int key) {
+  switch (key) {
+    case 'R': return 0;
+    case 'E': return 1;
+    case 'P': return 2;
+    case 'S': return 4;
+    case VK_UP: return 5;
+    case VK_DOWN: return 6;
+    case VK_LEFT: return 7;
+    case VK_RIGHT: return 8;
+    case VK_F5: return 0;
+    default: return -1;
+  }
+}
+
+bool CDiscView::IsKeyButtonUsable(std::uint32_t state) {
+  return (state & (CSkinButton::kHidden | CSkinButton::kDisabled)) == 0;
 }
 
 CDiscDeck* CDiscView::CtrlKeySource() const { return m_pDiscPane ? m_pDiscPane->GetSourceDevice() : nullptr; }
 
 void CDiscView::AfterCtrlKey(int key, int /*repeat*/, int /*flags*/) {
   if (key != 'P') return;
-  CDiscDeck* deck = CtrlKeySource();
   CMainBarApi* bar = MainBarView(Host());
   if (bar == nullptr) return;
-  if (deck == nullptr || deck->GetTrackCount(deck->GetCurrentDisc()) <= 0) bar->UpdateLoopSound();
+  if (CtrlKeyTrackCount() <= 0) bar->UpdateLoopSound();
+}
+
+int CDiscView::CtrlKeyTrackCount() const {
+  CDiscDeck* deck = CtrlKeySource();
+  return deck != nullptr ? deck->GetTrackCount(deck->GetCurrentDisc()) : 0;
 }
 
 // ============================================================== hot spots

@@ -109,6 +109,15 @@ class CDiscView : public CSubWindowView {
   void AfterCtrlKey(int key, int repeat, int flags) override;
   // The source whose tracks Ctrl+P looks at (the active pane's).
   virtual CDiscDeck* CtrlKeySource() const;
+  // The tracks of the list Ctrl+P looks at: the current disc of
+  // CtrlKeySource (0 without one).
+  virtual int CtrlKeyTrackCount() const;
+  // The function-panel button a key stands for outside the tuner (Left 7,
+  // Up 5, Right 8, Down 6, E 1, P 2, R and F5 0, S 4); -1 for other keys.
+  static int FuncButtonOfKey(int key);
+  // A button's state word lets its key act: neither disabled nor hidden (a
+  // hidden button keeps its other bits).
+  static bool IsKeyButtonUsable(std::uint32_t state);
   bool ReservesStripSpace() const override { return true; }
   bool IsInputBlocked() const override;
   std::uint32_t GetPaneDisplayFlags() const override { return m_nDisplayFlags; }

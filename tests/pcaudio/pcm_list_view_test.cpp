@@ -590,6 +590,48 @@ TEST_F(PcmListViewOnAnAlbum, EveryPaneShowsItsLabelsWhole) {
   EXPECT_TRUE(fit.Clipped().empty()) << fit.Report();
 }
 
+// The keys' buttons follow the area holding the keyboard focus: with the
+// focus in the library a key is usable by the library's transport buttons,
+// and Ctrl+P's loop-sound check counts the tracks of the library's album,
+// not those of the music files beside it.
+TEST_F(PcmListViewOnAnAlbum, TheKeysFollowTheButtonsOfTheAreaHoldingTheFocus) {
+  r.n.fileDeck->SelectAlbum(album, 0);
+  view->GetPane()->OnUpdate(nullptr, hint::kHintNumber,
+                            CUpdateHint(hint::kCategoryAudioFiles, HintCode::kItemSelected, album, album));
+  r.Split(*view);
+  ASSERT_TRUE(view->IsSplit());
+  CPcmListArea* area = view->GetListArea();
+  ASSERT_NE(area, nullptr);
+  // The library's album takes the File Album's three tracks.
+  view->GetPane()->SetCurrentItem(album);
+  view->Transfer(true);
+  ASSERT_EQ(r.LibraryTitles().size(), 3u);
+  // Play greyed in the library; Stop of the files lit, then hidden (a
+  // hidden button keeps its other bits).
+  plat::Dc dc;
+  area->Transport()->DisableButton(CPlayTransportPanel::kPlay, dc);
+  CFuncPanel* files = view->GetPane()->GetFuncPanel(0);
+  ASSERT_NE(files, nullptr);
+  CSkinButton& filesStop = files->Button(CPlayTransportPanel::kStop);
+  filesStop.LightOn(dc);
+  filesStop.Hide(dc);
+  struct Case {
+    int area;
+    int key;
+    bool usable;
+  };
+  const Case cases[] = {{0, 'P', true}, {0, 'S', false}, {1, 'P', false}, {1, 'S', true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "area " << c.area << " key " << char(c.key));
+    view->SetFocusArea(c.area);
+    ASSERT_EQ(view->GetFocusArea(), c.area);
+    EXPECT_EQ(view->IsKeyEnabled(c.key), c.usable);
+    // The files' current disc holds none of the tracks; the library's
+    // album all three.
+    EXPECT_EQ(view->CtrlKeyTrackCount(), c.area == 1 ? 3 : 0);
+  }
+}
+
 // The strip's button (hint 148) registers the main pane's chosen tracks;
 // a refusal while the library plays.
 TEST_F(PcmListViewOnAnAlbum, TheStripButtonRegistersTheFileAlbumsTracksWithTitles) {
