@@ -313,13 +313,26 @@ void CGroupListCtrl::DrawRowMark(Dc& dc, int row, RECT rowRect, int mark) {
   int part = expanded ? kPartMinus : kPartPlus;
   if (mark == 3) part += kPartSelectedOffset;
   SelectPartTable(row);
-  RECT icon;
-  GetIconRect(&icon, rowRect);
-  m_iconPainter.Draw(dc, icon, part, false);
+  m_iconPainter.Draw(dc, StateImageRect(rowRect), part, false);
   if (expanded && IsTwoLineMode()) {
+    RECT icon;
+    GetIconRect(&icon, rowRect);
     RECT line{icon.left, rowRect.top + 16, icon.left + kIndent, rowRect.top + 32};
     m_treePainter.Draw(dc, line, kConnectorLine, false);
   }
+}
+
+RECT CGroupListCtrl::StateImageRect(RECT rowRect) {
+  RECT cell;
+  GetIconRect(&cell, rowRect);
+  return RECT{cell.right - kImageSide, cell.top, cell.right, cell.top + kImageSide};
+}
+
+RECT CGroupListCtrl::AnimationRect(RECT rowRect) {
+  RECT square = StateImageRect(rowRect);
+  square.right -= 2;
+  square.bottom -= 1;
+  return square;
 }
 
 void CGroupListCtrl::RedrawAll() {

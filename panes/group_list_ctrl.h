@@ -37,6 +37,8 @@ class CGroupListCtrl : public CTrackList {
   static const SkinPart kConnectorTable[6];
   // Extra indent of a track inside a group.
   static constexpr int kIndent = 13;
+  // The side of the square of a row's box, state image and animation.
+  static constexpr int kImageSide = 15;
   // The colour entry of an unselected group row.
   static constexpr int kGroupColour = 18;
   // The state bits of a row's play and record marks.
@@ -111,6 +113,11 @@ class CGroupListCtrl : public CTrackList {
 
  protected:
   int TrackOfRow(int row) override;
+  // The plus and minus boxes, the state images and the animation stand in
+  // a square at the right end of the tree cell; the animation leaves the
+  // square's last two columns and its last line free.
+  plat::RECT StateImageRect(plat::RECT rowRect) override;
+  plat::RECT AnimationRect(plat::RECT rowRect) override;
 
  private:
   CMdDeck* Md() const;

@@ -289,17 +289,28 @@ void CTrackList::DrawRowMark(Dc& dc, int row, RECT rowRect, int mark) {
   const bool animated = low == trackflag::kMark || low == trackflag::kCursor || low == 0x12 ||
                         (low == trackflag::kMarkLow && (recording == 6 || recording <= 0));
   if (animated) {
-    RECT cell;
-    GetIconRect(&cell, rowRect);
-    // One frame's size at the cell's top left, as the static icons sit.
-    cell.right = cell.left + m_rcAnimCell.right;
-    cell.bottom = cell.top + m_rcAnimCell.bottom;
-    StartPlayAnimation(row, state, cell);
+    StartPlayAnimation(row, state, AnimationRect(rowRect));
     return;
   }
   SelectPartTable(row);
-  CSkinListBase::DrawRowMark(dc, row, rowRect, mark);
+  const RECT image = StateImageRect(rowRect);
+  DrawMark(dc, image.left, image.top, image.right, image.bottom, mark);
   if (row == m_nAnimRow && m_nAnimSlot >= 0) DeleteAnimation(true);
+}
+
+RECT CTrackList::StateImageRect(RECT rowRect) {
+  RECT cell;
+  GetIconRect(&cell, rowRect);
+  return cell;
+}
+
+RECT CTrackList::AnimationRect(RECT rowRect) {
+  RECT cell;
+  GetIconRect(&cell, rowRect);
+  // One frame's size at the cell's top left, as the static icons sit.
+  cell.right = cell.left + m_rcAnimCell.right;
+  cell.bottom = cell.top + m_rcAnimCell.bottom;
+  return cell;
 }
 
 void CTrackList::SelectPartTable(int row) {

@@ -106,6 +106,7 @@ class CTrackList : public CSourceListEx {
 
   int GetAnimationRow() const { return m_nAnimRow; }
   const CAnimeBitmap* GetAnimation() const { return m_pAnim.get(); }
+  int GetAnimationSlot() const { return m_nAnimSlot; }
   int GetDropMarkerRow() const { return m_drop.Row(); }
   bool GetTitleWrite() const { return m_bTitleWrite; }
 
@@ -116,6 +117,10 @@ class CTrackList : public CSourceListEx {
   // The row icons of the normal table, or of the alternate one for a
   // protected MD track.
   void SelectPartTable(int row);
+  // Where a row's static state image and its playing animation stand: the
+  // icon cell, the animation one frame at its top left.
+  virtual plat::RECT StateImageRect(plat::RECT rowRect);
+  virtual plat::RECT AnimationRect(plat::RECT rowRect);
   void StartPlayAnimation(int row, int state, plat::RECT cell);
   // Deletes the animation without the hint (the flag test of
   // StopPlayAnimation aside).

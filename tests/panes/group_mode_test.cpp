@@ -447,6 +447,34 @@ TEST(GroupModeList, StopClosesTheTitleBoxOfThePlayingDisc) {
   EXPECT_EQ(list.GetAnimationRow(), rig.RowOf(7)) << "the deck is still on track 7";
 }
 
+// The playing row's animation stands in the square at the right end of the
+// row's tree cell (16 pixels wide, 13 more for a track inside a group),
+// less its last two columns and its last line.
+TEST(GroupModeList, ThePlayingAnimationStandsAtTheRightEndOfTheTreeCell) {
+  const struct {
+    const char* name;
+    int track;
+    int treeCell;  // the tree cell's right end, from the row's left
+  } cases[] = {{"a loose track", 5, 16}, {"a track inside a group", 7, 16 + CGroupListCtrl::kIndent}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    GroupRig rig;
+    ASSERT_TRUE(rig.ok);
+    CGroupListCtrl& list = rig.list();
+    list.ToggleGroup(list.Index().FindByKey(2, G, true));  // group 2 (tracks 6-8) open
+    ASSERT_EQ(rig.md->PlayDisc(0, c.track), 0);
+    ASSERT_TRUE(rig.bar.PumpUntil([&] { return list.GetAnimationRow() == rig.RowOf(c.track); }));
+    ASSERT_NE(list.GetAnimation(), nullptr);
+    RECT row;
+    list.GetRowRect(rig.RowOf(c.track), &row);
+    const RECT slot = list.GetAnimation()->GetSlotRect(list.GetAnimationSlot());
+    EXPECT_EQ(slot.left, row.left + c.treeCell - 15);
+    EXPECT_EQ(slot.top, row.top);
+    EXPECT_EQ(slot.right, row.left + c.treeCell - 2);
+    EXPECT_EQ(slot.bottom, row.top + 15 - 1);
+  }
+}
+
 // A stop that leaves the deck on no track takes the playing row away and
 // draws the whole list again, not only the row that was playing.
 TEST(GroupModeList, AStopOnNoTrackRedrawsTheWholeList) {
