@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "app/api/hd_unit.h"
+#include "app/api/pc_sources.h"
 #include "app/edit_notice_dlg.h"
 #include "app/error_message.h"
 #include "app/api/app_host.h"
@@ -232,7 +233,8 @@ void CSourceLabel::GetTitleTexts(std::string* first, std::string* second) {
   // The audio files show their folder's name; the music library the
   // function's name.
   if (m_nSourceType == slot::kAudioFile) {
-    GetDiscTitleVariant(0, first);
+    // The record the files' tree has chosen, or the source's state text.
+    if (auto* files = dynamic_cast<CFileMediaApi*>(m_pDevice)) files->GetDiscText(0, first, m_fileContext[0]);
   } else if (m_nSourceType == slot::kMusicLibrary) {
     if (m_pDevice != nullptr && m_pDevice->GetMainUnit() != nullptr)
       m_pDevice->GetMainUnit()->GetFunctionName(slot::kMusicLibrary, first);

@@ -9,9 +9,11 @@
 #include "platform/ui/resources.h"
 #include "platform/ui/dialog.h"
 #include "platform/ui/testing.h"
+#include "tests/common/neighbour_parts.h"
 #include "tests/common/text_fit.h"
 #include "tests/mainbar/mainbar_rig.h"
 #include "tests/panes/group_mode_rig.h"
+#include "tests/panes/media_fakes.h"
 #include "tests/panes/panes_test_util.h"
 #include "units/md_deck.h"
 #include "units/update_hint.h"
@@ -181,6 +183,40 @@ TEST(SourceLabel, NameBoxTexts) {
   hd.GetTitleTexts(&a, &b);
   EXPECT_EQ(a, "PLAY LIST");
   EXPECT_EQ(b, "PLAY LIST");
+}
+
+// The music files' label shows the source's text for the record the files'
+// tree has chosen, not the title of the pane's current item.
+TEST(SourceLabel, TheMusicFilesTitleIsTheSourcesTextOfTheChosenRecord) {
+  class NamedRecords : public panetest::FakeFiles {
+   public:
+    using FakeFiles::FakeFiles;
+    int GetDiscText(int, std::string* out, int record) override {
+      *out = "record " + std::to_string(record);
+      return 0;
+    }
+  };
+  struct Neighbours : panetest::MediaNeighbours {
+    std::unique_ptr<CDiscDeck> NewAudioFileDeck(CCommDriver* link, CUnitDocument* doc, CSystemUnit* unit,
+                                                CDiscDatabase* db, HWND) override {
+      return std::make_unique<NamedRecords>(link, doc, unit, db);
+    }
+  } n;
+  mbtest::BarRig bar(sim::Profile::Named("k704vt"), TAVREL_TEST_OUT_DIR);
+  ASSERT_TRUE(bar.ok);
+  testparts::SetNeighbours(bar.app, &n);
+  ASSERT_EQ(bar.doc->CreateComponents(), 0);
+  {
+    CSourceLabel label(&bar.app, &bar.app, slot::kAudioFile, nullptr, dispflag::kSourceWindow, nullptr);
+    ASSERT_NE(label.GetDevice(), nullptr);
+    label.SetFileContext(7, 1, 2);
+    label.CSourcePart::SetCurrentItem(2);
+    std::string first, second;
+    label.GetTitleTexts(&first, &second);
+    EXPECT_EQ(first, "record 7");
+    EXPECT_EQ(second, "");
+  }
+  testparts::SetNeighbours(bar.app, nullptr);
 }
 
 // Every source's name is drawn whole in the label's font: the names wider
