@@ -251,7 +251,10 @@ bool CGroupListCtrl::PasteTitles(const std::string& source) {
   EndEdit(1, 0);
   BeginUpdate(1);
   // Each row takes its title line; a track row then takes its artist line,
-  // a group row none. Rows are the shown ones, in display order.
+  // a group row none. Rows are the shown ones, in display order. The artist
+  // goes to the row's own track, not to the track whose number is the row
+  // number: group rows push the rows away from the track numbers, so that
+  // number would name another track than the line's title did.
   std::string text = source;
   int result = 0;
   for (int row = 1; row <= m_nRowCount && !text.empty() && result == 0; ++row) {
