@@ -602,6 +602,11 @@ void CDeviceMedia::DrawSourceIcon(Dc& dc, FunctionSlot type, int node, RECT rc) 
   m_icons.Draw(dc, icon, 2 * SlotNumber(type) + (active ? 0 : 1), false);
 }
 
+RECT CDeviceMedia::GetPlayMarkRect() {
+  const std::unique_ptr<CAnimeBitmap>& anim = AnimationOf(m_nPlayMarkType);
+  return anim && m_nPlayMarkSlot >= 0 ? anim->GetSlotRect(m_nPlayMarkSlot) : RECT{};
+}
+
 void CDeviceMedia::DrawRow(int row, Dc& dc, RECT rc) {
   const int node = FindNodeByRow(row);
   const MediaRowEntry* e = EntryOf(node);
@@ -618,22 +623,26 @@ void CDeviceMedia::DrawRow(int row, Dc& dc, RECT rc) {
   BeginRow(dc, rc, colour);
   const int level = GetNodeLevel(node);
   const RECT icon = IconArea(rc, level);
-  RECT text{icon.left + 21, rc.top, rc.right, rc.bottom};
   const bool discUnit = IsDiscUnitType(e->sourceType) || e->sourceType == slot::kTuner;
-
-  // The source icon or the play mark sits behind the glyph area.
-  RECT iconPlace{icon.left + 13 + (level > 1 ? 7 : 0), icon.top, icon.left + 29 + (level > 1 ? 7 : 0), icon.bottom};
-  text.left = iconPlace.right + 4;
+  // The glyph column lies 13 pixels into the icon area; a row's own icon
+  // stands right of it. The play mark starts the icon area (a level
+  // further right below the first), and on its row the glyphs move a level
+  // left to clear it.
+  const int glyphColumn = icon.left + kGlyphInset;
+  const RECT iconPlace{glyphColumn + kLevelStep, icon.top, glyphColumn + kLevelStep + kIconSide, icon.bottom};
+  const int markLeft = icon.left + (level > 1 ? kLevelStep : 0);
+  const RECT markPlace{markLeft, icon.top, markLeft + kIconSide, icon.top + kIconSide};
+  const int textLeft = iconPlace.right + 4;
   bool markHere = false;
   if (IsOwnDisc(*e) && e->item == m_nMarkedItem) {
     markHere = true;
     if (m_nPlayMarkSlot < 0 && m_nPlayMarkRunning == 0) {
       m_nPlayMarkNode = node;
-      StartPlayMark(iconPlace, e->sourceType, colour);
+      StartPlayMark(markPlace, e->sourceType, colour);
     } else if (m_nPlayMarkNode == node) {
       std::unique_ptr<CAnimeBitmap>& anim = AnimationOf(m_nPlayMarkType);
       if (anim && (m_nReplace != 0 || m_nPlayMarkFirst != GetFirstVisible())) {
-        anim->SetSlotRect(m_nPlayMarkSlot, RECT{iconPlace.left, iconPlace.top, iconPlace.left + 16, iconPlace.top + 16});
+        anim->SetSlotRect(m_nPlayMarkSlot, markPlace);
         m_nPlayMarkFirst = GetFirstVisible();
         m_nReplace = 0;
       }
@@ -646,30 +655,26 @@ void CDeviceMedia::DrawRow(int row, Dc& dc, RECT rc) {
   if (discUnit) {
     const CTreeNode n = GetNode(node);
     const bool mdDisc = e->sourceType == slot::kMd && m_bGroupView && e->item >= 1 && e->item <= kPerGroup;
+    auto glyph = [&](int x, int width, int part) {
+      m_glyphs.Draw(dc, RECT{x, icon.top - 1, x + width, icon.top + 15}, part, false);
+    };
     if (level == 1 && n.firstChild != 0 && e->sourceType != slot::kDvdChanger && !mdDisc) {
-      const bool open = IsItemExpanded(e->sourceType, e->item);
-      m_glyphs.Draw(dc, RECT{icon.left, icon.top - 1, icon.left + 7, icon.top + 15},
-                    open ? mediaart::kExpanded : mediaart::kCollapsed, false);
+      glyph(glyphColumn, kLevelStep, IsItemExpanded(e->sourceType, e->item) ? mediaart::kExpanded : mediaart::kCollapsed);
+    } else if (e->item == kAlbumHeader || e->item == kPlayListHeader) {
+      glyph(glyphColumn, kLevelStep, IsNodeExpanded(node) ? mediaart::kExpanded : mediaart::kCollapsed);
+      glyph(glyphColumn - kLevelStep, kLevelStep, n.nextSibling == 0 ? mediaart::kLastBranch : mediaart::kBranch);
     } else if (level > 1) {
-      const bool lastOfChain = n.nextSibling == 0;
-      const int x = icon.left;
-      if (markHere && m_nPlayMarkNode != node) {
-        m_glyphs.Draw(dc, RECT{x, icon.top - 1, x + 13, icon.top + 15}, mediaart::kConnector, false);
-      }
-      if (e->item == kAlbumHeader || e->item == kPlayListHeader) {
-        m_glyphs.Draw(dc, RECT{x + 6, icon.top - 1, x + 13, icon.top + 15},
-                      IsNodeExpanded(node) ? mediaart::kExpanded : mediaart::kCollapsed, false);
-      }
+      int x = glyphColumn;
+      if (markHere && m_nPlayMarkNode == node) x -= kLevelStep;
+      else if (markHere) glyph(x, kGlyphInset, mediaart::kConnector);
       if (level > 2) {
         const int parent = FindParent(node);
-        if (parent > 0 && GetNode(parent).nextSibling != 0)
-          m_glyphs.Draw(dc, RECT{x - 7, icon.top - 1, x, icon.top + 15}, mediaart::kLine, false);
+        if (parent > 0 && GetNode(parent).nextSibling != 0) glyph(x - 2 * kLevelStep, kLevelStep, mediaart::kLine);
       }
-      m_glyphs.Draw(dc, RECT{x, icon.top - 1, x + 7, icon.top + 15},
-                    lastOfChain ? mediaart::kLastBranch : mediaart::kBranch, false);
+      glyph(x - kLevelStep, kLevelStep, n.nextSibling == 0 ? mediaart::kLastBranch : mediaart::kBranch);
     }
   }
-  EndRow(dc, rc, text.left, GetNodeName(node), kFillColour);
+  EndRow(dc, rc, textLeft, GetNodeName(node), kFillColour);
 }
 
 // -------------------------------------------------------------------- mouse

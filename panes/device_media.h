@@ -40,6 +40,12 @@ class CDeviceMedia : public CMediaBase {
   static constexpr plat::UINT_PTR kPlayMarkStopTimer = 14;
   static constexpr plat::UINT kPlayMarkStopMs = 30000;
   static constexpr plat::UINT kPlayMarkFrameMs = 55;
+  // A row's figure: the glyph column 13 pixels into its icon area, the
+  // glyphs 7 pixels wide (one level of the tree), the icons and the play
+  // mark 16 pixels square.
+  static constexpr int kGlyphInset = 13;
+  static constexpr int kLevelStep = 7;
+  static constexpr int kIconSide = 16;
 
   // View flags.
   static constexpr std::uint32_t kHidePlayLists = 0x3;
@@ -93,6 +99,8 @@ class CDeviceMedia : public CMediaBase {
   std::uint16_t GetRowState(int i) const { return i >= 0 && i < m_nEntries ? m_states[i] : 0; }
   int GetMarkedItem() const { return m_nMarkedItem; }
   bool IsPlayMarkShown() const { return m_nPlayMarkSlot >= 0; }
+  // Where the shown play mark stands (empty while none is shown).
+  plat::RECT GetPlayMarkRect();
   const std::array<Band, 3>& GetBands() const { return m_bands; }
   int GetBandCount() const { return m_nBandCount; }
 

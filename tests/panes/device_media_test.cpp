@@ -339,6 +339,49 @@ TEST(DeviceMedia, PlayMarkRunsAndStopsAfterThirtySeconds) {
   EXPECT_EQ(rig.Tree().GetMarkedItem(), 0);
 }
 
+// A row's figure: the expand glyph of a source row and of the hard-disk
+// unit's header stands 13 pixels into the icon area, the header's branch 7
+// pixels left of it, and the icon area's first pixels show the row's colour
+// alone; a disc's play mark starts the icon area, a level further right
+// below the first.
+TEST(DeviceMedia, GlyphsAndPlayMarkStandWhereTheRowPlacesThem) {
+  DeviceRig rig(FromFile("hard-disk"), slot::kCd, true);
+  ASSERT_TRUE(rig.ok);
+  rig.view.Repaint();
+  auto colours = [&](int row, int from, int width) {
+    RECT rc;
+    rig.Tree().GetRowRect(row, &rc);
+    std::set<COLORREF> seen;
+    for (int y = rc.top + 1; y < rc.bottom - 1; ++y)
+      for (int x = rc.left + from; x < rc.left + from + width; ++x) seen.insert(rig.view.backDc.GetPixel(x, y));
+    return seen.size();
+  };
+  const struct {
+    const char* row;
+    int area;  // the icon area's left, from the row's
+  } rows[] = {{"CD", 0}, {"ALBUM", 7}};
+  for (const auto& c : rows) {
+    SCOPED_TRACE(c.row);
+    const int row = rig.RowOf(c.row);
+    ASSERT_GT(row, 0);
+    EXPECT_EQ(colours(row, c.area, 6), 1u) << "nothing at the icon area's left edge";
+    EXPECT_GE(colours(row, c.area + CDeviceMedia::kGlyphInset, 7), 2u) << "the glyph 13 pixels in";
+  }
+  EXPECT_GE(colours(rig.RowOf("ALBUM"), 7 + CDeviceMedia::kGlyphInset - 7, 7), 2u) << "the header's branch";
+
+  const int disc = rig.bar.doc->GetCdChanger()->GetCurrentDisc();
+  ASSERT_GE(disc, 1);
+  rig.view.tree->OnListEvent(nullptr, HintCode::kCurrentDisc,
+                             CUpdateHint(hint::kCategoryCdChanger, HintCode::kCurrentDisc, disc));
+  ASSERT_TRUE(rig.Tree().IsPlayMarkShown());
+  RECT rc;
+  rig.Tree().GetRowRect(rig.RowOf("CD" + std::to_string(disc)), &rc);
+  const RECT mark = rig.Tree().GetPlayMarkRect();
+  EXPECT_EQ(mark.left, rc.left + 7 + 7) << "a level-2 row's icon area, then 7 pixels more";
+  EXPECT_EQ(mark.top, rc.top + 1);
+  EXPECT_EQ(mark.right - mark.left, 16);
+}
+
 TEST(DeviceMedia, CancelOnTheRecordingQuestionChangesNothing) {
   for (const int answer : {IDCANCEL, IDOK}) {
     SCOPED_TRACE(answer);
