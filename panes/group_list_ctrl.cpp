@@ -205,8 +205,9 @@ COLORREF CGroupListCtrl::GetTextColour(int index, int row) {
 
 COLORREF CGroupListCtrl::GetNumberColour(int index, int row) {
   // The number of an unselected track inside a group takes the group
-  // colour's text, as the group's own number does.
-  if (IsInnerTrack(row) && index == 0) return Colours(kGroupColour).text;
+  // colour's text, as the group's own number does, whatever mark the track
+  // carries.
+  if (IsInnerTrack(row) && (StateOf(row) & kRowSelected) == 0) return Colours(kGroupColour).text;
   return CTrackList::GetNumberColour(index, row);
 }
 

@@ -447,6 +447,37 @@ TEST(GroupModeList, StopClosesTheTitleBoxOfThePlayingDisc) {
   EXPECT_EQ(list.GetAnimationRow(), rig.RowOf(7)) << "the deck is still on track 7";
 }
 
+// A track inside a group shows its number in the group colour's text
+// unless it is selected, whatever mark it carries; a loose track and a
+// selected one take their colour entry's text.
+TEST(GroupModeList, AnUnselectedTrackInsideAGroupNumbersInTheGroupColour) {
+  GroupRig rig;
+  ASSERT_TRUE(rig.ok);
+  CGroupListCtrl& list = rig.list();
+  list.ToggleGroup(list.Index().FindByKey(2, G, true));  // group 2 (tracks 6-8) open
+  const COLORREF group = CSkinListBase::kColours[CGroupListCtrl::kGroupColour].text;
+  const struct {
+    const char* name;
+    int track, state;
+    bool groupColour;
+  } cases[] = {
+      {"inside, with the cursor", 7, 0x200, true},
+      {"inside, marked", 7, 0x100, true},
+      {"inside, selected", 7, 0x800 | 0x200, false},
+      {"loose, with the cursor", 5, 0x200, false},
+  };
+  const int disc = rig.md->GetCurrentDisc();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    rig.md->SetTrackFlags(c.track, c.state, disc);
+    const int row = rig.RowOf(c.track);
+    const int index = list.GetColourIndex(list.GetRowState(row));
+    const COLORREF expected = c.groupColour ? group : CSkinListBase::kColours[index].text;
+    EXPECT_EQ(list.GetNumberColour(index, row), expected);
+    rig.md->SetTrackFlags(c.track, 0, disc);
+  }
+}
+
 // The playing row's animation stands in the square at the right end of the
 // row's tree cell (16 pixels wide, 13 more for a track inside a group),
 // less its last two columns and its last line.
