@@ -581,6 +581,9 @@ void CDeviceMedia::DrawSourceIcon(Dc& dc, FunctionSlot type, int node, RECT rc) 
     auto* dvd = dynamic_cast<CDvdDeck*>(GetSourceDevice(type));
     const int disc = e->item % kPerGroup;
     int kind = dvd != nullptr ? dvd->GetDiscKind(disc) : 0;
+    // The kind icons hold two parts for each of the kinds 0 to 4; any other
+    // kind (a loaded disc's 16-18, 255) shows kind 0's, so that no index
+    // reaches past the ten parts.
     if (kind < 0 || kind > 4) kind = 0;
     const bool current = m_nSourceType == slot::kDvdChanger && dvd != nullptr && dvd->GetCurrentDisc() == disc;
     m_kinds.Draw(dc, icon, mediaart::kDvdKindFirst + 2 * kind + (current ? 0 : 1), false);
