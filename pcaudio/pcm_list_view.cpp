@@ -381,12 +381,12 @@ void CPcmSplitView::OnCaptionButton(int index) {
 }
 
 void CPcmSplitView::SaveSingleWindowRect() {
-  SaveWindowRect();
-  if (m_bSplit == 0 || m_nDisplayFlags == 0) return;
-  // Split, the stored rectangle is a single pane's.
-  RECT rc;
-  LoadSubWindowRect(dispflag::kSourceWindow, &rc);
-  rc.right = rc.left + rc.Width() / 2;
+  if (m_nDisplayFlags == 0) return;
+  // Split, the stored rectangle is a single pane's, halved where the window
+  // stands (a doubled window may reach past the screen's edge, where the
+  // stored place would not be taken back).
+  RECT rc = WindowRectToStore();
+  if (m_bSplit != 0) rc.right = rc.left + rc.Width() / 2;
   SaveSubWindowRect(rc, dispflag::kSourceWindow);
 }
 

@@ -427,7 +427,9 @@ void CSubWindowView::EndKeyHolds() {
   SendSelfHint(srchint::kHoldEnds, VK_LEFT);
 }
 
-void CSubWindowView::StoreWindowRect(std::uint32_t flags) {
+void CSubWindowView::StoreWindowRect(std::uint32_t flags) { SaveSubWindowRect(WindowRectToStore(), flags); }
+
+RECT CSubWindowView::WindowRectToStore() const {
   const HWND frame = GetFrameHwnd();
   RECT rc{};
   if (frame != nullptr && IsIconic(frame)) {
@@ -438,7 +440,7 @@ void CSubWindowView::StoreWindowRect(std::uint32_t flags) {
     GetWindowRect(GetSafeHwnd(), &rc);
     if (IsStatusStripShown()) rc.bottom -= kStripHeight;
   }
-  SaveSubWindowRect(rc, flags);
+  return rc;
 }
 
 // ============================================================ stored values

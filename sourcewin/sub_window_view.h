@@ -218,6 +218,7 @@ class CSubWindowView : public plat::Window, public plat::CView {
   // The window's rectangle as it comes back next time (the normal place
   // when iconic, the strip left out), stored for the flags' window.
   void StoreWindowRect(std::uint32_t flags);
+  plat::RECT WindowRectToStore() const;
   // On deactivation: the key repeats stop, the arrow holds end (hint 143).
   void EndKeyHolds();
   // The view's document display flags as the pane knows them (hint 134/135).

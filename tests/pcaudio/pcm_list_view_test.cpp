@@ -1004,6 +1004,29 @@ TEST(PcmListView, ShellDropsOnTheLibraryAreAnsweredAndThePlaceIsKept) {
   EXPECT_EQ(CSubWindowView::LoadSubWindowViewMode(dispflag::kSourceWindow), 0x40000) << "the column mode kept";
 }
 
+// A split window closed where its doubled width reaches past the screen's
+// right edge comes back at its place, a single pane wide.
+TEST(PcmListView, ASplitWindowPastTheScreensEdgeComesBackAtItsPlace) {
+  ViewRig r;
+  ASSERT_TRUE(r.ok);
+  CPCMListView* view = r.Open();
+  ASSERT_NE(view, nullptr);
+  const RECT single = r.FrameRect();
+  const RECT work = GetWorkArea();
+  const int left = work.right - single.Width() - 20;
+  MoveWindow(r.w.frame->GetSafeHwnd(), left, 90, single.Width(), single.Height(), true);
+  r.Split(*view);
+  ASSERT_TRUE(view->IsSplit());
+  ASSERT_GT(r.FrameRect().right, work.right) << "the split window reaches past the screen's edge";
+  r.rig->app.CloseAllFrames();
+  r.rig->Settle();
+  ASSERT_NE(r.Open(), nullptr);
+  const RECT rc = r.FrameRect();
+  EXPECT_EQ(rc.left, left);
+  EXPECT_EQ(rc.top, 90);
+  EXPECT_EQ(rc.Width(), single.Width());
+}
+
 // The music library's own window: its File registration button takes a
 // press and registers the chosen file into the library's album.
 TEST(PcmListView, TheLibrarysFileRegistrationRegistersIntoItsAlbum) {
