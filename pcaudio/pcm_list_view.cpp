@@ -106,7 +106,6 @@ using SplitRoute = hintroute::Route<SplitStep, 2>;
 
 using S = SplitStep;
 constexpr SplitRoute kSplitRoutes[] = {
-    {HintCode::kBusy, 0, {S::kView, S::kArea}},
     {HintCode::kPlayingAnimation, 0, {S::kView, S::kArea}},
     {HintCode::kTitleChanged, 0, {S::kArea}},
     {HintCode::kResetActivePane, 0, {S::kResetFocus}},
@@ -568,6 +567,25 @@ bool CPcmSplitView::OnSplitHint(CView* sender, std::intptr_t lHint, const CUpdat
     if (!m_table.playLists && m_bSplit != 0) SetSplit(false);
     CDiscView::OnUpdate(sender, lHint, &h);
     if (m_table.playLists && m_bSplit != 0) SetSplit(false);
+    return true;
+  }
+  if (mine && h.m_nCode == HintCode::kBusy) {
+    // The end of a long operation of the hard-disk unit: its registered
+    // albums may have changed (hint 149 below).
+    CDiscView::OnUpdate(sender, lHint, &h);
+    if (split) ToArea(h);
+    if (h.m_nValue1 == 0 && m_nSourceType == slot::kHd && m_pDiscPane)
+      SendSelfHint(HintCode::kHdIdle, m_pDiscPane->GetDisplayMode(), SlotNumber(slot::kHd));
+    return true;
+  }
+  if (mine && h.m_nCode == HintCode::kHdIdle) {
+    // The tree showing only the registered albums takes them again.
+    const std::uint32_t flags = TreeViewFlags();
+    if (m_nSourceType == slot::kHd && m_pDiscPane && (flags & kTreeRegisteredOnly) != 0) {
+      m_pDiscPane->RebuildMediaTree(flags);
+      LayOutToClient();
+      CDiscView::OnUpdate(sender, lHint, &h);
+    }
     return true;
   }
   if (!split) return false;

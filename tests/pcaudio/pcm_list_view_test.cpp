@@ -1201,6 +1201,42 @@ TEST(PlayListView, RegisteredAlbumsTakeThePanesOffAnAlbumTheTreeNoLongerShows) {
   rig->app.CloseAllFrames();
 }
 
+// With "Registered albums" shown, the end of a long operation of the
+// hard-disk unit (busy value 0) takes the albums again: one that has
+// gained recordings meanwhile gets its row; the start of one changes
+// nothing.
+TEST(PlayListView, TheEndOfALongOperationRefreshesTheRegisteredAlbums) {
+  musictest::PlayListNeighbours n;
+  auto rig = MakePlayListRig(n);
+  ASSERT_NE(rig, nullptr);
+  ASSERT_NE(n.play, nullptr);
+  SourceWin w = OpenFromBar(*rig, View::kKindHd);
+  ASSERT_NE(w.frame, nullptr);
+  auto* view = dynamic_cast<CPlayListView*>(w.frame->GetView());
+  ASSERT_NE(view, nullptr);
+  ASSERT_TRUE(rig->PumpUntil([&] { return view->GetSourceType() == slot::kHd; }));
+  SendMessage(view, WM_COMMAND, CTrackArea::kCmdRegisteredAlbums, 0);
+  rig->Settle();
+  const auto rows = [&] {
+    int count = 0;
+    while (w.Tree().FindNodeByRow(count + 1) != 0) ++count;
+    return count;
+  };
+  const int before = rows();
+  ASSERT_EQ(n.play->recorded.count(2), 0u);
+  n.play->recorded.insert(2);
+  const auto busy = [&](int value) {
+    const CUpdateHint h(GetSourceFunctionCode(slot::kHd), HintCode::kBusy, value);
+    rig->doc->UpdateAllViews(nullptr, hint::kHintNumber, &h);
+    rig->Settle();
+  };
+  busy(1);
+  EXPECT_EQ(rows(), before);
+  busy(0);
+  EXPECT_EQ(rows(), before + 1);
+  rig->app.CloseAllFrames();
+}
+
 // The clip editor showing holds the music list's mouse and keys (the wait
 // cursor shows over it); the play list waits only for the program's wait
 // cursor and its main pane. A press shows it: one on the second area
