@@ -188,6 +188,9 @@ int ShowOnDesktop(HWND owner, const std::string& bytes, const QString& text, con
   TakeKeysWhenShown(box);
   OpenBox open{box, bytes, 0};
   g_openBoxes.push_back(&open);
+  // The box goes into the screen's file also when no window of ours has
+  // shown yet (a box at the very start).
+  if (RecordingTexts()) ScreenChanged();
   BeginForeignModal();
   box->exec();
   EndForeignModal();

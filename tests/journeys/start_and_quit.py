@@ -4,9 +4,10 @@
 nothing on this desktop to show it: each says so), look at the CD in the
 changer, quit with the bar's close button leaving the stereo on; start
 again, close it with Alt+F4 and think better of it, and quit with Ctrl+C
-while the bar's menu is open; start once more with the port leading
-nowhere, run without equipment, and switch the key sounds on with
-Ctrl+Shift+B in the source window."""
+while the bar's menu is open; start again on a settings file damaged
+meanwhile, told before anything shows, with the rest of the settings kept;
+start once more with the port leading nowhere, run without equipment, and
+switch the key sounds on with Ctrl+Shift+B in the source window."""
 import os
 import re
 import shutil
@@ -59,6 +60,26 @@ def close_with_alt_f4(j, bar):
     j.wait_no_text("Exit by the following method")
     check(j.alive(), "Cancel keeps the program")
     j.wait_text("Salt Air Sketches", j.current(bar))
+
+
+def damaged_settings(j):
+    """Two lines of the settings file garbled while the program was off:
+    before any window shows, a box names the file and where its old copy was
+    kept; after OK the program starts with the rest of the settings (the
+    tool bar the user showed is there)."""
+    path = os.path.join(j.home, "profile")
+    with open(path, "ab") as f:
+        f.write(b"\x00\x17\x8f\xff garbled\n" * 2)
+    j.start_program()
+    text = j.wait(lambda: j.message_text(), "the word about the damaged settings file", 90)
+    check(text.startswith(f"The settings file {path} was damaged (2 unreadable lines left out)") and
+          f"{path}.damaged-" in text, f"the box names the damaged file and its copy: {text!r}")
+    j.shot("damaged settings told")
+    j.answer_message()
+    j.wait_log(r"^started:", "the program to start with the rest of its settings", 90)
+    bar = j.wait_window(cls="CQuendayView")
+    j.wait(lambda: j.find_tip("CD window", bar), "the tool bar shown as the user left it")
+    j.quit_program()
 
 
 def quiet_wav(path, seconds=3):
@@ -157,6 +178,7 @@ def main():
         j.wait_menu_item("Exit")
         j.shot("menu open at ctrl+c")
         j.quit_program()
+        damaged_settings(j)
         without_equipment(j)
 
 
