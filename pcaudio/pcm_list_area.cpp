@@ -544,8 +544,10 @@ void CPcmListArea::OnDrop(int x1, int y1, int x2, int y2) {
   }
   if (end != listarea::kZoneEditPanel || !m_pEditPanel) return;
   m_pPane->HitTestRows(x1, y1, x2, y2, &from, &to);
-  if (m_pEditPanel->HitTestButton(POINT{x2, y2}, CListEditPanel::kDeleteRegistration) != 1) return;
-  if (from >= 0 && to < 0) m_pEditPanel->EraseSelection(0, m_pPane->GetTrackList());
+  if (m_pEditPanel->HitTestButton(POINT{x2, y2}, CListEditPanel::kDeleteRegistration) == 1 && from >= 0 && to < 0)
+    m_pEditPanel->EraseSelection(0, m_pPane->GetTrackList());
+  // The delete button, pressed by the last move over it, comes up also when
+  // the drop falls on another of the panel's buttons.
   m_pEditPanel->TrackDragOver(-1, -1);
 }
 

@@ -63,6 +63,8 @@ void CPcmToolBar::SetRect(int left, int top, int right, int bottom) {
   m_rcBar = RECT{left, top, right, bottom};
   const int cy = (top + bottom) / 2;
   const int x = m_table.centred ? (left + right) / 2 - 14 : left;
+  // The tool and focus rectangle is the button's own, 30 pixels high on
+  // both bars (the button draws 30 rows), not one row shorter.
   m_rcButton = RECT{x, cy - 16, x + m_table.width, cy - 16 + kHeight};
   m_button.MoveTo(m_rcButton.left, m_rcButton.top);
   if (m_toolTip.IsWindow()) {

@@ -15,7 +15,9 @@
 #include "pcaudio/pcm_track_pane.h"
 #include "pcaudio/pcm_transfer.h"
 #include "platform/ui/resources.h"
+#include "skin/skin_button.h"
 #include "skin/skin_context.h"
+#include "sourcewin/list_edit_panel.h"
 #include "tests/mainbar/mainbar_rig.h"
 #include "tests/pcaudio/library_neighbours.h"
 #include "tests/pcaudio/play_list_hd.h"
@@ -548,6 +550,34 @@ TEST(PlayListArea, RowsClicksAndDrags) {
   area.BeginDrag(MK_LBUTTON, r1.x, r1.y);
   area.OnDrop(r1.x, r1.y, r1.x, r1.y);
   EXPECT_EQ(rig.n.play->moves, (std::vector<std::array<int, 4>>{{502, 2, 502, 1}}));
+}
+
+// A row dragged over the list-edit panel's delete button shows it pressed;
+// a drop on another of its buttons (no move between) lets it come up.
+TEST(PlayListArea, ADropBesideTheDeleteButtonLetsItComeUp) {
+  PlayRig rig;
+  ASSERT_TRUE(rig.ok);
+  CPcmListArea& area = *rig.view.area;
+  CListEditPanel& panel = *area.EditPanel();
+  const auto centre = [](const RECT& rc) { return POINT{(rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2}; };
+  const POINT del = centre(panel.GetButtonRect(CListEditPanel::kDeleteRegistration));
+  POINT other{-1, -1};
+  for (int i = 0; i < panel.ButtonCount() && other.x < 0; ++i) {
+    const POINT p = centre(panel.GetButtonRect(i));
+    if (i != CListEditPanel::kDeleteRegistration && panel.IsButtonShown(i) &&
+        area.HitTest(p.x, p.y) == listarea::kZoneEditPanel)
+      other = p;
+  }
+  ASSERT_GE(other.x, 0) << "another button of the list-edit panel shows";
+  const POINT r1 = RowPoint(*area.Pane(), 1);
+  area.BeginDrag(MK_LBUTTON, r1.x, r1.y);
+  area.DragOver(del.x, del.y);
+  const auto pressed = [&] {
+    return (panel.Button(CListEditPanel::kDeleteRegistration).GetState() & CSkinButton::kPressed) != 0;
+  };
+  ASSERT_TRUE(pressed());
+  area.OnDrop(r1.x, r1.y, other.x, other.y);
+  EXPECT_FALSE(pressed());
 }
 
 // Tracks of a hard-disk album go to a play list: the whole album as track
