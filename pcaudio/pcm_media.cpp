@@ -30,6 +30,22 @@ static_assert(std::size(kPcSources) == CPcmMedia::kMaxEntries);
 
 }  // namespace
 
+namespace pcmmedia {
+RowPlaces PlacesOf(int iconCellLeft, int level, int margin) {
+  constexpr int kCell = 7;
+  const int glyph = iconCellLeft + kCell * (level > 1 ? level - 1 : 0);
+  RowPlaces p{};
+  p.mark = glyph;
+  p.branch = glyph - kCell;
+  p.line = glyph - 2 * kCell;
+  p.icon = glyph;
+  // The text rectangle from 21 (14 past the mark), drawn 2 pixels further
+  // left, then the margin.
+  p.text = (level == 1 ? glyph + 14 : glyph + 21) - 2 + margin;
+  return p;
+}
+}  // namespace pcmmedia
+
 CPcmMedia::CPcmMedia(CAppObjects* objects, CAppFrames* frames, FunctionSlot sourceType, Window* view, std::uint32_t flags,
                      Dc* backBuffer)
     : CMediaBase(objects, frames, sourceType, view, flags, backBuffer) {
@@ -225,21 +241,19 @@ void CPcmMedia::DrawRow(int row, Dc& dc, RECT rc) {
     return;
   }
   const CTreeNode n = GetNode(node);
-  const RECT a = IconArea(rc, n.level);
-  const int top = a.top - 1;
-  auto glyph = [&](int x, int part) { m_glyphs.Draw(dc, RECT{x, top, x + 7, top + 16}, part, false); };
-  int textLeft = a.left + 21;
+  TextMetric tm;
+  const int margin = dc.GetTextMetrics(&tm) ? tm.tmAveCharWidth : 0;
+  const pcmmedia::RowPlaces p = pcmmedia::PlacesOf(rc.left + m_rcIcon.left, n.level, margin);
+  const int top = rc.top + m_rcIcon.top;
+  auto glyph = [&](int x, int part) { m_glyphs.Draw(dc, RECT{x, top - 1, x + 7, top + 15}, part, false); };
   if (n.level == 1) {
-    glyph(a.left, mediaart::kRoot);
-    textLeft = a.left + 14;
+    glyph(p.mark, mediaart::kRoot);
   } else {
-    const int x = a.left;
-    if (n.level == 3 && n.parent > 0 && GetNode(n.parent).nextSibling != 0) glyph(x - 7, mediaart::kLine);
-    if (n.level <= 3) glyph(x, n.nextSibling == 0 ? mediaart::kLastBranch : mediaart::kBranch);
-    DrawSourceIcon(dc, node, RECT{x + 8, a.top, x + 24, a.top + 16});
-    textLeft = x + 28;
+    if (n.level == 3 && n.parent > 0 && GetNode(n.parent).nextSibling != 0) glyph(p.line, mediaart::kLine);
+    if (n.level <= 3) glyph(p.branch, n.nextSibling == 0 ? mediaart::kLastBranch : mediaart::kBranch);
+    DrawSourceIcon(dc, node, RECT{p.icon, top, p.icon + 16, top + 16});
   }
-  EndRow(dc, rc, textLeft, n.name, kBackground);
+  EndRow(dc, rc, p.text, n.name, kBackground);
 }
 
 // -------------------------------------------------------------------- mouse

@@ -16,6 +16,25 @@ class CAppFrames;
 class CAppObjects;
 class CFileMediaApi;
 
+namespace pcmmedia {
+// Where the parts of a tree row of `level` stand, as x from the row's left
+// edge. The glyph rectangle (its left edge the icon cell's, 7 pixels further
+// right for each level below the first) holds the first level's mark and
+// the icon of a deeper row; a branch glyph stands one 7-pixel cell left of
+// it and the line of a parent with later siblings one cell further left.
+// The text starts 19 pixels after the glyph rectangle (12 on the first
+// level) plus a left margin of `margin` (the font's average character
+// width).
+struct RowPlaces {
+  int mark;    // the first level's mark
+  int line;    // a parent's line (third level)
+  int branch;  // the branch glyph (second and third levels)
+  int icon;    // the source icon (second level and deeper)
+  int text;
+};
+RowPlaces PlacesOf(int iconCellLeft, int level, int margin);
+}  // namespace pcmmedia
+
 class CPcmMedia : public CMediaBase {
  public:
   static constexpr plat::COLORREF kBackground = 0x0084636C;

@@ -145,6 +145,30 @@ TEST(PcmMedia, TheRecordingQuestionGuardsAFunctionChange) {
   }
 }
 
+// A row's parts by level (the row's icon cell at x 0, a 6-pixel margin):
+// the branch glyph one cell left of the glyph rectangle, which holds the
+// icon, and a parent's line a cell further left.
+TEST(PcmMedia, RowPartsStandAtTheirPlacesByLevel) {
+  struct Case {
+    int level;
+    int mark, line, branch, icon, text;
+  };
+  const Case cases[] = {
+      {1, 0, -14, -7, 0, 18},
+      {2, 7, -7, 0, 7, 32},
+      {3, 14, 0, 7, 14, 39},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.level);
+    const pcmmedia::RowPlaces p = pcmmedia::PlacesOf(0, c.level, 6);
+    EXPECT_EQ(p.mark, c.mark);
+    EXPECT_EQ(p.line, c.line);
+    EXPECT_EQ(p.branch, c.branch);
+    EXPECT_EQ(p.icon, c.icon);
+    EXPECT_EQ(p.text, c.text);
+  }
+}
+
 TEST(PcmMedia, TheLibraryPaneKeepsTheLibrarysAlbum) {
   {
     Rig rig(kLibrary);
