@@ -354,6 +354,31 @@ TEST(MusicPlayback, DubbingPausesAtTheTracksEnd) {
   EXPECT_EQ(r.Track(), 1);
 }
 
+// Once a dub has ended (the dubbed track paused, then the job's Stop),
+// Play starts from the first row still ticked, as it does before any album
+// has played.
+TEST(MusicPlayback, PlayAfterADubStartsFromTheFirstTickedRow) {
+  Playback r;
+  r.Album({2, 2, 2});
+  r.deck->SelectAlbum(0, 0);
+  for (int t : {2, 3}) r.deck->SetTrackFlags(t, trackflag::kSelected, 0);
+  r.deck->SetSourceFlag();
+  ASSERT_EQ(r.deck->PauseAt(0, 3), 0);
+  r.Pump();
+  ASSERT_EQ(r.deck->Pause(), 0);
+  r.Pump();
+  ASSERT_TRUE(r.RunUntil([&] { return r.host->Posted(kFiles.reportBase | kDubEnded); }, 4000));
+  r.Pump();
+  r.deck->ClearSourceFlag();
+  ASSERT_EQ(r.deck->Stop(), 0);
+  r.Pump();
+  EXPECT_EQ(r.Track(), 0);
+  ASSERT_EQ(r.deck->Play(), 0);
+  r.Pump();
+  EXPECT_EQ(r.State(), playstate::kPlay);
+  EXPECT_EQ(r.Track(), 2);
+}
+
 TEST(MusicPlayback, RealEncodedFilesOpenWithTheirLengths) {
   if (!HasProgram("lame") || !HasProgram("ffmpeg")) GTEST_SKIP() << "lame or ffmpeg missing";
   // Titles are texts in the program's code page: the Japanese one holds the
