@@ -19,6 +19,9 @@ namespace {
 constexpr int kNoLock = 0x10;
 constexpr int kNotRecordable = 0x20;
 constexpr int kInputBits = kNoLock | kNotRecordable;
+// The MD's option bits 2 and 3, and bit 3 alone.
+constexpr int kOptionBit3 = 0x08;
+constexpr int kOptionBits23 = 0x04 | kOptionBit3;
 // Hint codes of category 20 the job sends.
 constexpr HintCode kHintRun = HintCode::kTracksReloaded;       // 0 a run starts, 1 the deck records
 constexpr HintCode kHintIdle = HintCode::kTracksRebuilt;      // 1 the job is idle again
@@ -882,6 +885,11 @@ void CRecJob::OnDiscSummary(const std::uint8_t* bytes) {
              (m_nState == recstate::kDeckArmed && last > stored)) {
     // (A summary with a new track tells the deck records, also before its
     // status says so.)
+    // With option bit 3 set and bit 2 clear, a disc the deck flags while it
+    // records is no longer the disc the database knows: it is forgotten and
+    // read afresh when the deck stands on it again.
+    if ((m_pMd->GetOptionBits() & kOptionBits23) == kOptionBit3 && m_pMd->IsDiscFlagSet(disc))
+      m_pMd->ForgetDisc(disc);
     if (m_nDeckFirst == 0 && m_nDeckCount == 1) m_nDeckFirst = m_pMd->GetTocTrackCount(disc);
     if (!m_pMd->IsDiscFlagSet(disc) && (m_pMd->GetStatus().s[7] & kNoLock) == 0 && last > 0) {
       if (m_pMd->GetRecordedTrackCount(disc) < last) m_pMd->AddRecordedTrack(last);

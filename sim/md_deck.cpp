@@ -425,7 +425,7 @@ Bytes MdDeck::TocBytes(int slot) const {
   b[4] = uint8_t(disc->tracks.size());
   b[5] = h.h, b[6] = h.m, b[7] = h.s;
   b[8] = uint8_t(disc->language);
-  b[9] = disc->write_protected ? 0x01 : 0x00;
+  b[9] = uint8_t((disc->write_protected ? 0x01 : 0x00) | (disc->disc_flag ? 0x02 : 0x00));
   return b;
 }
 

@@ -140,6 +140,9 @@ struct MdDisc {
   std::vector<MdTrack> tracks;
   int capacity_min = 80;  // SP minutes
   bool write_protected = false;
+  // Bit 1 of the disc summary's flag byte (raised by a test); the deck
+  // records on regardless.
+  bool disc_flag = false;
   int language = 0;
 };
 

@@ -1034,6 +1034,18 @@ int CMdDeck::IsDiscWritable(int disc) const {
 
 int CMdDeck::IsDiscFlagSet(int disc) const { return (GetDiscInfo(disc).flags & 0x02) ? 1 : 0; }
 
+void CMdDeck::ForgetDisc(int disc) {
+  const int s = SlotIndex(disc);
+  if (s < 0) return;
+  const auto si = static_cast<std::size_t>(s);
+  m_discStates[si] = discstate::kNotLoaded;
+  m_writable[si] = 0;
+  const int record = m_records[si];
+  if (m_pDatabase != nullptr && record >= 0) m_pDatabase->DeleteRecord(record);
+  m_records[si] = -1;
+  m_recordComplete[si] = 0;
+}
+
 int CMdDeck::GetDiscKind(int disc) const {
   const int s = SlotIndex(disc);
   if (s < 0 || m_discStates[static_cast<std::size_t>(s)] != discstate::kLoaded) return 0;

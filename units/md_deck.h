@@ -213,6 +213,10 @@ class CMdDeck : public CDiscDeck {
   const MdTocEntry& GetDiscInfo(int disc) const;
   int IsDiscWritable(int disc) const;
   int IsDiscFlagSet(int disc) const;  // bit 1 of the disc flag byte
+  // The disc of a slot is no longer taken as known: not loaded, not
+  // writable, its database record deleted and forgotten. It is read afresh
+  // when the deck stands on it again.
+  void ForgetDisc(int disc);
   int GetDiscKind(int disc) const;
   int HasFeatureBit(int bit) const;   // of the first feature byte
   int GetFeatureByte() const { return m_features[1]; }

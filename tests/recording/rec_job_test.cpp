@@ -1021,6 +1021,52 @@ TEST_F(RecJobTest, RecordingStartedOnTheDeckIsFollowed) {
   EXPECT_EQ(r.mdDb.GetTrackCount(r.md->GetDiscRecord(1, 0)), 2);
 }
 
+// A disc the deck flags while it records on its own is forgotten when the
+// deck's option bit 3 is set and bit 2 clear: not loaded, not writable, its
+// database record gone. Other option bits keep it as it was.
+TEST(RecJobDeckRecording, AFlaggedDiscIsForgottenWithOptionBit3Alone) {
+  unittest::FastClock fast;
+  const struct {
+    const char* name;
+    bool bit2, bit3;
+    bool forgotten;
+  } cases[] = {
+      {"Bit3Alone", false, true, true},
+      {"Bits2And3", true, true, false},
+      {"NoBits", false, false, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    RecRig r;
+    ASSERT_TRUE(r.Start(ParseProfile(Profile(Tracks(1, "0:20")))));
+    ASSERT_EQ(r.md->SetOptionBit(2, c.bit2 ? 1 : 0), 0);
+    ASSERT_EQ(r.md->SetOptionBit(3, c.bit3 ? 1 : 0), 0);
+    r.Settle();
+    const int record = r.md->GetDiscRecord(1, 0);
+    ASSERT_GE(record, 0);
+    r.rig->stereo.FrontPanel(unit::kMdA, 0x07);  // recording pause on the deck
+    r.Settle();
+    r.Play(1);
+    r.rig->stereo.FrontPanel(unit::kMdA, 0x00);
+    r.Play(3);
+    ASSERT_EQ(r.job->GetState(), recstate::kDeckRecording);
+    ASSERT_EQ(r.md->GetDiscState(1), discstate::kLoaded);
+    // The deck raises the disc's flag: its next summary carries it.
+    r.rig->stereo.Do([](sim::System& s) { s.md(0)->mutable_state().disc->disc_flag = true; });
+    r.Play(1);
+    ASSERT_TRUE(r.md->IsDiscFlagSet(1));
+    EXPECT_EQ(r.md->GetDiscState(1), c.forgotten ? discstate::kNotLoaded : discstate::kLoaded);
+    EXPECT_EQ(r.md->IsDiscWritable(1), c.forgotten ? 0 : 1);
+    EXPECT_EQ(r.md->GetDiscRecord(1, 0), c.forgotten ? deckres::kNotLoaded : record);
+    // The disc as it now is: found in the database while it is known.
+    EXPECT_EQ(r.mdDb.FindDiscByToc(r.md->GetTocKey(1)), c.forgotten ? -1 : record);
+    r.rig->stereo.FrontPanel(unit::kMdA, 0x01);
+    r.Settle();
+    r.Play(1);
+    EXPECT_EQ(r.job->GetState(), recstate::kIdle);
+  }
+}
+
 // A recording started from the recording window without a registration
 // joins no group: with a track of a group chosen it is refused (-8060) and
 // the deck stops; with none, or only tracks outside the groups, it records.
