@@ -61,6 +61,9 @@ class CRecJob : public CAppRecJob {
   static constexpr int kLockPolls = 11;  // further status reads, one a second
   static constexpr std::uint32_t kStepMs = 200;
   static constexpr std::uint32_t kPollMs = 1000;
+  // The further pause, under the wait cursor, before a blank disc's first
+  // recorded track gets its titles.
+  static constexpr std::uint32_t kFirstTrackMs = 1000;
   // Flag words of an entry: registered, being recorded.
   static constexpr int kFlagRegistered = 0x100;
   static constexpr int kFlagRecording = 0x200;

@@ -14,6 +14,7 @@
 #include "units/system_unit.h"
 #include "units/unit_document.h"
 #include "units/update_hint.h"
+#include "units/wait_cursor.h"
 
 namespace {
 constexpr int kNoLock = 0x10;
@@ -868,6 +869,10 @@ void CRecJob::OnDiscSummary(const std::uint8_t* bytes) {
       for (int t = from; t <= last; ++t) NoteRunTrack(disc, t);  // a run that ends during the wait owes them
       const int flags = GetEntryFlags(last, disc);
       Wait(kStepMs);
+      if (last == 1) {
+        const CWaitCursor busy(m_pMd->GetDocument());
+        Wait(kFirstTrackMs);
+      }
       // The deck model may have taken the tracks into the database already.
       if (m_pMd->GetRecordedTrackCount(disc) < last) {
         AddMissingRows(disc, last - 1);

@@ -588,6 +588,66 @@ TEST(RecJobLastSummary, LastTrackKeepsItsTitleWhenTheRunEndsMeanwhile) {
   }
 }
 
+// A blank disc's first recorded track waits a further second under the wait
+// cursor before its titles go to the deck; later tracks do not. The deck's
+// summary of the first track is held back until its recording status came
+// through (as a deck that tells them in that order would), so that the job
+// records when it arrives.
+TEST(RecJobFirstTrack, WaitsASecondUnderTheWaitCursor) {
+  unittest::FastClock fast;
+  RecRig r;
+  ASSERT_TRUE(r.Start(ParseProfile(Profile("", kShortDiscs))));
+  ASSERT_EQ(r.md->GetTocTrackCount(1), 0);
+  ASSERT_EQ(r.job->Register(r.cd.get(), true, 1, 1), 0);
+  bool inSummary = false;
+  std::int64_t underCursor = 0;
+  plat::SetPumpHook([&](std::chrono::milliseconds wait) {
+    if (inSummary && r.doc.waitCursorDepth > 0) underCursor += wait.count();
+    plat::Sleep(static_cast<std::uint32_t>(wait.count()));
+    return true;
+  });
+  struct Unhook {
+    ~Unhook() { plat::SetPumpHook(nullptr); }
+  } unhook;
+  std::vector<std::int64_t> waits;  // per summary handled while the job records
+  std::vector<unittest::ReportQueue::Report> held;
+  auto deliver = [&](const unittest::ReportQueue::Report& report) {
+    const bool measured = IsMdSummary(report) && r.job->GetState() == recstate::kRecording;
+    underCursor = 0;
+    inSummary = measured;
+    r.Deliver(report);
+    inSummary = false;
+    if (measured) waits.push_back(underCursor);
+  };
+  auto route = [&] {
+    unittest::ReportQueue::Report report;
+    while (r.rig->reports.Take(&report)) {
+      if (IsMdSummary(report) && r.job->GetState() == recstate::kStarting) {
+        held.push_back(report);
+        continue;
+      }
+      deliver(report);
+      if (r.job->GetState() == recstate::kRecording)
+        for (const auto& h : std::exchange(held, {})) deliver(h);
+    }
+  };
+  r.job->Start();
+  for (int s = 0; s < 90 && r.job->GetState() != recstate::kIdle; ++s) {
+    r.rig->Drain(route);
+    r.rig->stereo.Advance(1000);
+  }
+  r.rig->Drain(route);
+  EXPECT_EQ(r.job->GetState(), recstate::kIdle);
+  ASSERT_GE(waits.size(), 2u);
+  EXPECT_GE(waits[0], static_cast<std::int64_t>(CRecJob::kFirstTrackMs));
+  for (std::size_t i = 1; i < waits.size(); ++i) EXPECT_LT(waits[i], static_cast<std::int64_t>(CRecJob::kFirstTrackMs)) << i;
+  EXPECT_EQ(r.doc.waitCursorDepth, 0);
+  const auto md = r.Sim();
+  ASSERT_EQ(md.Tracks().size(), 3u);
+  EXPECT_EQ(md.Tracks()[0].title, "Alpha");
+  EXPECT_EQ(md.Tracks()[2].title, "Gamma");
+}
+
 // A synchro run plays the changer's program in order: the changer's kind-0
 // play mode (shuffle, repeat) is 0 while it runs, on the unit and in the
 // changer's model the views read, and comes back when the run ends.
