@@ -286,6 +286,11 @@ void CDubbingView::EraseRegistered() {
     const int last = target->GetTrackCount(disc);
     if (last > 0) tracks.push_back(last);
   }
+  // No step here stops the hard-disk unit (and a disc source) when the last
+  // track goes while its job records on its own: this program's hard-disk
+  // job has no such recording state (it records its own recordings as -2
+  // and -1, and a run as 2 and 3), and erasing goes on only while the job
+  // holds a registration, so that step could never run.
   for (auto it = tracks.rbegin(); it != tracks.rend(); ++it) {
     if (JobState() != recstate::kRegistered) break;
     int rc = 0;
