@@ -520,8 +520,10 @@ void CEasySourcePart::Draw(plat::Dc& dc) {
   plat::Dc atlas;
   atlas.SelectBitmap(CSkinButton::GetSharedAtlas());
   const plat::RECT upper = UpperButton(), lower = LowerButton();
-  dc.BitBlt(upper.left, upper.top, upper.Width(), upper.Height(), &atlas, 2258, 0, plat::SRCCOPY);
-  dc.BitBlt(lower.left, lower.top, lower.Width(), lower.Height(), &atlas, 2271, 0, plat::SRCCOPY);
+  dc.BitBlt(upper.left, upper.top, upper.Width(), upper.Height(), &atlas, kUpperFace.x,
+            kUpperFace.y + (m_nPressed == 1 ? kButtonFace : 0), plat::SRCCOPY);
+  dc.BitBlt(lower.left, lower.top, lower.Width(), lower.Height(), &atlas, kLowerFace.x,
+            kLowerFace.y + (m_nPressed == 2 ? kButtonFace : 0), plat::SRCCOPY);
   dc.SelectFont(previous);
 }
 
@@ -737,7 +739,12 @@ void CEasySourcePart::RunMenu(bool upper) {
   plat::ClientToScreen(m_pView, &at);
   plat::UINT flags = plat::TPM_RIGHTALIGN | plat::TPM_RETURNCMD;
   if (!(m_nSourceType == slot::kTuner && !upper)) flags |= plat::TPM_RIGHTBUTTON;
+  // The button shows pressed while its menu runs (the menu's loop paints it).
+  m_nPressed = upper ? 1 : 2;
+  plat::InvalidateRect(m_pView, nullptr, false);
   const plat::UINT_PTR id = menu.TrackPopupMenu(flags, at.x, at.y, m_pView);
+  m_nPressed = 0;
+  plat::InvalidateRect(m_pView, nullptr, false);
   if (id != 0) OnCommand(static_cast<int>(id));
 }
 

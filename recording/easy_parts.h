@@ -121,6 +121,12 @@ class CEasySourcePart : public CSourcePart {
   // button's top-left corner.
   static plat::RECT UpperButton();
   static plat::RECT LowerButton();
+  // The buttons' faces in the shared atlas: a strip of normal, pressed, lit
+  // and disabled rows, kButtonFace high each. A button shows its pressed
+  // face while its menu runs.
+  static constexpr plat::POINT kUpperFace{2258, 0};
+  static constexpr plat::POINT kLowerFace{2271, 0};
+  static constexpr int kButtonFace = 10;
 
   // The menus as they open now (null: none for the current source).
   plat::Menu UpperMenu() const;
@@ -143,6 +149,8 @@ class CEasySourcePart : public CSourcePart {
   // The title kind the application's title-language flag chooses.
   int TitleKind() const;
   int m_nTrackPage = 1;
+  // The button whose menu runs: 0 none, 1 the upper, 2 the lower.
+  int m_nPressed = 0;
   // Index of the first top-level entry the folder menu shows (-1: the
   // first page), and the album records of the menu last made.
   int m_nFolderPage = -1;

@@ -18,6 +18,7 @@
 #include "program/main_frame.h"
 #include "recording/easy_parts.h"
 #include "sim/tuner.h"
+#include "skin/skin_button.h"
 #include "skin/skin_context.h"
 #include "platform/ui/sound.h"
 #include "sourcewin/easy_panel_maker.h"
@@ -279,6 +280,58 @@ TEST_F(EasyViewProgram, SourceRowMenusOpenAtTheirButtons) {
     ASSERT_EQ(at.size(), 1u) << c.name;
     EXPECT_EQ(at[0].x, corner.x) << c.name;
     EXPECT_EQ(at[0].y, corner.y) << c.name;
+  }
+}
+
+// A menu button shows its pressed face while its menu runs, and its normal
+// face again once the menu is gone; the other button stays normal.
+TEST_F(EasyViewProgram, SourceRowMenuButtonShowsPressedWhileItsMenuRuns) {
+  StartWith(easytest::K704vt("  capacity 60\n"));
+  EasyOn();
+  CEasySourcePart* part = View()->SourcePart();
+  const plat::Bitmap& atlas = CSkinButton::GetSharedAtlas();
+  ASSERT_FALSE(atlas.IsNull());
+  struct Button {
+    plat::RECT rc;
+    plat::POINT face;
+  };
+  const Button upper{CEasySourcePart::UpperButton(), CEasySourcePart::kUpperFace};
+  const Button lower{CEasySourcePart::LowerButton(), CEasySourcePart::kLowerFace};
+  // Whether the view shows the button with the face of that row.
+  auto shows = [&](const plat::Bitmap& shot, const Button& b, int row) {
+    for (int y = 0; y < b.rc.Height(); ++y)
+      for (int x = 0; x < b.rc.Width(); ++x)
+        if (shot.GetPixel(b.rc.left + x, b.rc.top + y) !=
+            atlas.GetPixel(b.face.x + x, b.face.y + row * CEasySourcePart::kButtonFace + y))
+          return false;
+    return true;
+  };
+  const struct {
+    const char* name;
+    Button pressed, other;
+    plat::RECT hit;
+  } cases[] = {
+      {"upper", upper, lower, part->UpperHit()},
+      {"lower", lower, upper, part->LowerHit()},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    bool pressedInMenu = false, otherNormalInMenu = false, ran = false;
+    plat::test::SetMenuHook([&](const plat::test::MenuTrack&) -> plat::UINT_PTR {
+      ran = true;
+      plat::test::Flush();
+      const plat::Bitmap shot = plat::test::Grab(View());
+      pressedInMenu = shows(shot, c.pressed, 1);
+      otherNormalInMenu = shows(shot, c.other, 0);
+      return 0;
+    });
+    EXPECT_TRUE(part->OnMenuButton(plat::POINT{c.hit.left + 1, c.hit.top + 1}));
+    plat::test::SetMenuHook(nullptr);
+    ASSERT_TRUE(ran);
+    EXPECT_TRUE(pressedInMenu);
+    EXPECT_TRUE(otherNormalInMenu);
+    plat::test::Flush();
+    EXPECT_TRUE(shows(plat::test::Grab(View()), c.pressed, 0));
   }
 }
 
