@@ -16,6 +16,8 @@
 #include "tests/recording/dubbing_rig.h"
 #include "tests/recording/dubbing_window.h"
 #include "app/api/pc_sources.h"
+#include "mdedit/mdedit_parts.h"
+#include "platform/ui/dialog.h"
 #include "app/pccd_drive_api.h"
 #include "units/cd_deck.h"
 #include "units/md_deck.h"
@@ -467,6 +469,51 @@ TEST_F(DubbingWindow, AfterARunOneClickedRowRegistersOneEntry) {
   std::string title;
   md->GetTrackTitle(kTextFirst, 4, &title, md->GetCurrentDisc());
   EXPECT_EQ(title, "Gamma");
+}
+
+// The destination pane's Erase while tracks are registered erases the
+// chosen entries one by one through the erase dialog; once the dialog ends
+// with OK the pane shows the disc as it now is (the entries gone with the
+// registration) and takes input again.
+TEST_F(DubbingWindow, ErasingTheRegisteredEntriesLeavesThePaneShowingTheDisc) {
+  moreParts = [](CPartRegistry& r) { RegisterMdEditParts(r); };
+  CDubbingView* view = OpenAndLoad();
+  ASSERT_NE(view, nullptr);
+  CDiscPanel* target = view->GetTargetPane();
+  ASSERT_NE(target, nullptr);
+  Drag(view, RowPoint(view->GetSourcePane(), 1), RowPoint(target, 1));
+  Drag(view, RowPoint(view->GetSourcePane(), 2), RowPoint(target, 1));
+  ASSERT_EQ(Registered(), (std::vector<std::string>{"Alpha", "Beta"}));
+  ASSERT_TRUE(PumpUntil([&] { return Rows(target) == 2; }));
+  const HWND w = view->GetSafeHwnd();
+  auto click = [&](int row, WPARAM keys) {
+    const POINT p = RowPoint(target, row);
+    test::MouseDown(w, p.x, p.y, test::Button::Left, keys);
+    test::MouseUp(w, p.x, p.y, test::Button::Left, keys);
+    test::Flush();
+  };
+  click(1, 0);
+  click(2, MK_SHIFT);
+  CMdDeck* md = rig->doc->GetMdA();
+  std::vector<int> chosen;
+  md->GetSelectedTracks(&chosen, md->GetCurrentDisc());
+  ASSERT_EQ(chosen, (std::vector<int>{1, 2}));
+  ASSERT_EQ(view->GetFocusArea(), 1);
+  int dialogs = 0;
+  test::SetDialogHook([&](Dialog& dlg) {
+    ++dialogs;
+    SendMessage(&dlg, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+  });
+  SendMessage(w, WM_COMMAND, CDubbingView::kCmdErase, 0);
+  test::SetDialogHook(nullptr);
+  EXPECT_EQ(dialogs, 1);
+  EXPECT_TRUE(boxes.empty());
+  EXPECT_TRUE(Registered().empty());
+  EXPECT_EQ(JobState(), recstate::kIdle);
+  EXPECT_TRUE(PumpUntil([&] { return Rows(target) == md->GetTrackCount(md->GetCurrentDisc()); }));
+  EXPECT_EQ(Rows(target), 0);
+  EXPECT_EQ(target->m_nCurrentItem, md->GetCurrentDisc());
+  EXPECT_TRUE(target->CanAcceptInput());
 }
 
 // A press on the source disc's name box chooses the whole disc: Add then
