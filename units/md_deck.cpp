@@ -1041,7 +1041,11 @@ void CMdDeck::ForgetDisc(int disc) {
   m_discStates[si] = discstate::kNotLoaded;
   m_writable[si] = 0;
   const int record = m_records[si];
-  if (m_pDatabase != nullptr && record >= 0) m_pDatabase->DeleteRecord(record);
+  if (m_pDatabase != nullptr && record >= 0) {
+    // The database's current record is the disc's no more.
+    if (m_pDatabase->GetCurrentRecord() == record) m_pDatabase->SetCurrent(-1);
+    m_pDatabase->DeleteRecord(record);
+  }
   m_records[si] = -1;
   m_recordComplete[si] = 0;
 }
