@@ -1,6 +1,7 @@
 #include "panes/header_source_panel.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <tuple>
 
@@ -19,10 +20,6 @@ using namespace plat;
 namespace {
 
 constexpr int kButtonBitmaps[3] = {2471, 2472, 2473};
-// The frame painter's bottom part, which area 1 leaves out.
-constexpr int kFrameBottom = 6;
-constexpr int kHeaderHeight = 48;
-constexpr int kLabelHeight = 40;
 
 void FrameRect(Dc& dc, const RECT& r, COLORREF c) {
   dc.FillSolidRect(RECT{r.left, r.top, r.right, r.top + 1}, c);
@@ -94,7 +91,7 @@ void CHeaderSourcePanel::Create(std::uint32_t titleMode, int listMode) {
       TellFileEditSelection();
     }
   }
-  LayoutPanel(m_layout);
+  Layout(m_record);
   m_pShown = GetShownList();
 }
 
@@ -102,38 +99,30 @@ CSkinListBase* CHeaderSourcePanel::GetShownList() {
   return m_nListMode != kListTracks ? static_cast<CSkinListBase*>(m_pDiscs.get()) : m_pTracks.get();
 }
 
-void CHeaderSourcePanel::Layout(const RECT& rc) {
-  HeaderPanelLayout l;
-  l.panel = rc;
-  l.header = RECT{rc.left + 8, rc.top + 28, rc.right - 8, rc.top + 28 + kHeaderHeight};
-  l.label = RECT{rc.left + 8, l.header.bottom + 4, rc.right - 8, l.header.bottom + 4 + kLabelHeight};
-  // The tracks below the band of their column captions.
-  l.trackList = RECT{rc.left + 8, l.label.bottom + 6 + kUpperHeight, rc.right - 8, rc.bottom - 12};
-  l.discList = RECT{rc.left + 8, rc.top + 28, rc.right - 8, rc.bottom - 12};
-  LayoutPanel(l);
-}
-
-void CHeaderSourcePanel::LayoutPanel(const HeaderPanelLayout& l) {
-  m_layout = l;
-  m_rcPane = l.panel;
-  m_rcArea2 = l.panel;
-  m_rcArea1 = RECT{l.panel.left, l.panel.top, l.panel.right, l.panel.bottom - kFrameBottom};
-  m_rcArea3 = RECT{l.trackList.left, l.header.bottom + 1, l.trackList.right, l.trackList.top - 1};
-  // The places of the caption parts: the row above the header, the band
-  // above the tracks.
+void CHeaderSourcePanel::Layout(PanelRecord record) {
+  std::array<RECT, panelrec::kCount> given{};
+  for (std::size_t i = 0; i < given.size() && i < record.size(); ++i) given[i] = record[i];
+  m_record = given;
+  const RECT& panel = given[panelrec::kPanel];
+  const RECT& header = given[panelrec::kHeader];
+  const RECT& tracks = given[panelrec::kInfoTrackList];
+  const RECT& label = given[panelrec::kLabel];
+  const RECT& discs = given[panelrec::kGroupVariant];
+  m_rcPane = panel;
+  m_rcArea2 = panel;
+  m_rcArea1 = RECT{panel.left, panel.top, panel.right, panel.bottom - kFrameBottomHeight};
+  // Area 3 carries the tracks' column captions between the header and the
+  // tracks.
+  m_rcArea3 = RECT{tracks.left, header.bottom + 1, tracks.right, tracks.top - 1};
   m_rcArea[1] = m_rcArea1;
   m_rcArea[2] = m_rcArea2;
-  m_rcArea[3] = RECT{l.trackList.left, l.trackList.top - 1 - kUpperHeight, l.trackList.right, l.trackList.top - 1};
-  m_rcCaptionRow = RECT{l.panel.left + 4, l.panel.top + 6, l.panel.right - 4, l.panel.top + 6 + kCaptionRowHeight};
-  m_rcList = l.trackList;
-  m_rcLabel = l.label;
-  if (m_pTracks) m_pTracks->SetListRect(l.trackList.left, l.trackList.top, l.trackList.right, l.trackList.bottom);
-  if (m_pItem != nullptr) m_pItem->SetRect(l.label.left, l.label.top, l.label.right, l.label.bottom);
-  if (m_pDiscs) {
-    const int bottom = std::min(l.discList.bottom, m_rcArea1.bottom - 9);
-    m_pDiscs->SetListRect(l.discList.left, l.discList.top, l.discList.right, bottom);
-  }
-  if (m_pPaneHeader) m_pPaneHeader->SetRect(l.header.left, l.header.top, l.header.right, l.header.bottom);
+  m_rcArea[3] = m_rcArea3;
+  m_rcList = tracks;
+  m_rcLabel = label;
+  if (m_pTracks) m_pTracks->SetListRect(tracks.left, tracks.top, tracks.right, tracks.bottom);
+  if (m_pItem != nullptr) m_pItem->SetRect(label.left, label.top, label.right, label.bottom);
+  if (m_pDiscs) m_pDiscs->SetListRect(discs.left, discs.top, discs.right, m_rcArea1.bottom - 9);
+  if (m_pPaneHeader) m_pPaneHeader->SetRect(header.left, header.top, header.right, header.bottom);
   m_rcModeArea = RECT{m_rcArea1.right - 71, m_rcArea1.top + 8, m_rcArea1.right - 71 + kModeAreaWidth,
                       m_rcArea1.top + 8 + kModeAreaHeight};
   m_rcButton = RECT{m_rcModeArea.right + 6, m_rcModeArea.top - 3, m_rcModeArea.right + 6 + kButtonWidth,

@@ -19,15 +19,6 @@ class CPaneHeader;
 class CPccdPaneItem;
 class CTrackListPart;
 
-// The rectangles a pane gives the information panel.
-struct HeaderPanelLayout {
-  plat::RECT panel{};
-  plat::RECT header{};
-  plat::RECT label{};
-  plat::RECT trackList{};
-  plat::RECT discList{};
-};
-
 class CHeaderSourcePanel : public CSourcePanel, public CMediaSourceBinding {
  public:
   static constexpr plat::COLORREF kListBackground = 0x8F878A;
@@ -56,9 +47,10 @@ class CHeaderSourcePanel : public CSourcePanel, public CMediaSourceBinding {
   void OnLButtonDown(plat::UINT flags, int x, int y) override;
   void OnMouseMove(plat::UINT flags, int x, int y) override;
   void OnLButtonUp(plat::UINT flags, int x, int y) override;
-  // The panel rectangle alone: the rest is derived from it.
-  void Layout(const plat::RECT& rc) override;
-  void LayoutPanel(const HeaderPanelLayout& layout);
+  // From the pane's layout record: the header, the label, the tracks (in
+  // the record's second track-list rectangle, below the header) and the
+  // discs (down to 9 pixels above area 1's bottom).
+  void Layout(PanelRecord record) override;
   int HitTest(plat::POINT pt) override;
   void OnUpdate(void* sender, int kind, const CUpdateHint& hint) override;
   void SetSourceType(FunctionSlot) override {}
@@ -114,7 +106,6 @@ class CHeaderSourcePanel : public CSourcePanel, public CMediaSourceBinding {
   std::unique_ptr<CTrackListPart> m_pDiscs;
   CPccdPaneItem* m_pItem = nullptr;  // the panel's label
   CSkinListBase* m_pShown = nullptr;
-  HeaderPanelLayout m_layout;
   plat::RECT m_rcArea1{}, m_rcArea2{}, m_rcArea3{};
   plat::RECT m_rcButton{};
   int m_nLook = kLookNormal;

@@ -86,7 +86,8 @@ void CSourcePanel::MakeTrackList(std::uint32_t titleMode) {
   if (m_bGroupMode) m_pTrackList = std::make_unique<CGroupListCtrl>(Host(), Host(), m_nSourceType, m_pView, m_dwFlags, kPaneColour, back);
   else m_pTrackList = std::make_unique<CTrackList>(Host(), Host(), m_nSourceType, m_pView, m_dwFlags, kPaneColour, back);
   m_pTrackList->SetModeWord(titleMode);
-  m_pTrackList->SetListRectEx(m_rcList.left, m_rcList.top, m_rcList.right, m_rcList.bottom);
+  const RECT place = ListPlace(m_pTrackList.get());
+  m_pTrackList->SetListRectEx(place.left, place.top, place.right, place.bottom);
   m_pTrackList->Initialize();
   m_pTrackList->SetScrollTag(kSourceListScrollTag);
   if (auto* groups = dynamic_cast<CGroupListCtrl*>(m_pTrackList.get())) groups->SetDisc(m_nCurrentItem, false);
@@ -161,61 +162,85 @@ void CSourcePanel::Create(std::uint32_t titleMode, int listMode) {
     p.SetSelectionKind(m_nListMode);
     p.SetSelection(m_selection[0], m_selection[1], m_selection[2]);
   });
-  Layout(m_rcPane);
+  Layout(m_record);
   // The pane makes the mode button afresh for the panel's source.
   m_pModeButton.reset();
   sourcelist::Send(Host(), CUpdateHint(GetSourceFunctionCode(m_nSourceType), HintCode::kListMode, m_nListMode, static_cast<int>(m_dwFlags)));
 }
 
-// The panel places its parts inside the pane's right part by the sizes of
-// its own art (the caption row, the label, the time part, the band of the
-// list's column captions) rather than on the pane's fixed rows: the parts
-// then stand on the art's rows at every size of the window, on either side
-// of the dubbing window too.
-void CSourcePanel::Layout(const RECT& rc) {
+void CSourcePanel::Layout(PanelRecord record) {
+  std::array<RECT, panelrec::kCount> given{};
+  for (std::size_t i = 0; i < given.size() && i < record.size(); ++i) given[i] = record[i];
+  m_record = given;
+  const RECT& rc = m_record[panelrec::kPanel];
+  const RECT& label = m_record[panelrec::kLabel];
+  const RECT& tracks = m_record[panelrec::kTrackList];
+  const RECT& band = m_record[panelrec::kBand];
   m_rcPane = rc;
-  const bool listed = IsListedSource(m_nSourceType);
-  const bool disc = IsDiscSource(m_nSourceType);
   m_rcArea[2] = rc;
   m_rcArea[1] = RECT{rc.left, rc.top, rc.right, rc.bottom - kFrameBottomHeight};
-  // A disc source: the caption row, the label, the time part, the upper
-  // background with the list's column captions, the list.
-  int top = rc.top + 4;
-  m_rcCaptionRow = RECT{};
-  if (disc) {
-    m_rcCaptionRow = RECT{rc.left + 4, rc.top + 3, rc.right - 4, rc.top + 3 + kCaptionRowHeight};
-    top = m_rcCaptionRow.bottom + 1;
+  const RECT& a1 = m_rcArea[1];
+  // Area 3 carries the list's column captions between the label and the
+  // list; area 4 is the band above the time part.
+  m_rcArea[3] = RECT{tracks.left, label.bottom + 5, tracks.right, tracks.top - 1};
+  m_rcArea[4] = RECT{band.left, band.top - 1 - kListFrameHeight, band.right, band.top - 1};
+  m_rcStripRow = RECT{};
+  if (!IsListedSource(m_nSourceType) && m_nSourceType != slot::kPcLibrary) {
+    // The sources without discs: the input strip from area 1's top left.
+    m_rcStripRow = RECT{a1.left + kStripLeft, a1.top + kStripTop, a1.left + kStripLeft + kStripIconWidth,
+                        a1.top + kStripTop + kStripIconHeight};
+    m_rcLabel = m_rcTime = m_rcList = RECT{};
+    return;
   }
-  m_rcLabel = RECT{rc.left + 4, top, rc.right - 4, top + kLabelHeight};
-  m_rcTime = RECT{rc.left + 4, m_rcLabel.bottom + 2, rc.right - 4, m_rcLabel.bottom + 2 + kTimeHeight};
-  int listTop = disc ? m_rcTime.bottom + 4 : rc.top + 4;
-  m_rcArea[3] = RECT{};
-  if (disc && listed) {
-    m_rcArea[3] = RECT{rc.left + 4, listTop, rc.right - 4, listTop + kUpperHeight};
-    listTop = m_rcArea[3].bottom + 1;
-  }
-  m_rcArea[4] = m_rcArea[5] = m_rcArea[3];
-  // The title-column mode button at the right of the caption row, the mode
-  // area (its text) left of it.
-  // A narrow panel gives the mode area what the source's captions leave.
-  const int rowTop = disc ? m_rcCaptionRow.top : listTop;
-  m_rcModeButton = RECT{rc.right - kModeButtonFromRight, rowTop + 3, rc.right - 9, rowTop + 13};
-  m_rcModeArea = RECT{ModeAreaLeft(rc), rowTop + 2, m_rcModeButton.left - 2, rowTop + 13};
+  m_rcLabel = label;
+  m_rcList = tracks;
+  // The time part in the band below the lists, down to above the list
+  // background's foot. The hard-disk unit's lists reach further down: its
+  // time part keeps to the last 20 pixels above area 1's bottom.
+  const int timeBottom = a1.bottom - kTimeBottomGap - kListBackParts[2].nHeight;
+  const int timeTop = m_nSourceType == slot::kHd ? a1.bottom - kHdTimeHeight : m_rcArea[4].bottom;
+  m_rcTime = RECT{a1.left + kTimeInset, timeTop, a1.right - kTimeInset, timeBottom};
+  // The title-column mode button at area 1's top right; the mode area from
+  // caption part 2's right side to 2 pixels left of the button.
+  m_rcModeButton = RECT{a1.right - kModeButtonFromRight, a1.top + kModeButtonTop, a1.right - kModeButtonRightInset,
+                        a1.top + kModeButtonBottom};
+  m_rcModeArea = RECT{ModeAreaLeft(a1), a1.top + kModeAreaTop, m_rcModeButton.left - kModeAreaGap,
+                      a1.top + kModeButtonBottom};
   if (m_pModeButton) m_pModeButton->Move(m_rcModeArea);
-  m_rcList = RECT{rc.left + 4, listTop, rc.right - 4, rc.bottom - 4};
-  m_rcStripRow = RECT{rc.left + 12, rc.top + 12, rc.left + 12 + kStripIconWidth, rc.top + 12 + kStripIconHeight};
-  if (m_pLabel) m_pLabel->SetRect(m_rcLabel.left, m_rcLabel.top, m_rcLabel.right, m_rcLabel.bottom);
+  if (m_pLabel) m_pLabel->SetRect(label.left, label.top, label.right, label.bottom);
   if (m_pTimePart) m_pTimePart->SetRect(m_rcTime.left, m_rcTime.top, m_rcTime.right, m_rcTime.bottom);
-  if (!listed && m_nSourceType != slot::kPcLibrary) return;
-  if (m_pTrackList) m_pTrackList->SetListRectEx(m_rcList.left, m_rcList.top, m_rcList.right, m_rcList.bottom);
-  for (CGroupList* g : {m_pGroupList.get(), m_pGroupVariant.get()})
-    if (g != nullptr) g->SetListRect(m_rcList.left, m_rcList.top, m_rcList.right, m_rcList.bottom);
+  PlaceLists();
+}
+
+// Each list takes its rectangle of the record. The lists redraw themselves
+// on the hints they are told, shown or not, and the group variant's
+// rectangle reaches over the label: a list that is not shown gets its
+// rectangle without height, where no row fits and nothing is drawn.
+RECT CSourcePanel::ListPlace(const CSkinListBase* list) {
+  int index = panelrec::kTrackList;
+  if (list == m_pGroupList.get()) index = panelrec::kGroupList;
+  else if (list == m_pGroupVariant.get()) index = panelrec::kGroupVariant;
+  RECT r = m_record[static_cast<std::size_t>(index)];
+  if (list != GetShownList()) r.bottom = r.top;
+  return r;
+}
+
+void CSourcePanel::PlaceLists() {
+  if (!IsListedSource(m_nSourceType) && m_nSourceType != slot::kPcLibrary) return;
+  if (m_pTrackList) {
+    const RECT r = ListPlace(m_pTrackList.get());
+    m_pTrackList->SetListRectEx(r.left, r.top, r.right, r.bottom);
+  }
+  for (CGroupList* g : {m_pGroupList.get(), m_pGroupVariant.get()}) {
+    if (g == nullptr) continue;
+    const RECT r = ListPlace(g);
+    g->SetListRect(r.left, r.top, r.right, r.bottom);
+  }
 }
 
 int CSourcePanel::ModeAreaLeft(const RECT& rc) {
-  const int areaWidth =
-      std::clamp(static_cast<int>(rc.right - rc.left) - kCaptionsWidth, kModeAreaMinWidth, kModeAreaWidth);
-  return rc.right - kModeButtonFromRight - 2 - areaWidth;
+  const int width = std::clamp(static_cast<int>(rc.right - rc.left) - kCaptionsWidth, kModeAreaMinWidth, kModeAreaWidth);
+  return rc.right - kModeButtonFromRight - kModeAreaGap - width;
 }
 
 bool CSourcePanel::AddWidthChanges(const RECT& was, std::vector<RECT>* changed) {
@@ -237,15 +262,13 @@ bool CSourcePanel::AddWidthChanges(const RECT& was, std::vector<RECT>* changed) 
   // The mode area with its button, and a disc source's caption row with
   // part 2, stand from the right, the mode area as wide as the panel
   // leaves it.
-  const bool disc = IsDiscSource(m_nSourceType);
-  if (disc || m_pModeButton) {
-    const int modeLeft = std::min(ModeAreaLeft(was), m_rcModeArea.left);
-    int top = m_rcModeArea.top - 1, bottom = m_rcModeArea.bottom + 1;
-    if (disc) {
-      top = std::min<int>(top, m_rcCaptionRow.top);
-      bottom = std::max<int>(bottom, m_rcCaptionRow.bottom);
-    }
-    band(top, bottom, modeLeft - 4 - kPlaceWidths[2] - kCaptionTextReach);
+  // Caption part 2, the mode area with its button and the music files'
+  // caption stand from the right along the top of area 1.
+  if (IsDiscSource(m_nSourceType) || m_pModeButton) {
+    const RECT part2 = GetPartRect(2, kPlaceWidths[2]);
+    const int modeLeft = std::min(ModeAreaLeft(was), static_cast<int>(m_rcModeArea.left));
+    band(std::min<int>(m_rcModeArea.top - 1, part2.top), std::max<int>(m_rcModeArea.bottom + 1, part2.bottom),
+         modeLeft - kPlaceWidths[2] - kCaptionTextReach);
   }
   // The label's title follows the panel's width.
   if (m_pLabel && m_nListMode != kListVariant) {
@@ -259,8 +282,10 @@ bool CSourcePanel::AddWidthChanges(const RECT& was, std::vector<RECT>* changed) 
   band(upper.top, upper.bottom, narrow - (rc.right - upper.right) - kTimeCaptionFromRight - 1);
   // The list knows which of its columns stand from the right and whether
   // its texts are cut.
-  if (CSkinListBase* list = GetShownList())
-    band(m_rcList.top - 1, m_rcList.bottom + 1, list->WidthChangeLeft(m_rcList.right - moved) - 1);
+  if (CSkinListBase* list = GetShownList()) {
+    const RECT r = list->GetListRect();
+    band(r.top - 1, r.bottom + 1, list->WidthChangeLeft(r.right - moved) - 1);
+  }
   return true;
 }
 
@@ -489,7 +514,10 @@ void CSourcePanel::SetListMode(int mode) {
     p.SetSelectionFlag(count);
     p.Refresh();
   });
-  if (old != mode) Repaint();
+  if (old != mode) {
+    PlaceLists();
+    Repaint();
+  }
   sourcelist::Send(Host(), CUpdateHint(GetSourceFunctionCode(m_nSourceType), HintCode::kListMode, m_nListMode, static_cast<int>(m_dwFlags)));
 }
 
@@ -872,22 +900,19 @@ void CSourcePanel::InitUpperBackground() {
 }
 
 RECT CSourcePanel::GetPartRect(int place, int width) const {
-  const RECT& row = m_rcCaptionRow;
+  const RECT& a1 = m_rcArea[1];
   const RECT& upper = m_rcArea[3];
-  const int rowTop = row.top + (row.bottom - row.top - kCaptionHeight) / 2;
-  const int upperTop = upper.top + (upper.bottom - upper.top - kCaptionHeight) / 2;
+  // The column captions stand 6 pixels above area 3's bottom.
+  const int upperBottom = upper.bottom - 6;
   switch (place) {
-    case 0: return RECT{row.left + 6, rowTop, row.left + 6 + width, rowTop + kCaptionHeight};
-    case 1: return RECT{row.left + 49, rowTop, row.left + 49 + width, rowTop + kCaptionHeight};
-    case 2: {
-      const int right = m_rcModeArea.left - 4;
-      return RECT{right - width, rowTop, right, rowTop + kCaptionHeight};
-    }
-    case 3: return RECT{upper.left + 6, upperTop, upper.left + 6 + width, upperTop + kCaptionHeight};
-    case 4: return RECT{upper.left + 48, upperTop, upper.left + 48 + width, upperTop + kCaptionHeight};
+    case 0: return RECT{a1.left + 6, a1.top, a1.left + 6 + width, a1.top + kCaptionHeight};
+    case 1: return RECT{a1.left + 49, a1.top, a1.left + 49 + width, a1.top + kCaptionHeight};
+    case 2: return RECT{m_rcModeArea.left - width, a1.top + kPart2Top, m_rcModeArea.left, a1.top + kPart2Top + kCaptionHeight};
+    case 3: return RECT{upper.left + 6, upperBottom - kCaptionHeight, upper.left + 6 + width, upperBottom};
+    case 4: return RECT{upper.left + 48, upperBottom - kCaptionHeight, upper.left + 48 + width, upperBottom};
     case 5: {
       const int left = upper.right - kTimeCaptionFromRight;
-      return RECT{left, upperTop, left + width, upperTop + kCaptionHeight};
+      return RECT{left, upperBottom - kCaptionHeight, left + width, upperBottom};
     }
     default: return RECT{};
   }
@@ -964,12 +989,14 @@ void CSourcePanel::DrawUpperBackground(Dc& dc, bool keep) {
 
 // The frame above and beside the list; the hard-disk unit's list has none.
 void CSourcePanel::DrawListFrame(Dc& dc) {
-  if (m_nSourceType == slot::kHd || m_rcList.right <= m_rcList.left) return;
-  m_listFrame.Draw(dc, RECT{m_rcList.left - 1, m_rcList.top - 1, m_rcList.right + 1, m_rcList.bottom + 1}, -1, false);
+  CSkinListBase* list = GetShownList();
+  const RECT r = list != nullptr ? list->GetListRect() : m_rcList;
+  if (m_nSourceType == slot::kHd || r.right <= r.left) return;
+  m_listFrame.Draw(dc, RECT{r.left - 1, r.top - 1, r.right + 1, r.bottom + 1}, -1, false);
 }
 
 void CSourcePanel::DrawDecorations(Dc& dc) {
-  if (!IsDiscSource(m_nSourceType) || m_rcCaptionRow.bottom <= m_rcCaptionRow.top) return;
+  if (!IsDiscSource(m_nSourceType) || m_rcArea[1].bottom <= m_rcArea[1].top) return;
   // The caption row: the source's two captions.
   int first = 0, second = 1;
   bool drawn = true;

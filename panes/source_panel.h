@@ -13,7 +13,9 @@
 //
 // User-interface thread only.
 #include <cstdint>
+#include <array>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -63,6 +65,23 @@ bool CanCopyTitles(CAppObjects* host, FunctionSlot sourceType);
 // Whether the host's system keeps an artist per track (capability 0x20).
 bool HasTrackArtists(const CAppObjects* host);
 
+// The pane's layout record: the fourteen rectangles the pane computes for
+// every size of its window, of which the panels read these by index. The
+// information pane's panel places its header and its tracks in two of the
+// rectangles the source panel leaves unused.
+namespace panelrec {
+inline constexpr int kGroupVariant = 2;
+inline constexpr int kLabel = 3;
+inline constexpr int kGroupList = 4;
+inline constexpr int kTrackList = 5;
+inline constexpr int kBand = 6;
+inline constexpr int kHeader = 7;
+inline constexpr int kPanel = 9;
+inline constexpr int kInfoTrackList = 11;
+inline constexpr int kCount = 14;
+}  // namespace panelrec
+using PanelRecord = std::span<const plat::RECT>;
+
 class CSourcePanel : public CSourcePart, public CDrawElement {
  public:
   static constexpr plat::COLORREF kPaneColour = 0xAC847C;
@@ -71,8 +90,9 @@ class CSourcePanel : public CSourcePart, public CDrawElement {
   static constexpr int kStripIconWidth = 92;
   static constexpr int kStripIconHeight = 60;
   static constexpr int kStripRowStep = 74;
-  static constexpr int kLabelHeight = 40;
-  static constexpr int kTimeHeight = 24;
+  // How far above the panel's bottom the time part's band begins in a
+  // pane's record.
+  static constexpr int kBandHeight = 42;
   static constexpr int kIdsAbortRecording = 63153;
   // The MD's group-mode list always shows the second titles.
   static constexpr std::uint32_t kGroupTitleMode = listmode::kFileName;
@@ -107,20 +127,33 @@ class CSourcePanel : public CSourcePart, public CDrawElement {
   static constexpr int kFrameBottomHeight = kPanelFrameParts[1].nHeight;
   static constexpr int kListEdgeWidth = kListBackParts[0].nWidth;
   static constexpr int kListFrameHeight = kListFrameParts[0].nHeight;
-  // The caption row at the top of a disc source's panel (the source's
-  // captions, the title-column mode button at its right) and the upper
-  // background above the list (the list's column captions).
-  static constexpr int kCaptionRowHeight = 16;
-  static constexpr int kUpperHeight = 16;
-  static constexpr int kModeAreaWidth = 104;
-  static constexpr int kModeAreaMinWidth = 48;
-  // What the caption row keeps left of the mode area: the two captions at
-  // its left, part 2 and the mode button with their gaps.
-  static constexpr int kCaptionsWidth = 178;
-  // The mode button's left side and the last column caption's from the
-  // right of their rows.
+  // The places along the top of area 1: the title-column mode button
+  // (from area 1's right and top), the mode area left of it with the
+  // name of the mode, caption part 2 left of that; the last column
+  // caption from area 3's right.
   static constexpr int kModeButtonFromRight = 20;
+  static constexpr int kModeButtonRightInset = 9;
+  static constexpr int kModeButtonTop = 8;
+  static constexpr int kModeButtonBottom = 18;
+  static constexpr int kModeAreaTop = 7;
+  static constexpr int kModeAreaGap = 2;
+  static constexpr int kPart2Top = 8;
   static constexpr int kTimeCaptionFromRight = 59;
+  // The mode area is 55 pixels wide at least (caption part 2 then ends
+  // 77 pixels left of area 1's right side). The names of the modes in
+  // the program's font need up to 104: a wider panel gives the area that
+  // much, as far as the two captions at the left leave room.
+  static constexpr int kModeAreaMinWidth = 55;
+  static constexpr int kModeAreaWidth = 104;
+  static constexpr int kCaptionsWidth = 178;
+  // The time part stands 5 pixels inside area 1 on either side; the
+  // hard-disk unit's keeps 20 pixels above area 1's bottom.
+  static constexpr int kTimeInset = 5;
+  static constexpr int kTimeBottomGap = 3;
+  static constexpr int kHdTimeHeight = 20;
+  // The first input-strip row from area 1's top-left corner.
+  static constexpr int kStripLeft = 15;
+  static constexpr int kStripTop = 20;
   static constexpr plat::COLORREF kUpperColour = 0xBC8C80;
   // The caption parts on the glyph atlas (408), and the places they stand
   // at: 0 and 1 in the caption row from its left, 2 left of the mode area,
@@ -166,9 +199,11 @@ class CSourcePanel : public CSourcePart, public CDrawElement {
   virtual void OnLButtonDown(plat::UINT flags, int x, int y);
   virtual void OnMouseMove(plat::UINT flags, int x, int y);
   virtual void OnLButtonUp(plat::UINT flags, int x, int y);
-  // Lays the panel out over the pane's rectangle: the label strip on top,
-  // the time part under it, the list (or the input strip) below.
-  virtual void Layout(const plat::RECT& rc);
+  // Lays the panel out from the pane's layout record (panelrec): the
+  // lists and the label in their rectangles, the time part in the band
+  // below the lists, the captions and the title-column mode button along
+  // the top; the sources without discs their input strip.
+  virtual void Layout(PanelRecord record);
   // After a layout that moved only the right side of the panel from where
   // `was` had it: adds the rectangles whose picture that changed to
   // `changed`. False when the panel cannot tell: all of it may have.
@@ -341,11 +376,16 @@ class CSourcePanel : public CSourcePart, public CDrawElement {
   CSourceLabel* GetLabel() const { return m_pLabel.get(); }
   CTimeDisplayPart* GetTimePart() const { return m_pTimePart.get(); }
   plat::RECT GetListRect() const { return m_rcList; }
-  // The row of the source's captions above the label (empty without one).
-  plat::RECT GetCaptionRow() const { return m_rcCaptionRow; }
+  plat::RECT GetModeButtonRect() const { return m_rcModeButton; }
+  plat::RECT GetModeArea() const { return m_rcModeArea; }
+  plat::RECT GetTimeRect() const { return m_rcTime; }
 
  protected:
   void MakeTrackList(std::uint32_t titleMode);
+  // Where a list stands: its rectangle of the record, without height
+  // while another list is shown.
+  plat::RECT ListPlace(const CSkinListBase* list);
+  void PlaceLists();
   // Writes a title copy to the copy file and the clipboard; the
   // copied-titles flag is set once the file is saved.
   void StoreTitleCopy(const std::string& text);
@@ -383,7 +423,6 @@ class CSourcePanel : public CSourcePart, public CDrawElement {
   plat::RECT m_rcModeButton{};
   plat::RECT m_rcModeArea{};
   plat::RECT m_rcArea[6]{};       // areas 1 to 5 (index 0 unused)
-  plat::RECT m_rcCaptionRow{};
   int m_nPaintPhase = kPhaseList;
   int m_nFrameArea = 0;
   CSkinPartPainter m_caption;
@@ -394,6 +433,8 @@ class CSourcePanel : public CSourcePart, public CDrawElement {
   CSkinPartPainter m_listFrame;
   plat::Bitmap m_atlas;
   plat::RECT m_rcPane{};
+  // The pane's layout record as last given.
+  std::array<plat::RECT, panelrec::kCount> m_record{};
   plat::RECT m_rcLabel{};
   plat::RECT m_rcTime{};
   plat::RECT m_rcList{};

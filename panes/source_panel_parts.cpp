@@ -87,7 +87,7 @@ void CSourcePanel::CreateModeButton() {
   if (type == 0 || m_pView == nullptr) return;
   m_pModeButton = NewModeButton(Objects(), m_pView, type, m_nSourceType);
   // The layout makes room for the button's strip, then it is placed there.
-  Layout(m_rcPane);
+  Layout(m_record);
   m_pModeButton->Place(m_rcModeArea, m_rcModeButton);
   m_pModeButton->SetMode(GetTitleModePosition() & 7);
 }

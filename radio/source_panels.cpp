@@ -194,11 +194,15 @@ void CTunerSourcePanel::Create(std::uint32_t, int listMode) {
   m_pBands->SetListRect(m_rcList.left, m_rcList.top, m_rcList.right, m_rcList.bottom);
   m_pBands->Initialize();
   m_pBands->SetScrollTag(kSourceListScrollTag);
-  Layout(m_rcPane);
+  Layout(m_record);
   sourcelist::Send(Host(), CUpdateHint(GetSourceFunctionCode(m_nSourceType), HintCode::kListMode, m_nListMode, static_cast<int>(m_dwFlags)));
 }
 
-void CTunerSourcePanel::Layout(const RECT& rc) {
+void CTunerSourcePanel::Layout(PanelRecord record) {
+  std::array<RECT, panelrec::kCount> given{};
+  for (std::size_t i = 0; i < given.size() && i < record.size(); ++i) given[i] = record[i];
+  m_record = given;
+  const RECT rc = given[panelrec::kPanel];
   m_rcPane = rc;
   m_rcList = RECT{rc.left + 6, rc.top + 60, rc.right - 6, rc.bottom - kLowerHeight - 8};
   m_rcLower = RECT{rc.left + 5, m_rcList.bottom + 4, rc.right - 5, rc.bottom - 4};

@@ -127,7 +127,7 @@ class CTunerSourcePanel : public CSourcePanel {
   void Create(std::uint32_t titleMode, int listMode) override;
   void OnLButtonDown(plat::UINT flags, int x, int y) override;
   void OnLButtonUp(plat::UINT flags, int x, int y) override;
-  void Layout(const plat::RECT& rc) override;
+  void Layout(PanelRecord record) override;
   // 2 on the preset list, 2048 elsewhere, -1 without a preset list.
   int HitTest(plat::POINT pt) override;
   void OnUpdate(void* sender, int kind, const CUpdateHint& hint) override;

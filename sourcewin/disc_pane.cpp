@@ -58,13 +58,15 @@ int TreeRowCheck(CTrackArea* area, FunctionSlot sourceType) {
 // A new type for which the old one needs its parts made again.
 
 
-// The MD's recording-mode button stands under the source label, at the
-// left of the time part: its baseline from the label's bottom.
+// The MD's recording-mode button stands in the band below the lists, in
+// the time part's upper row at its left (the time part's mode and time
+// stand at its right): its face 3 pixels below the time part's top.
 int RecModeBaseline(const CSourcePanel* panel, const RECT& right) {
-  const CSourceLabel* label = panel != nullptr ? panel->GetLabel() : nullptr;
-  const int bottom = label != nullptr ? static_cast<int>(label->GetRect().bottom)
-                                      : static_cast<int>(right.top) + 4 + CSourcePanel::kLabelHeight;
-  return bottom + 26;
+  constexpr int kFaceTop = 3, kBaselineBelowFace = 24;
+  const CTimeDisplayPart* time = panel != nullptr ? panel->GetTimePart() : nullptr;
+  const int top = time != nullptr ? static_cast<int>(time->GetRect().top)
+                                  : static_cast<int>(right.bottom) - CSourcePanel::kBandHeight;
+  return top + kFaceTop + kBaselineBelowFace;
 }
 
 }  // namespace
@@ -199,7 +201,7 @@ void CDiscPanel::FinishSourcePanel(std::uint32_t titleMode) {
   if (!m_pSourcePanel) return;
   PassTreeStateToSourcePanel();
   m_pSourcePanel->Create(titleMode, m_nListMode);
-  m_pSourcePanel->Layout(m_rects[CListLayout::kRightPart]);
+  m_pSourcePanel->Layout(m_rects);
   m_pSourcePanel->LayoutButtons(m_rects, false);
   // Its button panels exist now: they take the tree's selection and set
   // their states (and tool tips) from it.
@@ -237,7 +239,7 @@ void CDiscPanel::LayoutChildren(int width, int height, int x, int y) {
   if (m_pTrackArea) m_pTrackArea->SetLayout(m_rects.data());
   ForFuncPanels([&](CFuncPanel& p) { p.Layout(m_rects, false); });
   if (m_pSourcePanel) {
-    m_pSourcePanel->Layout(m_rects[CListLayout::kRightPart]);
+    m_pSourcePanel->Layout(m_rects);
     m_pSourcePanel->LayoutButtons(m_rects, false);
   }
   if (m_pRecMode) {
@@ -935,7 +937,7 @@ void CDiscPanel::ChangeSource(FunctionSlot newType) {
     ForFuncPanels([&](CFuncPanel& p) { p.Rebind(newType); });
     if (m_pSourcePanel) {
       m_pSourcePanel->SetSourceType(newType);
-      m_pSourcePanel->Layout(m_rects[CListLayout::kRightPart]);
+      m_pSourcePanel->Layout(m_rects);
     }
   }
   if ((IsDiscSource(newType) || newType == slot::kPcLibrary) && newType != slot::kTuner) {
@@ -997,7 +999,7 @@ void CDiscPanel::SelectItem(int item, bool redraw) {
   TakeListModeFromArea();
   if (m_pSourcePanel) {
     m_pSourcePanel->SetCurrentItem(item);
-    m_pSourcePanel->Layout(m_rects[CListLayout::kRightPart]);
+    m_pSourcePanel->Layout(m_rects);
     m_pSourcePanel->SetListMode(m_nListMode);
     m_pSourcePanel->SetCurrentDisc(item);
   }
@@ -1036,7 +1038,7 @@ void CDiscPanel::SetGroupMode(int on) {
   if (m_pSourcePanel && m_pSourcePanel->SetGroupMode(on)) {
     changed = true;
     PassTreeStateToSourcePanel();
-    m_pSourcePanel->Layout(m_rects[CListLayout::kRightPart]);
+    m_pSourcePanel->Layout(m_rects);
     if (m_pMediaRows != nullptr) m_pSourcePanel->SetMediaRows(m_pMediaRows, m_nMediaRows);
   }
   CMediaBase* tree = m_pTrackArea ? m_pTrackArea->GetMediaTree() : nullptr;

@@ -8,6 +8,7 @@
 #include "bench/skin_app.h"
 #include "panes/source_panel.h"
 #include "tests/panes/lists_rig.h"
+#include "tests/panes/panel_record.h"
 
 using namespace plat;
 
@@ -22,7 +23,7 @@ void BM_CopyTitlesOfAFullDisc(benchmark::State& state) {
     return;
   }
   CSourcePanel panel(&bar.app, slot::kCd, &view, 0x104, &view.backDc);
-  panel.Layout(RECT{0, 0, panetest::ListsView::kWidth, panetest::ListsView::kHeight});
+  panel.Layout(panetest::PanelRecordFilling(panetest::ListsView::kWidth, panetest::ListsView::kHeight));
   panel.Create(listmode::kFileName, 0);
   panel.CopyTitles();
   if (!HaveCopiedTitles()) {

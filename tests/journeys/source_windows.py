@@ -192,10 +192,10 @@ def disc_changed_while_unplugged(j, window):
 
 
 def erase_from_track_menu(j, window, text):
-    """Chooses a track by a text of its row, then "Erase" in its right-click
-    menu: the erase dialog asks about it, and Enter on the dialog's Cancel
-    closes it."""
-    row = j.wait_text(text, window)
+    """Chooses a track by the start of its row's title (a narrow window cuts
+    a long one), then "Erase" in its right-click menu: the erase dialog asks
+    about it, and Enter on the dialog's Cancel closes it."""
+    row = j.wait_text(text, window, exact=False)
     j.click(*j.centre(row))
     j.right_click(*j.centre(row))
     j.click_menu("Erase")
@@ -299,7 +299,7 @@ def main():
         j.wait(lambda: j.menu_item("LP4") is None, "the recording-mode menu to close")
         # The track menu's Erase asks about the chosen track in the erase
         # dialog, as the ERASE button does; Enter on its Cancel keeps it.
-        erase_from_track_menu(j, sw, "Wide Open Lanes")
+        erase_from_track_menu(j, sw, "Wide Open Lan")
         check("Wide Open Lanes" in [t["title"] for t in j.md()["disc"]["tracks"]],
               "the erase dialog's Cancel keeps the track")
 

@@ -107,7 +107,7 @@ TEST(EditPanels, EraseInTheInformationPaneFollowsTheSelectedDiscs) {
   rig.view.panel = std::make_unique<CHeaderSourcePanel>(&rig.bar.app, slot::kCd, &rig.view,
                                                         dispflag::kModeInfo | dispflag::kSourceWindow, 1, &rig.view.backDc);
   auto& panel = static_cast<CHeaderSourcePanel&>(*rig.view.panel);
-  panel.Layout(RECT{0, 0, panetest::PanelView::kWidth, panetest::PanelView::kHeight});
+  panel.Layout(panetest::PanelRecordFilling(panetest::PanelView::kWidth, panetest::PanelView::kHeight));
   panel.SetMediaSelection(-1, 0, 0);
   panel.Create(listmode::kTitle, CSourcePanel::kListVariant);
   sourcelist::Send(&rig.bar.app, CUpdateHint(hint::kCategoryInfoPane, HintCode::kRecordDoubleClick, -1));

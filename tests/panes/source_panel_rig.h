@@ -17,6 +17,7 @@
 #include "skin/skin_context.h"
 #include "tests/mainbar/mainbar_rig.h"
 #include "tests/panes/media_fakes.h"
+#include "tests/panes/panel_record.h"
 #include "units/update_hint.h"
 
 namespace panetest {
@@ -50,7 +51,7 @@ class PanelView : public plat::Window, public plat::CView {
     doc->AddView(this);
     CSkinContext::SetDocument(doc);
     panel = make(this, &backDc);
-    panel->Layout(plat::RECT{0, 0, kWidth, kHeight});
+    panel->Layout(PanelRecordFilling(kWidth, kHeight));
     panel->Create(titleMode, listMode);
     Repaint();
     return true;

@@ -255,7 +255,7 @@ TEST(SourcePanelTitles, CopyWritesOneCrLfLinePerTrackToTheFileAndTheClipboard) {
     CloseClipboard();
   }
   CSourcePanel md(&rig.bar.app, slot::kMd, &rig.view, 0x104, &rig.view.backDc);
-  md.Layout(RECT{0, 0, panetest::PanelView::kWidth, panetest::PanelView::kHeight});
+  md.Layout(panetest::PanelRecordFilling(panetest::PanelView::kWidth, panetest::PanelView::kHeight));
   md.Create(listmode::kFileName, 0);
   ASSERT_TRUE(rig.bar.PumpUntil([&] { return md.GetTrackCount() == 4 && RowTextIs(md, 4, "Night Drive"); }));
   Boxes boxes(IDYES);
@@ -373,12 +373,16 @@ TEST(SourcePanelTitles, DragsResolveToPairsOfLabelAndRows) {
   EXPECT_EQ(rc.top, panel.GetLabel()->GetRect().top);
   EXPECT_EQ(panel.GetDropRect(outside.x, outside.y, &rc), 0);
 
-  // In list mode 1 the label takes no part.
+  // In list mode 1 the group variant stands over the label's place: a drag
+  // there is the variant's own, the label takes no part.
   panel.SetListMode(CSourcePanel::kListVariant);
-  int from = 0, to = 0;
+  CSkinListBase* variant = panel.GetShownList();
+  ASSERT_NE(variant, nullptr);
+  ASSERT_TRUE(PtInRect(variant->GetListRect(), label));
+  int from = variant->GetFirstVisibleRow(), to = 0;
   panel.DropOnLists(label.x, label.y, label.x, label.y, &from, &to);
-  EXPECT_EQ(from, -1);
-  EXPECT_EQ(to, -1);
+  EXPECT_EQ(from, variant->GetDropRow(label.x, label.y, 0, -1));
+  EXPECT_EQ(to, variant->GetDropRow(label.x, label.y, 1, from));
 }
 
 }  // namespace
@@ -590,7 +594,7 @@ TEST(SourcePanel, ASourceChangeRepaintsTheCaptionRow) {
   PanelRig rig(PanelProfile(), slot::kCd, listmode::kFileName);
   ASSERT_TRUE(rig.ok);
   CSourcePanel& panel = rig.panel();
-  const RECT row = panel.GetCaptionRow();
+  const RECT row = panel.GetPartRect(0, 40);
   const COLORREF before = rig.view.backDc.GetPixel(row.left + 8, row.top + 4);
   const COLORREF blot = before ^ 0xFFFFFF;
   rig.view.backDc.FillSolidRect(row, blot);
