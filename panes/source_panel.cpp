@@ -1109,11 +1109,14 @@ void CSourcePanel::DrawMediaStrip(Dc& dc) {
     const std::uint32_t sourceSide = dispflag::kDubbingWindow | dispflag::kDubbingSource;
     if ((m_dwFlags & sourceSide) == sourceSide) {
       const RECT& arrow = kStripArrows[own ? 0 : 1];
-      const int left = outer.right + 5, right = m_rcArea[1].right - 15;
-      const int top = (icon.top + icon.bottom) / 2 - 2 - arrow.Height() / 2;
+      // From 5 pixels right of the row to 15 left of area 1's right side,
+      // its top 2 pixels above the row's middle, as high as the first arrow.
+      const int left = icon.right + 5, right = m_rcArea[1].right - 15;
+      const int top = (icon.top + icon.bottom) / 2 - 2;
+      const int height = kStripArrows[0].Height();
       if (right > left)
-        dc.StretchBlt(left, top, right - left, arrow.Height(), &mem, arrow.left, arrow.top, arrow.Width(),
-                      arrow.Height(), SRCCOPY);
+        dc.StretchBlt(left, top, right - left, height, &mem, arrow.left, arrow.top, arrow.Width(), arrow.Height(),
+                      SRCCOPY);
     }
   }
   dc.SelectFont(old);

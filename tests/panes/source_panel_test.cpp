@@ -180,6 +180,25 @@ TEST(SourcePanel, StripClickSwitchesTheStereo) {
   ASSERT_TRUE(rig.bar.PumpUntil([&] { return rig.bar.Unit()->GetCurrentSlot() == slot::kAnalogIn; }));
 }
 
+// On the dubbing window's source side an arrow leads from each strip row
+// to the right: it starts 5 pixels right of the row, its top 2 pixels above
+// the row's middle (the own row's amber shaft lies 3 pixels under its top).
+TEST(SourcePanel, TheDubbingSourceSidesArrowsStartBesideTheRowsMiddle) {
+  PanelRig rig(PanelProfile(), slot::kTape, listmode::kFileName, 0,
+               dispflag::kDubbingWindow | dispflag::kDubbingSource | 0x4);
+  ASSERT_TRUE(rig.ok);
+  CSourcePanel& panel = rig.panel();
+  panel.SetMediaRows(kStripRows, 4);
+  rig.view.Repaint();
+  const RECT own = panel.GetStripRowRect(0);
+  const int middle = (own.top + own.bottom) / 2;
+  const COLORREF amber = RGB(0xFF, 0xB3, 0x47);
+  EXPECT_EQ(rig.view.back.GetPixel(own.right + 5, middle + 1), amber) << "the shaft's first column";
+  EXPECT_EQ(rig.view.back.GetPixel(own.right + 20, middle + 3), amber) << "the shaft's last row";
+  EXPECT_NE(rig.view.back.GetPixel(own.right + 20, middle), amber) << "above the shaft";
+  EXPECT_NE(rig.view.back.GetPixel(own.right + 4, middle + 1), amber) << "left of the arrow";
+}
+
 TEST(SourcePanel, StripClickAsksBeforeAbortingARecording) {
   for (const int answer : {IDCANCEL, IDOK}) {
     SCOPED_TRACE(answer);
