@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <iterator>
 #include <tuple>
 
 #include "discdb/disc_database.h"
@@ -11,6 +12,7 @@
 #include "panes/pane_header.h"
 #include "platform/ui/menu.h"
 #include "platform/ui/resources.h"
+#include "skin/skin_button.h"
 #include "skin/mode_button.h"
 #include "units/hint_routes.h"
 #include "units/update_hint.h"
@@ -44,8 +46,8 @@ CHeaderSourcePanel::CHeaderSourcePanel(CAppHost* host, FunctionSlot sourceType, 
                                        Dc* backBuffer)
     : CSourcePanel(host, sourceType, view, flags, backBuffer), CMediaSourceBinding(host, dbIndex) {
   m_selection[0] = -1;
-  // Its own art: the captions above the header and the tracks' columns.
-  BindCaptionParts(kInfoCaptionParts);
+  // Its own art (the base binds none in the information pane's mode).
+  InitSkins();
 }
 
 CHeaderSourcePanel::~CHeaderSourcePanel() {
@@ -419,14 +421,55 @@ void CHeaderSourcePanel::RedrawModeArea() {
 
 // ---------------------------------------------------------------- drawing
 
+namespace {
+
+// A table of 8 frame parts cut at another place of the atlas.
+std::array<SkinPart, 8> MovedParts(const SkinPart (&parts)[8], int fromX, int toX) {
+  std::array<SkinPart, 8> moved{};
+  for (std::size_t i = 0; i < moved.size(); ++i) {
+    moved[i] = parts[i];
+    moved[i].x += toX - fromX;
+  }
+  return moved;
+}
+
+constexpr int kBaseListBackX = 3660;
+constexpr int kBaseUpperBackX = 3672;
+const std::array<SkinPart, 8> kListBackTable =
+    MovedParts(CSourcePanel::kListBackParts, kBaseListBackX, CHeaderSourcePanel::kInfoListBackX);
+const std::array<SkinPart, 8> kUpperBackTable =
+    MovedParts(CSourcePanel::kUpperBackParts, kBaseUpperBackX, CHeaderSourcePanel::kInfoUpperBackX);
+
+}  // namespace
+
+void CHeaderSourcePanel::InitListBackground() {
+  m_listBack.Init(this, kListBackTable.data(), static_cast<int>(kListBackTable.size()), &m_atlas, nullptr);
+}
+
+void CHeaderSourcePanel::InitUpperBackground() {
+  m_upperBack.Init(this, kUpperBackTable.data(), static_cast<int>(kUpperBackTable.size()), &m_atlas, nullptr);
+}
+
+void CHeaderSourcePanel::InitSkins() {
+  if (m_atlas.IsNull()) m_atlas = LoadBitmap(CSkinButton::kAtlasId);
+  InitListBackground();
+  InitUpperBackground();
+  m_panelFrameShort.Init(this, kPanelFrameShortParts, static_cast<int>(std::size(kPanelFrameShortParts)), &m_atlas,
+                         nullptr);
+  m_panelFrame.Init(this, kPanelFrameParts, static_cast<int>(std::size(kPanelFrameParts)), &m_atlas, nullptr);
+  BindCaptionParts(kInfoCaptionParts);
+}
+
 void CHeaderSourcePanel::DrawListBackground(Dc& dc) {
   dc.FillSolidRect(m_rcArea1, kListBackground);
-  FrameRect(dc, m_rcArea1, RGB(0x5E, 0x5A, 0x66));
+  if (m_rcArea1.right - m_rcArea1.left >= 2 && m_rcArea1.bottom - m_rcArea1.top >= 2)
+    m_listBack.Draw(dc, m_rcArea1, -1, false);
 }
 
 void CHeaderSourcePanel::DrawUpperBackground(Dc& dc, bool keep) {
   if (!keep) dc.FillSolidRect(m_rcArea3, kUpperBackground);
-  FrameRect(dc, m_rcArea3, RGB(0x77, 0x70, 0x74));
+  if (m_rcArea3.right - m_rcArea3.left >= 2 && m_rcArea3.bottom - m_rcArea3.top >= 2)
+    m_upperBack.Draw(dc, m_rcArea3, -1, false);
 }
 
 void CHeaderSourcePanel::DrawListFrame(Dc& dc) {
@@ -456,7 +499,7 @@ void CHeaderSourcePanel::DrawModeButtonArea(Dc& dc) {
 
 void CHeaderSourcePanel::Paint(Dc& dc) {
   DrawListBackground(dc);
-  FrameRect(dc, m_rcArea2, RGB(0x45, 0x41, 0x4E));
+  DrawBackground(dc);
   if (m_nListMode == kListTracks) {
     DrawUpperBackground(dc, false);
     DrawListFrame(dc);

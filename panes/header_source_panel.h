@@ -83,14 +83,21 @@ class CHeaderSourcePanel : public CSourcePanel, public CMediaSourceBinding {
   plat::RECT GetModeArea() const { return m_rcModeArea; }
   plat::RECT GetButtonRect() const { return m_rcButton; }
 
+  // Its own list and upper backgrounds: the base's 8-part frames cut in
+  // the pane's colours from the atlas (x 3708 and 3720), over area 1 and
+  // area 3.
+  static constexpr int kInfoListBackX = 3708;
+  static constexpr int kInfoUpperBackX = 3720;
+
   void DrawListBackground(plat::Dc& dc) override;
   void DrawUpperBackground(plat::Dc& dc, bool keep) override;
   // A line around the track list.
   void DrawListFrame(plat::Dc& dc) override;
-  // The panel binds no skins of the base: its own frames are drawn.
-  void InitListBackground() override {}
-  void InitUpperBackground() override {}
-  void InitSkins() override {}
+  // Its own backgrounds, the two panel-frame painters and the first 13
+  // caption parts.
+  void InitListBackground() override;
+  void InitUpperBackground() override;
+  void InitSkins() override;
 
  private:
   int SelectedDiscs() const;

@@ -72,6 +72,9 @@ constexpr CaptionCell kCaptionCells[15] = {
 };
 constexpr COLORREF kPanelColour = ColorRef(0xAC847C);
 constexpr COLORREF kUpperColour = ColorRef(0xBC8C80);
+// The information pane's list and upper backgrounds.
+constexpr COLORREF kInfoListColour = ColorRef(0x8F878A);
+constexpr COLORREF kInfoUpperColour = ColorRef(0x968E91);
 }  // namespace
 
 void DrawSourcePanelCaptions(Dc& dc) {
@@ -90,6 +93,8 @@ void DrawSourcePanelCaptions(Dc& dc) {
   // (3672, 60: the same on its own colour, a light line over it at the top
   // and left), the panel frame (3684, 60: an outline at the left, right and
   // bottom round a dark foot) and the list frame (3696, 60: dark edges).
+  // The information pane cuts its two backgrounds from (3708, 60) and
+  // (3720, 60).
   const COLORREF light = RGB(0x9E, 0xA6, 0xCA), dark = RGB(0x4E, 0x55, 0x78), outline = RGB(0x2A, 0x2D, 0x32);
   const auto bevel = [&](int x, int y, COLORREF face, COLORREF top, int topWidth) {
     dc.FillSolidRect(RECT{x, y, x + 10, y + 10}, face);
@@ -104,6 +109,10 @@ void DrawSourcePanelCaptions(Dc& dc) {
   };
   bevel(3660, 60, kPanelColour, light, 1);
   bevel(3672, 60, kUpperColour, RGB(0xC8, 0xCE, 0xE6), 2);
+  // The information pane's two backgrounds, the same on its own colours:
+  // (3708, 60) and (3720, 60).
+  bevel(3708, 60, kInfoListColour, RGB(0xA8, 0xA4, 0xB0), 1);
+  bevel(3720, 60, kInfoUpperColour, RGB(0xC4, 0xC0, 0xCA), 2);
   dc.FillSolidRect(RECT{3684, 60, 3694, 70}, dark);
   dc.FillSolidRect(RECT{3684, 60, 3685, 70}, outline);
   dc.FillSolidRect(RECT{3693, 60, 3694, 70}, outline);

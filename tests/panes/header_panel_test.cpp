@@ -492,6 +492,38 @@ TEST(InformationPane, MenuButtonOpensTheNewModeMenuRightAligned) {
 
 // The pane's captions: the top row's caption over the header and, above
 // the tracks, their column captions; the list of discs has only the first.
+// The pane's backgrounds carry their skinned frames in the pane's own
+// colours: a light upper edge over area 1 and over the band of the tracks'
+// column captions (area 3), on the fills 0x8F878A and 0x968E91.
+TEST(InformationPane, ItsBackgroundsAreFramedByTheirSkinParts) {
+  InfoRig rig;
+  ASSERT_TRUE(rig.ok);
+  const int disc = AddDisc(rig.Db(1), "Harbour Lights", "Hafenlichter", "The Quay Band", 8, "",
+                           {{"Low Tide", "Ebbe", 190, 0}, {"Gulls", "Moewen", 242, 0}});
+  ASSERT_TRUE(rig.Open(1, listmode::kTitleFile));
+  CHeaderSourcePanel& panel = rig.panel();
+  rig.ShowRecord(disc);
+  ASSERT_EQ(panel.GetListMode(), CSourcePanel::kListTracks);
+  rig.view.Repaint();
+  const RECT list = panel.GetArea(1), upper = panel.GetArea(3);
+  ASSERT_GT(upper.bottom - upper.top, 4);
+  const int middle = (list.left + list.right) / 2;
+  const struct {
+    const char* where;
+    POINT at;
+    COLORREF colour;
+  } kPixels[] = {
+      {"area 1's upper edge", {middle, list.top}, RGB(0xA8, 0xA4, 0xB0)},
+      {"area 1's fill", {list.left + 3, list.bottom - 12}, CHeaderSourcePanel::kListBackground},
+      {"area 3's upper edge", {(upper.left + upper.right) / 2, upper.top}, RGB(0xC4, 0xC0, 0xCA)},
+      {"area 3's fill", {upper.left + 2, upper.top + 3}, CHeaderSourcePanel::kUpperBackground},
+  };
+  for (const auto& p : kPixels) {
+    SCOPED_TRACE(p.where);
+    EXPECT_EQ(rig.view.backDc.GetPixel(p.at.x, p.at.y), p.colour);
+  }
+}
+
 TEST(InformationPane, CaptionsStandOverTheHeaderAndTheTracksColumns) {
   InfoRig rig;
   ASSERT_TRUE(rig.ok);
