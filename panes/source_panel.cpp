@@ -304,7 +304,9 @@ int CSourcePanel::HitTest(POINT pt) {
                ? kHitList
                : kHitNothing;
   if (!m_pLabel || !m_pTrackList || !m_pTimePart) return kHitNothing;
-  const RECT label = m_pLabel->GetRect(), list = m_pTrackList->GetListRect();
+  // The track list's rectangle of the record, which the group list shares
+  // (the track list keeps no height there while another list is shown).
+  const RECT label = m_pLabel->GetRect(), list = m_rcList;
   if (InRect(label, pt.x, pt.y)) return m_nListMode == kListVariant ? kHitList : kHitLabel;
   if (InRect(list, pt.x, pt.y)) return kHitList;
   if (InRect(m_pTimePart->GetRect(), pt.x, pt.y)) return kHitTime;
@@ -414,7 +416,7 @@ bool CSourcePanel::SetGroupMode(int on) {
 }
 
 void CSourcePanel::SetCurrentDisc(int item, int /*ignored*/) {
-  EndListEdits();
+  CommitEdit(1, 0);
   m_nCurrentItem = item;
   if (auto* groups = dynamic_cast<CGroupListCtrl*>(m_pTrackList.get())) groups->SetDisc(item, false);
   else if (m_pTrackList) m_pTrackList->SetDisc(item, false);
@@ -446,10 +448,14 @@ void CSourcePanel::LayoutButtons(std::span<const RECT> rects, bool redraw) {
   ForPanels([&](CPaneButtons& p) { p.Layout(rects, redraw); });
 }
 
+CSkinListBase* CSourcePanel::EditedTrackList() { return m_pTrackList.get(); }
+
+CSkinListBase* CSourcePanel::EditedGroupVariant() { return m_pGroupVariant.get(); }
+
 void CSourcePanel::EndListEdits() {
   if (m_nSourceType == slot::kTuner) {
-    if (m_pTrackList) m_pTrackList->CloseEditBox();
-    if (m_pGroupVariant) m_pGroupVariant->EndEdit(1, 0);
+    if (CSkinListBase* list = EditedTrackList()) list->CloseEditBox();
+    if (CSkinListBase* variant = EditedGroupVariant()) variant->EndEdit(1, 0);
     return;
   }
   if (m_pTrackList) m_pTrackList->EndEdit(1, 0);
@@ -764,6 +770,10 @@ void CSourcePanel::OnUpdate(void* /*sender*/, int /*kind*/, const CUpdateHint& h
       m_pTrackList->OnListEvent(h, 0, 0);
       m_pGroupList->OnListEvent(h, 0, 0);
       m_pGroupVariant->OnListEvent(h, 0, 0);
+      // The file-edit panel first, the shown list redrawn; then as a busy
+      // notice: the list and both panels.
+      if (m_pFileEditPanel) m_pFileEditPanel->OnUpdate(h);
+      if (CSkinListBase* list = GetShownList()) list->Redraw();
       TellList(h);
       tellPanels();
       return;

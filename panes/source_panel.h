@@ -382,6 +382,11 @@ class CSourcePanel : public CSourcePart, public CDrawElement {
 
  protected:
   void MakeTrackList(std::uint32_t titleMode);
+  // The lists whose edits EndListEdits and CommitEdit end as the track
+  // list's and the group variant's: a panel that keeps lists of its own in
+  // their roles (the tuner's presets and bands) names them.
+  virtual CSkinListBase* EditedTrackList();
+  virtual CSkinListBase* EditedGroupVariant();
   // Where a list stands: its rectangle of the record, without height
   // while another list is shown.
   plat::RECT ListPlace(const CSkinListBase* list);

@@ -295,8 +295,8 @@ void CSourcePanel::CloseEditBoxes() {
 void CSourcePanel::CommitEdit(int a, int b) {
   // The tuner and the web radio edit preset names in their two lists only.
   if (m_nSourceType == slot::kTuner || m_nSourceType == slot::kWebRadio) {
-    if (m_pTrackList) m_pTrackList->EndEdit(a, b);
-    if (m_pGroupVariant) m_pGroupVariant->EndEdit(a, b);
+    if (CSkinListBase* list = EditedTrackList()) list->EndEdit(a, b);
+    if (CSkinListBase* variant = EditedGroupVariant()) variant->EndEdit(a, b);
     return;
   }
   if (m_pTrackList) m_pTrackList->EndEdit(a, b);

@@ -211,6 +211,10 @@ void CTunerSourcePanel::Layout(PanelRecord record) {
   if (m_pLower) m_pLower->SetRect(m_rcLower.left, m_rcLower.top, m_rcLower.right, m_rcLower.bottom);
 }
 
+CSkinListBase* CTunerSourcePanel::EditedTrackList() { return m_pPresets.get(); }
+
+CSkinListBase* CTunerSourcePanel::EditedGroupVariant() { return m_pBands.get(); }
+
 CSkinListBase* CTunerSourcePanel::GetShownList() {
   if (m_nListMode == kListBands) return m_pBands.get();
   return m_pPresets.get();

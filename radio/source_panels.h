@@ -152,6 +152,10 @@ class CTunerSourcePanel : public CSourcePanel {
 
  protected:
   virtual void MakeChildren();
+  // The presets and the bands stand in the track list's and the group
+  // variant's roles when the panel's edits are ended or committed.
+  CSkinListBase* EditedTrackList() override;
+  CSkinListBase* EditedGroupVariant() override;
   virtual bool MarksRows() const { return true; }
   virtual int CaptionCount() const { return 3; }
   bool Ready() const { return m_pPresets && m_pBands && m_pLower; }

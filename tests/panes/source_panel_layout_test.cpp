@@ -82,6 +82,9 @@ TEST(SourcePanelLayout, ThePartsStandWhereThePaneRecordPutsThem) {
     EXPECT_EQ(panel.GetShownList()->GetListRect(), m.shown);
     const RECT tracks = panel.GetTrackList()->GetListRect();
     EXPECT_EQ(tracks.bottom, tracks.top);
+    // The pane still finds the shown list under the point.
+    const POINT middle{(m.shown.left + m.shown.right) / 2, (m.shown.top + m.shown.bottom) / 2};
+    EXPECT_EQ(panel.HitTest(middle), CSourcePanel::kHitList);
   }
 }
 

@@ -456,6 +456,30 @@ struct FakeButtonsNeighbours : panetest::MediaNeighbours {
 };
 using ButtonsRig = panetest::PanelRigOf<FakeButtonsNeighbours>;
 
+// A change of titles or of the album structure (hint 105) reaches the
+// file-edit panel before the list is drawn again, and then, as a busy
+// notice does, the list and both panels: the file-edit panel twice, the
+// MD edit panel once; the shown list is drawn anew.
+TEST(SourcePanel, AStructureChangeTellsTheFileEditPanelFirstAndRedrawsTheList) {
+  ButtonsRig rig(PanelProfile(), slot::kMd, listmode::kFileName);
+  ASSERT_TRUE(rig.ok);
+  CSourcePanel& panel = rig.panel();
+  ASSERT_TRUE(rig.bar.PumpUntil([&] { return panel.GetTrackCount() == 4; }));
+  ASSERT_EQ(rig.n.made.size(), 2u);
+  FakeButtons& fileEdit = rig.n.FileEdit();
+  FakeButtons& mdEdit = *rig.n.made.at(1);
+  const int fileBefore = fileEdit.hints, mdBefore = mdEdit.hints;
+  RECT row1;
+  panel.GetTrackList()->GetRowRect(1, &row1);
+  const POINT inRow{(row1.left + row1.right) / 2, (row1.top + row1.bottom) / 2};
+  const COLORREF shown = rig.view.backDc.GetPixel(inRow.x, inRow.y);
+  rig.view.backDc.FillSolidRect(row1, shown ^ 0xFFFFFF);
+  panel.OnUpdate(nullptr, 0, CUpdateHint(hint::kCategoryMdA, HintCode::kStructureChanged, 0, 255));
+  EXPECT_EQ(fileEdit.hints - fileBefore, 2);
+  EXPECT_EQ(mdEdit.hints - mdBefore, 1);
+  EXPECT_EQ(rig.view.backDc.GetPixel(inRow.x, inRow.y), shown) << "the list drawn again";
+}
+
 TEST(SourcePanelTitles, DropOnEraseErasesOnlyWhenTheDiscMayBeChanged) {
   const struct {
     const char* name;

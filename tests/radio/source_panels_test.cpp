@@ -174,6 +174,28 @@ TEST(TunerSourcePanel, PresetClicksTuneTitleClicksMarkAndRename) {
   EXPECT_EQ(spots[0].id, kFocusIdListRow);
 }
 
+// A new current item while a preset name is being typed keeps the name:
+// the edit is ended as a commit, not thrown away.
+TEST(TunerSourcePanel, ANewCurrentItemKeepsThePresetNameBeingTyped) {
+  RadioPanelRig rig(slot::kTuner);
+  ASSERT_TRUE(rig.ok);
+  CTuner* tuner = rig.tuner();
+  ASSERT_TRUE(rig.bar.PumpUntil([&] { return tuner->GetPresetCount(CTuner::kBandFm) == 4; }));
+  CTunerPresetList& list = *rig.view.Panel()->GetPresetList();
+  rig.view.Repaint();
+  auto* db = dynamic_cast<CStationDatabase*>(rig.bar.doc->GetStationDatabase());
+  ASSERT_NE(db, nullptr);
+  const radiotest::KeptFile file(db->Folder() + "FM_Preset.INF");
+  rig.Click(rig.view.RowPoint(3, 80));
+  ASSERT_NE(list.GetEditBox(), nullptr);
+  SetWindowText(list.GetEditBox()->GetSafeHwnd(), "Harbour FM");
+  rig.view.Panel()->SetCurrentDisc(0);
+  ASSERT_TRUE(test::Flush());
+  EXPECT_EQ(list.GetEditBox(), nullptr);
+  EXPECT_EQ(db->GetPresetName(3, CTuner::kBandFm), "Harbour FM");
+  db->Close();
+}
+
 TEST(TunerSourcePanel, BandDoubleClickSelectsTheBandAndPresetsComeBack) {
   RadioPanelRig rig(slot::kTuner, CTunerSourcePanel::kListBands);
   ASSERT_TRUE(rig.ok);
