@@ -290,6 +290,15 @@ def main():
         # The recording-mode selector reads STEREO whole and opens its menu.
         j.wait_text("STEREO", sw)
         no_cut_texts(j, sw, "the MD window")
+        # The time display stands in the band below the list, the
+        # recording-mode selector beside it; no text meets a drawing.
+        total, stereo = j.find_text("Total Time", sw), j.find_text("STEREO", sw)
+        rows = [j.find_text(t, sw) for t in ("Early Start", "Coming Home")]
+        check(total is not None and None not in rows and total["y"] >= rows[1]["y"] + rows[1]["h"],
+              f"the time display below the list's rows: {total}, rows {rows}")
+        check(abs(stereo["y"] - total["y"]) <= 8, f"the recording mode beside the time display: {stereo}, {total}")
+        over = [t["t"] for t in j.overlapped(sw)]
+        check(over == [], f"the MD window: texts over a drawing: {over}")
         j.shot("md window")
         j.click_tip("Recording mode selector")
         for mode in ("STEREO", "MONO", "LP2", "LP4"):
