@@ -29,7 +29,8 @@ class CHeaderSourcePanel : public CSourcePanel, public CMediaSourceBinding {
   static constexpr int kModeMenuPopup = 4;
   static constexpr int kModeAreaWidth = 50;
   static constexpr int kModeAreaHeight = 12;
-  static constexpr int kButtonWidth = 17;
+  // The menu button's image (res: 2471 to 2473).
+  static constexpr int kButtonWidth = 10;
   static constexpr int kButtonHeight = 15;
   // The button's looks.
   static constexpr int kLookNormal = 0;

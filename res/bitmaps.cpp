@@ -33,15 +33,21 @@ void DrawInfoHeaderLabel(Dc& dc, const char* name) {
   art::Label(dc, RECT{0, 0, 55, 12}, name, RGB(0xFF, 0xFF, 0xFF), 8, true);
 }
 
+// The information pane's menu button: 10 pixels wide, so that standing 6
+// pixels right of the mode area it ends where that area's background does,
+// 5 pixels inside the pane.
+constexpr int kInfoMenuButtonWidth = 10;
+constexpr int kInfoMenuButtonHeight = 15;
+
 void DrawInfoMenuButton(Dc& dc, int look) {
   const COLORREF face = look == 0 ? ColorRef(0x6E6A78) : look == 1 ? ColorRef(0x8C88A0) : ColorRef(0x45414E);
-  dc.FillSolidRect(RECT{0, 0, 17, 15}, ColorRef(0x8A878F));
+  dc.FillSolidRect(RECT{0, 0, kInfoMenuButtonWidth, kInfoMenuButtonHeight}, ColorRef(0x8A878F));
   dc.SelectBrush(Brush::Solid(face));
   dc.SelectPen(Pen::Solid(1, ColorRef(0xD8D6DC)));
-  dc.RoundRect(0, 0, 17, 15, 5, 5);
+  dc.RoundRect(0, 0, kInfoMenuButtonWidth, kInfoMenuButtonHeight, 4, 4);
   dc.SelectBrush(Brush::Solid(RGB(0xFF, 0xFF, 0xFF)));
   dc.SelectPen(Pen::Solid(1, RGB(0xFF, 0xFF, 0xFF)));
-  const POINT arrow[3] = {{4, 5}, {12, 5}, {8, 10}};
+  const POINT arrow[3] = {{2, 5}, {7, 5}, {4, 8}};
   dc.Polygon(arrow, 3);
 }
 
@@ -133,9 +139,9 @@ constexpr BitmapRow kRows[] = {
     {874, 55, 12, [](Dc& dc) { DrawInfoHeaderLabel(dc, "ARTIST"); }},
     {875, 55, 12, [](Dc& dc) { DrawInfoHeaderLabel(dc, "GENRE"); }},
     {876, 55, 12, [](Dc& dc) { DrawInfoHeaderLabel(dc, "URL"); }},
-    {2471, 17, 15, [](Dc& dc) { DrawInfoMenuButton(dc, 0); }},
-    {2472, 17, 15, [](Dc& dc) { DrawInfoMenuButton(dc, 1); }},
-    {2473, 17, 15, [](Dc& dc) { DrawInfoMenuButton(dc, 2); }},
+    {2471, kInfoMenuButtonWidth, kInfoMenuButtonHeight, [](Dc& dc) { DrawInfoMenuButton(dc, 0); }},
+    {2472, kInfoMenuButtonWidth, kInfoMenuButtonHeight, [](Dc& dc) { DrawInfoMenuButton(dc, 1); }},
+    {2473, kInfoMenuButtonWidth, kInfoMenuButtonHeight, [](Dc& dc) { DrawInfoMenuButton(dc, 2); }},
 };
 
 static_assert(IdsAreUnique(kRows), "a bitmap id appears twice in the block");

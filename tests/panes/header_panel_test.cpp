@@ -490,6 +490,21 @@ TEST(InformationPane, MenuButtonOpensTheNewModeMenuRightAligned) {
   EXPECT_EQ(panel.GetButtonLook(), CHeaderSourcePanel::kLookNormal);
 }
 
+// The menu button stands 6 pixels right of the mode area and ends where
+// that area's background does, inside the pane: at the window's right side
+// it is not cut.
+TEST(InformationPane, MenuButtonStandsInsideThePane) {
+  InfoRig rig;
+  ASSERT_TRUE(rig.ok);
+  ASSERT_TRUE(rig.Open(2, listmode::kFileName, CSourcePanel::kListVariant));
+  CHeaderSourcePanel& panel = rig.panel();
+  const RECT button = panel.GetButtonRect(), area = panel.GetModeArea(), pane = panel.GetArea(1);
+  EXPECT_EQ(button.left, area.right + 6);
+  EXPECT_EQ(button.top, area.top - 3);
+  EXPECT_LE(button.right, area.right + 16) << "inside the mode area's background";
+  EXPECT_LT(button.right, pane.right);
+}
+
 // The pane's captions: the top row's caption over the header and, above
 // the tracks, their column captions; the list of discs has only the first.
 // The pane's backgrounds carry their skinned frames in the pane's own
