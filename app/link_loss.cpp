@@ -3,6 +3,7 @@
 #include <initializer_list>
 #include <string>
 
+#include "app/api/frames.h"
 #include "app/api/recording.h"
 #include "app/quenday_app.h"
 #include "app/quenday_doc.h"
@@ -211,6 +212,9 @@ void CLinkLoss::ReadDecksAgain() {
   // The job reads the deck it records to that the application does not
   // (the hard-disk unit's) again.
   if (CAppRecJob* job = doc->GetRecJob()) job->OnLinkAnswered();
+  // The timer window's programs: one stored as the line went is on the
+  // stereo, but its report was lost.
+  if (CTimerWinApi* timer = m_app.GetTimerWindow()) timer->ReadUnitAgain();
 }
 
 // ---------------------------------------------------------------------------

@@ -211,6 +211,12 @@ bool CTimerWin::OnDeviceEvent(unsigned code, std::uint32_t param) {
   }
 }
 
+void CTimerWin::ReadUnitAgain() {
+  if (!IsWindowVisible(GetSafeHwnd())) return;
+  OnShow();
+  TellViews();
+}
+
 void CTimerWin::TellViews() {
   const CUpdateHint hint(kHintCategory, kHintCode);
   if (CQuendayDoc* doc = DocumentOf(m_pObjects);

@@ -64,6 +64,7 @@ class CTimerWin : public plat::Window, public CTimerWinApi, public CFocusNavigat
   int ReadTimerStatus() override;
   void GetClockRecord(TimerClockRecord* out) const override;
   bool OnDeviceEvent(unsigned code, std::uint32_t param) override;
+  void ReadUnitAgain() override;
 
   // The clock into the caller's record (bit 7 of its flags kept).
   void GetClockSetting(CClockSetting* out) const;

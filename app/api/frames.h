@@ -81,6 +81,10 @@ class CTimerWinApi : public CAppFrameApi {
   // A device report from the main frame's router (every report, in its
   // turn); true when the window took it.
   virtual bool OnDeviceEvent(unsigned /*code*/, std::uint32_t /*param*/) { return false; }
+  // The stereo answers again after the link was lost: the reports of what
+  // changed meanwhile (a program stored as the line went) never came, so a
+  // shown window reads the unit's state, programs and clock again.
+  virtual void ReadUnitAgain() {}
 };
 
 // The clip editor (CClipWin) and its view (CClipView).

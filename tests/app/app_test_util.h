@@ -100,6 +100,7 @@ class FakeTimerWin : public FakeFrame, public CTimerWinApi {
  public:
   plat::Window* GetFrameWindow() override { return this; }
   void CreateViews() override { calls.push_back("CreateViews"); }
+  void ReadUnitAgain() override { calls.push_back("ReadUnitAgain"); }
 };
 
 class FakeClipWin : public FakeFrame, public CClipWinApi {

@@ -123,6 +123,30 @@ TEST_F(Program, ADiscChangedWhileTheLineWasDownShowsOnceRetryConnectsAgain) {
   EXPECT_TRUE(shown == plat::test::GrabSurface(bar->GetSafeHwnd())) << "the bar still shows the disc before";
 }
 
+// A timer program stored as the line went reached the stereo, but its
+// report did not reach the program: once Retry connects again, the shown
+// timer window reads the unit again.
+TEST_F(Program, TheTimerWindowReadsTheUnitAgainOnceRetryConnectsAgain) {
+  ASSERT_TRUE(PutOnALink(*stereo, home.Path()));
+  ASSERT_EQ(app.InitInstance(), 1);
+  app.OpenTimerWindow();
+  ASSERT_FALSE(factory.timerWins.empty());
+  apptest::FakeTimerWin* timer = factory.timerWins.back();
+  timer->calls.clear();
+
+  answers.QueueBoxAnswers({plat::IDRETRY});
+  answers.onBox = [&](const Answers::Box&) {
+    EXPECT_TRUE(timer->calls.empty()) << "read while the line was down";
+    ASSERT_TRUE(ComesBack(*stereo));
+  };
+  stereo->InjectFault(sim::Fault::HangUp(kLineDownMs));
+  ASSERT_TRUE(PumpWithin([&] {
+    return answers.boxes.size() == 1 && app.GetLink()->IsConnected() &&
+           app.GetLinkLoss()->Watch()->GetState() == CLinkWatch::State::kAnswering;
+  }));
+  EXPECT_EQ(timer->calls, std::vector<std::string>{"ReadUnitAgain"});
+}
+
 TEST_F(Program, AStereoSilentWhileTheMdPlaysIsToldAndCancelEndsTheProgram) {
   ASSERT_EQ(app.InitInstance(), 1);
   CMdDeck* md = app.m_pDoc->GetMdA();

@@ -15,7 +15,9 @@ that lights while the pointer rests on it, opens the set dialog and leaves
 the timer window where it was. Every text of the timer window shows whole and
 apart from its neighbours, and its CLOCK caption, as every place without a
 button, moves the window. A timer record set on the stereo's panel and
-edited in one field keeps everything else on the stereo. The timer window's
+edited in one field keeps everything else on the stereo. A timer play
+stored the moment the line falls silent reaches the stereo though its
+report is lost: once Retry connects again the window lists it. The timer window's
 NOW line follows the stereo's clock while it runs, and the date dialog
 opened minutes after the timer window read the clock starts from the
 stereo's time then: a change of the day alone does not set the clock
@@ -246,6 +248,39 @@ def edit_record_end_time(j, timer):
     check(after == expected, f"only the end changed on the stereo: {before} became {after}")
 
 
+def store_as_the_line_falls_silent(j, timer):
+    """Timer play 3 set and stored the moment every byte the stereo sends
+    is lost: the stereo takes the program, the program says the stereo does
+    not answer; once it answers again, Retry connects and the window lists
+    the program the stereo holds."""
+    play = j.window(cls="CTimerPlayView")
+    j.click_in(play, 60, 2 * 18 + 9)  # row 3
+    j.click_tip("TIMER SET button", timer)
+    dialog = j.wait_window(cls="CTimerPlayDlg")
+    check(j.find_text("- Bank 3", dialog), "the set dialog is for timer play 3")
+    start_hour, _, end_hour, _ = inside(j, dialog, "CTimeEdit")
+    step(j, start_hour, "Up", 8)
+    step(j, end_hour, "Up", 1)
+    (source,) = inside(j, dialog, "CMenuButton")
+    choose(j, source, "CD")
+    check(j.sim("fault drop").startswith("fault: drop"), "the line falls silent")
+    j.click_button("Memory")
+    told = j.wait(lambda: j.message_text(), "the program to say the stereo does not answer", 60)
+    check(told == "Equipment does not respond. Check connection.", f"the box says the stereo is lost: {told!r}")
+    j.wait(lambda: next((p for p in j.timer()["programs"] if p["n"] == 3), None), "timer play 3 on the stereo")
+    j.shot("timer play stored as the line fell silent")
+    j.sim("clear")
+    # Retry; the program, trying the stereo again while it asks, may have
+    # connected by itself first, and the question is then gone.
+    try:
+        j.answer_message("Retry", text=told)
+    except AssertionError:
+        check(j.message_text() is None, f"the question stays: {j.message_text()!r}")
+    j.wait_log(r"^link lost: connected again", "Retry to connect again")
+    j.wait(lambda: ["3", "8:00", "9:00", "CD"] in j.rows(play), "timer play 3 listed once the stereo answers")
+    j.shot("timer play listed after the loss")
+
+
 def date_clock_and_programs():
     with Journey("timer") as j:
         j.start()
@@ -260,6 +295,7 @@ def date_clock_and_programs():
         program_timer_play(j, timer)
         program_timer_record(j, timer)
         edit_record_end_time(j, timer)
+        store_as_the_line_falls_silent(j, timer)
         check_timer_texts(j, timer)
         j.click_tip("Close button", timer)
         j.wait(lambda: j.current(timer) is None, "the timer window to close")
