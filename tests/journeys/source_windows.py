@@ -17,7 +17,7 @@ by Enter."""
 import os
 import time
 
-from journey import Journey, check, pixels, run
+from journey import Journey, check, pixels, run, screen_pixels
 
 PROFILE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "profiles", "long-titles.txt")
 NOTATION = ("0;", "//")
@@ -27,6 +27,25 @@ NO_RESPONSE = "Equipment does not respond. Check connection."
 
 def source_window(j):
     return j.wait_window(cls="CPCMListView")
+
+
+# The Disc Library's menu button: its light edge and the pane's background.
+MENU_BUTTON_EDGE, INFO_PANE_BACK = (0xDC, 0xD6, 0xD8), (0x8A, 0x87, 0x8F)
+
+
+def menu_button_inside(j, window):
+    """The Disc Library's menu button, at the pane's top right, shows both
+    its side edges, with the pane's background between it and the window's
+    right side: the window's side cuts none of it."""
+    pixel = screen_pixels(j.shot("disc library"))
+    right = window["x"] + window["w"]
+    rows = []
+    for y in range(window["y"], window["y"] + 60):
+        row = [pixel(x, y) for x in range(right - 20, right)]
+        edges = [i for i, c in enumerate(row) if c == MENU_BUTTON_EDGE]
+        rows.append(len(edges) >= 2 and edges[-1] - edges[0] >= 6
+                    and row[edges[-1] + 1:edges[-1] + 4] == [INFO_PANE_BACK] * 3)
+    check(any(rows), "the Disc Library's menu button shows its right edge inside the pane")
 
 
 def no_cut_texts(j, window, what, but=()):
@@ -329,7 +348,7 @@ def main():
         cut = cut_without_ellipsis(j, sw, "the Disc Library's album list")
         check(len(cut) == 1, f"the Disc Library's album list shows the long title once: {cut}")
         no_cut_texts(j, sw, "the Disc Library", but=cut)
-        j.shot("disc library")
+        menu_button_inside(j, sw)
 
         input_rows_by_keys(j)
 
