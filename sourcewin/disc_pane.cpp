@@ -708,9 +708,21 @@ void CDiscPanel::OnUpdate(CView* sender, std::intptr_t lHint, const CUpdateHint&
   m_nCategory = CSubWindowView::SourceWindowCategory(m_nSourceType, m_dwFlags);
   if (lHint != hint::kHintNumber || !m_pTrackArea || !m_pSourcePanel) return;
   const std::uint32_t flags = m_dwFlags;
+  // The recording-mode selector stands on the time part's band: a hint the
+  // source panel is told may repaint the band whole (a recording's start and
+  // end, a refreshed disc), so the selector is drawn again after it.
+  struct SelectorOnTop {
+    CDiscPanel& pane;
+    bool panelTold = false;
+    ~SelectorOnTop() {
+      if (panelTold) pane.DrawRecModeButton(nullptr);
+    }
+  } selector{*this};
   auto toTrackArea = [&] { m_pTrackArea->OnUpdate(sender, 1, h); };
   auto toSourcePanel = [&] {
-    if (m_pSourcePanel) m_pSourcePanel->OnUpdate(sender, 1, h);
+    if (!m_pSourcePanel) return;
+    m_pSourcePanel->OnUpdate(sender, 1, h);
+    selector.panelTold = true;
   };
   auto toFuncPanels = [&] { ForFuncPanels([&](CFuncPanel& p) { p.OnUpdate(sender, 1, &h); }); };
   auto panel = [&](int i) {

@@ -14,7 +14,7 @@ next ADD registers and records exactly the row chosen. The line hung up
 while recording is told as it is (whether the stereo records on is not
 known), and once Retry connects again every track gets its title. The CD
 side's time-mode arrow shows whole beside the separator before the
-strip."""
+strip. The MD side's recording-mode selector reads STEREO after each run."""
 import os
 import time
 
@@ -131,6 +131,8 @@ def record(j, view, added, during=None):
                   f"the new tracks to carry their titles {added}")
     # The window shows the run ended: no row past the disc's tracks.
     j.wait(lambda: max(md_rows(j, view) or [0]) == before + len(added), "the MD list to show the recorded tracks")
+    # The MD side's recording-mode selector is shown again after the run.
+    side_text(j, view, "STEREO", True)
     return m
 
 

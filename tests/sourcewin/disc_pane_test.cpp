@@ -3,6 +3,9 @@
 // input gate's states.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
+
 #include "app/api/md_edit.h"
 #include "app/api/pc_sources.h"
 #include "app/part_registry.h"
@@ -443,6 +446,53 @@ TEST(DiscPaneModeButtons, TheMdPaneChoosesGroupModeOnItsModeButton) {
   test::SetMenuHook(nullptr);
   rig->Settle();
   EXPECT_TRUE(md->IsGroupMode());
+  rig->app.CloseAllFrames();
+}
+
+}  // namespace
+
+namespace {
+
+// How often the text is on the screen now (the screen's texts are kept
+// while the file is set).
+int CountOnScreen(const std::string& file, const std::string& text) {
+  test::WriteScreenTextNow();
+  std::ifstream in(file);
+  const std::string all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  int n = 0;
+  for (std::size_t at = all.find(text); at != std::string::npos; at = all.find(text, at + 1)) ++n;
+  return n;
+}
+
+// The MD's recording-mode selector stands on the time part's band. The
+// hints of a recording's start and end and of a refreshed disc repaint the
+// band whole; the selector stays shown after each of them.
+TEST(DiscPaneRecMode, TheSelectorStaysShownWhenTheTimeBandIsRepainted) {
+  const std::string file = swtest::OutPath("md_rec_mode_selector.json");
+  test::SetScreenTextFile(file);
+  auto rig = MakeRig("k704vt");
+  SourceWin w = OpenFromBar(*rig, View::kKindMd);
+  ASSERT_NE(w.view, nullptr);
+  rig->Settle();
+  ASSERT_EQ(CountOnScreen(file, "\"STEREO\""), 1);
+  struct Case {
+    HintCode code;
+    int value1;
+  };
+  const Case cases[] = {
+      {HintCode::kUnitState, 22},      // recording pause
+      {HintCode::kUnitState, 16},      // stop
+      {HintCode::kTracksRebuilt, 1},   // a recording's end
+      {HintCode::kDiscContents, 0},
+      {HintCode::kTracksRefreshed, 0},
+  };
+  for (const Case& c : cases) {
+    const CUpdateHint h(hint::kCategoryAll, c.code, c.value1);
+    rig->doc->UpdateAllViews(nullptr, hint::kHintNumber, &h);
+    test::Flush();
+    EXPECT_EQ(CountOnScreen(file, "\"STEREO\""), 1) << static_cast<int>(c.code) << " " << c.value1;
+  }
+  test::SetScreenTextFile("");
   rig->app.CloseAllFrames();
 }
 
