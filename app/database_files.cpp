@@ -17,6 +17,7 @@ namespace {
 constexpr int kIdsDatabaseFailed = 63195;  // "Data base file access failed."
 constexpr int kIdsDatabaseSetAside = 63920;
 constexpr int kIdsFileSetAside = 63930;
+constexpr int kIdsDatabaseMended = 63925;
 constexpr int kIdsFileNotSaved = 63950;
 constexpr int kIdsFileUnreadable = 63951;
 
@@ -75,7 +76,10 @@ int OpenOrRenewDatabase(const std::string& path, CDiscDatabase& database, int fi
   }
   if (!folder) {
     r = database.Open(path);
-    if (r == 0) return 0;
+    if (r == 0) {
+      if (database.GetLostCount() > 0) report.mended.push_back(path);
+      return 0;
+    }
     if (r != dbres::kDamaged) {
       report.unusable.push_back(path);
       return r;
@@ -100,6 +104,11 @@ void ShowFilesSetAside(const std::vector<std::pair<std::string, std::string>>& s
 
 void ShowDatabaseOpenReport(const DatabaseOpenReport& report) {
   TellSetAside(kIdsDatabaseSetAside, report.setAside);
+  if (!report.mended.empty()) {
+    std::string text = plat::LoadString(kIdsDatabaseMended);
+    for (const std::string& file : report.mended) text += "\n" + plat::FileNameText(file);
+    plat::MessageBox(nullptr, text, "", plat::MB_OK | plat::MB_ICONWARNING);
+  }
   for (const std::string& file : report.unusable)
     plat::MessageBox(nullptr, plat::LoadString(kIdsDatabaseFailed) + "\n" + file, "", plat::MB_OK | plat::MB_ICONWARNING);
 }

@@ -20,6 +20,7 @@ class CQuendayDoc;
 struct DatabaseOpenReport {
   std::vector<std::pair<std::string, std::string>> setAside;  // file, where it now lies
   std::vector<std::string> unusable;                          // files left closed
+  std::vector<std::string> mended;                            // files that lost titles when mended
 };
 
 // Opens `path` for `database` (created with `fileType` when missing) and
@@ -29,8 +30,10 @@ struct DatabaseOpenReport {
 int OpenOrRenewDatabase(const std::string& path, CDiscDatabase& database, int fileType, DatabaseOpenReport& report,
                         CFileSystem* fs = nullptr);
 
-// Tells the user, once, which files were set aside, and names each file
-// that cannot be used in a message of its own.
+// Tells the user, once, which files were set aside, once which files were
+// found cut short and mended with titles lost (a file whose last record
+// alone a full disk cut short is not named), and names each file that
+// cannot be used in a message of its own.
 void ShowDatabaseOpenReport(const DatabaseOpenReport& report);
 
 // The same rule for the program's other files (settings, preset and station

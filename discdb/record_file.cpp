@@ -368,12 +368,15 @@ int CRecordFile::Open(const std::string& path) {
   m_pJournal = std::make_unique<CRecordJournal>(m_fs, path);
   m_bJournalPending = false;
   m_nMended = 0;
+  m_nLost = 0;
   // A file that cannot be mended (a record that cannot be read, a disk
   // that takes no writes) opens as it is.
   const bool shortFile = m_pStream && held >= 0 && held < m_header.recordCount;
-  if (shortFile)
+  if (shortFile) {
     plat::Trace("discdb: %s: the header counts %d records, the file holds %d", path.c_str(),
                 static_cast<int>(m_header.recordCount), static_cast<int>(held));
+    m_nLost = std::max(static_cast<int>(m_header.recordCount - held) - 1, 0);
+  }
   if (m_pStream &&
       (m_header.recordCount <= kCheckedAtOpen || replayed == CRecordJournal::Replayed::kPutBack || shortFile))
     m_nMended = std::max(MendTree(shortFile ? held : m_header.recordCount), 0);

@@ -65,6 +65,11 @@ class CRecordFile {
   // How many records (and the header) the last Open's check rewrote; 0 when
   // the file was sound.
   int GetMendedCount() const { return m_nMended; }
+  // How many records the last Open found missing from a file cut short,
+  // beyond the last one (whose write a full disk may have cut short, as the
+  // header counts a new record before it is written): titles the user has
+  // lost. 0 when nothing more than that last record was missing.
+  int GetLostCount() const { return m_nLost; }
   // Files of up to this many records (5 MB) are checked at every Open.
   static constexpr int kCheckedAtOpen = 4096;
   bool IsOpen() const { return m_pStream != nullptr; }
@@ -304,6 +309,7 @@ class CRecordFile {
   std::unique_ptr<CRecordJournal> m_pJournal;
   bool m_bJournalPending = false;
   int m_nMended = 0;
+  int m_nLost = 0;
 
   // The change in progress.
   int m_nDepth = 0;

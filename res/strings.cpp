@@ -416,6 +416,7 @@ constexpr StringRow kRows[] = {
     // The program's own: a stored address that is not a web address.
     {63921, "This address cannot be opened.\nOnly web addresses (http or https) are opened."},
     // The program's own: files that could not be used.
+    {63925, "A damaged database file was mended, but some of its titles were lost:"},
     {63930, "A damaged file was kept under another name, and the program goes on with its defaults in its place:"},
     {63950, "A file could not be saved:"},
     {63951, "A file cannot be read, as this user may not read it. It was left as it is, and the program goes on without it:"},

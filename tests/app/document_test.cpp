@@ -265,6 +265,42 @@ TEST_F(Document, ADatabaseOfTheUsersIsKeptWithItsTitles) {
   }
 }
 
+TEST_F(Document, ADatabaseCutShortIsMendedAndItsLostTitlesToldOnce) {
+  // Five discs, the file cut inside the second record: the first disc is
+  // kept, and the user hears once that titles were lost.
+  const std::string path = app.m_strDbPath + "pccd.2db";
+  ASSERT_TRUE(plat::CreateDirectories(app.m_strDbPath));
+  {
+    CDiscDatabase db;
+    ASSERT_EQ(db.Create(path, 0), 0);
+    ASSERT_EQ(db.Open(path), 0);
+    for (const char* title : {"Kept", "Lost 1", "Lost 2", "Lost 3", "Lost 4"}) {
+      DiscTextInfo info;
+      PutText(info.title, title);
+      ASSERT_GE(db.AddDisc(info), 0);
+    }
+    ASSERT_EQ(db.Close(), 0);
+  }
+  std::filesystem::resize_file(path, dbfmt::RecordOffset(1) + dbfmt::kRecordSize / 2);
+  for (const std::size_t boxes : {1u, 0u}) {
+    SCOPED_TRACE(boxes == 1 ? "the start after the cut" : "the next start");
+    doc = std::make_unique<CQuendayDoc>(&app);
+    ASSERT_EQ(doc->OnNewDocument(), 1);
+    apptest::Answers answers;
+    EXPECT_EQ(doc->CreateComponents(), 0);
+    ASSERT_EQ(answers.boxes.size(), boxes);
+    if (boxes == 1) {
+      EXPECT_EQ(answers.boxes[0].text, plat::LoadString(63925) + "\n" + path);
+    }
+    CDiscDatabase* db = doc->GetDatabase(CQuendayDoc::kDbPcCd);
+    ASSERT_NE(db, nullptr);
+    ASSERT_TRUE(db->IsOpen());
+    EXPECT_EQ(db->GetRecordCount(), 1);
+    EXPECT_FALSE(std::filesystem::exists(path + ".damaged"));
+    doc.reset();
+  }
+}
+
 namespace {
 // The real files, except that nothing can be made or renamed: a data folder
 // that cannot be written.

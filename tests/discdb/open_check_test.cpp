@@ -129,6 +129,42 @@ TEST(OpenCheck, ASoundFileOpensUntouched) {
   EXPECT_EQ(ReadFile(path), good);
 }
 
+// A file cut short: the last record alone missing or half there is a write
+// a full disk cut short and costs nothing the user had; records missing
+// before it are titles lost, counted once.
+TEST(OpenCheck, AFileCutShortCountsTheRecordsLostBeforeItsLast) {
+  TempDir dir;
+  const std::string path = dir / "cd.2db";
+  Layout at;
+  const auto good = MakeFile(path, at);
+  const int count = Bytes{good}.Header().recordCount;
+  ASSERT_GT(count, 5);
+  const struct {
+    const char* name;
+    std::uint64_t size;
+    int lost;
+  } cases[] = {
+      {"the last record half there", dbfmt::RecordOffset(count - 1) + dbfmt::kRecordSize / 2, 0},
+      {"the last record missing", dbfmt::RecordOffset(count - 1), 0},
+      {"three records and a half", dbfmt::RecordOffset(3) + dbfmt::kRecordSize / 2, count - 4},
+      {"two whole records missing", dbfmt::RecordOffset(count - 2), 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto bytes = good;
+    bytes.resize(c.size);
+    WriteFile(path, bytes);
+    CDiscDatabase db;
+    ASSERT_EQ(db.Open(path), 0);
+    EXPECT_EQ(db.GetLostCount(), c.lost);
+    ASSERT_EQ(db.Close(), 0);
+    CDiscDatabase again;
+    ASSERT_EQ(again.Open(path), 0);
+    EXPECT_EQ(again.GetLostCount(), 0);
+    ASSERT_EQ(again.Close(), 0);
+  }
+}
+
 // Each case breaks the file as a change cut short would have left it, opens
 // it, and finds it mended: sound (every slot on one list, counts and ends
 // right), the disc's tracks as the case expects, and the live count right.
