@@ -211,6 +211,8 @@ int CDiscDatabase::SetGenre(int record, std::uint8_t genre) {
 void CDiscDatabase::GetTitles(int record, std::string& title, std::string& title2) {
   title.clear();
   title2.clear();
+  std::string artist;
+  if (IndexedTexts(record, title, title2, artist)) return;
   DiscRecord rec;
   if (ReadRecord(record, rec) != 0) return;
   title = GetText(rec.title);

@@ -92,11 +92,11 @@ void DecodeRecordHead(const std::uint8_t* in, DiscRecord& r) {
   r.reserved1 = in[1];
   r.trackType = in[2];
   r.reserved3 = in[3];
-  r.recordNumber = Get32(in + 4);
-  r.next = Get32(in + 8);
-  r.firstChild = Get32(in + 12);
-  r.lastChild = Get32(in + 16);
-  r.parent = Get32(in + 20);
+  r.recordNumber = Get32(in + kOffRecordNumber);
+  r.next = Get32(in + kOffNext);
+  r.firstChild = Get32(in + kOffFirstChild);
+  r.lastChild = Get32(in + kOffLastChild);
+  r.parent = Get32(in + kOffParent);
   r.genre = in[24];
   r.trackFlags = in[25];
   r.mediaKind = in[26];

@@ -66,6 +66,9 @@ inline constexpr std::size_t kUrlWidth = 200;
 inline constexpr std::size_t kOffType = 0;
 inline constexpr std::size_t kOffRecordNumber = 4;
 inline constexpr std::size_t kOffNext = 8;
+inline constexpr std::size_t kOffFirstChild = 12;
+inline constexpr std::size_t kOffLastChild = 16;
+inline constexpr std::size_t kOffParent = 20;
 inline constexpr std::size_t kOffTocKey = 34;
 inline constexpr std::size_t kOffTitle = 40;
 // The bytes before the texts: type, links, numbers, time and key.

@@ -173,7 +173,7 @@ class CRecordFile::CIndexBuild {
       if (m_ok && !m_stream->ReadAt(RecordOffset(begin), buffer.data(), count * kRecordSize)) m_ok = false;
       if (!m_ok) break;
       const std::lock_guard<std::mutex> lock(m_mutex);
-      for (std::size_t i = 0; i < count; ++i) m_index.Note(begin + static_cast<int>(i), buffer.data() + i * kRecordSize);
+      for (std::size_t i = 0; i < count; ++i) m_index.Note(begin + static_cast<int>(i), buffer.data() + i * kRecordSize, m_records);
       m_from = begin;
     }
     if (m_ok) {
@@ -650,7 +650,7 @@ int CRecordFile::PutRecordAt(int n, const DiscRecord& rec) {
     return res::kWriteFailed;
   }
   if (CRecordCache* held = HeldRecords()) held->Put(n, bytes);
-  if (m_index.IsBuilt()) m_index.Note(n, bytes);
+  if (m_index.IsBuilt()) m_index.Note(n, bytes, m_header.recordCount);
   else if (m_pIndexBuild) m_pIndexBuild->written.push_back(n);
   if (m_bHeaderPending) return WriteHeader();
   return 0;
@@ -721,6 +721,33 @@ bool CRecordFile::IndexedTexts(int n, std::string& title, std::string& title2, s
   title2.assign(t2);
   artist.assign(a);
   return true;
+}
+
+void CRecordFile::ListFrom(int first, std::vector<std::int32_t>& out) {
+  out.clear();
+  if (!m_pStream || !IsRecord(first)) return;
+  const bool indexed = IndexAtHand();
+  std::vector<bool> seen(static_cast<std::size_t>(m_header.recordCount));
+  for (std::int32_t r = first; IsRecord(r) && !seen[static_cast<std::size_t>(r)];) {
+    seen[static_cast<std::size_t>(r)] = true;
+    out.push_back(r);
+    std::uint8_t type = kFree;
+    std::int32_t next = kNone;
+    if (!indexed || !m_index.HeadOf(r, type, next) || !IsLink(next)) {
+      DiscRecord rec;
+      next = ReadRecordHead(r, rec) == 0 ? rec.next : kNone;
+    }
+    r = next;
+  }
+}
+
+int CRecordFile::TypeOf(int n) {
+  std::uint8_t type = kFree;
+  std::int32_t next = kNone;
+  if (IsRecord(n) && IndexAtHand() && m_index.HeadOf(n, type, next) && IsLink(next)) return type;
+  DiscRecord rec;
+  const int r = ReadRecordHead(n, rec);
+  return r < 0 ? r : rec.type;
 }
 
 int CRecordFile::ReadRecordHead(int n, DiscRecord& rec) {
@@ -1143,9 +1170,9 @@ bool CRecordFile::AdoptIndexBuild() {
   std::uint8_t bytes[kRecordSize];
   for (const std::int32_t n : written) {
     if (n >= m_header.recordCount) {
-      m_index.Note(n, kGone);
+      m_index.Note(n, kGone, m_header.recordCount);
     } else if (m_pStream->ReadAt(RecordOffset(n), bytes, kRecordSize)) {
-      m_index.Note(n, bytes);
+      m_index.Note(n, bytes, m_header.recordCount);
     } else {
       m_index.Drop();
       return false;
@@ -1154,13 +1181,18 @@ bool CRecordFile::AdoptIndexBuild() {
   return true;
 }
 
+bool CRecordFile::IndexAtHand() {
+  if (m_index.IsBuilt()) return true;
+  return m_pIndexBuild && !m_pIndexBuild->Running() && AdoptIndexBuild();
+}
+
 int CRecordFile::BuildIndex() {
   if (!m_pStream) return res::kNotOpen;
   if (m_index.IsBuilt()) return 0;
   if (m_pIndexBuild && AdoptIndexBuild()) return 0;
   m_index.Start(m_header.recordCount);
   const int r = ScanRecords([&](int n, const std::uint8_t* raw) {
-    m_index.Note(n, raw);
+    m_index.Note(n, raw, m_header.recordCount);
     return 0;
   });
   if (r < 0) {

@@ -88,6 +88,16 @@ class CRecordFile {
   // them, without a read of the file; false when the index is not built or
   // holds no texts of record n (the caller reads the record).
   bool IndexedTexts(int n, std::string& title, std::string& title2, std::string& artist) const;
+  // The list that starts at record `first` (a header's or a record's first
+  // link), along the next links as reads of the records' heads give them:
+  // each record once (a link back to one already listed ends the list), up
+  // to and with the first whose read fails. Where the index is built (or a
+  // worker has finished it) the links come from it, so a list of thousands
+  // of records costs no read of the file.
+  void ListFrom(int first, std::vector<std::int32_t>& out);
+  // The type of record n as ReadRecordHead reads it, or that read's error;
+  // from the index where it holds the record.
+  int TypeOf(int n);
   // Allocates a record for the image, sets its type, links it (top level, or
   // under `parent`; a track without parent goes under the current record)
   // and writes it. Returns the new record number. `editParent` changes the
@@ -282,6 +292,9 @@ class CRecordFile {
 
   void StartIndexBuild(const std::string& path);
   bool AdoptIndexBuild();
+  // The index built, or taken over from a worker that has finished it,
+  // without waiting for one that has not.
+  bool IndexAtHand();
 
   // The records kept while a hold lives. Kept exact: every record written
   // goes through it, and anything else that changes the file (a change

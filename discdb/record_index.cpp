@@ -23,8 +23,7 @@ void Release(T& v) {
 
 }  // namespace
 
-CRecordIndex::Kind CRecordIndex::KindOf(const std::uint8_t* raw) {
-  const std::uint8_t type = raw[kOffType];
+CRecordIndex::Kind CRecordIndex::KindOf(std::uint8_t type) {
   return type == kDisc || type == kAlbum ? kKindDiscs
          : type == kDiscTrack            ? kKindDiscTracks
          : type == kFileTrack            ? kKindFileTracks
@@ -42,7 +41,8 @@ CRecordIndex::Fields CRecordIndex::FieldsOf(const std::uint8_t* raw) {
 void CRecordIndex::Drop() {
   m_bBuilt = false;
   m_bBuilding = false;
-  Release(m_kinds);
+  Release(m_types);
+  Release(m_next);
   Release(m_entries);
   Release(m_keys);
   for (TextStore& s : m_stores) s = TextStore{};
@@ -51,7 +51,8 @@ void CRecordIndex::Drop() {
 void CRecordIndex::Start(int recordCount) {
   Drop();
   const auto count = static_cast<std::size_t>(std::max(recordCount, 0));
-  m_kinds.assign(count, kKindNone);
+  m_types.assign(count, kFree);
+  m_next.assign(count, kUnknownLink);
   m_entries.assign(count, kNoEntry);
   m_bBuilding = true;
 }
@@ -107,15 +108,29 @@ void CRecordIndex::Compact(Kind kind) {
   s = std::move(packed);
 }
 
-void CRecordIndex::Note(int n, const std::uint8_t* raw) {
+void CRecordIndex::Note(int n, const std::uint8_t* raw, std::int32_t recordCount) {
   if (n < 0) return;
   const auto at = static_cast<std::size_t>(n);
-  if (at >= m_kinds.size()) {
-    m_kinds.resize(at + 1, kKindNone);
+  if (at >= m_types.size()) {
+    m_types.resize(at + 1, kFree);
+    m_next.resize(at + 1, kUnknownLink);
     m_entries.resize(at + 1, kNoEntry);
   }
-  const Kind before = m_kinds[at];
-  const Kind kind = KindOf(raw);
+  const Kind before = m_entries[at] != kNoEntry ? KindOf(m_types[at]) : kKindNone;
+  const std::uint8_t type = raw[kOffType];
+  const Kind kind = KindOf(type);
+
+  // The head: known only where a read of it passes its check (a free
+  // record's next link, or every link of another and its own number).
+  const auto link = [raw, recordCount](std::size_t offset) {
+    const std::int32_t l = Get32(raw + offset);
+    return l == kNone || (l >= 0 && l < recordCount);
+  };
+  const bool sound = type == kFree ? link(kOffNext)
+                                   : Get32(raw + kOffRecordNumber) == n && link(kOffNext) && link(kOffParent) &&
+                                         link(kOffFirstChild) && link(kOffLastChild);
+  m_types[at] = type;
+  m_next[at] = sound ? Get32(raw + kOffNext) : kUnknownLink;
 
   // The key: a disc or album is listed under its key.
   if (before == kKindDiscs && !m_bBuilding) {
@@ -138,7 +153,6 @@ void CRecordIndex::Note(int n, const std::uint8_t* raw) {
     old.unusedBytes += EntryEnd(old, e) - old.starts[e];
     m_entries[at] = kNoEntry;
   }
-  m_kinds[at] = kind;
   if (kind != kKindNone) m_entries[at] = Append(m_stores[kind - 1], n, fields);
   if (before != kKindNone) {
     const TextStore& old = m_stores[before - 1];
@@ -220,10 +234,20 @@ void CRecordIndex::Search(int kinds, bool artists, bool contains, std::string_vi
   out.erase(std::unique(out.begin(), out.end()), out.end());
 }
 
+bool CRecordIndex::HeadOf(int n, std::uint8_t& type, std::int32_t& next) const {
+  if (n < 0 || static_cast<std::size_t>(n) >= m_next.size()) return false;
+  const auto at = static_cast<std::size_t>(n);
+  if (m_next[at] == kUnknownLink) return false;
+  type = m_types[at];
+  next = m_next[at];
+  return true;
+}
+
 bool CRecordIndex::TextsOf(int n, std::string_view& title, std::string_view& title2, std::string_view& artist) const {
-  if (n < 0 || static_cast<std::size_t>(n) >= m_kinds.size()) return false;
-  const Kind kind = m_kinds[static_cast<std::size_t>(n)];
-  if (kind == kKindNone) return false;
+  if (n < 0 || static_cast<std::size_t>(n) >= m_next.size()) return false;
+  const auto at = static_cast<std::size_t>(n);
+  if (m_entries[at] == kNoEntry || m_next[at] == kUnknownLink) return false;
+  const Kind kind = KindOf(m_types[at]);
   const TextStore& s = m_stores[kind - 1];
   // The entry's fields in their order, each ending in its NUL.
   const char* field = s.blob.data() + s.starts[m_entries[static_cast<std::size_t>(n)]];
@@ -240,7 +264,8 @@ bool CRecordIndex::TextsOf(int n, std::string_view& title, std::string_view& tit
 
 std::size_t CRecordIndex::MemoryBytes() const {
   if (!m_bBuilt) return 0;
-  std::size_t bytes = m_kinds.capacity() * sizeof(Kind) + m_entries.capacity() * sizeof(std::uint32_t) +
+  std::size_t bytes = m_types.capacity() + m_next.capacity() * sizeof(std::int32_t) +
+                      m_entries.capacity() * sizeof(std::uint32_t) +
                       m_keys.capacity() * sizeof(KeyEntry);
   for (const TextStore& s : m_stores)
     bytes += s.blob.capacity() + s.starts.capacity() * sizeof(std::uint32_t) +

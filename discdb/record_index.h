@@ -10,12 +10,17 @@
 // texts change gets a new entry at the store's end; the old one is marked
 // unused, and the store is compacted when unused entries fill half of it.
 //
+// It also keeps each record's kind and next link, so that a list of
+// thousands of records (the discs of a large file) is walked without a
+// read of the file.
+//
 // The record file builds it with one walk over the file when it is first
 // needed, keeps it current with every record it writes, and drops it when
 // the file changes any other way (a change undone, a file converted or
 // reopened). A find re-checks the record it reads against its key; the
 // texts (TextsOf) stand as they are, as the search's hits do.
 #include <array>
+#include <climits>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -37,8 +42,9 @@ class CRecordIndex {
   // Building: Start, Note every record in file order, Finish.
   void Start(int recordCount);
   void Finish();
-  // Takes in the 1232 bytes of record n as they now stand in the file.
-  void Note(int n, const std::uint8_t* raw);
+  // Takes in the 1232 bytes of record n as they now stand in the file of
+  // `recordCount` records (what its links are checked against).
+  void Note(int n, const std::uint8_t* raw, std::int32_t recordCount);
 
   // The lowest record number above `after` of a disc or album with that
   // key; -1 when none. While the index is being built, of the records
@@ -49,10 +55,14 @@ class CRecordIndex {
   // `text` cut to the field's width, or contains it.
   void Search(int kinds, bool artists, bool contains, std::string_view text, std::vector<std::int32_t>& out) const;
   // The title, second title and artist of record n as last noted; false
-  // when record n has no searched texts (not a disc, album or track, or not
-  // noted).
+  // when record n has no searched texts (not a disc, album or track, not
+  // noted, or a record whose read fails its check).
   bool TextsOf(int n, std::string_view& title, std::string_view& title2, std::string_view& artist) const;
-  // Bytes held (keys, texts and the search stores).
+  // The type and next link of record n as a read of its head gives them;
+  // false when the index does not know (not noted, or a record whose read
+  // fails its check: the caller reads it and is told).
+  bool HeadOf(int n, std::uint8_t& type, std::int32_t& next) const;
+  // Bytes held (keys, texts, links and the search stores).
   std::size_t MemoryBytes() const;
 
  private:
@@ -76,7 +86,10 @@ class CRecordIndex {
   };
   using Fields = std::array<std::string_view, kFields>;
 
-  static Kind KindOf(const std::uint8_t* raw);
+  // m_next of a record the index does not know.
+  static constexpr std::int32_t kUnknownLink = INT32_MIN;
+
+  static Kind KindOf(std::uint8_t type);
   static Fields FieldsOf(const std::uint8_t* raw);
   std::size_t EntryEnd(const TextStore& s, std::uint32_t e) const;
   bool EntryEquals(const TextStore& s, std::uint32_t e, const Fields& fields) const;
@@ -87,7 +100,8 @@ class CRecordIndex {
 
   bool m_bBuilt = false;
   bool m_bBuilding = false;  // between Start and Finish: keys unsorted
-  std::vector<Kind> m_kinds;            // per record
+  std::vector<std::uint8_t> m_types;     // per record: its type byte
+  std::vector<std::int32_t> m_next;      // per record: its next link, or kUnknownLink
   std::vector<std::uint32_t> m_entries;  // per record: its entry in its kind's store
   std::vector<KeyEntry> m_keys;          // sorted by key, then record
   TextStore m_stores[kKinds];

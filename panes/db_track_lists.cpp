@@ -25,19 +25,12 @@ namespace {
 constexpr int kInfoCategory = 12;
 
 // The children of a record (first child, then next siblings); the top-level
-// records for -1.
+// records for -1. A damaged chain ends at a record seen twice.
 std::vector<int> ChildrenOf(CDiscDatabase* db, int record) {
-  std::vector<int> out;
-  if (db == nullptr) return out;
-  int r = record < 0 ? db->GetLink(0, 1) : db->GetLink(record, 3);
-  // A damaged chain must not loop for ever: a record seen twice ends it.
-  std::vector<bool> seen(static_cast<std::size_t>(std::max(db->GetRecordCount(), 0)));
-  while (r >= 0 && static_cast<std::size_t>(r) < seen.size() && !seen[static_cast<std::size_t>(r)]) {
-    seen[static_cast<std::size_t>(r)] = true;
-    out.push_back(r);
-    r = db->GetLink(r, 4);
-  }
-  return out;
+  if (db == nullptr) return {};
+  std::vector<std::int32_t> list;
+  db->ListFrom(record < 0 ? db->GetLink(0, 1) : db->GetLink(record, 3), list);
+  return {list.begin(), list.end()};
 }
 
 void SendInfo(const CAppObjects* host, HintCode code, int v1 = 0, int v2 = 0) {

@@ -48,8 +48,7 @@ void CMediaSourceBinding::SetIndex(int dbIndex) {
 
 bool CMediaSourceBinding::IsFolderRecord(CDiscDatabase* db, int record) {
   if (db == nullptr || record < 0) return false;
-  DiscRecord rec;
-  return db->ReadRecord(record, rec) >= 0 && rec.type == dbfmt::kFolder;
+  return db->TypeOf(record) == dbfmt::kFolder;
 }
 
 // ---------------------------------------------------------------- selector
@@ -67,10 +66,12 @@ int CSourceSelector::AddDatabaseRows(int anchor, int dbIndex, const char* name) 
   CMediaSourceBinding binding(Objects(), dbIndex);
   CDiscDatabase* db = binding.GetDatabase();
   if (db == nullptr) return anchor;
-  // Each record is read from the file once for its links, kind and titles.
+  // Each record is read from the file once for its links, kind and titles,
+  // and not at all where the database's index holds them.
   const CRecordFile::CRecordHold hold(*db);
-  int record = db->GetLink(0, 1);
-  if (record < 0) return anchor;
+  std::vector<std::int32_t> tops, children, grandchildren;
+  db->ListFrom(db->GetLink(0, 1), tops);
+  if (tops.empty()) return anchor;
   const int top = anchor < 0 ? AddNode(-1, 0, 1, 0, -1, name, dbIndex) : AddNode(anchor, 1, 1, 0, -1, name, dbIndex);
   const int kind = dbIndex == 2 ? 2 : 3;
   auto add = [&](int parent, int rec) {
@@ -79,13 +80,15 @@ int CSourceSelector::AddDatabaseRows(int anchor, int dbIndex, const char* name) 
     return AddNode(parent, 0, 1, kind, rec, title, dbIndex);
   };
   // Top-level records, the children of folder records and their children.
-  for (; record >= 0; record = db->GetLink(record, 4)) {
+  for (const std::int32_t record : tops) {
     const int row = add(top, record);
     if (!CMediaSourceBinding::IsFolderRecord(db, record)) continue;
-    for (int child = db->GetLink(record, 3); child >= 0; child = db->GetLink(child, 4)) {
+    db->ListFrom(db->GetLink(record, 3), children);
+    for (const std::int32_t child : children) {
       const int childRow = add(row, child);
       if (!CMediaSourceBinding::IsFolderRecord(db, child)) continue;
-      for (int grand = db->GetLink(child, 3); grand >= 0; grand = db->GetLink(grand, 4)) add(childRow, grand);
+      db->ListFrom(db->GetLink(child, 3), grandchildren);
+      for (const std::int32_t grand : grandchildren) add(childRow, grand);
     }
   }
   return top;

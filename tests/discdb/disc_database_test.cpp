@@ -494,6 +494,101 @@ TEST(DiscDbResults, ReadARunOfNeighboursAtATime) {
   db.Close();
 }
 
+// A list walked from the index (its links, kinds and titles) gives what
+// reads of the records give, on a sound file without a read, and on a
+// damaged one up to the same record.
+TEST(DiscDbLists, IndexWalksAListAsReadsDo) {
+  TempDir dir;
+  const std::string path = dir / "db.2db";
+  {
+    CDiscDatabase db;
+    ASSERT_EQ(db.Create(path, dbfmt::kFileCd), 0);
+    ASSERT_EQ(db.Open(path), 0);
+    const int folder = db.AddFolder(-1, "Folder");
+    for (int d = 0; d < 5; ++d) {
+      DiscTextInfo info;
+      info.mediaKind = 1;
+      Set(info.title, "Disc " + std::to_string(d));
+      Set(info.title2, "Second " + std::to_string(d));
+      const int disc = db.AddDisc(info);
+      ASSERT_GE(disc, 0);
+      ASSERT_GE(db.InsertTrack(disc, 0), 0);
+      if (d == 4) ASSERT_EQ(db.MoveRecord(disc, folder), 0);
+    }
+    ASSERT_EQ(db.Close(), 0);
+  }
+  const std::vector<std::uint8_t> sound = ReadFile(path);
+  auto put32 = [](std::vector<std::uint8_t>& bytes, int record, std::size_t offset, std::int32_t value) {
+    for (int i = 0; i < 4; ++i)
+      bytes[dbfmt::RecordOffset(record) + offset + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(value >> (8 * i));
+  };
+  struct Walk {
+    std::vector<std::int32_t> tops, children;
+    std::vector<int> types;
+    std::vector<std::string> titles;
+    bool operator==(const Walk&) const = default;
+  };
+  // The top level with each record's kind and titles, and the folder's list.
+  auto walk = [](CDiscDatabase& db) {
+    Walk w;
+    db.ListFrom(db.GetLink(0, 1), w.tops);
+    for (const std::int32_t r : w.tops) {
+      std::string title, title2;
+      db.GetTitles(r, title, title2);
+      w.types.push_back(db.TypeOf(r));
+      w.titles.push_back(title + "/" + title2);
+    }
+    return w;
+  };
+  struct Case {
+    const char* name;
+    std::size_t at;         // which top-level record is damaged
+    std::size_t offset;     // where, in it; 0: nowhere
+    std::int32_t value;     // -1: the first record's number
+    std::size_t listed;     // top-level records listed
+  } cases[] = {
+      {"sound", 0, 0, 0, 5},
+      {"a list that leads back", 2, dbfmt::kOffNext, -1, 3},
+      {"a child link out of the file", 1, dbfmt::kOffFirstChild, 1000000, 2},
+      {"another record's number", 3, dbfmt::kOffRecordNumber, -1, 4},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    WriteFile(path, sound);
+    CFaultyFileSystem fs;
+    CDiscDatabase db(&fs);
+    ASSERT_EQ(db.Open(path), 0);
+    // Damaged behind the open file's back, past its opening check.
+    if (c.offset != 0) {
+      std::vector<std::int32_t> tops;
+      db.ListFrom(db.GetLink(0, 1), tops);
+      ASSERT_GT(tops.size(), c.at);
+      auto bytes = sound;
+      put32(bytes, tops[c.at], c.offset, c.value < 0 ? tops.front() : c.value);
+      WriteFile(path, bytes);
+    }
+    const Walk read = walk(db);
+    EXPECT_EQ(read.tops.size(), c.listed);
+    ASSERT_GE(db.SearchText(CDiscDatabase::kSearchDiscTitles, "Disc 1"), 0);  // the index built
+    const int readsBefore = fs.reads;
+    const Walk indexed = walk(db);
+    EXPECT_TRUE(indexed == read);
+    if (c.offset == 0) {
+      EXPECT_EQ(fs.reads - readsBefore, 1);  // the folder's name, which the index does not hold
+      EXPECT_EQ(std::count(read.types.begin(), read.types.end(), dbfmt::kFolder), 1);
+      // The folder's own list.
+      const auto folder = std::find(read.types.begin(), read.types.end(), dbfmt::kFolder) - read.types.begin();
+      std::vector<std::int32_t> children;
+      db.ListFrom(db.GetLink(read.tops[static_cast<std::size_t>(folder)], 3), children);
+      ASSERT_EQ(children.size(), 1u);
+      std::string title, title2;
+      db.GetTitles(children[0], title, title2);
+      EXPECT_EQ(title, "Disc 4");
+    }
+    db.Close();
+  }
+}
+
 TEST_F(DiscDbTest, TrackDescriptionsAndOffsets) {
   AlbumInfo info;
   const int album = db.AddAlbum(-1, info);
