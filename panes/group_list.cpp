@@ -180,12 +180,9 @@ void CGroupList::WalkRecordTree() const {
   m_items.clear();
   m_bItemsOwed = false;
   if (m_pDatabase == nullptr) return;
-  int record = m_selection[0] == -1 ? m_pDatabase->GetLink(0, 1) : m_pDatabase->GetLink(m_selection[0], 3);
-  // A damaged tree must not keep the walk going forever.
-  for (int guard = 0; record >= 0 && guard < 100000; ++guard) {
-    m_items.push_back(record);
-    record = m_pDatabase->GetLink(record, 4);
-  }
+  // Each record once: a damaged list that leads back ends there.
+  m_pDatabase->ListFrom(m_selection[0] == -1 ? m_pDatabase->GetLink(0, 1) : m_pDatabase->GetLink(m_selection[0], 3),
+                        m_items);
 }
 
 void CGroupList::SetSelection(int first, int second, int third) {
