@@ -1,0 +1,69 @@
+// A CD pane's two lists (the changer's slots and the disc's tracks) over the
+// simulated stereo, with a CD database of 50,000 discs of 20 tracks beside
+// them: both lists reloaded as a disc change reloads them, and beside it
+// the same reload followed by the group list's first ask for a row's record
+// (a drop, an erase, a title written), which walks the database's top
+// level once. The reload should not grow with the collection; the walk is
+// what the collection costs the first ask.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <string>
+#include <thread>
+
+#include "bench/discdb/big_disc_file.h"
+#include "bench/skin_app.h"
+#include "tests/panes/lists_rig.h"
+
+using namespace plat;
+
+namespace {
+
+constexpr int kDiscs = 50000;
+
+// The big file, written once a run (about 1.3 GB) and removed at its end.
+const std::string& BigPath() {
+  static const benchapp::TempFolder folder("group-reload-bench-db");
+  static const std::string path = [] {
+    const std::string p = folder.path + "/cd.2db";
+    return !folder.path.empty() && bigdisc::WriteBigFile(p, kDiscs) ? p : std::string();
+  }();
+  return path;
+}
+
+void BM_ReloadCdListsBesideABigDatabase(benchmark::State& state) {
+  const bool ask = state.range(0) != 0;
+  state.SetLabel(ask ? "reload, then a row's record" : "reload");
+  benchapp::TempFolder home("group-reload-bench");
+  mbtest::BarRig bar((benchapp::SkinApp("group_reload_bench"), sim::Profile::Named("k704vt")), home.path);
+  CDiscDatabase* cd = bar.ok ? bar.doc->GetDatabase(docdb::kCd) : nullptr;
+  const std::string& path = BigPath();
+  if (cd == nullptr || path.empty()) {
+    state.SkipWithError("no stereo or no database");
+    return;
+  }
+  cd->Close();
+  if (cd->Open(path) != 0) {
+    state.SkipWithError("the database did not open");
+    return;
+  }
+  // As the user meets it: the index built beside the open file long since.
+  while (cd->IsIndexBuilding()) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  panetest::ListsView view;
+  if (!view.Open(&bar.app, slot::kCd, listmode::kFileName)) {
+    state.SkipWithError("the lists did not open");
+    return;
+  }
+  const CUpdateHint discChanged(GetSourceFunctionCode(slot::kCd), HintCode::kDiscContents, 0, 0);
+  int record = 0;
+  for (auto _ : state) {
+    view.OnUpdate(nullptr, 0, &discChanged);
+    if (ask) record = view.group->RecordOfRow(1);
+  }
+  benchmark::DoNotOptimize(record);
+  state.counters["group_rows"] = view.group->GetRowCount();
+  state.counters["track_rows"] = view.tracks->GetRowCount();
+}
+BENCHMARK(BM_ReloadCdListsBesideABigDatabase)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
