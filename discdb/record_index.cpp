@@ -21,6 +21,24 @@ void Release(T& v) {
   T().swap(v);
 }
 
+// Room left in each store and table once the index is built, so that the
+// records written next (a changer's discs added, a title changed) are taken
+// in without copying the whole of it: a 64th of it, and at least this many
+// entries (a small index: as much again as it holds).
+constexpr std::size_t kRoomEntries = 4096;
+std::size_t RoomFor(std::size_t size, std::size_t least) {
+  return size + std::max(size / 64, std::min(size, least));
+}
+
+// `v` copied into storage of its size and room, the rest given back.
+template <class T>
+void FitWithRoom(T& v, std::size_t least) {
+  T fitted;
+  fitted.reserve(RoomFor(v.size(), least));
+  fitted.insert(fitted.end(), v.begin(), v.end());
+  v.swap(fitted);
+}
+
 }  // namespace
 
 CRecordIndex::Kind CRecordIndex::KindOf(std::uint8_t type) {
@@ -51,6 +69,9 @@ void CRecordIndex::Drop() {
 void CRecordIndex::Start(int recordCount) {
   Drop();
   const auto count = static_cast<std::size_t>(std::max(recordCount, 0));
+  m_types.reserve(RoomFor(count, kRoomEntries));
+  m_next.reserve(RoomFor(count, kRoomEntries));
+  m_entries.reserve(RoomFor(count, kRoomEntries));
   m_types.assign(count, kFree);
   m_next.assign(count, kUnknownLink);
   m_entries.assign(count, kNoEntry);
@@ -59,11 +80,11 @@ void CRecordIndex::Start(int recordCount) {
 
 void CRecordIndex::Finish() {
   std::sort(m_keys.begin(), m_keys.end());
-  m_keys.shrink_to_fit();
+  FitWithRoom(m_keys, kRoomEntries);
   for (TextStore& s : m_stores) {
-    s.blob.shrink_to_fit();
-    s.starts.shrink_to_fit();
-    s.records.shrink_to_fit();
+    FitWithRoom(s.blob, kRoomEntries * 64);  // about 64 bytes of texts an entry
+    FitWithRoom(s.starts, kRoomEntries);
+    FitWithRoom(s.records, kRoomEntries);
   }
   m_bBuilding = false;
   m_bBuilt = true;
