@@ -35,7 +35,13 @@ shot() { import -window root -crop "400x400+$((x - 10))+$((y - 10))" "$out/$1" &
 xdotool mousemove $((x + 10)) $((y + 127)) click 1
 wait_until "PC CD's tracks with their CD-TEXT titles" screen_shows '"t":"Tone 1"' || ok=0
 shot pccd_stopped_xvfb.png
-row=$(pixel $((x + 240)) $((y + 139)))
+# The first row's place, from where its title is drawn (the rows are 16
+# pixels high; the title's text box starts inside its cell).
+first=$(grep -o '"t":"Tone 1","x":[0-9]*,"y":[0-9]*' "$work/screen.json" | head -1)
+title_x=$(sed 's/.*"x":\([0-9]*\).*/\1/' <<< "$first") title_y=$(sed 's/.*"y":\([0-9]*\).*/\1/' <<< "$first")
+cell_x=$((title_x - 3)) row1_y=$((title_y + 7)) row2_y=$((title_y + 23))
+echo "first row's title at $title_x,$title_y"
+row=$(pixel $cell_x $row1_y)
 # PLAY on the window's transport strip.
 xdotool mousemove $((x + 97)) $((y + 13)) click 1
 elapsed_reports() { [ "$(grep -c 'route 3851' "$work/app.err")" -ge 20 ]; }
@@ -44,7 +50,7 @@ grep -q "route 3800" "$work/app.err" || { echo "playback did not start"; ok=0; }
 grep -q "route 3850" "$work/app.err" || { echo "no current track was reported"; ok=0; }
 # Marked: the first row no longer looks like the second (16 pixels lower).
 marked() {
-  playing=$(pixel $((x + 240)) $((y + 139))) second=$(pixel $((x + 240)) $((y + 155)))
+  playing=$(pixel $cell_x $row1_y) second=$(pixel $cell_x $row2_y)
   [ "$playing" != "$second" ]
 }
 wait_until "playing mark on the first row" marked || ok=0
