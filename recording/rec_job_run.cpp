@@ -361,7 +361,7 @@ void CRecJob::FinishRun() {
   m_nSourceKind = deckkind::kNone;
   m_nRunMode = runmode::kNone;
   m_bSynchroRunning = false;
-  m_pMd->ReadStatus();
+  m_pMd->ReadStatus(true);
   HintAll(kHintIdle, 1);
   HintAll(kHintStopped, 16);
   m_pMd->FinishRecordToGroup();
@@ -379,7 +379,7 @@ void CRecJob::FinishDeckRecording() {
   m_pMd->ReadRecTime(disc);
   if (m_nDeckCount > 0 && m_nDeckFirst > 0)
     m_pMd->ReadTrackTimes(disc, m_nDeckFirst, m_nDeckFirst + m_nDeckCount - 1);
-  m_pMd->ReadStatus();
+  m_pMd->ReadStatus(true);
   HintAll(kHintIdle, 1);
   HintAll(kHintStopped, 16);
   m_pending[0].clear();

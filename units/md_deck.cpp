@@ -523,11 +523,11 @@ void CMdDeck::ResetDiscs() {
 // ---------------------------------------------------------------------------
 // Status
 
-int CMdDeck::ReadStatus() {
+int CMdDeck::ReadStatus(bool atRest) {
   if (!m_pCommand) return lres::kCannotExecute;
   MdStatus status{};
   const int rc = m_pCommand->GetMdStatus(&status);
-  if (rc == 0) OnStatus(status);
+  if (rc == 0) OnStatus(status, atRest);
   return rc;
 }
 
@@ -537,7 +537,7 @@ void CMdDeck::ApplyPlayModes(int playModeByte) {
   m_nPlayMode2 = (playModeByte >> 5) & 0x01;
 }
 
-void CMdDeck::OnStatus(const MdStatus& status) {
+void CMdDeck::OnStatus(const MdStatus& status, bool atRest) {
   const MdStatus old = m_status;
   m_status = status;
   const int disc = status.disc >= 1 && status.disc <= m_nSlotCount ? status.disc : 0;
@@ -580,10 +580,15 @@ void CMdDeck::OnStatus(const MdStatus& status) {
     }
   }
   if (trackChanged || discChanged) {
+    // The track a status that stops the deck names, or one read as a
+    // recording ends, is where the deck rests (a deck that heads the system
+    // rests on its first track): it gets no cursor, which would draw it as
+    // the track being recorded.
+    const bool resting = atRest || (state == playstate::kStop && old.s[1] != playstate::kStop);
     if (track > 0) {
       if (state == playstate::kPlay || state == playstate::kPause)
         MarkTracks(track, 1, 0);
-      else
+      else if (!resting)
         SetCursorTrack(track, 1, 0);
     }
     if (m_bGroupMode) m_nLastChangedGroup = FindGroupOfTrack(0, track);

@@ -161,8 +161,10 @@ class CMdDeck : public CDiscDeck {
   int IsHighSpeedCapable() override { return HasFeatureBit(0); }
 
   // --- Status and disc ---------------------------------------------------------
-  int ReadStatus();
-  void OnStatus(const MdStatus& status);
+  // `atRest`: read as a recording ends, the track the status names is the
+  // one the deck rests on, not one moved to: it gets no cursor.
+  int ReadStatus(bool atRest = false);
+  void OnStatus(const MdStatus& status, bool atRest = false);
   // The fields of a status report (0x70) and of a disc-summary report
   // (0x71), from their parameter bytes.
   static MdStatus StatusOfReport(const std::uint8_t* bytes);

@@ -821,6 +821,25 @@ TEST_F(RecJobTest, TrackByTrackFromPcFilesRecordsEachTrackWithItsTitle) {
   EXPECT_TRUE(r.log.Has(FullHint{hint::kCategoryAll, HintCode::kTracksRebuilt, 1, 0, 0, 0}));
 }
 
+// On a system headed by its MD deck, which rests on its first track, a run
+// that ends leaves no MD track with the cursor of the track being recorded.
+TEST_F(RecJobTest, ARunEndedLeavesNoTrackOfAHeadingDeckInTheRecordingColour) {
+  Start("model HXR-K704VT\nunits md-a\nmd-a\n" + Tracks(2, "0:20"));
+  r.unit->SelectFunction(slot::kAudioFile);
+  r.Settle();
+  ScriptedPcSource pc(deckkind::kPcFiles, {{6, "First File"}});
+  r.AttachPc(&pc);
+  pc.selected = {1};
+  ASSERT_EQ(Job().Register(&pc, false, ScriptedPcSource::kAlbum, 1), 0);
+  ASSERT_EQ(Job().Start(), 0);
+  r.Settle();
+  RunTrackByTrack(r, pc, 60);
+  r.Settle();
+  ASSERT_EQ(Job().GetState(), recstate::kIdle);
+  ASSERT_EQ(r.Sim().Tracks().size(), 3u);
+  for (int track = 1; track <= 3; ++track) EXPECT_EQ(r.md->GetTrackFlags(track, 1), 0) << "track " << track;
+}
+
 // The errors of a track-by-track run: the input's flags set before the
 // start or once the first track is done, or a disc that fills up; the run ends, the decks stop, the
 // job is idle and the tracks recorded keep their titles.

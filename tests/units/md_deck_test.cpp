@@ -188,6 +188,41 @@ TEST_F(MdDeckTest, PlayPauseAndStopFollowTheDeck) {
   EXPECT_TRUE(r.log.Has(kMdCategory, mdhint::kState, playstate::kStop));
 }
 
+// A deck that heads the system rests on its first track: the status that
+// stops it names that track, which gets no cursor (the cursor draws the
+// track being recorded), whatever track played before.
+TEST_F(MdDeckTest, AStopLeavesNoCursorOnTheTrackTheDeckRestsOn) {
+  Start("model HXR-K704VT\nunits md-a\nmd-a\n  title Road Songs\n  track 1:00 sp Early Start\n"
+        "  track 1:00 sp Wide Open Lanes\n");
+  r.Panel(0x00);  // play
+  ASSERT_TRUE(r.RouteUntil([&] { return deck->GetPlayState() == playstate::kPlay; }));
+  r.Panel(0x08);  // next track
+  ASSERT_TRUE(r.RouteUntil([&] { return deck->GetCurrentTrack() == 2; }));
+  r.Panel(0x01);
+  ASSERT_TRUE(r.RouteUntil([&] { return deck->GetPlayState() == playstate::kStop; }));
+  r.Settle();
+  EXPECT_EQ(deck->GetCurrentTrack(), 1);
+  EXPECT_EQ(deck->GetTrackFlags(1, 0), 0);
+  EXPECT_EQ(deck->GetTrackFlags(2, 0), 0);
+}
+
+// While the deck records a track of its own (no run of the recording job),
+// the track's row shows the time recorded so far as the disc's summary
+// grows.
+TEST_F(MdDeckTest, ATrackBeingRecordedShowsItsGrowingTime) {
+  Start();
+  r.Panel(0x07);
+  ASSERT_TRUE(r.RouteUntil([&] { return deck->GetPlayState() == mdstate::kRecordStandby; }));
+  r.Panel(0x00);
+  ASSERT_TRUE(r.RouteUntil([&] { return deck->GetPlayState() == mdstate::kRecord; }));
+  const int track = deck->GetTocTrackCount(0);
+  r.Play(3);
+  ASSERT_TRUE(r.RouteUntil([&] { return deck->GetTrackTime(0, track) >= 3; }));
+  r.Play(2);
+  EXPECT_TRUE(r.RouteUntil([&] { return deck->GetTrackTime(0, track) >= 5; }));
+  EXPECT_EQ(deck->GetTrackCount(0), track);
+}
+
 TEST_F(MdDeckTest, RecordingAddsTheRecordedTrackWithItsTime) {
   Start();
   const int record = deck->GetDiscRecord(0, 1);
