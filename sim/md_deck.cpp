@@ -997,13 +997,10 @@ void MdDeck::ReportChanges() {
     reported_table_ = table;
     Report(0x72, table);
   }
+  // The disc summary follows the recording: its time grows with the track
+  // being recorded, a report at each new second.
   Bytes toc = TocBytes();
-  bool recording = st_.play_state == kRecord || st_.play_state == kRecordPause;
-  Bytes toc_cmp = toc, old_cmp = reported_toc_;
-  if (recording && old_cmp.size() == toc_cmp.size()) {
-    for (size_t i = 5; i <= 7; ++i) toc_cmp[i] = old_cmp[i] = 0;  // time grows while recording
-  }
-  if (toc_cmp != old_cmp) {
+  if (toc != reported_toc_) {
     reported_toc_ = toc;
     Report(0x71, toc);
   }

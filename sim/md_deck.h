@@ -29,7 +29,8 @@
 // Recording: 0x07 puts the deck into recording standby (state 22) and it
 // reports 0x07; 0x00 or 0x03 start a new track (state 21); 0x03 pauses
 // again and closes the track (the deck reports its disc summary 0x71, as
-// it does when a recording stops); 0x08 marks a new track. Whenever the current track changes while
+// it does when a recording stops; while it records, the summary follows
+// the disc's growing time at each new second); 0x08 marks a new track. Whenever the current track changes while
 // the deck plays, pauses or records it reports 0x50 [0, 1, track, h, m,
 // s] with the time left for recording.
 //

@@ -5,7 +5,9 @@ disc): the bar's PCCD button opens the window with the disc's titles, the
 name "PCCD" shows whole, a double click plays a track and the bar follows
 its track and time; holding the window's fast-forward button winds on and
 letting it go plays on from there at the normal pace; the bar's stop ends
-it. The disc's last track dubbed to the MD from the recording window: the
+it. The disc's second track dubbed to the MD from the recording window:
+its MD row never falls behind the MD's Elapsed Time, and once the MD has
+stopped no row shows the recording colour. The disc's last track dubbed: the
 MD gets it under its title, and the PC CD stands still after the run
 (stopped, or paused on the track, its time not running), and its window's
 Play plays it again."""
@@ -14,12 +16,12 @@ import re
 import time
 
 from journey import SOURCE, Journey, check, run
-from record import animation_shown
+from record import animation_shown, md_times, rows_in_recording_colour, seconds_of
 
 PROFILE = os.path.join(SOURCE, "sim", "profiles", "pc-cd.txt")
 # Three tracks of 40 s: room for the wind, and a short dub of the last one.
 DISC = ["--cd-disc", "3:40"]
-MD_STOP = 16
+MD_STOP, MD_RECORD = 16, 21
 
 
 def main():
@@ -80,8 +82,61 @@ def main():
         j.click_tip("Stop button", window=bar)
         j.wait_no_text(track["t"], bar)
         j.shot("stopped")
+        dub_the_middle_track(j)
         dub_the_last_track(j, bar, seconds)
         j.quit_program()
+
+
+def md_elapsed(j, view):
+    """The seconds the MD side's time display shows (its Elapsed Time while
+    the MD records), None when it shows none."""
+    middle = view["x"] + view["w"] // 2
+    texts = [t for t in j.texts(view) if t["x"] > middle]
+    caption = next((t for t in texts if t["t"].strip() == "Elapsed Time"), None)
+    if caption is None:
+        return None
+    shown = [t for t in texts if abs(t["y"] - caption["y"]) < 4 and "'" in t["t"]]
+    return seconds_of(shown[0]["t"]) if shown else None
+
+
+def dub_the_middle_track(j):
+    """The recording window, SYNCHRO: the PC CD's second track chosen, ADD
+    and REC. While it records, the MD's new row never falls behind the
+    MD's Elapsed Time (it shows the registered track's time, not the first
+    second the deck gave); once the MD has stopped, no row is drawn in the
+    recording colour."""
+    j.click_tip("Rec window")
+    view = j.wait_window(cls="CDubbingView")
+    j.click_tree_node(view, "PC-CD")
+    second = j.wait(lambda: next((r for r in j.rows(view) if r and r[0] == "02" and len(r) >= 2), None),
+                    "the PC CD's second track in the recording window")
+    j.click_text(second[1], view)
+    j.click_tip("Synchro button", window=view)
+    j.click_tip("Add button", window=view)
+    before = len(j.md()["disc"]["tracks"])
+    row = before + 1
+    j.wait(lambda: any(r and r[0] == f"{row:03d}" for r in j.rows(view)), "the second track registered")
+    j.click_tip("REC button", window=view)
+    j.wait_md(lambda m: m["state"] != MD_STOP, "the MD to start recording")
+    looks = []
+
+    def keeps_up():
+        elapsed, shown = md_elapsed(j, view), seconds_of(md_times(j, view).get(row))
+        if elapsed is not None and shown is not None and j.md()["state"] == MD_RECORD:
+            check(shown >= elapsed, f"the MD row shows {shown} s while Elapsed Time shows {elapsed} s")
+            looks.append(elapsed)
+        return bool(looks) and looks[-1] >= 12
+    j.wait(keeps_up, "the MD's Elapsed Time to run on to 0'12\"", 90)
+    check(len(set(looks)) >= 3, f"the row was watched while Elapsed Time ran: {looks}")
+    j.shot("dubbing the second track")
+    m = j.wait_md(lambda m: len(m["disc"]["tracks"]) == row and m["state"] == MD_STOP,
+                  "the dub of the second track to end", 180)
+    check(m["disc"]["tracks"][before]["ms"] >= 35000, f"the whole track was recorded: {m['disc']['tracks'][before]}")
+    j.wait(lambda: not animation_shown(j, view), "the run to end")
+    j.wait(lambda: rows_in_recording_colour(j, view, "after the dub of the second track") == [],
+           "no row of the stopped MD in the recording colour", 10)
+    j.click_tip("Close button", window=view)
+    j.wait_no_window(cls="CDubbingView")
 
 
 def dub_the_last_track(j, bar, seconds):

@@ -200,6 +200,28 @@ def md_times(j, view):
     return times
 
 
+def seconds_of(text):
+    """The seconds of a time text such as 1'05", None for another text."""
+    if not text or "'" not in text or text.startswith("-"):
+        return None
+    minutes, rest = text.strip().rstrip('"').split("'")
+    return int(minutes) * 60 + int(rest) if minutes.isdigit() and rest.isdigit() else None
+
+
+def rows_in_recording_colour(j, view, label):
+    """The MD list's rows (numbers) drawn in the recording colour, the red
+    of the track being recorded, along each row's title cell."""
+    middle = view["x"] + view["w"] // 2
+    numbers = [t for t in j.texts(view) if t["x"] > middle and t["t"].strip().isdigit() and len(t["t"].strip()) == 3]
+    shot = j.shot(label)
+    red = []
+    for t in numbers:
+        line = pixels(shot, {"x": t["x"] + t["w"] + 4, "y": t["y"] + t["h"] // 2, "w": 120, "h": 1})[0]
+        if sum(1 for r, g, b in line if r > 200 and g < 100 and b < 100) > 30:
+            red.append(int(t["t"]))
+    return red
+
+
 def orange_under_the_rows(j, view, label):
     """Pixels of a registered row's orange in the MD list's title column
     below its last row."""
