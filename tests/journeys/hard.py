@@ -9,10 +9,11 @@ and the album's tracks are listed; a time the program does not know shows
 as dashes, never as an empty track, and the window says once that the
 unit's titles and times cannot be read from it (in a box over the
 window). A title typed for the
-second track is written to the unit and stays in its cell once the list is
-read again. The user erases the second track from
+second track is written to the unit at the first attempt and stays in its
+cell once the list is read again. The user erases the second track from
 the track menu (the unit's album shows one track) and undoes the erase with
 the Undo button (both tracks are back on the unit and in the list)."""
+import json
 import os
 import time
 
@@ -21,6 +22,17 @@ from journey import SOURCE, Journey, check, run
 HARD_DISK = os.path.join(SOURCE, "sim", "profiles", "hard-disk.txt")
 UNKNOWN = "--'--\""
 NOTICE = "cannot be read from the unit"
+
+
+# Another title than the unit's own, so that the unit shows it got it.
+TYPED_TITLE = "Low Tide Tables"
+
+
+def unit_title(j, album, track):
+    """The title the simulated hard-disk unit holds for a track."""
+    albums = json.loads(j.sim("hd"))["albums"]
+    tracks = next((a["tracks"] for a in albums if a["n"] == album), [])
+    return tracks[track - 1]["title"] if len(tracks) >= track else None
 
 
 def row_of(j, window, number):
@@ -92,10 +104,12 @@ def main():
         number = j.find_text("002", window)
         j.click(number["x"] + 50, number["y"] + number["h"] // 2)
         j.wait(lambda: any("Edit" in (w.get("class") or "") for w in j.children(window)), "the title's edit box")
-        j.type("Tide Tables")
+        j.type(TYPED_TITLE)
         j.key("Return")
         j.wait(lambda: not any("Edit" in (w.get("class") or "") for w in j.children(window)), "the edit box to close")
-        j.wait(lambda: "Tide Tables" in (row_of(j, window, "002") or []), "the typed title in its row")
+        # The first attempt reaches the unit.
+        j.wait(lambda: unit_title(j, 1, 2) == TYPED_TITLE, f"the unit to hold the title {TYPED_TITLE!r}")
+        j.wait(lambda: TYPED_TITLE in (row_of(j, window, "002") or []), "the typed title in its row")
         j.shot("title typed")
         check(j.message_text() is None, f"a second word on the titles: {j.message_text()}")
 
