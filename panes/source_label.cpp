@@ -271,6 +271,7 @@ int CSourceLabel::EditLimit() const {
 // ----------------------------------------------------------------- drawing
 
 void CSourceLabel::Paint(Dc& dc) {
+  if (m_rc.bottom <= m_rc.top) return;  // a label without height shows nothing
   const bool info = GetDisplayMode() == 3;
   if (!info && m_pDevice == nullptr) return;
   const Font old = dc.SelectFont(m_font);
@@ -283,6 +284,7 @@ void CSourceLabel::Paint(Dc& dc) {
 }
 
 void CSourceLabel::DrawNow(Dc& dc) {
+  if (m_rc.bottom <= m_rc.top) return;
   if (m_pDevice == nullptr && GetDisplayMode() != 3) return;
   const Font old = dc.SelectFont(m_font);
   DrawSourceName(dc);

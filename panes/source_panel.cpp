@@ -207,7 +207,6 @@ void CSourcePanel::Layout(PanelRecord record) {
   m_rcModeArea = RECT{ModeAreaLeft(a1), a1.top + kModeAreaTop, m_rcModeButton.left - kModeAreaGap,
                       a1.top + kModeButtonBottom};
   if (m_pModeButton) m_pModeButton->Move(m_rcModeArea);
-  if (m_pLabel) m_pLabel->SetRect(label.left, label.top, label.right, label.bottom);
   if (m_pTimePart) m_pTimePart->SetRect(m_rcTime.left, m_rcTime.top, m_rcTime.right, m_rcTime.bottom);
   PlaceLists();
 }
@@ -227,6 +226,12 @@ RECT CSourcePanel::ListPlace(const CSkinListBase* list) {
 
 void CSourcePanel::PlaceLists() {
   if (!IsListedSource(m_nSourceType) && m_nSourceType != slot::kPcLibrary) return;
+  // The album list of list mode 1 stands over the label's place: the label
+  // then has no height and draws nothing over the list's first row.
+  if (m_pLabel) {
+    const RECT& label = m_record[panelrec::kLabel];
+    m_pLabel->SetRect(label.left, label.top, label.right, m_nListMode == kListVariant ? label.top : label.bottom);
+  }
   if (m_pTrackList) {
     const RECT r = ListPlace(m_pTrackList.get());
     m_pTrackList->SetListRectEx(r.left, r.top, r.right, r.bottom);
