@@ -120,7 +120,8 @@ def without_equipment(j):
     # A file in the album.
     sw = j.wait_window(cls="CDiscView")
     # The album's node in the file tree is the one the buttons work on.
-    album = min((t for t in j.texts(sw) if t["t"] == "My Album"), key=lambda t: t["y"])
+    # (the tree stands left of the album list, which shows the same name)
+    album = min((t for t in j.texts(sw) if t["t"] == "My Album"), key=lambda t: t["x"])
     j.click(*j.centre(album))
     j.click_tip("File registration button", window=sw)
     j.enter_file_name(folder)
