@@ -102,9 +102,8 @@ CSkinListBase* CHeaderSourcePanel::GetShownList() {
 }
 
 void CHeaderSourcePanel::Layout(PanelRecord record) {
-  std::array<RECT, panelrec::kCount> given{};
-  for (std::size_t i = 0; i < given.size() && i < record.size(); ++i) given[i] = record[i];
-  m_record = given;
+  KeepRecord(record);
+  const auto& given = m_record;
   const RECT& panel = given[panelrec::kPanel];
   const RECT& header = given[panelrec::kHeader];
   const RECT& tracks = given[panelrec::kInfoTrackList];

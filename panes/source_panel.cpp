@@ -168,10 +168,15 @@ void CSourcePanel::Create(std::uint32_t titleMode, int listMode) {
   sourcelist::Send(Host(), CUpdateHint(GetSourceFunctionCode(m_nSourceType), HintCode::kListMode, m_nListMode, static_cast<int>(m_dwFlags)));
 }
 
-void CSourcePanel::Layout(PanelRecord record) {
+void CSourcePanel::KeepRecord(PanelRecord record) {
+  // Through a copy: a re-layout hands the panel its own record.
   std::array<RECT, panelrec::kCount> given{};
   for (std::size_t i = 0; i < given.size() && i < record.size(); ++i) given[i] = record[i];
   m_record = given;
+}
+
+void CSourcePanel::Layout(PanelRecord record) {
+  KeepRecord(record);
   const RECT& rc = m_record[panelrec::kPanel];
   const RECT& label = m_record[panelrec::kLabel];
   const RECT& tracks = m_record[panelrec::kTrackList];

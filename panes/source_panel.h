@@ -440,6 +440,8 @@ class CSourcePanel : public CSourcePart, public CDrawElement {
   plat::RECT m_rcPane{};
   // The pane's layout record as last given.
   std::array<plat::RECT, panelrec::kCount> m_record{};
+  // Keeps the pane's layout record, the rectangles it lacks left empty.
+  void KeepRecord(PanelRecord record);
   plat::RECT m_rcLabel{};
   plat::RECT m_rcTime{};
   plat::RECT m_rcList{};
