@@ -9,6 +9,7 @@ meanwhile, told before anything shows, with the rest of the settings kept;
 start once more with the port leading nowhere, run without equipment, and
 switch the key sounds on with Ctrl+Shift+B in the source window."""
 import os
+import struct
 import re
 import shutil
 import wave
@@ -79,6 +80,30 @@ def damaged_settings(j):
     j.wait_log(r"^started:", "the program to start with the rest of its settings", 90)
     bar = j.wait_window(cls="CQuendayView")
     j.wait(lambda: j.find_tip("CD window", bar), "the tool bar shown as the user left it")
+    j.quit_program()
+
+
+def cut_disc_titles(j):
+    """The CD titles' file cut short while the program was off, inside its
+    second record: at start one box says that the file was mended and some
+    titles were lost; after OK the program starts."""
+    path = None
+    for folder, _, files in os.walk(j.home):
+        if "cd.2db" in files:
+            path = os.path.join(folder, "cd.2db")
+    check(path is not None, "the CD database file")
+    with open(path, "r+b") as f:
+        count = struct.unpack_from("<i", f.read(128), 20)[0]
+        check(count >= 3, f"the CD database holds records to lose: {count}")
+        f.truncate(128 + 1232 + 600)
+    j.start_program()
+    text = j.wait(lambda: j.message_text(), "the word about the titles lost", 90)
+    check(text == f"A damaged database file was mended, but some of its titles were lost:\n{path}",
+          f"the box names the mended file: {text!r}")
+    j.shot("lost titles told")
+    j.answer_message()
+    j.wait_log(r"^started:", "the program to start with the titles left", 90)
+    j.wait_window(cls="CQuendayView")
     j.quit_program()
 
 
@@ -180,6 +205,7 @@ def main():
         j.shot("menu open at ctrl+c")
         j.quit_program()
         damaged_settings(j)
+        cut_disc_titles(j)
         without_equipment(j)
 
 
