@@ -56,6 +56,13 @@ void StartLoopSound(CAppSounds* host) {
   if (host != nullptr) host->SetLoopSound(kLoopSearch, 0);
 }
 
+// The looped sound of a search or a pause a key started: the main bar is
+// told, so that it ends the sound once the source leaves that state.
+void StartKeyLoopSound(CAppHost* host) {
+  StartLoopSound(host);
+  if (CMainBarApi* bar = MainBar(host)) bar->StartLoopMode();
+}
+
 void PlaySound(CAppSounds* host, int index) {
   if (host != nullptr) host->PlayEffectSound(index, 0, 0);
 }
@@ -268,7 +275,7 @@ void CSubWindowView::OnKey(int key, int /*repeat*/, int flags) {
       } else {
         PlaySound(Host(), kSoundStop);
         CDiscDeck* deck = CurrentDeck(Host());
-        if (deck != nullptr && deck->GetPlayState() != kStatePause) StartLoopSound(Host());
+        if (deck != nullptr && deck->GetPlayState() != kStatePause) StartKeyLoopSound(Host());
       }
       break;
     case VK_LEFT:
@@ -278,7 +285,7 @@ void CSubWindowView::OnKey(int key, int /*repeat*/, int flags) {
       const int state = deck->GetPlayState();
       if (state == kStatePlay || state == kStatePause || (state >= kStateSearchFirst && state <= kStateSearchLast)) {
         PlaySound(Host(), kSoundSelect);
-        StartLoopSound(Host());
+        StartKeyLoopSound(Host());
       }
       break;
     }

@@ -4,6 +4,8 @@
 // rectangles stored.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "app/part_registry.h"
 
 #include "platform/core/profile.h"
@@ -12,6 +14,7 @@
 #include "sourcewin/plain_view.h"
 #include "sourcewin/view_registry.h"
 #include "tests/sourcewin/sourcewin_rig.h"
+#include "units/disc_deck.h"
 #include "units/source_type.h"
 #include "units/system_unit.h"
 
@@ -270,4 +273,51 @@ TEST(SourceWindowFrame, CtrlShiftBInTheWindowCyclesTheBarsEffectSounds) {
   // The bar's cycle: 0, 1, 2 and round again, whatever it started at.
   EXPECT_EQ((patterns[0] + 1) % 3, patterns[1]);
   EXPECT_EQ((patterns[1] + 1) % 3, patterns[2]);
+}
+
+// A search or a pause started from the window's keys loops its sound until
+// the source leaves that state: the bar is told of the loop, and ends it
+// at the source's next state that is neither a pause nor a search.
+TEST(SourceWindowFrame, AKeysSearchOrPauseSoundEndsWhenTheSourceLeavesThatState) {
+  struct Case {
+    const char* name;
+    int key;
+    bool shift;
+    int stateAfterKey;                             // the CD's state the key leads to
+    std::function<void(CDiscDeck&)> leave;         // what then takes the CD out of it
+    int stateLeft;
+  };
+  const Case cases[] = {
+      {"Ctrl+Shift+P, then play", 'P', true, playstate::kPause, [](CDiscDeck& cd) { cd.Play(); }, playstate::kPlay},
+      {"Ctrl+Right, then stop", VK_RIGHT, false, playstate::kPlay, [](CDiscDeck& cd) { cd.Stop(); }, playstate::kStop},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto rig = MakeRig("k704vt");
+    rig->app.StartEffectTimer();
+    rig->app.m_bEffectOn = 1;
+    ClickKind(*rig, View::kKindCd);
+    CDiscWinBase* frame = SourceFrame(*rig);
+    ASSERT_NE(frame, nullptr);
+    CDiscDeck* cd = rig->doc->GetCdChanger();
+    cd->Play();
+    ASSERT_TRUE(rig->PumpUntil([&] { return cd->GetPlayState() == playstate::kPlay; }));
+    rig->Settle();
+    const HWND v = frame->GetView()->GetSafeHwnd();
+    test::KeyDown(VK_CONTROL, v);
+    if (c.shift) test::KeyDown(VK_SHIFT, v);
+    test::KeyDown(c.key, v);
+    test::KeyUp(c.key, v);
+    if (c.shift) test::KeyUp(VK_SHIFT, v);
+    test::KeyUp(VK_CONTROL, v);
+    test::Flush();
+    ASSERT_TRUE(rig->PumpUntil([&] { return cd->GetPlayState() == c.stateAfterKey; }));
+    rig->Settle();
+    EXPECT_EQ(rig->app.GetLoopSound(0), 2) << "the key's loop runs";
+    c.leave(*cd);
+    ASSERT_TRUE(rig->PumpUntil([&] { return cd->GetPlayState() == c.stateLeft; }));
+    EXPECT_TRUE(rig->PumpUntil([&] { return rig->app.GetLoopSound(0) == -1; })) << "the source left: the loop ends";
+    rig->app.SetLoopSound(-1, 0);
+    rig->app.CloseAllFrames();
+  }
 }
