@@ -10,6 +10,7 @@
 
 #include "app/api/app_host.h"
 #include "app/api/hd_unit.h"
+#include "app/api/main_bar.h"
 #include "app/error_message.h"
 #include "app/part_registry.h"
 #include "app/quenday_doc.h"
@@ -49,6 +50,9 @@ constexpr int kLoopSoundRecordPause = 2;
 constexpr int kRecordPauseState = 22;
 // The strip's REC cannot be pressed while hidden or greyed.
 constexpr std::uint32_t kRecUnusable = CSkinButton::kHidden | CSkinButton::kDisabled;
+// The tuner pane's function-panel buttons that Up and Down press.
+constexpr int kTunerUpButton = 2;
+constexpr int kTunerDownButton = 3;
 // The drag rectangle: a list row's size around the pointer.
 constexpr int kDragRectWidth = 120;
 constexpr int kDragRectHeight = 16;
@@ -678,7 +682,28 @@ bool CDubbingView::IsKeyEnabled(int key) const {
   if (key == 'R') {
     return m_pStrip && (m_pStrip->GetFuncButtonState(CRecFuncPanel::kRec) & kRecUnusable) == 0;
   }
-  return false;
+  // The other keys stand for the buttons of the pane holding the focus (the
+  // strip counts as the source side); the tuner's Up and Down for its
+  // preset buttons, its panel having none of the others.
+  const CDiscPanel* pane = FocusedPane();
+  if (pane == nullptr) return false;
+  int button = -1;
+  if (pane == m_pSource.get() && m_nSourceType == slot::kTuner) {
+    button = key == VK_UP ? kTunerUpButton : key == VK_DOWN ? kTunerDownButton : -1;
+  } else {
+    button = CDiscView::FuncButtonOfKey(key);
+  }
+  return button >= 0 && CDiscView::IsKeyButtonUsable(pane->GetFuncButtonState(button));
+}
+
+void CDubbingView::AfterCtrlKey(int key, int /*repeat*/, int /*flags*/) {
+  // Ctrl+P over an empty track list: the main bar's looped key sound
+  // follows the source (it does nothing while the bar's loop mode is off).
+  if (key != 'P') return;
+  const CDiscPanel* pane = FocusedPane();
+  CDiscDeck* deck = pane != nullptr ? pane->GetSourceDevice() : nullptr;
+  if (deck != nullptr && deck->GetTrackCount(deck->GetCurrentDisc()) > 0) return;
+  if (CMainBarApi* bar = Host() != nullptr ? MainBarOf(Host()->MainBarWindow()) : nullptr) bar->UpdateLoopSound();
 }
 
 void CDubbingView::ClickForKey(int key, int right) {

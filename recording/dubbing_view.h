@@ -146,6 +146,7 @@ class CDubbingView : public CSubWindowView, public CDubbingSidesApi {
   bool IsInputBlocked() const override;
   void OnKey(int key, int repeat, int flags) override;
   bool IsKeyEnabled(int key) const override;
+  void AfterCtrlKey(int key, int repeat, int flags) override;
   void ClickForKey(int key, int right) override;
   plat::RECT GetPaneRect(int part, const plat::RECT& client) const override;
   std::uint32_t GetPaneDisplayFlags() const override { return m_dwFlags[kAreaSource]; }

@@ -12,6 +12,7 @@
 #include "sourcewin/disc_pane.h"
 #include "sourcewin/disc_pane_variants.h"
 #include "sourcewin/rec_panel.h"
+#include "sourcewin/transport_panel.h"
 #include "tests/common/text_fit.h"
 #include "tests/recording/dubbing_rig.h"
 #include "tests/recording/dubbing_window.h"
@@ -677,3 +678,51 @@ TEST_F(DubbingWindow, CopyAllTextInformationCopiesTheFocusedPanesTitles) {
 }
 
 }  // namespace
+
+// A Ctrl key in the recording window sounds while the button it stands for
+// in the pane holding the focus is usable: Stop for S, Previous for Up, in
+// the CD's pane and in the MD's; none while that button is greyed.
+TEST_F(DubbingWindow, CtrlKeysSoundByTheButtonsOfTheFocusedPane) {
+  CDubbingView* view = OpenAndLoad();
+  ASSERT_NE(view, nullptr);
+  CQuendayApp& app = rig->app;
+  app.m_bEffectOn = 1;
+  app.m_nEffectPattern = 1;
+  const HWND w = view->GetSafeHwnd();
+  struct Case {
+    const char* name;
+    int area;
+    int key;
+    bool greyed;  // the key's button greyed in that pane first
+    int sound;    // -1: none
+  };
+  const Case cases[] = {
+      {"S in the CD's pane", CDubbingView::kAreaSource, 'S', false, 1},
+      {"Up in the CD's pane", CDubbingView::kAreaSource, VK_UP, false, 3},
+      {"S in the MD's pane", CDubbingView::kAreaTarget, 'S', false, 1},
+      {"S in the CD's pane, Stop greyed", CDubbingView::kAreaSource, 'S', true, -1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const RECT area = view->GetAreaRect(c.area);
+    test::Click(w, area.right - 5, area.bottom - 60);
+    test::Flush();
+    ASSERT_EQ(view->GetFocusArea(), c.area);
+    ASSERT_TRUE(PumpUntil([&] { return view->IsReady() && !view->IsBusy(); }));
+    if (c.greyed) {
+      CDiscPanel* pane = c.area == CDubbingView::kAreaSource ? view->GetSourcePane() : view->GetTargetPane();
+      Dc dc;
+      pane->GetFuncPanel(0)->DisableButton(CPlayTransportPanel::kStop, dc);
+    }
+    test::ClearPlayedSounds();
+    test::KeyDown(VK_CONTROL, w);
+    test::KeyDown(c.key, w);
+    test::KeyUp(c.key, w);
+    test::KeyUp(VK_CONTROL, w);
+    test::Flush();
+    std::vector<int> ids;
+    for (const auto& s : test::PlayedSounds()) ids.push_back(s.id);
+    if (c.sound < 0) EXPECT_TRUE(ids.empty());
+    else EXPECT_EQ(ids, std::vector<int>{CQuendayApp::EffectSoundResource(1, c.sound)});
+  }
+}
