@@ -280,6 +280,7 @@ void CDeviceMedia::BuildNodes() {
 }
 
 void CDeviceMedia::Build() {
+  ReadHeldDisc();
   CreateTreeFont();
   m_rcIcon = RECT{0, 1, 52, 16};
   RefreshBands();
@@ -370,9 +371,20 @@ void CDeviceMedia::GetSourceLabel(FunctionSlot sourceType, std::string* out) {
 
 void CDeviceMedia::SwitchSource(FunctionSlot sourceType) {
   BindSource(sourceType);
-  if (IsDiscUnitType(sourceType) && m_pDevice != nullptr) m_nCurrentItem = m_pDevice->GetCurrentDisc();
-  else if (sourceType == slot::kTuner && m_pTuner != nullptr) m_nCurrentItem = m_pTuner->GetBand() + 1;
+  if (IsDiscUnitType(sourceType) && m_pDevice != nullptr) {
+    m_nCurrentItem = m_pDevice->GetCurrentDisc();
+    ReadHeldDisc();
+  } else if (sourceType == slot::kTuner && m_pTuner != nullptr) m_nCurrentItem = m_pTuner->GetBand() + 1;
   RefreshRowStates(1);
+}
+
+void CDeviceMedia::ReadHeldDisc() {
+  if (IsDiscUnitType(m_nSourceType) && m_pDevice != nullptr) ReadIfUnloaded(m_pDevice->GetCurrentDisc());
+}
+
+void CDeviceMedia::ReadIfUnloaded(int disc) {
+  if (m_pDevice != nullptr && disc > 0 && m_pDevice->GetDiscState(disc) == discstate::kNotLoaded)
+    m_pDevice->ReadUnloadedDisc(disc);
 }
 
 void CDeviceMedia::SelectItem(int item, int) {
@@ -382,12 +394,9 @@ void CDeviceMedia::SelectItem(int item, int) {
     item %= kPerGroup;
   }
   m_nCurrentItem = item;
-  // A disc the changer holds but the program has not read yet is read now,
-  // so that the window shows its titles and tracks: the selection alone
-  // asks the device nothing, and without this read such a disc would show
-  // an empty track list until the changer plays it.
-  if (m_pDevice != nullptr && m_pDevice->GetDiscState(item) == discstate::kNotLoaded)
-    m_pDevice->ReadUnloadedDisc(item);
+  // The selection alone asks the device nothing: without this read a disc
+  // not read yet would show an empty track list until the changer plays it.
+  ReadIfUnloaded(item);
   // The windows read the kind of the new current row as they take the
   // hint (the hard-disk unit's ALBUM row lists the albums): its state is
   // set before.

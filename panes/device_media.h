@@ -105,6 +105,14 @@ class CDeviceMedia : public CMediaBase {
   int GetBandCount() const { return m_nBandCount; }
 
  private:
+  // A disc the changer holds but the program has not read yet is read now,
+  // so that its titles and tracks show (the device asks nothing otherwise).
+  void ReadIfUnloaded(int disc);
+  // The disc the changer holds is shown at once, as a click on it shows it:
+  // the start leaves it unread when the stereo played another source and
+  // the database had no record of it (never seen, or lost with a damaged
+  // file).
+  void ReadHeldDisc();
   void RefreshBands();
   void BuildEntries();
   bool AddEntry(FunctionSlot type, int item);

@@ -85,8 +85,10 @@ def damaged_settings(j):
 
 def cut_disc_titles(j):
     """The CD titles' file cut short while the program was off, inside its
-    second record: at start one box says that the file was mended and some
-    titles were lost; after OK the program starts."""
+    second record, and the stereo left playing the MD: at start one box says
+    that the file was mended and some titles were lost; after OK the program
+    starts, and the CD window shows the disc in the changer at once, its
+    titles and tracks read again from the changer."""
     path = None
     for folder, _, files in os.walk(j.home):
         if "cd.2db" in files:
@@ -96,6 +98,7 @@ def cut_disc_titles(j):
         count = struct.unpack_from("<i", f.read(128), 20)[0]
         check(count >= 3, f"the CD database holds records to lose: {count}")
         f.truncate(128 + 1232 + 600)
+    j.sim("function md")
     j.start_program()
     text = j.wait(lambda: j.message_text(), "the word about the titles lost", 90)
     check(text == f"A damaged database file was mended, but some of its titles were lost:\n{path}",
@@ -104,6 +107,13 @@ def cut_disc_titles(j):
     j.answer_message()
     j.wait_log(r"^started:", "the program to start with the titles left", 90)
     j.wait_window(cls="CQuendayView")
+    j.click_tip("CD window")
+    cd = j.wait_window(cls="CDiscWinBase")
+    j.wait(lambda: j.find_text("Last Ferry Home", cd), "the CD window to show CD1's tracks")
+    rows = j.rows(cd)
+    check(any("CD1" in r and "Salt Air Sketches" in r for r in rows), f"the CD window shows CD1's title: {rows}")
+    check(any("01" in r and "Opening Light" in r for r in rows), f"the CD window lists CD1's first track: {rows}")
+    j.shot("cd1 after the mend")
     j.quit_program()
 
 

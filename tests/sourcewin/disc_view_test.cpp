@@ -121,6 +121,35 @@ TEST(DiscViewOnTheStereo, CdDiscPlaysIsRenamedAndGivesItsTitlesToTheMd) {
   rig->app.CloseAllFrames();
 }
 
+// The program starts while the stereo plays another source and the disc in
+// the changer is not in the database (never seen, or its record lost with a
+// damaged file): the CD window shows that disc at once, its titles and
+// tracks read from the changer, without a click on another disc and back.
+TEST(DiscViewOnTheStereo, TheChangersDiscNotInTheDatabaseShowsWhenTheWindowOpens) {
+  sim::Profile profile = sim::Profile::Named("k704vt");
+  profile.function = 0x04;  // MD
+  auto rig = MakeRigOf(profile);
+  CCdDeck* cd = rig->doc->GetCdChanger();
+  ASSERT_NE(cd, nullptr);
+  ASSERT_EQ(cd->GetCurrentDisc(), 1);
+  ASSERT_EQ(cd->GetDiscState(1), discstate::kNotLoaded) << "the start leaves it unread";
+
+  SourceWin w = OpenFromBar(*rig, View::kKindCd);
+  ASSERT_NE(w.view, nullptr);
+  ASSERT_EQ(w.view->GetSourceType(), slot::kCd);
+  EXPECT_EQ(w.Pane().m_nCurrentItem, 1);
+  CTrackList* tracks = w.Panel().GetTrackList();
+  ASSERT_NE(tracks, nullptr);
+  EXPECT_TRUE(rig->PumpUntil([&] { return tracks->GetRowCount() == 6; })) << tracks->GetRowCount();
+  std::string title;
+  cd->GetDiscTitle(kTextFirst, &title, 1);
+  EXPECT_EQ(title, "Salt Air Sketches");
+  std::string shown, second;
+  w.Panel().GetLabel()->GetTitleTexts(&shown, &second);
+  EXPECT_EQ(shown, "Salt Air Sketches") << "the window's label";
+  rig->app.CloseAllFrames();
+}
+
 }  // namespace
 
 namespace {
