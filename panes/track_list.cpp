@@ -652,13 +652,26 @@ void CTrackList::OnDeviceState(int state) {
     case playstate::kPlay: case playstate::kPause: case 21:
       RedrawTrackChange(m_pDevice != nullptr ? m_pDevice->GetCurrentTrack() : 0);
       break;
-    case 0: case 1: case 6: case 19: case 22:
+    case 0: case 1: case 6: case 19: case 22: {
+      const int before = m_nRowCount;
       RefreshRowCount();
+      // A registration, or a deck standing ready to record, adds its rows
+      // after the last: the user sees them, also below a full page.
+      if (state == 22) ShowRowsAdded(before);
       RedrawList();
       break;
+    }
     default: break;
   }
   if (m_nSourceType == slot::kHd) EnableEdit(state != 22);
+}
+
+void CTrackList::ShowRowsAdded(int before) {
+  if (m_nRowCount <= before || m_nRowCount <= 0) return;
+  int first = 0, last = 0;
+  GetVisibleRange(&first, &last);
+  if (m_nRowCount <= last) return;
+  ScrollTo(std::max(1, m_nRowCount - GetVisibleRows() + 1), false);
 }
 
 void CTrackList::OnListEvent(const CUpdateHint& hint, int arg1, int arg2) {
@@ -681,10 +694,20 @@ void CTrackList::OnListEvent(const CUpdateHint& hint, int arg1, int arg2) {
       RedrawList();
       break;
     case HintCode::kItemSelected: case HintCode::kDiscKind: RedrawList(); break;
-    case HintCode::kCurrentTrack:
+    case HintCode::kCurrentTrack: {
+      const int before = m_nRowCount;
       RedrawTrackChange(b);
+      // A recording moved on to a track of its own after the last row.
+      if (b > before) {
+        RefreshRowCount();
+        if (m_nRowCount > before) {
+          ShowRowsAdded(before);
+          RedrawList();
+        }
+      }
       if (focus.GetId() == kFocusIdListRow) focus.Repaint(OwnerHwnd());
       break;
+    }
     case listhint::kEditWriteFlag:
       CloseEditBox();
       m_bTitleWrite = a != 0;

@@ -132,6 +132,9 @@ class CTrackList : public CSourceListEx {
   void RedrawTrackChange(int track);
   // The device-state hint (1) by its first value.
   void OnDeviceState(int state);
+  // Rows added after the last (the count was `before`) that lie below the
+  // visible rows are scrolled into view, the last of them at the bottom.
+  void ShowRowsAdded(int before);
   bool IsHdPlayList() const;
   int TitleVariantForPaste() const;
   // Titles (and artists: in pairs, or by the main unit's capability) from

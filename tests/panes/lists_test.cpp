@@ -623,6 +623,72 @@ TEST(SourceLists, DoubleClickOnAnMdTrackAsksWhileARegistrationIsPending) {
   }
 }
 
+// A job whose registered entries the MD list shows after the disc's tracks.
+class EntriesJob : public CAppRecJob {
+ public:
+  explicit EntriesJob(const int* entries) : entries_(entries) {}
+  int GetState() const override { return *entries_ > 0 ? 1 : 0; }
+  int GetRegisteredCount(int) const override { return *entries_; }
+
+ private:
+  const int* entries_;
+};
+
+// Registered rows (or the deck's new track) added below a full page are
+// scrolled into view, the last one at the bottom; rows that fit, or a list
+// read again without new rows, keep the page where it was.
+TEST(SourceLists, RowsAddedBelowTheVisibleRowsAreScrolledIntoView) {
+  int entries = 0;
+  mbtest::RigOptions options;
+  // The MD deck is made with the job.
+  options.parts = [&](CPartRegistry& parts) {
+    parts.Provide<CAppRecJob>([&](const PartContext&) { return std::make_unique<EntriesJob>(&entries); });
+  };
+  BarRig bar(sim::Profile::Named("k704vt"), TAVREL_TEST_OUT_DIR, options);
+  ASSERT_TRUE(bar.ok);
+  ListsView view;
+  ASSERT_TRUE(view.Open(&bar.app, slot::kMd, listmode::kFileName));
+  CTrackList& tracks = *view.tracks;
+  const int disc = tracks.GetRowCount();
+  const int page = tracks.GetVisibleRows();
+  ASSERT_GT(page, disc);
+  const int md = GetSourceFunctionCode(slot::kMd);
+  const struct {
+    const char* name;
+    int entries;      // registered entries after the hint
+    int category;
+    HintCode code;
+    int value;
+    int first;        // the first visible row after it (0: the last row at the bottom)
+  } kCases[] = {
+      {"a registration that fits the page", page - disc, hint::kCategoryAll, HintCode::kUnitState, 22, 1},
+      {"registrations below the page", page - disc + 5, hint::kCategoryAll, HintCode::kUnitState, 22, 0},
+      {"more of them", page - disc + 9, hint::kCategoryAll, HintCode::kUnitState, 22, 0},
+      {"the deck records on into a track of its own", page - disc + 10, md, HintCode::kCurrentTrack, 0, 0},
+      {"the list read again: no new rows", page - disc + 10, md, HintCode::kTracksReloaded, 0, -1},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    int before = 0;
+    tracks.GetVisibleRange(&before, nullptr);
+    entries = c.entries;
+    const int rows = disc + c.entries;
+    const CUpdateHint h(c.category, c.code, c.code == HintCode::kCurrentTrack ? 1 : c.value,
+                        c.code == HintCode::kCurrentTrack ? rows : 0);
+    view.OnUpdate(nullptr, 0, &h);
+    ASSERT_EQ(tracks.GetRowCount(), rows);
+    int first = 0, last = 0;
+    tracks.GetVisibleRange(&first, &last);
+    if (c.first > 0) EXPECT_EQ(first, c.first);
+    else if (c.first == 0) EXPECT_EQ(last, rows);
+    else EXPECT_EQ(first, before);
+  }
+  // The page shows the last row.
+  RECT rc;
+  tracks.GetRowRect(disc + entries, &rc);
+  EXPECT_FALSE(IsRectEmpty(rc));
+}
+
 TEST(SourceLists, RenamingAnMdTrackReachesTheDisc) {
   ListsRig rig(slot::kMd);
   ASSERT_TRUE(rig.ok);
