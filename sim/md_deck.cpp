@@ -394,8 +394,11 @@ Bytes MdDeck::StatusBytes() const {
     mode_here = uint8_t(st_.disc->tracks[size_t(st_.track - 1)].mode);
   // A deck that heads the system (no main unit) shows track 1 at rest: for
   // such a deck a status with track 0 tells the PC that the deck left PC
-  // control.
-  const int track = st_.track == 0 && sys_.main() == nullptr ? 1 : st_.track;
+  // control. In recording standby it shows the track it is about to record,
+  // after the disc's last: a track inside the disc would be one to record
+  // over.
+  int track = st_.track;
+  if (track == 0 && sys_.main() == nullptr) track = st_.play_state == kRecordPause && st_.disc ? TrackCount() + 1 : 1;
   return {uint8_t(st_.disc ? st_.slot >> 8 : 0),
           uint8_t(st_.disc ? st_.slot : 0),
           uint8_t(track),

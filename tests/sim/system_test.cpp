@@ -110,6 +110,24 @@ TEST(SimSystem, AnMdDeckHeadingTheSystemNeverShowsTrackZeroAtRest) {
   }
 }
 
+// In recording standby the deck heading the system shows the new track it
+// is about to record, one past the disc's last: a track inside the disc is
+// one the program would not let it record over. A deck under a main unit
+// shows no track then, as before.
+TEST(SimSystem, AnMdDeckHeadingTheSystemShowsTheTrackItWillRecordInStandby) {
+  for (const auto& [profile, heads] : {std::pair{"md-alone", true}, std::pair{"k704vt", false}}) {
+    auto s = Make(profile);
+    Send(*s, 0xB0, 0x01);  // stop
+    const int tracks = static_cast<int>(s->md(0)->state().disc->tracks.size());
+    ASSERT_GT(tracks, 0) << profile;
+    Send(*s, 0xB0, 0x07);  // recording standby
+    std::vector<Bytes> r = Only(Send(*s, 0xB0, 0x0F), 0xB8, 0x70);
+    ASSERT_EQ(r.size(), 1u) << profile;
+    EXPECT_EQ(Params(r[0]).at(4), 22) << profile;
+    EXPECT_EQ(Params(r[0]).at(2), heads ? tracks + 1 : 0) << profile;
+  }
+}
+
 TEST(SimSystem, FunctionSwitchingReportsAndStopsTheOldSource) {
   auto s = Make("k704vt");
   Send(*s, 0x90, 0x25);
