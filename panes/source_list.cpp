@@ -3,6 +3,8 @@
 #include "app/error_message.h"
 #include "app/api/app_host.h"
 #include "app/quenday_doc.h"
+#include "link/comm_driver.h"
+#include "link/wire.h"
 #include "platform/ui/msgbox.h"
 #include "skin/anime_bitmap.h"
 #include "skin/skin_context.h"
@@ -40,6 +42,12 @@ bool IsDiscReady(CDiscDeck* deck, int disc) {
 void ShowDeckError(CDiscDeck* deck, int code) {
   CStackMarker().ShowErrorMessage(plat::Utf8{deck != nullptr ? deck->GetErrorTextUtf8(code) : ""},
                                   plat::MB_OK | plat::MB_ICONERROR);
+}
+
+bool LostLinkTells(const CAppObjects* host, int code) {
+  const CCommDriver* link = host != nullptr ? host->GetLink() : nullptr;
+  if (link == nullptr || link->IsConnected()) return false;
+  return lres::IsUnitGone(code) || code == lres::kCommError;
 }
 
 void PaintPage(CSkinListBase& list, plat::Dc& dc) {

@@ -66,6 +66,11 @@ bool IsDiscReady(CDiscDeck* deck, int disc);
 CMdDeck* AsMd(CDiscDeck* deck);
 // The deck's error text of a code in the program's error box.
 void ShowDeckError(CDiscDeck* deck, int code);
+// Whether a code tells of a stereo that did not answer while the program
+// knows its link is lost (taken down until the user reconnects): the lost
+// link's own box tells the user then, and a second box for the same fault
+// would only stay behind it.
+bool LostLinkTells(const CAppObjects* host, int code);
 // The scroll range set to the row count, every visible row drawn with the
 // row font, and the bar.
 void PaintPage(CSkinListBase& list, plat::Dc& dc);

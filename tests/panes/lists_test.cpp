@@ -18,6 +18,7 @@
 #include "discdb/disc_database.h"
 #include "app/api/recording.h"
 #include "panes/list_services.h"
+#include "link/comm_driver.h"
 #include "platform/ui/resources.h"
 #include "tests/panes/panes_test_util.h"
 #include "units/cd_deck.h"
@@ -724,6 +725,22 @@ TEST(SourceLists, ARefusedMdWriteShowsTheDeckTextOnce) {
   ASSERT_EQ(boxes.texts.size(), 1u);
   EXPECT_FALSE(boxes.texts[0].empty());
   EXPECT_EQ(rig.bar.stereo.Md(0).disc->tracks[2].title, "Wide Open Lanes");
+  tracks.CancelRowEdit(tracks.GetEditRow());
+}
+
+// A title typed once the program has taken its lost link down: the lost
+// link's own box tells the user (its Retry connects again), so the write
+// that could not go out raises no second box; the title stays as it was.
+TEST(SourceLists, ATitleTypedOnALostLinkRaisesNoBoxOfItsOwn) {
+  ListsRig rig(slot::kMd);
+  ASSERT_TRUE(rig.ok);
+  CTrackList& tracks = *rig.view.tracks;
+  ListBoxes boxes;
+  rig.bar.app.GetLink()->Disconnect();
+  Rename(rig, tracks, 3, "Narrow Lanes");
+  EXPECT_EQ(boxes.texts, std::vector<std::string>{});
+  EXPECT_EQ(rig.bar.stereo.Md(0).disc->tracks[2].title, "Wide Open Lanes");
+  EXPECT_EQ(Line1(tracks, 3), "Wide Open Lanes");
   tracks.CancelRowEdit(tracks.GetEditRow());
 }
 
