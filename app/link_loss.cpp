@@ -24,8 +24,8 @@ namespace {
 // The decks that tell their time every second while they play or record.
 bool Reports(CDiscDeck* deck, bool md) {
   if (deck == nullptr) return false;
-  const int state = deck->GetPlayState();
-  return state == playstate::kPlay || (md && (state == mdstate::kRecord || state == mdstate::kRecord27));
+  const PlayState state = deck->CurrentPlayState();
+  return state == PlayState::kPlay || (md && (state == PlayState::kRecord || state == PlayState::kRecord27));
 }
 
 }  // namespace
@@ -77,7 +77,7 @@ void CLinkLoss::OnLinkLost(bool hungUp) {
   m_bHungUp = hungUp;
   if (CQuendayDoc* doc = m_app.Document()) {
     for (CMdDeck* md : {doc->GetMdA(), doc->GetMdB()})
-      if (md != nullptr && mdstate::IsRecording(md->GetPlayState())) m_bRecording = true;
+      if (md != nullptr && IsRecording(md->CurrentPlayState())) m_bRecording = true;
     CAppRecJob* job = doc->GetRecJob();
     // A run under way (not a registration alone) records, or is about to.
     const int state = job != nullptr ? job->GetState() : 0;
@@ -192,7 +192,7 @@ void CLinkLoss::ReadDecksAgain() {
     if (md == nullptr) continue;
     MdStatus status{};
     if (!(followed && md == doc->GetMdA()) && md->GetCommand() != nullptr &&
-        md->GetCommand()->GetMdStatus(&status) == 0 && mdstate::IsRecording(status.s[1]))
+        md->GetCommand()->GetMdStatus(&status) == 0 && IsRecording(PlayStateFromByte(status.s[1])))
       md->GetCommand()->Stop();
     md->ResetDiscs();
     md->Load();

@@ -18,7 +18,6 @@ constexpr int kSoundStop = 1;
 constexpr int kSoundPauseLoop = 2;
 constexpr int kSoundPlay = 3;
 
-bool IsSearchState(int state) { return state >= 32 && state <= 35; }
 bool IsEnterOrSpace(int key) { return key == VK_RETURN || key == VK_SPACE; }
 
 // The looped key sound of a search or pause; the main bar ends it once the
@@ -46,7 +45,7 @@ void CClipView::EndRunningSearch() {
   else m_pAccess->GetPlayState(&state);
   // The changers report no search state: a search sent from here is ended
   // as well, so that it does not run on after its key or button is let go.
-  if (IsSearchState(state) || m_bSearchSent) m_pAccess->EndSearch();
+  if (IsSearching(PlayStateFromByte(state)) || m_bSearchSent) m_pAccess->EndSearch();
   m_bSearchSent = false;
 }
 
@@ -83,7 +82,7 @@ void CClipView::PlayKeySound(int key, std::uint32_t flags) {
       break;
     case VK_LEFT:
     case VK_RIGHT:
-      if (state == playstate::kPlay || state == playstate::kPause || IsSearchState(state)) {
+      if (state == playstate::kPlay || state == playstate::kPause || IsSearching(PlayStateFromByte(state))) {
         app->PlayEffectSound(kSoundSearch, 0, 0);
         StartLoopSound(app);
       }
@@ -157,10 +156,10 @@ void CClipWin::ActivateTransportItem(int item) {
       access->Stop();
       break;
     case kItemRewind:
-      if (state != 33) m_pView->StartSearch(false);
+      if (PlayStateFromByte(state) != PlayState::kSearch2) m_pView->StartSearch(false);
       break;
     case kItemForward:
-      if (state != 32) m_pView->StartSearch(true);
+      if (PlayStateFromByte(state) != PlayState::kSearch) m_pView->StartSearch(true);
       break;
     default: break;
   }

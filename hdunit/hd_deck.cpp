@@ -291,9 +291,9 @@ int CHdDeck::FirstTrackToPlay() {
 int CHdDeck::Stop() { return UnitCommand()->Stop(); }
 
 int CHdDeck::Play() {
-  const int state = State().state;
-  if (state == kUnitPlaying) return state;
-  if (state == kUnitPaused) return UnitCommand()->Pause();
+  const PlayState state = State().state;
+  if (state == PlayState::kPlay) return PlayStateByte(state);
+  if (state == PlayState::kPause) return UnitCommand()->Pause();
   const int track = FirstTrackToPlay();
   if (track == 0) return UnitCommand()->Play();
   return PlayDisc(0, track);
@@ -302,7 +302,7 @@ int CHdDeck::Play() {
 int CHdDeck::PlayDisc(int album, int track) { return m_mgr->PlayItem(ResolveAlbum(album), track, 0); }
 
 int CHdDeck::Pause() {
-  if (State().state == kUnitStopped) return PauseAt(0, FirstTrackToPlay());
+  if (State().state == PlayState::kStop) return PauseAt(0, FirstTrackToPlay());
   const CAppRecJob* job = m_pJob;
   if (job != nullptr && job->GetState() == 5) return 5;
   return UnitCommand()->Pause();
@@ -310,8 +310,8 @@ int CHdDeck::Pause() {
 
 int CHdDeck::PauseAt(int album, int track) {
   album = ResolveAlbum(album);
-  const int state = State().state;
-  if (album == State().position.album && (state == kUnitPlaying || state == kUnitPaused)) return UnitCommand()->Pause();
+  const PlayState state = State().state;
+  if (album == State().position.album && (state == PlayState::kPlay || state == PlayState::kPause)) return UnitCommand()->Pause();
   return m_mgr->PlayItem(album, track, 1);
 }
 
@@ -329,8 +329,8 @@ int CHdDeck::SendC0Sequence() {
 }
 
 void CHdDeck::StopForModeReset() {
-  const int state = State().state;
-  if (state == kUnitPlaying || state == kUnitPaused) {
+  const PlayState state = State().state;
+  if (state == PlayState::kPlay || state == PlayState::kPause) {
     Stop();
     WaitPumping(kPrepareWaitMs);
   }
@@ -339,7 +339,7 @@ void CHdDeck::StopForModeReset() {
 
 int CHdDeck::RecordIntoAlbum(int album) {
   constexpr int kNoTrack = -1;
-  if (album != 0 && State().state != kUnitRecording) return m_mgr->StatusChannel()->PlayItem(album, kNoTrack, 17);
+  if (album != 0 && State().state != PlayState::kRecord) return m_mgr->StatusChannel()->PlayItem(album, kNoTrack, 17);
   return UnitCommand()->Record();
 }
 
@@ -589,7 +589,7 @@ int CHdDeck::ReadStatus() {
   return rc;
 }
 
-int CHdDeck::GetPlayState() { return State().state; }
+int CHdDeck::GetPlayState() { return PlayStateByte(State().state); }
 int CHdDeck::GetPlayMode2() { return State().statusFlag != 0 ? 1 : 0; }
 int CHdDeck::GetPlayMode1() { return State().errorByte; }
 int CHdDeck::GetPlayMode0() { return State().modeByte; }
@@ -645,8 +645,7 @@ void CHdDeck::OnSourceActivated() {
 // The unit leaves a notice it shows and stops recording.
 int CHdDeck::EnterEditMode() {
   if ((State().notice & 0xFF) != 0) UnitCommand()->SendE4();
-  const int state = State().state;
-  if (state == kUnitRecording || state == kUnitRecordPause) Stop();
+  if (IsRecordOrStandby(State().state)) Stop();
   return 0;
 }
 
@@ -757,8 +756,7 @@ int CHdDeck::UnitsToTime(std::uint32_t units, int* frames, int* seconds, int* mi
 
 int CHdDeck::CheckRecordingAtStart() {
   if (!m_mgr) return -1;
-  const int state = State().state;
-  if (state == kUnitRecording || state == kUnitRecordPause) {
+  if (IsRecordOrStandby(State().state)) {
     CRecordingBusyDlg dlg(m_pHost != nullptr ? m_pHost->GetMainWnd() : nullptr);
     if (dlg.DoModal() != plat::IDCANCEL) return -1;  // "Continue recording"
   }

@@ -36,12 +36,6 @@ namespace hddeck {
 inline constexpr int kAddress = 0x60;
 inline constexpr int kMaxAlbum = 510;
 inline constexpr int kNoTrack = -110;
-// The unit's play states (status byte `state`).
-inline constexpr int kUnitStopped = 16;
-inline constexpr int kUnitPlaying = 17;
-inline constexpr int kUnitPaused = 18;
-inline constexpr int kUnitRecording = 21;
-inline constexpr int kUnitRecordPause = 22;
 // Messages of the manager window.
 inline constexpr unsigned kCddbAnswer = appmsg::kCddbResultReady;
 using appmsg::hd::kCdInfoTrack;

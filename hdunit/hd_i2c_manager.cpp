@@ -139,14 +139,14 @@ void CHdI2cManager::StoreRange(const HdRecordA2& r) {
 
 void CHdI2cManager::MergeStatus(const HdStatus& s) {
   CHdState& st = *m_state;
-  const std::uint8_t oldState = st.state;
+  const PlayState oldState = st.state;
   const std::uint8_t oldSecond = st.secondState;
   const bool first = !st.stateReceived;
   const HdPosition old = st.position;
   const CHdState before = st;
   // Everything is stored before anyone is told: a change message may read
   // any of it.
-  st.state = s.p0;
+  st.state = PlayStateFromByte(s.p0);
   st.secondState = s.p1;
   st.stateReceived = true;
   st.position.album = s.w2;
@@ -294,12 +294,12 @@ bool CHdI2cManager::OnDeviceEvent(std::uint16_t code, std::uint32_t param) {
       HdRecordD1 r{};
       if (m_command->HdTakeEventD1(sequence, &r) != 0) return true;
       const std::uint8_t old = st.synchroNibbles;
-      const std::uint8_t oldFirst = st.synchroState;
-      st.synchroState = r.r0;
+      const PlayState oldFirst = st.synchroState;
+      st.synchroState = PlayStateFromByte(r.r0);
       st.synchroNibbles = r.r6;
       if ((old & 0x0F) != (r.r6 & 0x0F)) m_post(hdmsg::kSynchroLow, r.r6 & 0x0Fu);
       if ((old & 0xF0) != (r.r6 & 0xF0)) m_post(hdmsg::kSynchroHigh, r.r6 & 0xF0u);
-      if (oldFirst != r.r0) m_post(hdmsg::kSynchroFirst, r.r0);
+      if (oldFirst != st.synchroState) m_post(hdmsg::kSynchroFirst, r.r0);
       return true;
     }
     case 0x68C4: m_post(hdmsg::kAlbumChanged, static_cast<std::uint16_t>(p0 << 8 | p1)); return true;

@@ -12,21 +12,16 @@ using namespace hdmgr;
 namespace {
 constexpr int kCategoryUnit = 13;
 constexpr int kCategoryProgram = 20;
-constexpr std::uint8_t kPlaying = 17;
-constexpr std::uint8_t kPaused = 18;
-constexpr std::uint8_t kStopped = 16;
-constexpr std::uint8_t kRecordPaused = 22;
 // The forms of opcode 0x50.
 constexpr int kFormPlay = 0;
 constexpr int kFormPause = 1;
 constexpr int kFormSelect = 2;
 constexpr int kJobStopping = 5;
 
-bool IsPlayState(int state) {
-  return state == 17 || state == 18 || (state >= 32 && state <= 35) || (state >= 48 && state <= 52) ||
-         state == 54 || (state >= 64 && state <= 66) || state == 81 || state == 82;
+// The unit's playing and paused states: all but the MD deck's own two.
+bool IsPlayState(PlayState state) {
+  return IsPlayingOrPaused(state) && state != PlayState::kPlay25 && state != PlayState::kPlay26;
 }
-bool IsRecordState(int state) { return state == 21 || state == 22; }
 }  // namespace
 
 CHdManager::CHdManager(CHdManagerHost& host, CCommDriver* driver, CFileSystem& fs, std::string folder,
@@ -123,12 +118,12 @@ void CHdManager::OnMessage(unsigned message, std::uintptr_t wParam) {
     case hdmsg::kLevelReport: m_host.ToLevelWindow(); return;
     case hdmsg::kSecondStateChanged:
     case hdmsg::kDigitalInputChanged:
-      if (m_jobNotice && (m_i2c->State().state == 21 || m_i2c->State().state == 22)) m_jobNotice(message, wParam);
+      if (m_jobNotice && IsRecordOrStandby(m_i2c->State().state)) m_jobNotice(message, wParam);
       return;
     case hdmsg::kSynchroFirst:
       // The unit records from the CD changer on its own: the program ends.
       // A synchro recording the program's job runs is its own (states 2 to 5).
-      if (m_i2c->State().synchroState != 21) return;
+      if (m_i2c->State().synchroState != PlayState::kRecord) return;
       if (const int job = m_host.JobState(); job >= 2 && job <= 5) return;
       m_bOwnEdit = m_bMultiCopy = false;
       m_host.Ask(kSynchroQuit, false);
@@ -136,13 +131,13 @@ void CHdManager::OnMessage(unsigned message, std::uintptr_t wParam) {
       m_host.PostToMain(kEndProgram);
       return;
     case hdmsg::kStateChanged: {
-      const std::uint8_t state = m_i2c->State().state;
-      if (state == kStopped) {
+      const PlayState state = m_i2c->State().state;
+      if (state == PlayState::kStop) {
         if (m_jobNotice) m_jobNotice(kJobStopped, 0);
         // A stop ends the cursor, and with it the last-played track's mark.
         if (m_nCursorTrack != 0) Cursor(m_nCursorTrack, false);
       }
-      if (state == 21) {
+      if (state == PlayState::kRecord) {
         if (m_jobNotice) {
           m_jobNotice(kJobRecording, 0);
           m_jobNotice(kJobTrackChanged, 0);
@@ -150,8 +145,8 @@ void CHdManager::OnMessage(unsigned message, std::uintptr_t wParam) {
         // A recording drops the unit's last edit: nothing is left to undo.
         m_i2c->SetSource(255);
       }
-      if (state == 22 && m_jobNotice) m_jobNotice(kJobRecordPause, 0);
-      m_host.Hint(kCategoryUnit, hdhint::kState, state);
+      if (state == PlayState::kRecordStandby && m_jobNotice) m_jobNotice(kJobRecordPause, 0);
+      m_host.Hint(kCategoryUnit, hdhint::kState, PlayStateByte(state));
       return;
     }
     case hdmsg::kTrackMoved: OnTrackMoved(); return;
@@ -180,7 +175,7 @@ void CHdManager::OnMessage(unsigned message, std::uintptr_t wParam) {
     case hdmsg::kNoticeChanged:
       if ((m_i2c->State().notice & 0xFF) != 0) m_host.Hint(kCategoryProgram, hdhint::kLevelNotice, 0);
       return;
-    case hdmsg::kSourceChanged: m_host.Hint(kCategoryUnit, hdhint::kState, m_i2c->State().state); return;
+    case hdmsg::kSourceChanged: m_host.Hint(kCategoryUnit, hdhint::kState, PlayStateByte(m_i2c->State().state)); return;
     // The open edit or level dialog follows the divide point (handed over
     // at once) and the recording level (posted on).
     case hdmsg::kReport46: m_host.ToModalDialog(message, wParam); return;
@@ -415,7 +410,7 @@ void CHdManager::OnAlbumMoved(std::uintptr_t previous) {
   m_nCursorTrack = 0;
   const int album = st.position.album;
   const int track = st.position.track;
-  if (st.state == kStopped) {
+  if (st.state == PlayState::kStop) {
     const bool recordingHere = m_host.JobState() != 0 && m_host.JobAlbum() == album;
     if (!recordingHere) {
       Mark(track, false, album);
@@ -423,7 +418,7 @@ void CHdManager::OnAlbumMoved(std::uintptr_t previous) {
     }
   } else if (IsPlayState(st.state)) {
     Mark(track, true, album);
-  } else if (IsRecordState(st.state)) {
+  } else if (IsRecordOrStandby(st.state)) {
     Cursor(track, true);
   }
   ReloadSnapshot();
@@ -434,8 +429,8 @@ void CHdManager::OnTrackMoved() {
   const CHdState& st = m_i2c->State();
   const int album = st.position.album;
   const int track = st.position.track;
-  if (st.state == kStopped || IsPlayState(st.state)) {
-    if (track == 0 && st.state == kStopped) {
+  if (st.state == PlayState::kStop || IsPlayState(st.state)) {
+    if (track == 0 && st.state == PlayState::kStop) {
       Mark(0, false, album);
       Cursor(0, false);
     } else {
@@ -444,9 +439,9 @@ void CHdManager::OnTrackMoved() {
     m_host.Hint2(kCategoryUnit, hdhint::kTrack, album, track);
     return;
   }
-  if (!IsRecordState(st.state)) return;
+  if (!IsRecordOrStandby(st.state)) return;
   const int job = m_host.JobState();
-  const bool tellJob = st.state == 21 && m_jobNotice;
+  const bool tellJob = st.state == PlayState::kRecord && m_jobNotice;
   if (job == -2 || job == -1 || job == 3) {
     if (job == 3 && tellJob) m_jobNotice(kJobTrackChanged, 0);
     GrowForRecording(album, track);
@@ -502,15 +497,15 @@ int CHdManager::SelectAlbum(int album) {
   if (album == st.position.album || album < 1 || album > st.range.total) return 0;
   constexpr int kFirstTrack = 1;
   switch (st.state) {
-    case kPlaying: return m_i2c->PlayItem(album, kFirstTrack, kFormPlay);
-    case kPaused:
-    case kRecordPaused: return m_i2c->PlayItem(album, kFirstTrack, kFormPause);
+    case PlayState::kPlay: return m_i2c->PlayItem(album, kFirstTrack, kFormPlay);
+    case PlayState::kPause:
+    case PlayState::kRecordStandby: return m_i2c->PlayItem(album, kFirstTrack, kFormPause);
     default: return m_i2c->PlayItem(album, kFirstTrack, kFormSelect);
   }
 }
 
 int CHdManager::PlayItem(int album, int track, int form) {
-  if (IsRecordState(m_i2c->State().state)) {
+  if (IsRecordOrStandby(m_i2c->State().state)) {
     if (m_host.JobState() == kJobStopping) return 0;
     return m_i2c->Command()->Play();
   }
@@ -666,11 +661,11 @@ int CHdManager::Cancel() {
   ForgetWrittenTexts(0);  // the unit's last edit, of whichever album
   const std::uint8_t was = m_i2c->State().source;
   m_i2c->SetSource(255);
-  m_host.Hint(kCategoryUnit, hdhint::kState, m_i2c->State().state);
+  m_host.Hint(kCategoryUnit, hdhint::kState, PlayStateByte(m_i2c->State().state));
   const int result = m_i2c->Cancel();
   if (result != 0) {
     m_i2c->SetSource(was);
-    m_host.Hint(kCategoryUnit, hdhint::kState, m_i2c->State().state);
+    m_host.Hint(kCategoryUnit, hdhint::kState, PlayStateByte(m_i2c->State().state));
   }
   return result;
 }
@@ -681,9 +676,9 @@ int CHdManager::WriteText(const std::string& raw, int album, int track, int kind
   CDiscDeck::FilterTitleText(raw, &text);
   const int result = m_i2c->WriteText(text, album, track, kind, charset);
   if (result != 0) return result;
-  const std::uint8_t state = m_i2c->State().state;
+  const PlayState state = m_i2c->State().state;
   CDeviceCommand* c = m_i2c->Command();
-  if (direct || state == kPlaying || state == kPaused) {
+  if (direct || state == PlayState::kPlay || state == PlayState::kPause) {
     if (m_bDbReady) m_db->WriteText(text, album, track, kind == 0 ? hddb::kTitle : hddb::kArtist, charset);
     c->HdSend36();
   } else {

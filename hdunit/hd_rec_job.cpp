@@ -20,7 +20,6 @@ constexpr int kRecordingState = 3;
 constexpr int kStopping = 5;
 constexpr int kOwnPaused = -2;
 constexpr int kOwnRecording = -1;
-constexpr int kTrayOpen = 19;
 // D1 forms.
 constexpr int kFormStart = 1;
 constexpr int kFormContinue = 3;
@@ -91,8 +90,8 @@ FunctionSlot CHdRecJob::MainFunction() const {
 
 int CHdRecJob::Checks() const {
   if (MainFunction() == slot::kHd) return kRegisterOnHdd;
-  const int unit = m_pHd != nullptr ? m_pHd->GetPlayState() : 0;
-  if (unit == hddeck::kUnitPlaying || unit == hddeck::kUnitPaused) return kDubWhilePlaying;
+  const PlayState unit = m_pHd != nullptr ? m_pHd->CurrentPlayState() : PlayState::kNone;
+  if (unit == PlayState::kPlay || unit == PlayState::kPause) return kDubWhilePlaying;
   if (m_nState > kRegistered) return kDubbing;
   if (m_nState < 0 || m_nState == 6) return kRecordPause;
   return 0;
@@ -405,7 +404,7 @@ void CHdRecJob::StartSynchro() {
   m_nState = kStarting;
   m_bStarted = true;
   m_pSource->SetJobControl(1);
-  if (m_pSource->GetPlayState() != hddeck::kUnitStopped) {
+  if (m_pSource->CurrentPlayState() != PlayState::kStop) {
     m_pSource->Stop();
     Wait(kStepMs);
   }
@@ -413,7 +412,7 @@ void CHdRecJob::StartSynchro() {
     m_pMainUnit->SelectFunction(slot::kCd);
     Wait(kStepMs);
   }
-  if (m_pHd->GetPlayState() == hddeck::kUnitStopped && m_pHd->GetCurrentTrack() != 0) {
+  if (m_pHd->CurrentPlayState() == PlayState::kStop && m_pHd->GetCurrentTrack() != 0) {
     m_pHd->Stop();
     Wait(kStepMs);
   }
@@ -474,8 +473,8 @@ void CHdRecJob::Finish() {
   if (m_bFinishing) return;
   m_bFinishing = true;
   if (m_bStarted && m_pSource != nullptr) {
-    const int s = m_pSource->GetPlayState();
-    if (s == hddeck::kUnitPlaying || s == hddeck::kUnitPaused) {
+    const PlayState s = m_pSource->CurrentPlayState();
+    if (s == PlayState::kPlay || s == PlayState::kPause) {
       m_pSource->Stop();
       Wait(kStepMs);
     }
@@ -523,8 +522,7 @@ void CHdRecJob::OnLinkAnswered() {
   if (m_pHd == nullptr || m_pHd->ReadStatus() != 0) return;
   if (!m_bRunLost) return;
   m_bRunLost = false;
-  const int unit = m_pHd->GetPlayState();
-  if (unit == hddeck::kUnitRecording || unit == hddeck::kUnitRecordPause) m_pHd->Stop();
+  if (IsRecordOrStandby(m_pHd->CurrentPlayState())) m_pHd->Stop();
 }
 
 // --- Notices and reports ------------------------------------------------------------------------
@@ -572,7 +570,7 @@ void CHdRecJob::OnSynchroLow(int nibble) {
   if (m_nState == kStarting) {
     if (nibble == 2) {
       if (m_nPhase == 1) m_nPhase = 2;
-      if (m_pHd->GetPlayState() == hddeck::kUnitRecordPause && m_nPhase == 2) {
+      if (m_pHd->CurrentPlayState() == PlayState::kRecordStandby && m_nPhase == 2) {
         SendD1(kFormContinue);
         m_nPhase = 3;
       }
@@ -702,7 +700,7 @@ bool CHdRecJob::OnCdChangerEvent(DeviceEventCode code, std::uint32_t param) {
       // The job takes the changer's status itself: the changer follows it,
       // and an open tray ends a running recording.
       CopyTextRecord(param);
-      if (m_pCd->GetPlayState() == kTrayOpen && m_nState >= kStarting && m_nState <= kStopping) {
+      if (m_pCd->CurrentPlayState() == PlayState::kTrayOpen && m_nState >= kStarting && m_nState <= kStopping) {
         Hint(hint::kCategoryAll, HintCode::kResultCode, kTrayOpenedRecording);
         Finish();
       }

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "hdunit/play_time.h"
+#include "units/play_state.h"
 
 // The album range of the unit (reply and report 0xA2).
 struct HdAlbumRange {
@@ -70,7 +71,7 @@ class CHdState {
   std::uint8_t presence[64] = {};  // bit (n - 1) for album n
   HdTrackRecord track;
   HdPosition position;
-  std::uint8_t state = 0;        // 16 stop, 17 play, 18 pause, 21/22 recording, ...
+  PlayState state = PlayState::kNone;  // the status's state byte, read once
   std::uint8_t secondState = 0;
   bool stateReceived = false;
   std::uint8_t input = 0;        // the unit's current input (function) byte
@@ -108,7 +109,7 @@ class CHdState {
   std::uint8_t modeByte = 0;
   std::uint8_t protectedInput = 0;
   std::uint8_t noInputSignal = 0;
-  std::uint8_t synchroState = 0;
+  PlayState synchroState = PlayState::kNone;
   std::uint8_t synchroNibbles = 0;
 
   // 1 when album n is present, 0 when not, -1 when the map is all zero.

@@ -51,7 +51,7 @@ UINT_PTR RepeatTimerOf(UINT key) {
 }
 
 // Paused, or searching: the looped pause sound keeps running.
-bool KeepsLoopSound(int state) { return state == playstate::kPause || (state >= 32 && state <= 35); }
+bool KeepsLoopSound(PlayState state) { return state == PlayState::kPause || IsSearching(state); }
 
 bool IsShiftDown() { return GetKeyState(VK_SHIFT) < 0; }
 
@@ -303,7 +303,7 @@ void CQuendayView::OnKeySound(UINT key, UINT /*repeat*/, UINT flags) {
         break;
       }
       app->PlayEffectSound(kSoundStop, 0, 0);
-      if (CDiscDeck* source = GetCurrentSource(); source != nullptr && source->GetPlayState() != playstate::kPause) {
+      if (CDiscDeck* source = GetCurrentSource(); source != nullptr && source->CurrentPlayState() != PlayState::kPause) {
         app->SetLoopSound(kSoundPauseLoop, 0);
         m_bLoopSound = true;
       }
@@ -536,7 +536,7 @@ void CQuendayView::UpdateLoopSound() {
   CAppHost* app = m_pHost;
   if (app == nullptr) return;
   CDiscDeck* source = GetCurrentSource();
-  const int state = source != nullptr ? source->GetPlayState() : playstate::kStop;
+  const PlayState state = source != nullptr ? source->CurrentPlayState() : PlayState::kStop;
   if (app->GetLoopSound(0) != -1) {
     if (KeepsLoopSound(state)) return;
     app->SetLoopSound(-1, 0);

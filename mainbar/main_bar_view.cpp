@@ -147,22 +147,6 @@ constexpr POINT kLampAt{5, 0};
 
 constexpr const char* kBandNames[] = {"FM", "AM", "LW", "MW", "SW", "TV", "UKV"};
 
-// Play states that light the play button, and those that light both.
-bool LightsPlay(int state) {
-  switch (state) {
-    case playstate::kPlay: case mdstate::kRecord: case playstate::kDvdSearch: case playstate::kDvdSearch2:
-    case mdstate::kBusyFirst: case 49: case 52: case 54: case 64: case 65: case 66: case 81:
-      return true;
-    default:
-      return false;
-  }
-}
-bool LightsBoth(int state) {
-  switch (state) {
-    case playstate::kPause: case mdstate::kRecordStandby: case 34: case 35: case 82: return true;
-    default: return false;
-  }
-}
 
 std::string FormatDisplay(const char* fmt, int a, int b) {
   char buf[64];
@@ -670,9 +654,9 @@ void CQuendayView::UpdatePlayLamps() {
 void CQuendayView::UpdatePlayLampsOn(Dc& dc) {
   CDiscDeck* source = GetCurrentSource();
   if (source == nullptr) return;
-  const int state = source->GetPlayState();
-  const bool both = LightsBoth(state);
-  const bool play = both || LightsPlay(state);
+  const PlayLamps lamps = LampsOf(source->CurrentPlayState());
+  const bool both = lamps == PlayLamps::kPlayAndPause;
+  const bool play = lamps != PlayLamps::kDark;
   CSkinButton& playButton = m_buttons[kElPlay];
   CSkinButton& pauseButton = m_buttons[kElPause];
   play ? playButton.LightOn(dc) : playButton.LightOff(dc);
@@ -1101,7 +1085,7 @@ void CQuendayView::ShowPlayingClip() {
   const SourceRow* row = RowOf(s);
   if (row == nullptr || !row->trackClips) return;
   CDiscDeck* deck = SourceDeviceOf(s);
-  if (deck == nullptr || deck->GetPlayState() != playstate::kPlay) return;
+  if (deck == nullptr || deck->CurrentPlayState() != PlayState::kPlay) return;
   const int d = deck->GetCurrentDisc();
   const int record = deck->GetDiscRecord(d, 1);
   const int n = deck->GetCurrentTrack();

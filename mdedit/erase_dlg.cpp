@@ -116,7 +116,7 @@ void CEraseDlg::BeforeEditMode() {
   if (m_selection.empty()) {
     if (m_nCurrent != 0 && !m_bEraseAll) {
       m_selection = {m_nCurrent};
-      m_nKind = !IsPcSide() && m_pDeck->GetPlayState() == playstate::kStop ? kSelected : kCurrent;
+      m_nKind = !IsPcSide() && m_pDeck->CurrentPlayState() == PlayState::kStop ? kSelected : kCurrent;
     } else {
       m_nKind = kWhole;
     }

@@ -788,9 +788,9 @@ void CDeviceMedia::OnLButtonDblClk(int x, int y, UINT flags) {
     if (IsReadOnlyDiscUnit(Objects(), entry.sourceType) && disc == deck->GetCurrentDisc()) return;
     if (entry.sourceType == slot::kHd) {
       if (auto* hd = dynamic_cast<CHdUnitApi*>(deck)) hd->SelectAlbum(entry.item);
-    } else if (deck->GetPlayState() == 17) {
+    } else if (deck->CurrentPlayState() == PlayState::kPlay) {
       deck->PlayDisc(entry.item, 1);
-    } else if (deck->GetPlayState() == 18) {
+    } else if (deck->CurrentPlayState() == PlayState::kPause) {
       deck->PauseAt(entry.item, 1);
     } else {
       // The whole item: a DVD title's row plays that title of its disc.

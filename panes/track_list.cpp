@@ -650,7 +650,7 @@ void CTrackList::OnDeviceState(int state) {
         focus.Repaint(OwnerHwnd());
       break;
     }
-    case playstate::kPlay: case playstate::kPause: case 21:
+    case playstate::kPlay: case playstate::kPause: case PlayStateByte(PlayState::kRecord):
       RedrawTrackChange(m_pDevice != nullptr ? m_pDevice->GetCurrentTrack() : 0);
       break;
     case 0: case 1: case 6: case 19: case 22: {
@@ -664,7 +664,7 @@ void CTrackList::OnDeviceState(int state) {
     }
     default: break;
   }
-  if (m_nSourceType == slot::kHd) EnableEdit(state != 22);
+  if (m_nSourceType == slot::kHd) EnableEdit(PlayStateFromByte(state) != PlayState::kRecordStandby);
 }
 
 void CTrackList::ShowRowsAdded(int before) {

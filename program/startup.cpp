@@ -385,7 +385,7 @@ void CQuendayMain::YieldDevice(int reason) {
   if (job != nullptr && job->GetState() > 0) {
     job->Stop();
     text += "\n" + plat::LoadString(kIdsResidentAfterRecording);
-  } else if (md != nullptr && (md->GetPlayState() == 21 || md->GetPlayState() == 22)) {
+  } else if (md != nullptr && IsRecordOrStandby(md->CurrentPlayState())) {
     md->Stop();
     text += "\n" + plat::LoadString(kIdsResidentAfterRecording);
   } else {

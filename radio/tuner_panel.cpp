@@ -91,13 +91,13 @@ int CTunerPanel::StateMode() const {
   if ((m_dwFlags & dispflag::kDubbingSource) == 0) return 0;
   const FunctionSlot target = GetDubbingDestType();
   CDiscDeck* deck = target != kNoSourceType ? GetSourceDevice(target) : nullptr;
-  return deck != nullptr ? StateModeOf(deck->GetPlayState()) : 0;
+  return deck != nullptr ? StateModeOf(deck->CurrentPlayState()) : 0;
 }
 
-int CTunerPanel::StateModeOf(int targetPlayState) {
-  switch (targetPlayState) {
-    case mdstate::kRecord: case mdstate::kRecord27: case mdstate::kState28: return 3;
-    case mdstate::kRecordStandby: return 4;
+int CTunerPanel::StateModeOf(PlayState targetPlayState) {
+  switch (ClassOf(targetPlayState)) {
+    case PlayClass::kRecording: return 3;
+    case PlayClass::kRecordPause: return 4;
     default: return 0;
   }
 }

@@ -16,6 +16,7 @@
 //
 // User-interface thread only.
 #include "sourcewin/func_panel.h"
+#include "units/play_state.h"
 #include "units/update_hint.h"
 
 class CAppHost;
@@ -52,7 +53,7 @@ class CTunerPanel : public CFuncPanel {
   // 0 normal; on the dubbing source side the target's play state decides:
   // 3 while it records (21, 27, 28), 4 in its state 22.
   int StateMode() const;
-  static int StateModeOf(int targetPlayState);
+  static int StateModeOf(PlayState targetPlayState);
   // A shown button's state code (funcstate) in a mode, with or without an
   // address on the current preset.
   static int ButtonCode(int button, int mode, bool hasUrl);

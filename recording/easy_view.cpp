@@ -92,7 +92,7 @@ const KeySound* CtrlSoundOf(int vk) {
   return nullptr;
 }
 // The play states during which a search or pause keeps the looped sound.
-bool LoopsAt(int playState) { return playState == 17 || playState == 18 || (playState >= 32 && playState <= 35); }
+bool LoopsAt(PlayState s) { return s == PlayState::kPlay || s == PlayState::kPause || IsSearching(s); }
 
 // The normal main bar stays a hidden child of the frame while the easy bar
 // shows; it keeps the effect-sound pattern and the loop-sound mode.
@@ -690,7 +690,7 @@ void CEasyView::PlayCtrlKeySound(int vk, bool repeated, CDiscDeck* deck) {
   switch (vk) {
     case plat::VK_LEFT:
     case plat::VK_RIGHT:
-      if (!CtrlKeyEnabled(vk) || deck == nullptr || !LoopsAt(deck->GetPlayState())) return;
+      if (!CtrlKeyEnabled(vk) || deck == nullptr || !LoopsAt(deck->CurrentPlayState())) return;
       app->PlayEffectSound(kSoundBand, 0, 0);
       app->SetLoopSound(kSoundLoop, 0);
       if (CMainBarApi* bar = MainBarView(this)) bar->StartLoopMode();

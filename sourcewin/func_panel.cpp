@@ -25,17 +25,7 @@ bool Holds(const RECT& rc, POINT pt) { return pt.x >= rc.left && pt.x < rc.right
 }  // namespace
 
 int PlayClassOf(int playState) {
-  switch (playState) {
-    case playstate::kPlay: case 25: case 26: case playstate::kDvdSearch: case playstate::kDvdSearch2:
-    case mdstate::kBusyFirst: case 49: case 50: case mdstate::kBusyLast: case 52: case 54:
-    case 64: case 65: case 66: case 81:
-      return 1;
-    case playstate::kPause: case 34: case 35: case 82: return 2;
-    case playstate::kTrayOpen: return 5;
-    case mdstate::kRecord: case mdstate::kRecord27: case mdstate::kState28: return 3;
-    case mdstate::kRecordStandby: return 4;
-    default: return 0;
-  }
+  return static_cast<int>(ClassOf(PlayStateFromByte(playState)));
 }
 
 int EditFunctionCode(CAppObjects* host, int displayMode, FunctionSlot sourceType) {
@@ -60,11 +50,11 @@ int StateTableCode(const FuncStateTables& t, FunctionSlot sourceType, int button
   const std::size_t rec = static_cast<std::size_t>(recState);
   if (in(t.recTypes)) {
     if (recState == 1 && playState != kPlayStateOtherDisc) return t.idle[n][cls];
-    if (playState == 18 && button == t.pauseButton) return t.pauseRow[cls];
+    if (PlayStateFromByte(playState) == PlayState::kPause && button == t.pauseButton) return t.pauseRow[cls];
     return t.recording[n][rec];
   }
   if (in(t.mdTypes)) {
-    if (recState >= 2 && playState == 22 && button == t.pauseButton) return t.pauseRow[cls];
+    if (recState >= 2 && PlayStateFromByte(playState) == PlayState::kRecordStandby && button == t.pauseButton) return t.pauseRow[cls];
     return t.recordingMd[n][rec];
   }
   // No table names this source: the idle table.

@@ -54,7 +54,11 @@ bool ShownFor(int button, int kind) {
   return kind == panelkind::kHdAlbum && (button == CMdEditPanel::kDivide || button == CMdEditPanel::kCombine);
 }
 
-bool IsPlayingForEdit(int state) { return state == 17 || state == 25 || state == 26 || (state >= 48 && state <= 51); }
+// Playing as far as the level edits go: play, the MD deck's two playing
+// states and its busy ones.
+bool IsPlayingForEdit(PlayState state) {
+  return state == PlayState::kPlay || state == PlayState::kPlay25 || state == PlayState::kPlay26 || IsBusy(state);
+}
 
 int SelectedTracks(CDiscDeck* deck, int disc, std::vector<int>* out = nullptr) {
   std::vector<int> tracks;
@@ -128,7 +132,7 @@ bool CMdEditPanel::IsButtonEnabled(int button) {
       return count == 0;
     case kFadeIn:
     case kFadeOut:
-    case kLevelShift: ok = count == 1 || (count == 0 && IsPlayingForEdit(deck->GetPlayState() & 0xFF)); break;
+    case kLevelShift: ok = count == 1 || (count == 0 && IsPlayingForEdit(PlayStateFromByte(deck->GetPlayState() & 0xFF))); break;
     default: return true;
   }
   if (!ok) return false;

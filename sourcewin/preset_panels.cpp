@@ -165,8 +165,11 @@ void CWebRadioFuncPanel::Layout(std::span<const RECT> rects, bool redraw) {
 }
 
 void CWebRadioFuncPanel::UpdateButtons() {
-  const int state = m_pDevice != nullptr ? (m_pDevice->GetPlayState() & 0xFF) : 0;
-  const int cls = state == 17 || state == 81 ? 1 : state == 18 || state == 82 ? 2 : 0;
+  // The web radio's own classes: playing (17, 81) and paused (18, 82).
+  const PlayState state = m_pDevice != nullptr ? PlayStateFromByte(m_pDevice->GetPlayState() & 0xFF) : PlayState::kNone;
+  const int cls = state == PlayState::kPlay || state == PlayState::kPlay81    ? 1
+                  : state == PlayState::kPause || state == PlayState::kPause82 ? 2
+                                                                                : 0;
   Dc* dc = GetDrawDC();
   if (dc == nullptr) return;
   for (int n = 0; n < kMoreFirst; ++n) {

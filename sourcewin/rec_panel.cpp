@@ -141,7 +141,7 @@ int CRecFuncPanel::ResolveButtonState(int button, int code, int playState) {
   switch (button) {
     case kRec: {
       CSystemUnit* unit = PaneMainUnit(Host());
-      if ((m_pDevice->GetDiscSlotCount() == 1 && playState == 19) || StereoFunction() == m_nSourceType) return D;
+      if ((m_pDevice->GetDiscSlotCount() == 1 && PlayStateFromByte(playState) == PlayState::kTrayOpen) || StereoFunction() == m_nSourceType) return D;
       if (PlaysIntoPcInput(Host(), dub) && unit != nullptr && unit->GetFunctionCode(dub) == 255)
         return D;
       // In synchro REC records what is registered: greyed until a track is

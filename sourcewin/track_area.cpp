@@ -568,7 +568,7 @@ void CTrackArea::ShowFileMenu(int x, int y) {
   const int record = m_pTree ? m_pTree->GetCurrentRecord() : -1;
   CDiscDeck* deck = GetDevice();
   const bool playingCurrent = deck != nullptr && record >= 0 && deck->GetCurrentDisc() == record &&
-                              deck->GetPlayState() == 17;
+                              deck->CurrentPlayState() == PlayState::kPlay;
   auto grey = [&](UINT id, bool on) { menu.EnableMenuItem(id, MF_BYCOMMAND | (on ? MF_GRAYED : MF_ENABLED)); };
   grey(kCmdNewFolder, kind == dbfmt::kAlbum || kind == dbfmt::kFolder);
   grey(kCmdNewAlbum, kind == dbfmt::kAlbum);

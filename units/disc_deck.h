@@ -38,6 +38,7 @@
 
 #include "discdb/disc_record.h"
 #include "link/device_command_records.h"
+#include "units/play_state.h"
 #include "units/unit_component.h"
 
 class CDiscDatabase;
@@ -74,7 +75,8 @@ inline constexpr int kNotOnDisc = 0x1000;  // a word of exactly this value canno
 }  // namespace trackflag
 
 // PlayState values (the state byte of the unit's status); the MD deck adds
-// its recording and editing states (21, 22, 27, 28).
+// its recording and editing states (21, 22, 27, 28). Being replaced by the
+// PlayState type (units/play_state.h): new code uses that.
 namespace playstate {
 inline constexpr int kNone = 0;
 inline constexpr int kStop = 16;
@@ -270,6 +272,9 @@ class CDiscDeck : public CUnitComponent {
   virtual int GetElapsedSeconds();
   virtual void Reload() {}
   virtual int GetPlayState();
+  // The play state GetPlayState gives, as a play state: callers read this
+  // one and the state's facts (units/play_state.h).
+  PlayState CurrentPlayState() { return PlayStateFromByte(GetPlayState()); }
   virtual int GetPlayMode2();
   virtual int GetPlayMode1();
   virtual int GetPlayMode0();

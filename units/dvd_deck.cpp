@@ -62,8 +62,9 @@ int CDvdDeck::GetDiscKind(int disc) {
   switch (m_discStates[s]) {
     case discstate::kNoDisc: return dvdkind::kNoDisc;
     case discstate::kLoaded: {
-      const int state = m_tocEntries[s].state;
-      return state <= 3 || (state >= 16 && state <= 18) ? state : dvdkind::kUnknown;
+      const int kind = m_tocEntries[s].state;
+      return kind <= dvdkind::kVideo || (kind >= dvdkind::kCdLikeFirst && kind <= dvdkind::kCdLikeLast) ? kind
+                                                                                                       : dvdkind::kUnknown;
     }
     default: return dvdkind::kUnknown;
   }

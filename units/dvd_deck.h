@@ -34,6 +34,9 @@ inline constexpr int kNoDisc = 0;
 inline constexpr int kCd = 1;
 inline constexpr int kCd2 = 2;  // a CD-like disc with its own fixed time mode
 inline constexpr int kVideo = 3;
+// 16 to 18: further discs handled like CDs (read into the CD database).
+inline constexpr int kCdLikeFirst = 16;
+inline constexpr int kCdLikeLast = 18;
 inline constexpr int kUnknown = 255;  // not loaded or not known
 }  // namespace dvdkind
 

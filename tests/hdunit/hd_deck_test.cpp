@@ -36,7 +36,7 @@ TEST_F(HdProgram, TheMainBarShowsTheUnitsAlbumTrackAndTime) {
   ASSERT_EQ(deck->PlayDisc(1, 2), 0);
   CQuendayView* view = app.GetFrame()->GetView();
   ASSERT_NE(view, nullptr);
-  ASSERT_TRUE(PumpUntil([&] { return deck->GetCurrentTrack() == 2 && deck->GetPlayState() == 17; }));
+  ASSERT_TRUE(PumpUntil([&] { return deck->GetCurrentTrack() == 2 && deck->CurrentPlayState() == PlayState::kPlay; }));
   stereo->Advance(7000);
   ASSERT_TRUE(PumpUntil([&] { return view->GetTrackText().rfind("002", 0) == 0; }));
   EXPECT_EQ(view->GetFunctionText(), "HD");
@@ -65,7 +65,7 @@ TEST_F(HdProgram, CounterPlayModesAndDubbingReadTheUnit) {
   ASSERT_TRUE(PumpUntil([&] { return deck->GetManager()->StartState() == 3; }));
   // Three seconds into the first track, the counter of kind 0.
   ASSERT_EQ(deck->PlayDisc(1, 1), 0);
-  ASSERT_TRUE(PumpUntil([&] { return deck->GetPlayState() == 17; }));
+  ASSERT_TRUE(PumpUntil([&] { return deck->CurrentPlayState() == PlayState::kPlay; }));
   stereo->Advance(3000);
   ASSERT_TRUE(PumpUntil([&] { return deck->GetDisplaySeconds() == 3; }));
   // The counter of kind 16 is the share of the disk still free, in
@@ -155,10 +155,10 @@ TEST_F(HdProgram, AStopTakesThePlayMarkOffTheLastTrack) {
   ASSERT_TRUE(Start("hard-disk"));
   ASSERT_TRUE(PumpUntil([&] { return deck->GetManager()->StartState() == 3; }));
   ASSERT_EQ(deck->PlayDisc(1, 2), 0);
-  ASSERT_TRUE(AdvanceUntil([&] { return deck->GetPlayState() == 17 && deck->GetCurrentTrack() == 2; }));
+  ASSERT_TRUE(AdvanceUntil([&] { return deck->CurrentPlayState() == PlayState::kPlay && deck->GetCurrentTrack() == 2; }));
   ASSERT_TRUE(PumpUntil([&] { return (deck->GetTrackFlags(2, 1) & trackflag::kMarkBits) == trackflag::kMark; }));
   ASSERT_EQ(deck->Stop(), 0);
-  ASSERT_TRUE(AdvanceUntil([&] { return deck->GetPlayState() == 16; }));
+  ASSERT_TRUE(AdvanceUntil([&] { return deck->CurrentPlayState() == PlayState::kStop; }));
   EXPECT_TRUE(PumpUntil([&] { return (deck->GetTrackFlags(2, 1) & trackflag::kMarkBits) == 0; }));
 }
 
@@ -167,19 +167,19 @@ TEST_F(HdProgram, PlayResumesAPauseAndLeavesPlayingAlone) {
   ASSERT_TRUE(PumpUntil([&] { return deck->GetManager()->StartState() == 3; }));
   doc->GetMainUnit()->SelectFunction(slot::kHd);
   ASSERT_EQ(deck->PlayDisc(1, 1), 0);
-  ASSERT_TRUE(AdvanceUntil([&] { return deck->GetPlayState() == 17; }));
+  ASSERT_TRUE(AdvanceUntil([&] { return deck->CurrentPlayState() == PlayState::kPlay; }));
   // Playing: nothing is sent.
   ForgetReceived();
   EXPECT_EQ(deck->Play(), 17);
   EXPECT_EQ(CountReceived(0x60, 0x00) + CountReceived(0x60, 0x03) + CountReceived(0x60, 0x50), 0);
   // Paused: Play sends Pause, which resumes.
   ASSERT_EQ(deck->Pause(), 0);
-  ASSERT_TRUE(AdvanceUntil([&] { return deck->GetPlayState() == 18; }));
+  ASSERT_TRUE(AdvanceUntil([&] { return deck->CurrentPlayState() == PlayState::kPause; }));
   ForgetReceived();
   ASSERT_EQ(deck->Play(), 0);
   EXPECT_EQ(CountReceived(0x60, 0x03), 1);
   EXPECT_EQ(CountReceived(0x60, 0x00), 0);
-  EXPECT_TRUE(AdvanceUntil([&] { return deck->GetPlayState() == 17; }));
+  EXPECT_TRUE(AdvanceUntil([&] { return deck->CurrentPlayState() == PlayState::kPlay; }));
 }
 
 TEST_F(HdProgram, AlbumAndTrackDefaultsAndTextVariants) {

@@ -84,7 +84,7 @@ TEST_F(HdRecording, RegistrationChecks) {
         s.hd()->mutable_state().track = 1;
         s.hd()->mutable_state().play_state = sim::HdUnit::kPause;
       });
-      ASSERT_TRUE(AdvanceUntil([&] { return deck->GetPlayState() == 18; }));
+      ASSERT_TRUE(AdvanceUntil([&] { return deck->CurrentPlayState() == PlayState::kPause; }));
     }
     Select(c.disc, c.first, c.last);
     CDiscDeck* source = c.otherSource ? static_cast<CDiscDeck*>(&other) : doc->GetCdChanger();
@@ -100,7 +100,7 @@ TEST_F(HdRecording, RegistrationChecks) {
     EXPECT_EQ(job->GetState(), 0);
     if (c.paused) {
       stereo->Do([](sim::System& s) { s.hd()->Stop(); });
-      ASSERT_TRUE(AdvanceUntil([&] { return deck->GetPlayState() == 16; }));
+      ASSERT_TRUE(AdvanceUntil([&] { return deck->CurrentPlayState() == PlayState::kStop; }));
     }
   }
 }

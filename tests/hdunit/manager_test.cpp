@@ -349,7 +349,7 @@ TEST_F(LoadedManager, AlbumSearchFindsInTheCopyAndPlaysOnTheUnit) {
   EXPECT_EQ(rig.stereo->Hd().track, 1);
   // Another album chosen without play while the unit plays: the unit goes
   // on playing at its first track, and the views follow the album.
-  ASSERT_TRUE(rig.RouteUntil(*manager->StatusChannel(), [&] { return manager->StatusChannel()->State().state == 17; }));
+  ASSERT_TRUE(rig.RouteUntil(*manager->StatusChannel(), [&] { return manager->StatusChannel()->State().state == PlayState::kPlay; }));
   host.hints.clear();
   EXPECT_EQ(search.SelectResult(hddb::kResultAlbumBase + 2, 0), 0);
   EXPECT_TRUE(rig.RouteUntil(*manager->StatusChannel(), [&] {
@@ -637,9 +637,9 @@ TEST_F(LoadedManager, AccessModeStaysWhileTheRecordingWindowShows) {
 TEST_F(LoadedManager, RecordingLeavesNothingToUndo) {
   CHdI2cManager& channel = *manager->StatusChannel();
   ASSERT_EQ(channel.Command()->Record(), 0);  // record pause, then recording
-  ASSERT_TRUE(rig.RouteUntil(channel, [&] { return channel.State().state == 22; }));
+  ASSERT_TRUE(rig.RouteUntil(channel, [&] { return channel.State().state == PlayState::kRecordStandby; }));
   ASSERT_EQ(channel.Command()->Play(), 0);
-  ASSERT_TRUE(rig.RouteUntil(channel, [&] { return channel.State().state == 21; }));
+  ASSERT_TRUE(rig.RouteUntil(channel, [&] { return channel.State().state == PlayState::kRecord; }));
   channel.SetSource(1);  // an erase the unit could undo before
   host.hints.clear();
   manager->OnMessage(hdmsg::kStateChanged, 0);
@@ -652,7 +652,7 @@ TEST_F(LoadedManager, RecordingLeavesNothingToUndo) {
 TEST_F(LoadedManager, CounterReachesTheViewsWithItsValues) {
   CHdI2cManager& channel = *manager->StatusChannel();
   ASSERT_EQ(channel.PlayItem(1, 1, 0), 0);
-  ASSERT_TRUE(rig.RouteUntil(channel, [&] { return channel.State().state == 17; }));
+  ASSERT_TRUE(rig.RouteUntil(channel, [&] { return channel.State().state == PlayState::kPlay; }));
   host.fourValues.clear();
   rig.stereo->Advance(2000);
   EXPECT_TRUE(rig.RouteUntil(channel, [&] {

@@ -74,7 +74,7 @@ TEST(HdStatusChannel, StartAsksUntilTheUnitAnswers) {
     EXPECT_EQ(pauses, c.pauses);
     EXPECT_EQ(paused, c.pauses * 3000ULL);
     if (c.result == 0) {
-      EXPECT_EQ(i2c.State().state, 16);
+      EXPECT_EQ(i2c.State().state, PlayState::kStop);
       EXPECT_EQ(i2c.State().position.album, 1);
       EXPECT_EQ(i2c.State().range.firstPlayList, 501);
       EXPECT_EQ(i2c.State().IsAlbumPresent(2), 1);
@@ -107,7 +107,7 @@ TEST(HdStatusChannel, ReportsPostTheirMessages) {
   // Play: the state changes, the unit stands on track 1, the counter runs.
   ASSERT_EQ(i2c.PlayItem(1, 2, 0), 0);
   rig.stereo->Advance(1000);
-  EXPECT_TRUE(rig.RouteUntil(i2c, [&] { return i2c.State().state == 17 && i2c.State().position.track == 2; }));
+  EXPECT_TRUE(rig.RouteUntil(i2c, [&] { return i2c.State().state == PlayState::kPlay && i2c.State().position.track == 2; }));
   EXPECT_NE(std::find(posted.begin(), posted.end(), Posted{hdmsg::kStateChanged, 0}), posted.end());
   bool trackMoved = false;
   for (const auto& p : posted) trackMoved = trackMoved || p.first == hdmsg::kTrackMoved || p.first == hdmsg::kAlbumMoved;

@@ -132,7 +132,7 @@ TEST(TunerPanel, StatesFollowTheDubbingTargetAndTheAddress) {
       {"no address on the preset", 16, false, {R, R, R, R, R, D, R}},
   };
   for (const Case& c : cases) {
-    const int mode = CTunerPanel::StateModeOf(c.targetState);
+    const int mode = CTunerPanel::StateModeOf(PlayStateFromByte(c.targetState));
     for (int b = 0; b < 7; ++b)
       EXPECT_EQ(CTunerPanel::ButtonCode(b, mode, c.hasUrl), c.codes[static_cast<std::size_t>(b)]) << c.name << " button " << b;
   }

@@ -1,0 +1,68 @@
+#include "units/play_state.h"
+
+#include <cstddef>
+#include <iterator>
+#include <ostream>
+
+// The rows in a namespace of their own: the units are built in unity files.
+namespace playfacts {
+
+using S = PlayState;
+using C = PlayClass;
+using L = PlayLamps;
+
+// clang-format off
+constexpr PlayStateFacts kPlayStateFacts[] = {
+  // state            class           lamps              search busy   stop   records
+  {S::kNone,           C::kOther,      L::kDark,          false, false, false, false},
+  {S::kStop,           C::kOther,      L::kDark,          false, false, true,  false},
+  {S::kPlay,           C::kPlaying,    L::kPlay,          false, false, false, false},
+  {S::kPause,          C::kPaused,     L::kPlayAndPause,  false, false, false, false},
+  {S::kTrayOpen,       C::kTrayOpen,   L::kDark,          false, false, true,  false},
+  {S::kDvdStop,        C::kOther,      L::kDark,          false, false, true,  false},
+  {S::kRecord,         C::kRecording,  L::kPlay,          false, false, false, true},
+  {S::kRecordStandby,  C::kRecordPause, L::kPlayAndPause,  false, false, false, true},
+  {S::kDvdStop2,       C::kOther,      L::kDark,          false, false, true,  false},
+  {S::kPlay25,         C::kPlaying,    L::kDark,          false, false, false, false},
+  {S::kPlay26,         C::kPlaying,    L::kDark,          false, false, false, false},
+  {S::kRecord27,       C::kRecording,  L::kDark,          false, false, false, true},
+  {S::kRecord28,       C::kRecording,  L::kDark,          false, false, false, false},
+  {S::kSearch,         C::kPlaying,    L::kPlay,          true,  false, false, false},
+  {S::kSearch2,        C::kPlaying,    L::kPlay,          true,  false, false, false},
+  {S::kSearch34,       C::kPaused,     L::kPlayAndPause,  true,  false, false, false},
+  {S::kSearch35,       C::kPaused,     L::kPlayAndPause,  true,  false, false, false},
+  {S::kBusy48,         C::kPlaying,    L::kPlay,          false, true,  false, false},
+  {S::kBusy49,         C::kPlaying,    L::kPlay,          false, true,  false, false},
+  {S::kBusy50,         C::kPlaying,    L::kDark,          false, true,  false, false},
+  {S::kBusy51,         C::kPlaying,    L::kDark,          false, true,  false, false},
+  {S::kPlay52,         C::kPlaying,    L::kPlay,          false, false, false, false},
+  {S::kState53,        C::kOther,      L::kDark,          false, false, false, false},
+  {S::kPlay54,         C::kPlaying,    L::kPlay,          false, false, false, false},
+  {S::kPlay64,         C::kPlaying,    L::kPlay,          false, false, false, false},
+  {S::kPlay65,         C::kPlaying,    L::kPlay,          false, false, false, false},
+  {S::kPlay66,         C::kPlaying,    L::kPlay,          false, false, false, false},
+  {S::kPlay81,         C::kPlaying,    L::kPlay,          false, false, false, false},
+  {S::kPause82,        C::kPaused,     L::kPlayAndPause,  false, false, false, false},
+};
+// clang-format on
+
+constexpr bool EachPlayStateOnce() {
+  for (std::size_t i = 0; i < std::size(kPlayStateFacts); ++i)
+    for (std::size_t j = i + 1; j < std::size(kPlayStateFacts); ++j)
+      if (kPlayStateFacts[i].state == kPlayStateFacts[j].state) return false;
+  return true;
+}
+static_assert(EachPlayStateOnce(), "a play state has one row of facts");
+
+constexpr PlayStateFacts kUnnamedPlayState{S::kNone, C::kOther, L::kDark, false, false, false, false};
+
+}  // namespace playfacts
+
+const PlayStateFacts& FactsOf(PlayState s) {
+  using namespace playfacts;
+  for (const PlayStateFacts& f : kPlayStateFacts)
+    if (f.state == s) return f;
+  return kUnnamedPlayState;
+}
+
+std::ostream& operator<<(std::ostream& out, PlayState s) { return out << PlayStateByte(s); }
