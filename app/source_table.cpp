@@ -159,29 +159,78 @@ constexpr int kWordFunction = 4;
 constexpr int kWordFiles = 2;
 constexpr int kWordPc = 8;
 
-// In the order of SourceId. Orders count from 1: creation is the order of
-// the document's members, the start follows it with the main unit already
+// In the order of SourceId, each field named (what a row leaves out keeps
+// the default source_table.h gives it: no unit, no database, no window, no
+// panes, false). Orders count from 1: creation is the order of the
+// document's members, the start follows it with the main unit already
 // started, and the reports go to the main unit, then the decks, the tuner
 // last.
-// clang-format off
 constexpr SourceRow kRows[] = {
-  // (the last column: the delete order)
-  // id                        name        slot                address             presence                                      capability  hint category                   database        doc model                       create start route  start failure  companion  disc unit borrows db view  edits digits  panes  own step  removable  pc search  records  files  changer  pc input
-  {SourceId::kMainUnit,     "main",     slot::kNone,        unit::kMainUnit,     0,                                          0,         hint::kCategoryAll, docdb::kNone,         kNoModel,                       1,  0,  1,  kAbort,  kNoCompanion,                         Rules{}, false,             WindowKind::kNone, 0, false, false, PaneView::kDevice, false, 0, kNoPanes, false, false, false, false, false, false, false, 1},
-  {SourceId::kCdChanger,    "cd",       slot::kCd,          unit::kCdChanger,    presence::kCdChanger,                       0,         hint::kCategoryCdChanger, docdb::kCd,   Model(DocModel::kCdChanger),    2,  1,  2,  kAbort,  kNoCompanion,                         CdRules(), true,           kSrcWin, kWordFunction, true,  false, PaneView::kDevice, false, 2, kCdPanes, false, true,  false, false, false, true,  false, 2},
-  {SourceId::kDvdChanger,   "dvd",      slot::kDvdChanger,  unit::kDvdChanger,   presence::kDvdChanger,                      0,         hint::kCategoryDvdChanger, docdb::kCd,   Model(DocModel::kDvdChanger),   3,  2,  3,  kAbort,  kNoCompanion,                         DvdRules(), true,          kSrcWin, kWordFunction, true,  true,  PaneView::kDevice, false, 2, kDvdPanes, false, true,  false, false, false, true,  false, 3},
-  {SourceId::kMdA,          "md-a",     slot::kMd,          unit::kMdA,          presence::kMdA,                             0,         hint::kCategoryMdA, docdb::kMdA,  Model(DocModel::kMdA),          4,  3,  6,  kAbort,  kNoCompanion,                         MdRules(), true,           kSrcWin, kWordFunction, true,  false, PaneView::kDevice, true,  3, kMdPanes, false, true,  false, true,  false, false, false, 4},
-  {SourceId::kMdB,          "md-b",     slot::kNone,        unit::kMdB,          presence::kMdB,                             0,         hint::kCategoryMdB, docdb::kMdB,          Model(DocModel::kMdB),          5,  4,  7,  kAbort,  kNoCompanion,                         Rules{}, false,             WindowKind::kNone, 0, false, false, PaneView::kDevice, false, 0, kNoPanes, false, false, false, false, false, false, false, 5},
-  {SourceId::kTuner,        "tuner",    slot::kTuner,       unit::kTuner,        presence::kTuner,                           0,         hint::kCategoryTuner, docdb::kNone, kNoModel,                       6,  5,  12, kAbort,  Companion::kStationDatabaseAfterStart, TunerRules(), false,        kSrcWin, kWordFunction, false, false, PaneView::kDevice, false, 0, kTunerPanes, true,  false, false, false, false, false, false, 6},
-  {SourceId::kPcCd,         "pccd",     slot::kPcCd,        unit::kPcCd,         0,                                          kCapPcCd,  hint::kCategoryPcCd, docdb::kPcCd, Model(DocModel::kPcCd),         7,  6,  5,  kDrop,   kNoCompanion,                         PcCdRules(), true,         kSrcWin, kWordFunction, true,  false, PaneView::kDevice, false, 2, kPcCdPanes, false, true,  true,  false, false, false, true, 7},
-  {SourceId::kAudioFiles,   "files",    slot::kAudioFile,   unit::kPcFiles,      0,                                          0,         hint::kCategoryAudioFiles, docdb::kAudioFiles, Model(DocModel::kAudioFiles), 8, 7, 4, kIgnore, kNoCompanion,                      AudioFileRules(), true,    kSrcWin, kWordFiles, false, false, PaneView::kFiles, true,  2, kAudioFilePanes, false, false, true,  false, true,  false, true, 8},
-  {SourceId::kPcFunction,   "pcfunc",   slot::kNone,        unit::kPcFunction,   0,                                          0,         hint::kCategoryPcLibrary, docdb::kNone, kNoModel,                       9,  8,  9,  kIgnore, kNoCompanion,                         Rules{}, false,             WindowKind::kNone, 0, false, false, PaneView::kDevice, false, 0, kNoPanes, false, false, false, false, false, false, false, 11},
-  {SourceId::kMusicLibrary, "library",  slot::kMusicLibrary, unit::kMusicLibrary, 0,                                         0,         hint::kCategoryMusicLibrary, docdb::kMusicLibrary, Model(DocModel::kMusicLibrary), 10, 9, 10, kIgnore, kNoCompanion,          MusicLibraryRules(), false, kSrcWin, kWordPc, false, false, PaneView::kPcSide, true,  2, kMusicLibraryPanes, false, false, true,  false, true,  false, false, 9},
-  {SourceId::kWebRadio,     "webradio", slot::kWebRadio,    0,                   0,                                          0,         hint::kCategoryWebRadio, docdb::kNone, Model(DocModel::kWebRadio),     11, 10, 11, kIgnore, Companion::kWebStationsBefore,      WebRadioRules(), false,     kSrcWin, kWordPc, false, false, PaneView::kPcSide, false, 0, kWebRadioPanes, false, false, false, false, false, false, false, 10},
-  {SourceId::kPcLibrary,    "pclib",    slot::kPcLibrary,   0,                   0,                                          0,         hint::kCategoryPcLibrary, docdb::kNone, kNoModel,                       0,  0,  0,  kIgnore, kNoCompanion,                         PcLibraryRules(), false,    kSrcWin, kWordPc, false, false, PaneView::kPcSide, false, 0, kNoPanes, false, false, false, false, false, false, false, 0},
-  {SourceId::kHdUnit,       "hd",       slot::kHd,          unit::kHdUnit,       presence::kHdUnit,                          0,         hint::kCategoryHdUnit, docdb::kNone, Model(DocModel::kHdUnit),       12, 11, 8,  kIgnore, kNoCompanion,                         HdRules(), false,           kSrcWin, kWordFunction, true,  false, PaneView::kDevice, true,  3, kHdPanes, false, false, false, true,  false, false, false, 12},
+  {.id = SourceId::kMainUnit, .name = "main", .slot = slot::kNone, .address = unit::kMainUnit,
+    .hintCategory = hint::kCategoryAll, .createOrder = 1, .startOrder = 0, .routeOrder = 1,
+    .onStartFailure = kAbort, .deleteOrder = 1},
+  {.id = SourceId::kCdChanger, .name = "cd", .slot = slot::kCd, .address = unit::kCdChanger,
+    .presence = presence::kCdChanger, .hintCategory = hint::kCategoryCdChanger, .database = docdb::kCd,
+    .docModel = Model(DocModel::kCdChanger), .createOrder = 2, .startOrder = 1, .routeOrder = 2,
+    .onStartFailure = kAbort, .bar = CdRules(), .trackClips = true, .window = kSrcWin,
+    .windowWord = kWordFunction, .discUnit = true, .trackDigits = 2, .panes = kCdPanes, .removableDiscs = true,
+    .discChanger = true, .deleteOrder = 2},
+  {.id = SourceId::kDvdChanger, .name = "dvd", .slot = slot::kDvdChanger, .address = unit::kDvdChanger,
+    .presence = presence::kDvdChanger, .hintCategory = hint::kCategoryDvdChanger, .database = docdb::kCd,
+    .docModel = Model(DocModel::kDvdChanger), .createOrder = 3, .startOrder = 2, .routeOrder = 3,
+    .onStartFailure = kAbort, .bar = DvdRules(), .trackClips = true, .window = kSrcWin,
+    .windowWord = kWordFunction, .discUnit = true, .borrowsDatabase = true, .trackDigits = 2,
+    .panes = kDvdPanes, .removableDiscs = true, .discChanger = true, .deleteOrder = 3},
+  {.id = SourceId::kMdA, .name = "md-a", .slot = slot::kMd, .address = unit::kMdA, .presence = presence::kMdA,
+    .hintCategory = hint::kCategoryMdA, .database = docdb::kMdA, .docModel = Model(DocModel::kMdA),
+    .createOrder = 4, .startOrder = 3, .routeOrder = 6, .onStartFailure = kAbort, .bar = MdRules(),
+    .trackClips = true, .window = kSrcWin, .windowWord = kWordFunction, .discUnit = true, .editsTracks = true,
+    .trackDigits = 3, .panes = kMdPanes, .removableDiscs = true, .recordingUnit = true, .deleteOrder = 4},
+  {.id = SourceId::kMdB, .name = "md-b", .slot = slot::kNone, .address = unit::kMdB,
+    .presence = presence::kMdB, .hintCategory = hint::kCategoryMdB, .database = docdb::kMdB,
+    .docModel = Model(DocModel::kMdB), .createOrder = 5, .startOrder = 4, .routeOrder = 7,
+    .onStartFailure = kAbort, .deleteOrder = 5},
+  {.id = SourceId::kTuner, .name = "tuner", .slot = slot::kTuner, .address = unit::kTuner,
+    .presence = presence::kTuner, .hintCategory = hint::kCategoryTuner, .createOrder = 6, .startOrder = 5,
+    .routeOrder = 12, .onStartFailure = kAbort, .companion = Companion::kStationDatabaseAfterStart,
+    .bar = TunerRules(), .window = kSrcWin, .windowWord = kWordFunction, .panes = kTunerPanes,
+    .ownRouteStep = true, .deleteOrder = 6},
+  {.id = SourceId::kPcCd, .name = "pccd", .slot = slot::kPcCd, .address = unit::kPcCd, .capability = kCapPcCd,
+    .hintCategory = hint::kCategoryPcCd, .database = docdb::kPcCd, .docModel = Model(DocModel::kPcCd),
+    .createOrder = 7, .startOrder = 6, .routeOrder = 5, .onStartFailure = kDrop, .bar = PcCdRules(),
+    .trackClips = true, .window = kSrcWin, .windowWord = kWordFunction, .discUnit = true, .trackDigits = 2,
+    .panes = kPcCdPanes, .removableDiscs = true, .searchesOnPc = true, .pcInput = true, .deleteOrder = 7},
+  {.id = SourceId::kAudioFiles, .name = "files", .slot = slot::kAudioFile, .address = unit::kPcFiles,
+    .hintCategory = hint::kCategoryAudioFiles, .database = docdb::kAudioFiles,
+    .docModel = Model(DocModel::kAudioFiles), .createOrder = 8, .startOrder = 7, .routeOrder = 4,
+    .onStartFailure = kIgnore, .bar = AudioFileRules(), .trackClips = true, .window = kSrcWin,
+    .windowWord = kWordFiles, .paneView = PaneView::kFiles, .editsTracks = true, .trackDigits = 2,
+    .panes = kAudioFilePanes, .searchesOnPc = true, .fileCollection = true, .pcInput = true, .deleteOrder = 8},
+  {.id = SourceId::kPcFunction, .name = "pcfunc", .slot = slot::kNone, .address = unit::kPcFunction,
+    .hintCategory = hint::kCategoryPcLibrary, .createOrder = 9, .startOrder = 8, .routeOrder = 9,
+    .onStartFailure = kIgnore, .deleteOrder = 11},
+  {.id = SourceId::kMusicLibrary, .name = "library", .slot = slot::kMusicLibrary,
+    .address = unit::kMusicLibrary, .hintCategory = hint::kCategoryMusicLibrary,
+    .database = docdb::kMusicLibrary, .docModel = Model(DocModel::kMusicLibrary), .createOrder = 10,
+    .startOrder = 9, .routeOrder = 10, .onStartFailure = kIgnore, .bar = MusicLibraryRules(),
+    .window = kSrcWin, .windowWord = kWordPc, .paneView = PaneView::kPcSide, .editsTracks = true,
+    .trackDigits = 2, .panes = kMusicLibraryPanes, .searchesOnPc = true, .fileCollection = true,
+    .deleteOrder = 9},
+  {.id = SourceId::kWebRadio, .name = "webradio", .slot = slot::kWebRadio,
+    .hintCategory = hint::kCategoryWebRadio, .docModel = Model(DocModel::kWebRadio), .createOrder = 11,
+    .startOrder = 10, .routeOrder = 11, .onStartFailure = kIgnore, .companion = Companion::kWebStationsBefore,
+    .bar = WebRadioRules(), .window = kSrcWin, .windowWord = kWordPc, .paneView = PaneView::kPcSide,
+    .panes = kWebRadioPanes, .deleteOrder = 10},
+  {.id = SourceId::kPcLibrary, .name = "pclib", .slot = slot::kPcLibrary,
+    .hintCategory = hint::kCategoryPcLibrary, .createOrder = 0, .startOrder = 0, .routeOrder = 0,
+    .onStartFailure = kIgnore, .bar = PcLibraryRules(), .window = kSrcWin, .windowWord = kWordPc,
+    .paneView = PaneView::kPcSide},
+  {.id = SourceId::kHdUnit, .name = "hd", .slot = slot::kHd, .address = unit::kHdUnit,
+    .presence = presence::kHdUnit, .hintCategory = hint::kCategoryHdUnit, .docModel = Model(DocModel::kHdUnit),
+    .createOrder = 12, .startOrder = 11, .routeOrder = 8, .onStartFailure = kIgnore, .bar = HdRules(),
+    .window = kSrcWin, .windowWord = kWordFunction, .discUnit = true, .editsTracks = true, .trackDigits = 3,
+    .panes = kHdPanes, .recordingUnit = true, .deleteOrder = 12},
 };
-// clang-format on
 
 constexpr std::size_t kRowCount = static_cast<std::size_t>(SourceId::kBuiltInCount);
 static_assert(std::size(kRows) == kRowCount, "one row per built-in source");

@@ -183,24 +183,24 @@ struct SourceRow {
   SourceId id;
   const char* name;            // in traces and the report route
   FunctionSlot slot;           // function slot; slot::kNone: none of its own
-  UnitAddress address;         // the unit's address (0: none)
-  UnitPresence presence;       // created only when one of these answered (0: always)
-  std::uint32_t capability;    // created only when the main unit has it (0: always)
+  UnitAddress address = 0;     // the unit's address (0: none)
+  UnitPresence presence = 0;   // created only when one of these answered (0: always)
+  std::uint32_t capability = 0;  // created only when the main unit has it (0: always)
   int hintCategory;            // update-hint category of its views
-  docdb::Kind database;       // its disc database
-  int docModel;                // the DocModel the units name it by (-1: none)
+  docdb::Kind database = docdb::kNone;  // its disc database
+  int docModel = -1;           // the DocModel the units name it by (-1: none)
   // Positions from 1 in the document's orders; 0: not in that order.
   int createOrder;
   int startOrder;
   int routeOrder;
   StartFailure onStartFailure;
-  Companion companion;
-  bar::Rules bar;
+  Companion companion = Companion::kNone;
+  bar::Rules bar = {};
   // Its tracks carry clip pictures (in its database).
-  bool trackClips;
+  bool trackClips = false;
   // The window a function button opens for it, and that window's kind word.
-  WindowKind window;
-  int windowWord;
+  WindowKind window = WindowKind::kNone;
+  int windowWord = 0;
   // A drive of discs on the stereo or the PC (not a collection of files).
   bool discUnit = false;
   // Its database belongs to another source: its panes use it only while the
@@ -213,7 +213,7 @@ struct SourceRow {
   // Digits of the track numbers its lists show (0: no numbers).
   int trackDigits = 0;
   // How the source window's panes show and handle it.
-  pane::Rules panes;
+  pane::Rules panes = {};
   // Offered every report in a step of its own after the decks, also one
   // the recording job consumed (which no deck hears).
   bool ownRouteStep = false;
