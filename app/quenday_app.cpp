@@ -154,7 +154,7 @@ void CQuendayApp::ReadSettings() {
   m_nToolBar = plat::GetProfileInt(kMainBar, "ToolBar", 0);
   m_nTimeMode = plat::GetProfileInt(kMainBar, "TimeMode", 1);
   m_nBarOffset = plat::GetProfileInt(kMainBar, "WinOffset", 0);
-  m_nTextVariant = 1;
+  m_textVariant = TextVariant::kFirst;
   m_ptBar = plat::POINT{0, 0};
   const std::string pos = plat::GetProfileString(kMainBar, "Position", "");
   if (!pos.empty()) {

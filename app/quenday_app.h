@@ -71,8 +71,8 @@ class CQuendayApp : public CAppHost {
   std::string ClipPath() const override { return m_strClipPath; }
   std::string DatabasePath() const override { return m_strDbPath; }
   int TunerArea() const override { return m_nTunerArea; }
-  int TextVariant() const override { return m_nTextVariant; }
-  void SetTextVariant(int variant) override { m_nTextVariant = variant; }
+  TextVariant ShownVariant() const override { return m_textVariant; }
+  void SetShownVariant(TextVariant variant) override { m_textVariant = variant; }
   FunctionSlot CurrentFunction() const override { return m_nFunction; }
   void SetCurrentFunction(FunctionSlot slot) override { m_nFunction = slot; }
   int EasyMode() const override { return m_nEasyMode; }
@@ -243,7 +243,7 @@ class CQuendayApp : public CAppHost {
   plat::Dialog* m_pModalDlg = nullptr;
   CQuendayDoc* m_pDoc = nullptr;
   plat::POINT m_ptBar;
-  int m_nTextVariant = 1;
+  TextVariant m_textVariant = TextVariant::kFirst;
   int m_nToolBar = 0;
   int m_nReady = 0;
   std::string m_strAppPath;

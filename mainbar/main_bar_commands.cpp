@@ -261,8 +261,8 @@ bool CQuendayView::OnCommand(UINT id) {
     case kCmdLibrarySoundOff:
       if (app != nullptr) app->SetLibraryEffectSound(0);
       return true;
-    case kCmdTextDouble: SetTextVariant(kTextSecond); return true;
-    case kCmdTextSingle: SetTextVariant(kTextFirst); return true;
+    case kCmdTextDouble: SetTextVariant(TextVariant::kSecond); return true;
+    case kCmdTextSingle: SetTextVariant(TextVariant::kFirst); return true;
     case kCmdWatchedProgram0: LaunchWatchedProgram(0); return true;
     case kCmdWatchedProgram1: LaunchWatchedProgram(1); return true;
     case kCmdWatchedProgram2: LaunchWatchedProgram(2); return true;
@@ -292,10 +292,10 @@ void CQuendayView::SetTimeModeCommand(const TimeModeRow& mode) {
   RedrawElement(kElTime);
 }
 
-void CQuendayView::SetTextVariant(int variant) {
+void CQuendayView::SetTextVariant(TextVariant variant) {
   CAppHost* app = m_pHost;
   if (app == nullptr) return;
-  app->SetTextVariant(variant);
+  app->SetShownVariant(variant);
   if (IsWindow()) InvalidateRect(GetSafeHwnd(), nullptr, true);
   BroadcastHint(hint::kCategoryAll, HintCode::kTextsChanged, 0, this);
 }

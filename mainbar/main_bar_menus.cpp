@@ -285,7 +285,7 @@ int CQuendayView::ShowDiscMenu(POINT pt) {
       // The PC CD's titles always in the single-byte form.
       const int variant = rule == bar::DiscMenu::kDiscSlotsFirstVariant
                               ? kTextFirst
-                              : (app != nullptr ? app->TextVariant() : kTextFirst);
+                              : (app != nullptr ? VariantNumber(app->ShownVariant()) : kTextFirst);
       const int count = std::min(deck->GetDiscSlotCount(), kMaxMenuRecords);
       Menu menu = CreatePopupMenu();
       for (int i = 1; i <= count; ++i) {
@@ -464,7 +464,7 @@ void CQuendayView::ShowTrackPage() {
   CDiscDeck* deck = SourceDeviceOf(s);
   if (deck == nullptr) return;
   CAppHost* app = m_pHost;
-  const int variant = app != nullptr ? app->TextVariant() : kTextFirst;
+  const int variant = app != nullptr ? VariantNumber(app->ShownVariant()) : kTextFirst;
   const SourceRow* row = RowOf(s);
   const bool files = row != nullptr && row->fileCollection;
   auto* media = s == slot::kAudioFile ? dynamic_cast<CFileMediaApi*>(deck) : nullptr;
@@ -491,7 +491,7 @@ void CQuendayView::ShowDvdTitleMenu() {
   CDiscDeck* dvd = SourceDeviceOf(slot::kDvdChanger);
   if (dvd == nullptr) return;
   CAppHost* app = m_pHost;
-  const bool single = (app != nullptr ? app->TextVariant() : kTextFirst) != kTextSecond;
+  const bool single = app == nullptr || app->ShownVariant() == TextVariant::kFirst;
   const std::string titleForm = single ? "Title%02d" : FromUtf8("タイトル%02d");
   const std::string chapterForm = single ? "Chapter%02d" : FromUtf8("チャプター%02d");
   const std::string titleRange = single ? "Title%02d-%02d" : FromUtf8("タイトル%02d-%02d");

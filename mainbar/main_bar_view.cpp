@@ -721,7 +721,7 @@ std::string CQuendayView::GetFunctionText() const {
 
 std::string CQuendayView::GetDiscText() const {
   CAppHost* app = m_pHost;
-  const int variant = app != nullptr ? app->TextVariant() : kTextFirst;
+  const int variant = app != nullptr ? VariantNumber(app->ShownVariant()) : kTextFirst;
   const FunctionSlot s = GetCurrentSlot();
   const bar::DiscText rule = RulesOf(s).disc;
   if (rule == bar::DiscText::kTunerBand) {
@@ -749,7 +749,7 @@ std::string CQuendayView::GetDiscText() const {
 
 std::string CQuendayView::GetTrackText() const {
   CAppHost* app = m_pHost;
-  const int variant = app != nullptr ? app->TextVariant() : kTextFirst;
+  const int variant = app != nullptr ? VariantNumber(app->ShownVariant()) : kTextFirst;
   const FunctionSlot s = GetCurrentSlot();
   const bar::TrackText rule = RulesOf(s).track;
   if (rule == bar::TrackText::kTunerPreset) {

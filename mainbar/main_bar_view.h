@@ -29,6 +29,7 @@
 #include <string>
 #include <vector>
 
+#include "units/text_variant.h"
 #include "units/update_hint.h"
 #include "app/api/main_bar.h"
 #include "app/source_table.h"
@@ -269,7 +270,7 @@ class CQuendayView : public plat::Window, public plat::CView, public CMainBarApi
   void SelectPcSlot(plat::UINT command);
   // Chooses a time mode: the application's, and the current deck's.
   void SetTimeModeCommand(const TimeModeRow& mode);
-  void SetTextVariant(int variant);
+  void SetTextVariant(TextVariant variant);
   void SetBeepPattern(int pattern);
   // Pressed until the mouse button is released; whether the pointer is
   // still on the button then.

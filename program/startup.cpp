@@ -323,7 +323,7 @@ int CQuendayMain::ExitInstance() {
     char pos[32];
     std::snprintf(pos, sizeof pos, "%d,%d", m_ptBar.x, m_ptBar.y);
     plat::WriteProfileInt(appsec::kMainBar, "ToolBar", m_nToolBar);
-    plat::WriteProfileInt(appsec::kMainBar, "MDDisp", m_nTextVariant);
+    plat::WriteProfileInt(appsec::kMainBar, "MDDisp", VariantNumber(m_textVariant));
     plat::WriteProfileInt(appsec::kMainBar, "TimeMode", m_nTimeMode);
     plat::WriteProfileString(appsec::kMainBar, "Position", pos);
     if (!IsNoConnectedMode()) plat::WriteProfileInt(appsec::kMainBarEasy, "EasyMode", m_nEasyMode);

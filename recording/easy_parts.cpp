@@ -415,7 +415,7 @@ plat::RECT CEasySourcePart::LowerHit() const {
 }
 
 int CEasySourcePart::TitleKind() const {
-  return m_pSettings != nullptr ? m_pSettings->TextVariant() : kTextFirst;
+  return m_pSettings != nullptr ? VariantNumber(m_pSettings->ShownVariant()) : kTextFirst;
 }
 
 std::string CEasySourcePart::UpperText() const {

@@ -1011,7 +1011,7 @@ plat::LRESULT CEasyView::WindowProc(plat::UINT msg, plat::WPARAM wParam, plat::L
       }
       if (id == kCmdTextDouble || id == kCmdTextSingle) {
         // The title-language flag the source part's texts follow.
-        if (CAppHost* app = m_pHost) app->SetTextVariant(id == kCmdTextDouble ? kTextSecond : kTextFirst);
+        if (CAppHost* app = m_pHost) app->SetShownVariant(id == kCmdTextDouble ? TextVariant::kSecond : TextVariant::kFirst);
         Redraw();
         return 0;
       }

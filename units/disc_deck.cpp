@@ -280,7 +280,7 @@ int CDiscDeck::GetDiscTime(int /*disc*/, int /*kind*/) { return 0; }
 void CDiscDeck::GetTitleOrArtist(bool artist, int variant, std::string* out, int disc) {
   out->clear();
   // Titles: any nonzero variant is the first; artists: only 1 is.
-  const bool first = artist ? variant == kTextFirst : variant != 0;
+  const bool first = (artist ? VariantFromNumber(variant) : TitleVariantFromNumber(variant)) == TextVariant::kFirst;
   std::string text1, text2;
   auto read = [&](int record) {
     if (artist) {
@@ -332,27 +332,27 @@ void CDiscDeck::GetTrackArtist(int variant, int track, std::string* out, int dis
   const int record = LoadedRecord(disc);
   if (m_nDeckKind != deckkind::kPcFiles && (record < 0 || track < 1 || m_pDatabase->GetTrackCount(record) < track))
     return;
-  *out = m_pDatabase->GetTrackArtist(record, track, variant == kTextFirst ? 0 : 1);
+  *out = m_pDatabase->GetTrackArtist(record, track, DbSecondField(VariantFromNumber(variant)));
 }
 
 int CDiscDeck::SetDiscArtist(int variant, std::string_view text, int disc) {
   if (m_pDatabase == nullptr) return deckres::kDatabase;
   const int record = LoadedRecord(disc);
   if (m_nDeckKind != deckkind::kPcFiles && record < 0) return 0;
-  return std::min(m_pDatabase->SetArtist(record, variant == kTextFirst ? 0 : 1, text), 0);
+  return std::min(m_pDatabase->SetArtist(record, DbSecondField(VariantFromNumber(variant)), text), 0);
 }
 
 int CDiscDeck::SetDiscTitle(int variant, std::string_view text, int disc) {
   if (m_pDatabase == nullptr) return deckres::kDatabase;
   const int record = LoadedRecord(disc);
   if (m_nDeckKind != deckkind::kPcFiles && record < 0) return 0;
-  return std::min(m_pDatabase->SetTitle(record, variant == kTextFirst ? 0 : 1, text), 0);
+  return std::min(m_pDatabase->SetTitle(record, DbSecondField(VariantFromNumber(variant)), text), 0);
 }
 
 int CDiscDeck::SetTrackText(bool artist, int variant, int track, std::string_view text, int disc) {
   if (m_pDatabase == nullptr) return deckres::kDatabase;
   if (artist && variant != kTextFirst) return 0;  // the artist of a track has one variant
-  const int second = variant == kTextFirst ? 0 : 1;
+  const int second = DbSecondField(VariantFromNumber(variant));
   int record = disc;
   if (m_nDeckKind != deckkind::kPcFiles) {
     const int s = SlotIndex(disc);

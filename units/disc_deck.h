@@ -21,7 +21,8 @@
 //            kTextFirst (1, single-byte text, what the units accept) or
 //            kTextSecond (0, double-byte text). The two title getters take
 //            any nonzero value as 1; the artist getters and every setter
-//            take any value other than 1 as 0.
+//            take any value other than 1 as 0 (units/text_variant.h: the
+//            TextVariant type and its converters).
 //   results  0 (or a value) for success, a negative result code otherwise:
 //            the deck codes below, the link codes (link/wire.h, lres) and
 //            the database codes (discdb/disc_record.h, dbres).
@@ -39,6 +40,7 @@
 #include "discdb/disc_record.h"
 #include "link/device_command_records.h"
 #include "units/play_state.h"
+#include "units/text_variant.h"
 #include "units/unit_component.h"
 
 class CDiscDatabase;
@@ -158,9 +160,6 @@ inline constexpr int kGroupNameRefused = -8061;  // a group name with ";" or "//
 inline constexpr int kTitlesNotWritten = -8062;
 }  // namespace deckres
 
-// Text variants.
-inline constexpr int kTextFirst = 1;   // single-byte text
-inline constexpr int kTextSecond = 0;  // double-byte text
 
 // Limits of the title texts, in bytes (the terminator not counted).
 inline constexpr std::size_t kMaxUnitTitleBytes = 1792;  // the units' longest title

@@ -85,7 +85,7 @@ std::string CMdDeck::StripLpPrefix(std::string_view title, int recMode) {
 int CMdDeck::ReadDiscTitle(int variant) {
   if (!m_pCommand) return lres::kCannotExecute;
   const int disc = m_nCurrentDisc;
-  const int kind = variant == kTextFirst ? 0 : 2;
+  const int kind = WireTitleKind(VariantFromNumber(variant));
   std::string text;
   Host().ShowNotice(kNoticeReading);
   int rc = m_pCommand->GetDiscText(disc, 0, kind, &text);

@@ -14,6 +14,7 @@
 
 #include "app/source_table.h"
 #include "units/source_type.h"
+#include "units/text_variant.h"
 
 class CAppFrameApi;
 class CAppWatcher;
@@ -178,9 +179,9 @@ class CAppSettings {
   virtual void GetVersionText(std::string* out) const = 0;
   // The tuner's area (its band steps).
   virtual int TunerArea() const = 0;
-  // The title text shown (kTextFirst or kTextSecond).
-  virtual int TextVariant() const = 0;
-  virtual void SetTextVariant(int variant) = 0;
+  // The title text shown.
+  virtual TextVariant ShownVariant() const = 0;
+  virtual void SetShownVariant(TextVariant variant) = 0;
   // The source the main bar shows (a slot of the source table).
   virtual FunctionSlot CurrentFunction() const = 0;
   virtual void SetCurrentFunction(FunctionSlot slot) = 0;

@@ -41,7 +41,7 @@ TEST(AppSettings, FreshProfileGetsDefaultsWrittenAndFoldersMade) {
   EXPECT_EQ(app.m_ptBar.y, 40);
   EXPECT_EQ(app.m_nTimeMode, 1);
   EXPECT_EQ(app.m_nToolBar, 0);
-  EXPECT_EQ(app.m_nTextVariant, 1);
+  EXPECT_EQ(app.m_textVariant, TextVariant::kFirst);
 
   EXPECT_EQ(plat::GetProfileInt("K704VT\\Sound", "regbkup", -5), 0);
   EXPECT_EQ(plat::GetProfileInt("K704VT\\Sound", "Switch", -5), 1);

@@ -1024,12 +1024,12 @@ TEST(BarCommandsSettings, TimeModesAndTextVariants) {
   HintLog log;
   rig->doc->AddView(&log);
   Command(*rig, 32793);
-  EXPECT_EQ(rig->app.m_nTextVariant, kTextSecond);
+  EXPECT_EQ(rig->app.m_textVariant, TextVariant::kSecond);
   EXPECT_TRUE(log.Has(hint::kCategoryAll, HintCode::kTextsChanged, 0));
   ASSERT_NE(rig->view->GetLastBroadcast(), nullptr);
   EXPECT_EQ(rig->view->GetLastBroadcast()->m_nCode, HintCode::kTextsChanged);
   Command(*rig, 32794);
-  EXPECT_EQ(rig->app.m_nTextVariant, kTextFirst);
+  EXPECT_EQ(rig->app.m_textVariant, TextVariant::kFirst);
   rig->doc->RemoveView(&log);
 }
 

@@ -516,13 +516,13 @@ TEST(MainBarTrackMenu, DvdTitlesWithChaptersSplitInTensAndPlayTheChoice) {
 
   // The double-byte forms.
   SetCodePage(kCodePageJapanese);
-  rig->app.m_nTextVariant = kTextSecond;
+  rig->app.m_textVariant = TextVariant::kSecond;
   v.ShowTrackMenu(POINT{600, 15});
   const Menu wide = menus.LastMenu();
   EXPECT_EQ(ToUtf8(wide.GetMenuString(0, MF_BYPOSITION)), "タイトル01");
   EXPECT_EQ(ToUtf8(wide.GetSubMenu(0).GetMenuString(2, MF_BYPOSITION)), "チャプター21-25");
   EXPECT_EQ(ToUtf8(wide.GetSubMenu(1).GetMenuString(0, MF_BYPOSITION)), "チャプター01");
-  rig->app.m_nTextVariant = kTextFirst;
+  rig->app.m_textVariant = TextVariant::kFirst;
   SetCodePage(0);
 }
 

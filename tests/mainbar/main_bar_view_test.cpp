@@ -212,9 +212,9 @@ TEST(MainBarDisplays, FollowFunctionsDiscsAndTracksThroughTheHints) {
   rig->Panel(0xB0, 0x00);
   ASSERT_TRUE(rig->PumpUntil([&] { return v.GetTrackText() == "001 - Early Start"; }));
   // The other text variant: the double-byte titles.
-  rig->app.m_nTextVariant = kTextSecond;
+  rig->app.m_textVariant = TextVariant::kSecond;
   EXPECT_EQ(ToUtf8Text(v.GetDiscText()), "ロードソング");
-  rig->app.m_nTextVariant = kTextFirst;
+  rig->app.m_textVariant = TextVariant::kFirst;
 
   rig->Panel(0xC0, 0x50, {0x00});
   ASSERT_TRUE(rig->PumpUntil([&] { return rig->app.m_nFunction == slot::kTuner; }));
@@ -311,9 +311,9 @@ TEST(MainBarDisplays, DvdTitlesAndChapters) {
   rig->Panel(0x40, 0x50, {0x00, 0x01, 0x01, 0x02, 0x00});
   ASSERT_TRUE(rig->PumpUntil([&] { return v.GetTrackText() == "Title1 Chapter2"; }));
   plat::SetCodePage(plat::kCodePageJapanese);
-  rig->app.m_nTextVariant = kTextSecond;
+  rig->app.m_textVariant = TextVariant::kSecond;
   EXPECT_EQ(ToUtf8Text(v.GetTrackText()), "タイトル1 チャプター2");
-  rig->app.m_nTextVariant = kTextFirst;
+  rig->app.m_textVariant = TextVariant::kFirst;
   plat::SetCodePage(0);
   // A video disc shows no track icon; a CD in the changer does.
   const RECT track = v.GetElementRect(View::kElTrack);

@@ -187,7 +187,7 @@ class BarRig {
     });
     host.application = &app;
     app.ReadSettings();
-    app.m_nTextVariant = 1;
+    app.m_textVariant = TextVariant::kFirst;
     app.m_nToolBar = options.toolbar ? 1 : 0;
     const int height = options.toolbar ? CQuendayView::kBarHeight : CQuendayView::kRowHeight;
     if (!host.CreateEx(0, "bar", plat::WS_POPUP | plat::WS_VISIBLE, 0, 0, options.width, height, nullptr)) return;

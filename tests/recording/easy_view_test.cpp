@@ -432,7 +432,7 @@ TEST_F(EasyViewProgram, TitleLanguageCommandsChooseTheTitlesShown) {
         std::tuple{CEasyView::kCmdTextSingle, kTextFirst, std::string("Alpha")},
         std::tuple{CEasyView::kCmdTextDouble, kTextSecond, second}}) {
     plat::SendMessage(View(), plat::WM_COMMAND, command, 0);
-    EXPECT_EQ(app.m_nTextVariant, variant) << command;
+    EXPECT_EQ(VariantNumber(app.m_textVariant), variant) << command;
     std::string number, title;
     part->LowerTexts(&number, &title);
     EXPECT_EQ(number, "001");
