@@ -209,16 +209,21 @@ function(tavrel_check_floors)
   endforeach()
 endfunction()
 
-# tavrel_check_slot_numbers(ROOT <root> FOLDERS <folder>... CONVERTER <file>)
-# A function slot is a FunctionSlot (units/source_type.h); code names it
-# (slot::kCd). Stops the configuration when a source file of FOLDERS makes
-# a slot of a number anywhere but in CONVERTER (the file relative to
-# <root>): a cast to FunctionSlot, a FunctionSlot built from a literal or
-# value-initialised (slot 0), or a literal handed to the converter. A number off the wire or out of a
-# stored file becomes a slot once, through SlotFromNumber, where it is read.
-function(tavrel_check_slot_numbers)
-  cmake_parse_arguments(C "" "ROOT;CONVERTER" "FOLDERS" ${ARGN})
-  set(pattern "static_cast<[ \t]*FunctionSlot[ \t]*>|FunctionSlot[ \t]*[({][ \t]*(-?[0-9]|[)}])|SlotFromNumber[ \t]*\\([ \t]*-?[0-9]")
+# tavrel_check_made_of_numbers(ROOT <root> FOLDERS <folder>... TYPE <type>
+#                              WHAT <words> NAMED <example> FROM <converter>
+#                              CONVERTER <file>)
+# A value of TYPE (an enum class) is named in code (NAMED: an example) and
+# made of a number only where that number is read, through FROM. Stops the
+# configuration when a source file of FOLDERS makes one of a number
+# anywhere but in CONVERTER (the file relative to <root>): a cast to TYPE,
+# a TYPE built from a literal or value-initialised (the value 0), or a
+# literal handed to FROM.
+function(tavrel_check_made_of_numbers)
+  cmake_parse_arguments(C "" "ROOT;TYPE;WHAT;NAMED;FROM;CONVERTER" "FOLDERS" ${ARGN})
+  # The type's name stands alone, not called as a member: GetPlayState()
+  # and player.PlayState() make no PlayState of nothing.
+  set(pattern "static_cast<[ \t]*${C_TYPE}[ \t]*>|(^|[^A-Za-z0-9_.>])${C_TYPE}[ \t]*[({][ \t]*(-?[0-9]|[)}])")
+  string(APPEND pattern "|(^|[^A-Za-z0-9_])${C_FROM}[ \t]*\\([ \t]*-?[0-9]")
   foreach(folder IN LISTS C_FOLDERS)
     if(NOT IS_DIRECTORY ${C_ROOT}/${folder})
       continue()
@@ -233,10 +238,20 @@ function(tavrel_check_slot_numbers)
       if(lines)
         list(GET lines 0 line)
         string(STRIP "${line}" line)
-        message(FATAL_ERROR "${rel} makes a function slot of a number (\"${line}\"); name the slot (slot::kCd), and "
-                            "turn a number from the stereo or a stored file into one through SlotFromNumber "
+        message(FATAL_ERROR "${rel} makes a ${C_WHAT} of a number (\"${line}\"); name it (${C_NAMED}), and "
+                            "turn a number from the stereo or a stored file into one through ${C_FROM} "
                             "(${C_CONVERTER}) where it is read")
       endif()
     endforeach()
   endforeach()
+endfunction()
+
+# tavrel_check_slot_numbers(ROOT <root> FOLDERS <folder>... CONVERTER <file>)
+# A function slot is a FunctionSlot (units/source_type.h); code names it
+# (slot::kCd), and a number off the wire or out of a stored file becomes a
+# slot once, through SlotFromNumber, where it is read.
+function(tavrel_check_slot_numbers)
+  cmake_parse_arguments(C "" "ROOT;CONVERTER" "FOLDERS" ${ARGN})
+  tavrel_check_made_of_numbers(ROOT ${C_ROOT} FOLDERS ${C_FOLDERS} TYPE FunctionSlot WHAT "function slot"
+                               NAMED "slot::kCd" FROM SlotFromNumber CONVERTER ${C_CONVERTER})
 endfunction()

@@ -48,7 +48,7 @@ class CStreamPlayer {
   virtual void CancelLoading() = 0;  // a stream that is still loading
   virtual void ClearFileName() = 0;  // forgets the address after a stop
 
-  virtual int PlayState() const = 0;         // player::kStopped ...
+  virtual int PlayerState() const = 0;        // player::kStopped ...
   virtual double Position() const = 0;       // seconds
   virtual int BufferingProgress() const = 0; // per cent
   virtual bool CannotPause() const = 0;

@@ -95,7 +95,7 @@ int CWebRadioDeck::PlayDisc(int /*disc*/, int track) {
 }
 
 bool CWebRadioDeck::IsPlayerReady() const {
-  return !m_bWaiting && m_pPlayer && m_pPlayer->PlayState() != player::kStopped && !m_pPlayer->CannotPause();
+  return !m_bWaiting && m_pPlayer && m_pPlayer->PlayerState() != player::kStopped && !m_pPlayer->CannotPause();
 }
 
 int CWebRadioDeck::Pause() {
@@ -103,7 +103,7 @@ int CWebRadioDeck::Pause() {
     if (m_nPlayState == kPlaying) SendDisplay(kCannotPause);
     return m_nPlayState;
   }
-  const int state = m_pPlayer->PlayState();
+  const int state = m_pPlayer->PlayerState();
   if (state == player::kPaused) {
     PlayCueSound(kCuePause);
     m_pPlayer->Resume();
@@ -137,7 +137,7 @@ int CWebRadioDeck::Previous() { return Step(-1); }
 
 int CWebRadioDeck::GetDiscTime(int /*disc*/, int kind) {
   if (kind != 3 || !m_pPlayer) return -1;
-  const int s = m_pPlayer->PlayState();
+  const int s = m_pPlayer->PlayerState();
   return s == player::kPlaying || s == player::kPaused ? m_nElapsed : -1;
 }
 
@@ -445,7 +445,7 @@ void CWebRadioDeck::EndBuffering() {
 void CWebRadioDeck::OnTimer(int index) {
   if (!m_pPlayer || !m_pPlayer->Exists()) return;
   if (index == 0) {
-    if (m_pPlayer->PlayState() != player::kPlaying) return;
+    if (m_pPlayer->PlayerState() != player::kPlaying) return;
     const double position = m_pPlayer->Position();
     if (position > 0 && m_bWaiting) {
       ShowStatus(false);

@@ -17,7 +17,7 @@ class CWebRadioPlayer : public CStreamPlayer {
   void StopStream() override { m_stream.Stop(); }
   void CancelLoading() override { m_stream.Stop(); }
   void ClearFileName() override { m_stream.Clear(); }
-  int PlayState() const override { return m_stream.PlayState(); }
+  int PlayerState() const override { return m_stream.PlayState(); }
   double Position() const override { return m_stream.Position(); }
   int BufferingProgress() const override { return m_stream.BufferProgress(); }
   bool CannotPause() const override { return false; }

@@ -46,7 +46,7 @@ class ScriptedPlayer : public CStreamPlayer {
   void StopStream() override { m_log->push_back("stop stream"), playState = player::kStopped; }
   void CancelLoading() override { m_log->push_back("cancel loading"); }
   void ClearFileName() override { m_log->push_back("clear name"); }
-  int PlayState() const override { return playState; }
+  int PlayerState() const override { return playState; }
   double Position() const override { return position; }
   int BufferingProgress() const override { return buffering; }
   bool CannotPause() const override { return cannotPause; }

@@ -150,7 +150,7 @@ TEST(WebRadioPlayerTest, ALoopbackStreamPlaysWithElapsedTimeRising) {
   EXPECT_TRUE(rig.host->boxes.empty());
   EXPECT_EQ(deck.GetPlayState(), kPlaying);
   ASSERT_TRUE(rig.host->position);
-  EXPECT_TRUE(rig.ElapsedReaches(2)) << "player state " << deck.Player()->PlayState() << ", ready "
+  EXPECT_TRUE(rig.ElapsedReaches(2)) << "player state " << deck.Player()->PlayerState() << ", ready "
                                      << deck.Player()->ReadyState();
   EXPECT_FALSE(deck.IsWaiting());
   deck.Stop();
