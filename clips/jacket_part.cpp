@@ -142,7 +142,7 @@ int CJacketPart::FilePicture(int plain) const { return m_nRecordKind == 2 ? 16 :
 int CJacketPart::DefaultPictureIndex() const {
   constexpr int kDatabasePicture = 13;
   constexpr int kOtherSourcePicture = 11;
-  if (GetDisplayMode() == 3) return kDatabasePicture;
+  if (GetDisplayMode() == dispmode::kInfo) return kDatabasePicture;
   // Each source's picture; the MD deck, the DVD changer and the music files
   // choose among theirs by what the current item holds.
   struct SourcePicture {
@@ -170,7 +170,7 @@ int CJacketPart::DefaultPictureIndex() const {
 void CJacketPart::GetJacketPaths(std::string* first, std::string* second) const {
   first->clear();
   second->clear();
-  if (GetDisplayMode() == 3) {
+  if (GetDisplayMode() == dispmode::kInfo) {
     if (m_nRecordLevel <= 1 || m_pDatabase == nullptr || m_nRecord < 0) return;
     const std::string folder = m_pSettings != nullptr ? m_pSettings->JacketPath() : std::string();
     const std::string name = m_pDatabase->GetJacketFile(m_nRecord);

@@ -674,7 +674,7 @@ void CQuendayView::ShowSourceWindow(FunctionSlot s, int windowKind, int kind) {
   if (app->GetSourceWindow() == nullptr) {
     app->OpenDiscWindow(windowKind | kSubWindowFlag);
   } else {
-    BroadcastHint(GetSourceFunctionCode(s), HintCode::kDisplayModeRequest, DisplayModeFromFlags(windowKind));
+    BroadcastHint(GetSourceFunctionCode(s), HintCode::kDisplayModeRequest, DisplayModeNumber(DisplayModeFromFlags(windowKind)));
     RestoreFrame(app->GetSourceWindow(), true);
   }
   // 7.

@@ -91,7 +91,7 @@ void CFileMedia::Rebuild() {
     if (open.erase(GetNodeRecord(c) & 0xFFFF) == 0) SetExpanded(c, true, false);
   }
   SetCurrentItem(m_nCurrentItem);
-  if (GetDisplayMode() == 1) RedrawList();
+  if (GetDisplayMode() == dispmode::kFiles) RedrawList();
 }
 
 int CFileMedia::SetCurrentItem(int item) {

@@ -426,7 +426,7 @@ int CGroupList::GetDropRow(int x, int y, int flag, int limit) {
 }
 
 void CGroupList::DrawDropLine(int x, int y) {
-  if (GetDisplayMode() != 1 || IsHd()) return;
+  if (GetDisplayMode() != dispmode::kFiles || IsHd()) return;
   m_drop.Draw(*this, x, y);
 }
 
@@ -609,7 +609,7 @@ void CGroupList::OnListEvent(const CUpdateHint& hint, int arg1, int arg2) {
         CloseEditBox();
         m_bTitleWrite = a != 0;
         break;
-      case listhint::kDisplayMode: SetDisplayMode(a); break;
+      case listhint::kDisplayMode: SetDisplayMode(DisplayModeFromNumber(a)); break;
       case listhint::kBusy: SetBarBusy(a != 0); break;
       case listhint::kListChanged:
         if (b == 255) Reload(true, true);
@@ -707,7 +707,7 @@ void CGroupListVariant::OnLButtonDblClk(UINT, int x, int y) {
     sourcelist::Send(Objects(), CUpdateHint(code, listhint::kSelectionNode, m_selection[0], flags));
   int value = row;
   if (IsHd()) value = m_nCurrentItem - row;
-  else if (GetDisplayMode() != 0) value = RecordOfRow(row);
+  else if (GetDisplayMode() != dispmode::kDevice) value = RecordOfRow(row);
   sourcelist::Send(Objects(), CUpdateHint(code, listhint::kOpenItem, value, flags));
 }
 

@@ -244,7 +244,7 @@ void CMediaBase::OnListEvent(void*, HintCode code, const CUpdateHint& hint) {
   CFocusHighlight& highlight = CSkinContext::GetFocusHighlight();
   switch (code) {
     case HintCode::kFunctionChanged:
-      if (GetDisplayMode() != 3) RedrawList();
+      if (GetDisplayMode() != dispmode::kInfo) RedrawList();
       break;
     case srchint::kFocusLeavesBack:
     case srchint::kFocusLeavesForward: DropFocus(); break;

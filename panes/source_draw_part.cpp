@@ -298,7 +298,7 @@ void CTimeDisplayPart::OnUpdate(const CUpdateHint& hint) {
       withFrame();
       break;
     }
-    case HintCode::kDisplayModeRequest: SetDisplayMode(hint.m_nValue1); break;
+    case HintCode::kDisplayModeRequest: SetDisplayMode(DisplayModeFromNumber(hint.m_nValue1)); break;
     case kHintShowMenu:
       if (hint.m_nValue1 == kKeyT && m_pModeButton) m_pModeButton->PopupMenu();
       break;

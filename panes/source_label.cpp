@@ -100,7 +100,7 @@ int CSourceLabel::WidthChangeLeft(int wasRight) {
 void CSourceLabel::SetRect(int left, int top, int right, int bottom) {
   m_rc = RECT{left, top, right, bottom};
   m_rcNameBox = RECT{left + kNameLeft, top, left + kNameRight, bottom};
-  m_rcTitle = RECT{left + (GetDisplayMode() == 3 ? kTitleLeftInfo : kTitleLeft), top, right - kRightStrip, bottom};
+  m_rcTitle = RECT{left + (GetDisplayMode() == dispmode::kInfo ? kTitleLeftInfo : kTitleLeft), top, right - kRightStrip, bottom};
   if (m_pEdit) {
     const int x = left + kTitleLeft;
     MoveWindow(m_pEdit->GetSafeHwnd(), x, m_rcEdit.top, right - kRightStrip - x, m_rcEdit.bottom - m_rcEdit.top);
@@ -272,7 +272,7 @@ int CSourceLabel::EditLimit() const {
 
 void CSourceLabel::Paint(Dc& dc) {
   if (m_rc.bottom <= m_rc.top) return;  // a label without height shows nothing
-  const bool info = GetDisplayMode() == 3;
+  const bool info = GetDisplayMode() == dispmode::kInfo;
   if (!info && m_pDevice == nullptr) return;
   const Font old = dc.SelectFont(m_font);
   PlaceNameBox(dc);
@@ -285,7 +285,7 @@ void CSourceLabel::Paint(Dc& dc) {
 
 void CSourceLabel::DrawNow(Dc& dc) {
   if (m_rc.bottom <= m_rc.top) return;
-  if (m_pDevice == nullptr && GetDisplayMode() != 3) return;
+  if (m_pDevice == nullptr && GetDisplayMode() != dispmode::kInfo) return;
   const Font old = dc.SelectFont(m_font);
   DrawSourceName(dc);
   DrawTitle(dc);
@@ -434,7 +434,7 @@ void CSourceLabel::OnClickTitle(int x, int y) {
 }
 
 bool CSourceLabel::TakesTitleWrites(int item) const {
-  if (GetDisplayMode() == 3) return true;
+  if (GetDisplayMode() == dispmode::kInfo) return true;
   return m_pDevice != nullptr && m_pDevice->CanWriteTitles(item) != 0;
 }
 
@@ -456,7 +456,7 @@ void CSourceLabel::BeginTitleEdit(int item, int line, bool editable) {
   } else {
     r.top += kSecondLine;
   }
-  m_pEdit = std::make_unique<CTitleEdit>(GetDisplayMode() == 3 ? 4 : 1);
+  m_pEdit = std::make_unique<CTitleEdit>(GetDisplayMode() == dispmode::kInfo ? 4 : 1);
   m_rcEdit = r;
   Redraw();
   if (!m_pEdit->CreateBox(r, m_pView, nullptr, editable, kEditControlId)) {
@@ -493,7 +493,7 @@ void CSourceLabel::CancelTitleEdit() {
 }
 
 void CSourceLabel::SendListChanged() {
-  const bool files = GetDisplayMode() == 1;
+  const bool files = GetDisplayMode() == dispmode::kFiles;
   const int record = files || m_pDevice == nullptr ? -1 : m_pDevice->GetDiscRecord(m_nCurrentItem, 0);
   sourcelist::Send(Objects(), CUpdateHint(hint::kCategoryAll, listhint::kListChanged, files ? 1 : 3, SlotNumber(m_nSourceType), record));
 }
@@ -592,7 +592,7 @@ void CSourceLabel::OnUpdate(const CUpdateHint& hint) {
       Redraw();
       break;
     case listhint::kEditWriteFlag: m_bWriteBack = hint.m_nValue1 != 0; break;
-    case listhint::kDisplayMode: SetDisplayMode(hint.m_nValue1); break;
+    case listhint::kDisplayMode: SetDisplayMode(DisplayModeFromNumber(hint.m_nValue1)); break;
     default:
       m_bPressed = false;
       Redraw();

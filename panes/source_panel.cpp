@@ -76,7 +76,7 @@ CSourcePanel::CSourcePanel(CAppHost* host, FunctionSlot sourceType, Window* view
       m_font(Font::Create(-12, 700, "Sans")),
       m_pHost(host) {
   m_nRememberedDisc = m_nCurrentItem;
-  if (GetDisplayMode() != 3) InitSkins();
+  if (GetDisplayMode() != dispmode::kInfo) InitSkins();
 }
 
 CSourcePanel::~CSourcePanel() = default;
@@ -518,7 +518,7 @@ void CSourcePanel::SetSourceType(FunctionSlot sourceType) {
   m_nSourceType = sourceType;
   m_pDevice = GetSourceDevice(sourceType);
   if (!wasListed && !IsListedSource(sourceType)) Repaint();
-  if (GetDisplayMode() != 3) SetDisplayMode(sourceType == slot::kAudioFile ? 1 : 0);
+  if (GetDisplayMode() != dispmode::kInfo) SetDisplayMode(sourceType == slot::kAudioFile ? dispmode::kFiles : dispmode::kDevice);
 }
 
 void CSourcePanel::SetListMode(int mode) {
@@ -546,7 +546,7 @@ void CSourcePanel::SetTitleColumnMode(int a, int b, int c, bool notify) {
   if (m_pLabel) m_pLabel->SetNameMode(a, b, c);
   for (CGroupList* g : {m_pGroupList.get(), m_pGroupVariant.get()})
     if (g != nullptr) g->SetNameMode(a != 0, b != 0, c != 0);
-  if (notify) OnUpdate(nullptr, 0, CUpdateHint(hint::kCategoryAll, GetDisplayMode() == 3 ? HintCode::kTitleColumnMode : HintCode::kTextsChanged));
+  if (notify) OnUpdate(nullptr, 0, CUpdateHint(hint::kCategoryAll, GetDisplayMode() == dispmode::kInfo ? HintCode::kTitleColumnMode : HintCode::kTextsChanged));
 }
 
 void CSourcePanel::SetTitleColumnModeEx(int a, int b, int c, bool notify) {
@@ -1093,7 +1093,7 @@ void CSourcePanel::DrawModeButtonArea(Dc& dc) {
 }
 
 void CSourcePanel::DrawMediaStrip(Dc& dc) {
-  if (GetDisplayMode() == 3 || m_nSourceType <= slot::kTuner) return;
+  if (GetDisplayMode() == dispmode::kInfo || m_nSourceType <= slot::kTuner) return;
   Font old = dc.SelectFont(m_font);
   dc.SetBkMode(TRANSPARENT);
   int row = 0;

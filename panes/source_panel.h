@@ -238,7 +238,7 @@ class CSourcePanel : public CSourcePart, public CDrawElement {
   virtual void GetAreaRect(int left, int top, int right, int bottom, plat::RECT* out, int area);
   // The title-column mode button shows the track list's mode.
   virtual void UpdateModeButton();
-  virtual int GetPanelDisplayMode() { return GetDisplayMode(); }
+  virtual DisplayMode GetPanelDisplayMode() { return GetDisplayMode(); }
   // The backgrounds behind the lists (area 1) and above them (area 3),
   // and the binding of their painters.
   virtual void DrawListBackground(plat::Dc& dc);

@@ -168,11 +168,11 @@ int CSourcePanel::AddPartHotSpot(KeyHotSpot* table, int index, int kind, bool re
         Spot(table, index++, 0xF0, Grown(m_pModeButton->GetButtonRect(), 1, 1), SpotKind::kPart, kPaneColour, 76);
       return index;
     case 8:
-      if (m_pLabel && m_nListMode != kListVariant && GetDisplayMode() != 3)
+      if (m_pLabel && m_nListMode != kListVariant && GetDisplayMode() != dispmode::kInfo)
         Spot(table, index++, -4, m_pLabel->GetRect(), SpotKind::kPart, kLabelSpotColour, 0);
       return index;
     case 9:
-      if (GetDisplayMode() == 3) return index;
+      if (GetDisplayMode() == dispmode::kInfo) return index;
       if (!IsListedSource(m_nSourceType)) return AddKeyHotSpots(table, index, reset);
       if (CSkinListBase* list = GetShownList()) {
         if (reset) list->ShiftFocusRow(-list->GetFocusRow());

@@ -197,7 +197,7 @@ void CSourcePanel::DropOnEraseButton(int sx, int sy, int ex, int ey, int flag) {
     return panel.IsOnButton(end, button) && (panel.GetButtonState(button) & CPaneButtons::kDisabledBit) == 0;
   };
   bool hit = false;
-  if (m_nSourceType == slot::kMd || GetDisplayMode() == 3) {
+  if (m_nSourceType == slot::kMd || GetDisplayMode() == dispmode::kInfo) {
     hit = counts(CPaneButtons::kEraseButton);
   } else if (IsFileCollection(Objects(), m_nSourceType)) {
     hit = counts(CPaneButtons::kDeleteRegistrationButton);

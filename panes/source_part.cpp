@@ -144,7 +144,7 @@ int GetRecordingState(const CAppObjects* host) {
 }
 
 int SourceWindowCategoryOf(FunctionSlot sourceType, std::uint32_t displayFlags) {
-  if (DisplayModeFromFlags(static_cast<int>(displayFlags)) == 3) return hint::kCategoryInfoPane;
+  if (DisplayModeFromFlags(static_cast<int>(displayFlags)) == dispmode::kInfo) return hint::kCategoryInfoPane;
   // The sources with a category of their own; MD-A's is 3, every other
   // source's window shares 9.
   if (sourceType == slot::kMd) return hint::kCategoryMdA;
@@ -241,11 +241,11 @@ int CSourcePart::IsSourceSide() const {
   return (m_dwFlags & (dispflag::kSourceWindow | dispflag::kDubbingSource)) != 0 ? 1 : 0;
 }
 
-void CSourcePart::SetDisplayMode(int mode) {
+void CSourcePart::SetDisplayMode(DisplayMode mode) {
   m_dwFlags &= ~dispflag::kModeBits;
-  if (mode == 0) m_dwFlags |= dispflag::kModeDevice;
-  else if (mode == 1) m_dwFlags |= dispflag::kModeFiles;
-  else if (mode == 3) m_dwFlags |= dispflag::kModeInfo;
+  if (mode == dispmode::kDevice) m_dwFlags |= dispflag::kModeDevice;
+  else if (mode == dispmode::kFiles) m_dwFlags |= dispflag::kModeFiles;
+  else if (mode == dispmode::kInfo) m_dwFlags |= dispflag::kModeInfo;
 }
 
 int CSourcePart::CanSwitchSource(FunctionSlot deckType, FunctionSlot newSourceType) const {

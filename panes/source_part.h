@@ -136,9 +136,10 @@ class CSourcePart {
   FunctionSlot GetDubbingDestType() const;
   // 1 when the element shows a source (0x100 or 0x10000).
   int IsSourceSide() const;
-  int GetDisplayMode() const { return DisplayModeFromFlags(static_cast<int>(m_dwFlags)); }
-  // Mode 0, 1 or 3 sets its bit; any other (2 too) leaves no mode bit.
-  void SetDisplayMode(int mode);
+  DisplayMode GetDisplayMode() const { return DisplayModeFromFlags(static_cast<int>(m_dwFlags)); }
+  // The device, files and information modes set their bit; the list mode
+  // leaves no mode bit.
+  void SetDisplayMode(DisplayMode mode);
   // Whether the recording job lets the dubbing window switch to a source.
   int CanSwitchSource(FunctionSlot deckType, FunctionSlot newSourceType) const;
 

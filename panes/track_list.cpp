@@ -713,7 +713,7 @@ void CTrackList::OnListEvent(const CUpdateHint& hint, int arg1, int arg2) {
       CloseEditBox();
       m_bTitleWrite = a != 0;
       break;
-    case listhint::kDisplayMode: SetDisplayMode(a); break;
+    case listhint::kDisplayMode: SetDisplayMode(DisplayModeFromNumber(a)); break;
     case listhint::kBusy: SetBarBusy(a != 0); break;
     case listhint::kShiftFocus:
       if (focus.GetId() == kFocusIdListRow && GetFocusRow() > 0 && b == kSourceListScrollTag) ShiftFocusRow(a);

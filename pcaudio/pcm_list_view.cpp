@@ -151,7 +151,7 @@ void CPcmSplitView::SetUp(int kindWord, int paneKind, FunctionSlot sourceType, i
 }
 
 void CPcmSplitView::SetUpPane(std::uint32_t flags, int kind, FunctionSlot sourceType, int strip) {
-  const int wanted = kind == -1 ? DisplayModeFromFlags(static_cast<int>(flags)) : kind;
+  const int wanted = kind == -1 ? DisplayModeNumber(DisplayModeFromFlags(static_cast<int>(flags))) : kind;
   if (wanted != 2) {
     CDiscView::SetUpPane(flags, kind, sourceType, strip);
     return;
@@ -208,7 +208,7 @@ void CPcmSplitView::NoteReturnSource(FunctionSlot oldType, FunctionSlot newType)
 }
 
 void CPcmSplitView::SwitchDisplayMode(int mode) {
-  if (m_pDiscPane && m_bSplit != 0 && mode != DisplayModeFromFlags(static_cast<int>(m_nDisplayFlags)))
+  if (m_pDiscPane && m_bSplit != 0 && mode != DisplayModeNumber(DisplayModeFromFlags(static_cast<int>(m_nDisplayFlags))))
     SetSplit(false, HalfWidth::kRoundDown);
   CDiscView::SwitchDisplayMode(mode);
 }
@@ -314,7 +314,7 @@ std::uint32_t CPcmSplitView::TreeViewFlags() const {
 // Only the unit's tree (display kind 0) knows these flags; the other trees
 // are left as they are, with the albums they show.
 void CPcmSplitView::SetTreeViewFlags(std::uint32_t flags) {
-  if (!m_pDiscPane || m_pDiscPane->GetDisplayMode() != 0 || TreeViewFlags() == flags) return;
+  if (!m_pDiscPane || m_pDiscPane->GetDisplayMode() != dispmode::kDevice || TreeViewFlags() == flags) return;
   m_pDiscPane->RebuildMediaTree(flags);
 }
 
@@ -547,7 +547,7 @@ bool CPcmSplitView::OnSplitHint(CView* sender, std::intptr_t lHint, const CUpdat
   }
   // Another display kind: back to one pane first, the tree unfiltered.
   if (h.m_nCode == srchint::kDisplayModeRequest && m_bSplit != 0 &&
-      h.m_nValue1 != DisplayModeFromFlags(static_cast<int>(m_nDisplayFlags))) {
+      h.m_nValue1 != DisplayModeNumber(DisplayModeFromFlags(static_cast<int>(m_nDisplayFlags)))) {
     SetSplit(false, HalfWidth::kRoundDown);
     SetTreeViewFlags(0);
     return false;
@@ -575,7 +575,7 @@ bool CPcmSplitView::OnSplitHint(CView* sender, std::intptr_t lHint, const CUpdat
     CDiscView::OnUpdate(sender, lHint, &h);
     if (split) ToArea(h);
     if (h.m_nValue1 == 0 && m_nSourceType == slot::kHd && m_pDiscPane)
-      SendSelfHint(HintCode::kHdIdle, m_pDiscPane->GetDisplayMode(), SlotNumber(slot::kHd));
+      SendSelfHint(HintCode::kHdIdle, DisplayModeNumber(m_pDiscPane->GetDisplayMode()), SlotNumber(slot::kHd));
     return true;
   }
   if (mine && h.m_nCode == HintCode::kHdIdle) {
@@ -737,7 +737,7 @@ bool CPcmSplitView::OnCommand(unsigned command) {
     SetTreeViewFlags((m_bSplit != 0 ? kTreeBesideList : 0) |
                      (command == CTrackArea::kCmdRegisteredAlbums ? kTreeRegisteredOnly : 0));
     LayOutToClient();
-    SendPaneHint(hint::kCategoryAll, srchint::kTitlesChanged, m_pDiscPane->GetDisplayMode(), 255);
+    SendPaneHint(hint::kCategoryAll, srchint::kTitlesChanged, DisplayModeNumber(m_pDiscPane->GetDisplayMode()), 255);
     return true;
   }
   if (command == kCmdBeginDrag && m_bSplit != 0 && m_pArea) {

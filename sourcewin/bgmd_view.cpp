@@ -699,7 +699,7 @@ void CBGMDView::ResolveViewMode() {
   auto putAside = [&] {
     if (m_nSavedViewMode == 0) m_nSavedViewMode = m_nViewMode;
   };
-  const bool infoPane = DisplayModeFromFlags(static_cast<int>(m_nDisplayFlags)) == 3;
+  const bool infoPane = DisplayModeFromFlags(static_cast<int>(m_nDisplayFlags)) == dispmode::kInfo;
   if (infoPane || m_nSourceType == slot::kCd || m_nSourceType == slot::kDvdChanger) {
     // The discs' file-name column (the English titles).
     putAside();

@@ -140,7 +140,7 @@ int CDiscInfoPanel::HdLookupTrack() {
 
 std::string CDiscInfoPanel::UrlText() {
   std::string url;
-  if (GetDisplayMode() == 3) {
+  if (GetDisplayMode() == dispmode::kInfo) {
     if (m_pDatabase != nullptr && m_nSelNode >= 0) m_pDatabase->GetUrl(m_nSelNode, url);
     return url;
   }
@@ -157,7 +157,7 @@ std::string CDiscInfoPanel::UrlText() {
 }
 
 int CDiscInfoPanel::FilterByDiscState(int code) {
-  const bool database = GetDisplayMode() == 3;
+  const bool database = GetDisplayMode() == dispmode::kInfo;
   if (m_nSelFlag == 1 && (database || (m_pDevice != nullptr && m_pDevice->GetDiscSlotCount() > 1))) return D;
   if (m_nSourceType == slot::kAudioFile && !database && (m_nSelKind == 3 || m_nSelNode == -1)) return D;
   if (m_nSourceType == slot::kDvdChanger) {
@@ -172,7 +172,7 @@ int CDiscInfoPanel::FilterByDiscState(int code) {
 }
 
 void CDiscInfoPanel::UpdateButtons() {
-  const bool database = GetDisplayMode() == 3;
+  const bool database = GetDisplayMode() == dispmode::kInfo;
   if (!database && m_pDevice == nullptr) return;
   CQuendayDoc* doc = PanelDocument();
   CSystemUnit* unit = doc != nullptr ? doc->GetMainUnit() : nullptr;
@@ -211,7 +211,7 @@ void CDiscInfoPanel::RunCommand(int button) {
   SendHint(kHintDialog, 0);
   // The record the properties belong to, and its kind for the dialog.
   int record = -1, kind = 0;
-  if (GetDisplayMode() == 3) {
+  if (GetDisplayMode() == dispmode::kInfo) {
     record = m_nSelNode;
   } else if (m_pDevice != nullptr) {
     const bool files = IsFileCollection(Host(), m_nSourceType);
@@ -225,7 +225,7 @@ void CDiscInfoPanel::RunCommand(int button) {
       }
     }
   }
-  CDiscDatabase* database = GetDisplayMode() == 3 ? m_pDatabase
+  CDiscDatabase* database = GetDisplayMode() == dispmode::kInfo ? m_pDatabase
                             : m_pDevice != nullptr ? m_pDevice->GetDatabase()
                                                    : nullptr;
   if (database == nullptr || record < 0) return;
@@ -278,7 +278,7 @@ void CDiscInfoPanel::OnLButtonDown(unsigned, POINT pt) {
       break;
     }
     case kCddb:
-      if (GetDisplayMode() == 3) {
+      if (GetDisplayMode() == dispmode::kInfo) {
         LookUpDatabaseDisc();
       } else if (auto* hd = m_nSourceType == slot::kHd ? dynamic_cast<CHdUnitApi*>(m_pDevice) : nullptr) {
         const std::vector<int> tracks = SelectedTrackList(m_pDevice, m_nCurrentItem);
@@ -354,13 +354,13 @@ bool CPrintPanel::LabelProgramReady() const {
 }
 
 void CPrintPanel::UpdateButtons() {
-  if (m_pDevice == nullptr && GetDisplayMode() != 3) return;
+  if (m_pDevice == nullptr && GetDisplayMode() != dispmode::kInfo) return;
   const int recState = GetRecordingStateOfJob();
-  const int playState = GetDisplayMode() == 3 ? kPlayStateOtherDisc : PanelPlayState();
+  const int playState = GetDisplayMode() == dispmode::kInfo ? kPlayStateOtherDisc : PanelPlayState();
   RefreshButtons([&](int n) {
     int code = StateTableCode(kPrintTables, m_nSourceType, n, recState, playState);
     if (n != kPrint) return code;
-    if (GetDisplayMode() == 3) {
+    if (GetDisplayMode() == dispmode::kInfo) {
       if ((m_nDbIndex != 1 && m_nDbIndex != 2) || m_nSelFlag == 1) return D;
       return m_nDbIndex == 1 && !LabelProgramReady() ? D : code;
     }

@@ -1064,7 +1064,7 @@ void CDiscPanel::SetGroupMode(int on) {
       m_pTrackArea->SetGroupMap(nullptr, 0);
     }
     // To the pane's own window.
-    const CUpdateHint h(hint::kCategoryAll, srchint::kTitlesChanged, GetDisplayMode(), 255);
+    const CUpdateHint h(hint::kCategoryAll, srchint::kTitlesChanged, DisplayModeNumber(GetDisplayMode()), 255);
     if (auto* view = dynamic_cast<CView*>(m_pView)) view->OnUpdate(nullptr, hint::kHintNumber, &h);
     else OnUpdate(nullptr, hint::kHintNumber, h);
   }

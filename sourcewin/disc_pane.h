@@ -314,7 +314,7 @@ class CDiscPanel : public CSourcePart, public CDrawElement {
   void ToggleStatusStrip(bool repaintWhenShorter);
   // The keyboard protocol's codes (134 to 146) and 32794, alike in every pane.
   void HandleKeyboardHint(plat::CView* sender, const CUpdateHint& hint);
-  bool IsInfoPane() const { return GetDisplayMode() == 3; }
+  bool IsInfoPane() const { return GetDisplayMode() == dispmode::kInfo; }
   bool IsDisplayCategoryMine(const CUpdateHint& hint) const;
   int DispatchButtonDown(plat::UINT flags, int x, int y, int zone);
   bool OnSplitterPress(int x, int y);

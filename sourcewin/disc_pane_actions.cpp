@@ -334,8 +334,8 @@ bool CDiscPanel::CanStartTrackDrag(int x, int y) {
 void CDiscPanel::TrackDragOver(int x, int y) {
   if (!IsInfoPane() && !DragsRows(Host(), m_nSourceType)) return;
   if (m_pSourcePanel) m_pSourcePanel->TrackDragOver(x, y);
-  const int mode = GetDisplayMode();
-  if (m_pTrackArea && ((m_nSourceType == slot::kHd && mode == 0) || (m_nSourceType == slot::kAudioFile && mode == 1)))
+  const DisplayMode mode = GetDisplayMode();
+  if (m_pTrackArea && ((m_nSourceType == slot::kHd && mode == dispmode::kDevice) || (m_nSourceType == slot::kAudioFile && mode == dispmode::kFiles)))
     if (CMediaBase* tree = m_pTrackArea->GetMediaTree()) tree->OnMouseHover(x, y, 0);
 }
 
@@ -366,9 +366,9 @@ void CDiscPanel::OnDropTracks(int fromX, int fromY, int toX, int toY) {
     return;
   }
   if (target == kZoneArea) {
-    const int mode = GetDisplayMode();
-    if (m_nSourceType == slot::kAudioFile && mode == 1) MoveToFileAlbum(fromX, fromY, toX, toY);
-    else if (m_nSourceType == slot::kHd && mode == 0) MoveToHdAlbum(fromX, fromY, toX, toY);
+    const DisplayMode mode = GetDisplayMode();
+    if (m_nSourceType == slot::kAudioFile && mode == dispmode::kFiles) MoveToFileAlbum(fromX, fromY, toX, toY);
+    else if (m_nSourceType == slot::kHd && mode == dispmode::kDevice) MoveToHdAlbum(fromX, fromY, toX, toY);
     ClearDropMarks(kZoneArea);
   }
 }
@@ -569,9 +569,9 @@ void CDiscPanel::OnDropFiles(const std::vector<std::string>& files, POINT pt) {
     }
   }
   // Music files into an album.
-  const int mode = GetDisplayMode();
-  const bool fileSource = (m_nSourceType == slot::kAudioFile && mode == 1) ||
-                          (m_nSourceType == slot::kMusicLibrary && mode == 2);
+  const DisplayMode mode = GetDisplayMode();
+  const bool fileSource = (m_nSourceType == slot::kAudioFile && mode == dispmode::kFiles) ||
+                          (m_nSourceType == slot::kMusicLibrary && mode == dispmode::kList);
   const RECT list = m_pSourcePanel->GetListRect();
   if (!fileSource || pt.x < list.left || pt.x >= list.right || pt.y < list.top || pt.y >= list.bottom) return;
   CDiscDeck* deck = GetSourceDevice();

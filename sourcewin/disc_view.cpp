@@ -133,7 +133,7 @@ void CDiscView::SetUpPane(std::uint32_t flags, int kind, FunctionSlot sourceType
     sourceType = fn != slot::kNone ? fn : slot::kAudioFile;
   }
   m_nSourceType = sourceType;
-  if (kind == -1) kind = DisplayModeFromFlags(static_cast<int>(flags));
+  if (kind == -1) kind = DisplayModeNumber(DisplayModeFromFlags(static_cast<int>(flags)));
   std::uint8_t mark = static_cast<std::uint8_t>(flags & 0xFF);
   bool kept = false;
   if (m_pDiscPane && m_nPaneKind != kind) {
@@ -599,7 +599,7 @@ FunctionSlot CDiscView::FunctionForDisplayMode(int mode) {
 
 void CDiscView::SwitchDisplayMode(int mode) {
   if (!m_pDiscPane) return;
-  const int current = DisplayModeFromFlags(static_cast<int>(m_nDisplayFlags));
+  const int current = DisplayModeNumber(DisplayModeFromFlags(static_cast<int>(m_nDisplayFlags)));
   if (mode == current) return;
   if (IsPaneKindAllowed(current, mode, m_nSourceType)) {
     CSystemUnit* unit = PaneMainUnit(Host());
@@ -665,7 +665,7 @@ int CDiscView::ApplyTitleColumnCommand(CDiscPanel* pane, unsigned command, Funct
 }
 
 bool CDiscView::OnTitleColumnCommand(unsigned command) {
-  const bool info = DisplayModeFromFlags(static_cast<int>(m_nDisplayFlags)) == 3;
+  const bool info = DisplayModeFromFlags(static_cast<int>(m_nDisplayFlags)) == dispmode::kInfo;
   const int done = ApplyTitleColumnCommand(m_pDiscPane.get(), command, m_nSourceType, info,
                                            ColumnCommandsSetGroupMode(), &m_nViewMode);
   if (done < 0) return false;

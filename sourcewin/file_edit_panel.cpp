@@ -143,7 +143,7 @@ void CFileEditPanel::Layout(std::span<const RECT> rects, bool) {
 
 bool CFileEditPanel::IsButtonShown(int button) {
   if (button < 0 || button >= ButtonCount()) return false;
-  if (m_nSourceType == slot::kTuner && GetDisplayMode() != 3) return false;
+  if (m_nSourceType == slot::kTuner && GetDisplayMode() != dispmode::kInfo) return false;
   const int kind = GetPanelKind();
   bool shown = kind >= 0 && kind < panelkind::kCount && kShown[button][static_cast<std::size_t>(kind)];
   const bool dubbing = (m_dwFlags & dispflag::kDubbingWindow) != 0;
@@ -156,7 +156,7 @@ bool CFileEditPanel::IsButtonShown(int button) {
     case kLibraryFirst:
     case kLibrarySecond:
       if (m_nSourceType == slot::kAudioFile && unit != nullptr && (unit->GetCapabilities() & viewcaps::kPcmList) != 0 &&
-          GetDisplayMode() == 1)
+          GetDisplayMode() == dispmode::kFiles)
         shown = true;
       return shown && m_nLibraryPage == (button == kLibraryFirst ? 0 : 1);
     default: return shown;
@@ -164,7 +164,7 @@ bool CFileEditPanel::IsButtonShown(int button) {
 }
 
 bool CFileEditPanel::CanEditSelection() {
-  if (GetDisplayMode() == 3) return m_nSelectionKind == 1 && m_nSelectionFlag != 0;
+  if (GetDisplayMode() == dispmode::kInfo) return m_nSelectionKind == 1 && m_nSelectionFlag != 0;
   if (m_pDevice == nullptr) return true;
   const int disc = m_nCurrentItem;
   if (m_nSourceType == slot::kHd) {
@@ -183,7 +183,7 @@ bool CFileEditPanel::CanEditSelection() {
 }
 
 bool CFileEditPanel::IsButtonEnabled(int button) {
-  if (button == kErase && (m_nSourceType == slot::kHd || GetDisplayMode() == 3)) return CanEditSelection();
+  if (button == kErase && (m_nSourceType == slot::kHd || GetDisplayMode() == dispmode::kInfo)) return CanEditSelection();
   if (m_pDevice == nullptr || !IsRecordingUnit(Host(), m_nSourceType)) return true;
   auto* md = dynamic_cast<CMdDeck*>(m_pDevice);
   const int disc = m_nCurrentItem;
@@ -231,7 +231,7 @@ int CFileEditPanel::FilterBySelection(int button, int code) const {
 }
 
 void CFileEditPanel::UpdateButtons() {
-  const bool database = GetDisplayMode() == 3;
+  const bool database = GetDisplayMode() == dispmode::kInfo;
   if (m_pDevice == nullptr && !database) return;
   const int recState = GetRecordingStateOfJob();
   int playState = kPlayStateOtherDisc;
@@ -250,7 +250,7 @@ void CFileEditPanel::UpdateButtons() {
 }
 
 void CFileEditPanel::RunCommand(int button) {
-  if ((button != kUndo && button != kMove) || GetDisplayMode() != 0) return;
+  if ((button != kUndo && button != kMove) || GetDisplayMode() != dispmode::kDevice) return;
   const std::shared_ptr<bool> alive = LifeToken();
   SendHint(kHintEditStart, 0);
   if (*alive) SendHint(kHintDialog, 0);
@@ -275,7 +275,7 @@ void CFileEditPanel::RunCommand(int button) {
 
 void CFileEditPanel::EraseSelection(int all, CSkinListBase* trackList) {
   const std::shared_ptr<bool> alive = LifeToken();
-  const bool database = GetDisplayMode() == 3;
+  const bool database = GetDisplayMode() == dispmode::kInfo;
   const bool eligible = !database && (m_nSourceType == slot::kAudioFile ? m_nSelKind == 2
                                       : m_nSourceType == slot::kHd       ? m_nSelKind == 1
                                                                          : true);
@@ -302,14 +302,14 @@ void CFileEditPanel::EraseSelection(int all, CSkinListBase* trackList) {
 
 void CFileEditPanel::TrackDragOver(int x, int y) {
   int button = -1;
-  if (m_nSourceType == slot::kMd || GetDisplayMode() == 3) button = kErase;
+  if (m_nSourceType == slot::kMd || GetDisplayMode() == dispmode::kInfo) button = kErase;
   else if (IsFileCollection(Host(), m_nSourceType)) button = kDeleteRegistration;
   else if (m_nSourceType == slot::kHd) button = GetPanelKind() == panelkind::kHdAlbum ? kErase : kDeleteRegistration;
   PressWhileDraggedOver(button, x, y);
 }
 
 void CFileEditPanel::OpenMoveDialog(int track) {
-  if (m_nSourceType != slot::kHd || GetDisplayMode() == 3) return;
+  if (m_nSourceType != slot::kHd || GetDisplayMode() == dispmode::kInfo) return;
   CMdEditDialogsApi* dialogs = EditDialogs();
   if (dialogs == nullptr) {
     plat::Trace("file edit panel: no move dialog");
@@ -424,7 +424,7 @@ void CFileEditPanel::OnLButtonDown(unsigned, POINT pt) {
     }
     case kMoreFirst:
     case kMoreSecond:
-      SendHintTo(GetDisplayMode() == 3 ? 12 : hint::kCategoryAll, kHintStatusStrip, 0);
+      SendHintTo(GetDisplayMode() == dispmode::kInfo ? 12 : hint::kCategoryAll, kHintStatusStrip, 0);
       if (!*alive) return;
       SetMoreState(m_nMore == 0 ? 1 : 0);
       break;

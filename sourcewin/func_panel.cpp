@@ -28,8 +28,8 @@ int PlayClassOf(int playState) {
   return static_cast<int>(ClassOf(PlayStateFromByte(playState)));
 }
 
-int EditFunctionCode(CAppObjects* host, int displayMode, FunctionSlot sourceType) {
-  if (displayMode == 3) return 20;
+int EditFunctionCode(CAppObjects* host, DisplayMode displayMode, FunctionSlot sourceType) {
+  if (displayMode == dispmode::kInfo) return 20;
   // The function code of a source whose tracks are edited is its hint
   // category (3 MD-A, 11 audio files, 13 hard-disk unit, 16 music library).
   const SourceRow* row = SourceRowOfSlot(host, sourceType);
@@ -211,7 +211,7 @@ int CFuncPanel::GetButtonRecord(int button, int field) const {
 }
 
 int CFuncPanel::GetPanelKind() const {
-  if (GetDisplayMode() == 3) return panelkind::kDatabase;
+  if (GetDisplayMode() == dispmode::kInfo) return panelkind::kDatabase;
   if (!IsSourceSide() && (m_dwFlags & dispflag::kDubbingTarget) != 0) return panelkind::kDubbingTarget;
   const SourceRow* row = SourceRowOfSlot(m_nSourceType);
   switch (row != nullptr ? row->panes.funcPanel : pane::FuncPanel::kOther) {
@@ -373,7 +373,7 @@ bool CFuncPanel::HandleCommonHint(const CUpdateHint& h, std::span<const HintCode
     UpdateButtons();
     Redraw();
   } else if (h.m_nCode == HintCode::kDisplayModeRequest) {
-    SetDisplayMode(h.m_nValue1);
+    SetDisplayMode(DisplayModeFromNumber(h.m_nValue1));
     UpdateButtons();
   } else if (in(repaint)) {
     UpdateButtons();

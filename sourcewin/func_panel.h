@@ -114,10 +114,10 @@ struct FuncStateTables {
 // no recording table names) the idle table; with the plain form, state 1
 // while the deck plays the idle table too; the pause row for the pause
 // button while recording with the deck paused (18, or 22 for the MD form).
-// The edit dialogs' function code of a source: 20 in the database mode (3),
+// The edit dialogs' function code of a source: 20 in the database mode,
 // else 3 MD, 11 PC music files, 13 hard-disk unit, 16 music library; 0 for
 // a source without edit dialogs (the host's source table tells).
-int EditFunctionCode(CAppObjects* host, int displayMode, FunctionSlot sourceType);
+int EditFunctionCode(CAppObjects* host, DisplayMode displayMode, FunctionSlot sourceType);
 // Whether the numbers of a button table are its positions (every panel's
 // rules switch on the number).
 constexpr bool NumbersArePositions(std::span<const FuncButtonRow> rows) {

@@ -51,7 +51,7 @@ void CListEditPanel::Layout(std::span<const RECT> rects, bool redraw) {
 }
 
 bool CListEditPanel::IsButtonShown(int button) {
-  if (m_nSourceType == slot::kTuner && GetDisplayMode() != 3) return false;
+  if (m_nSourceType == slot::kTuner && GetDisplayMode() != dispmode::kInfo) return false;
   switch (button) {
     case kMove: return m_nSourceType != slot::kMusicLibrary;
     case kDeleteRegistration: return true;
@@ -60,7 +60,7 @@ bool CListEditPanel::IsButtonShown(int button) {
 }
 
 void CListEditPanel::TrackDragOver(int x, int y) {
-  const bool takes = GetDisplayMode() == 3 || m_nSourceType == slot::kHd || m_nSourceType == slot::kMusicLibrary;
+  const bool takes = GetDisplayMode() == dispmode::kInfo || m_nSourceType == slot::kHd || m_nSourceType == slot::kMusicLibrary;
   PressWhileDraggedOver(takes ? kDeleteRegistration : -1, x, y);
 }
 
@@ -87,7 +87,7 @@ void CListEditPanel::RunCommand(int button) {
   if (!*alive || code == 0 || code == 16) return;
   SendHint(kHintDialog, 0);
   if (!*alive || button == kDeleteRegistration) return;
-  if (GetDisplayMode() != 3 && m_nSourceType != slot::kAudioFile &&
+  if (GetDisplayMode() != dispmode::kInfo && m_nSourceType != slot::kAudioFile &&
       (m_pDevice == nullptr || m_pDevice->GetDiscState(m_nCurrentItem) != 2))
     return;
   CMdEditDialogsApi* dialogs = EditDialogs();
@@ -102,11 +102,11 @@ void CListEditPanel::RunCommand(int button) {
 
 void CListEditPanel::EraseSelection(int all, CSkinListBase* trackList) {
   const std::shared_ptr<bool> alive = LifeToken();
-  if (GetDisplayMode() == 3) {
+  if (GetDisplayMode() == dispmode::kInfo) {
     SendHintTo(12, kHintEraseSelection, 2, static_cast<int>(m_dwFlags));
     return;
   }
-  const int code = EditFunctionCode(Host(), 0, m_nSourceType);
+  const int code = EditFunctionCode(Host(), dispmode::kDevice, m_nSourceType);
   if (code == 0) return;
   SendHint(kHintDialog, 0);
   if (!*alive) return;

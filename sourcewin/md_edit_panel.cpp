@@ -93,13 +93,13 @@ void CMdEditPanel::Layout(std::span<const RECT> rects, bool redraw) {
 }
 
 bool CMdEditPanel::IsButtonShown(int button) {
-  if (m_nSourceType == slot::kTuner && GetDisplayMode() != 3) return false;
+  if (m_nSourceType == slot::kTuner && GetDisplayMode() != dispmode::kInfo) return false;
   return ShownFor(button, GetPanelKind());
 }
 
 void CMdEditPanel::TrackDragOver(int x, int y) {
   int button = -1;
-  if (m_nSourceType == slot::kMd || GetDisplayMode() == 3) button = kLevelShift;
+  if (m_nSourceType == slot::kMd || GetDisplayMode() == dispmode::kInfo) button = kLevelShift;
   else if (IsFileCollection(Host(), m_nSourceType)) button = kGroupCreate;
   else if (m_nSourceType == slot::kHd) button = GetPanelKind() == panelkind::kHdAlbum ? kLevelShift : kGroupCreate;
   PressWhileDraggedOver(button, x, y);
@@ -141,7 +141,7 @@ bool CMdEditPanel::IsButtonEnabled(int button) {
 }
 
 void CMdEditPanel::UpdateButtons() {
-  const bool database = GetDisplayMode() == 3;
+  const bool database = GetDisplayMode() == dispmode::kInfo;
   if (m_pDevice == nullptr && !database) return;
   const int recState = GetRecordingStateOfJob();
   const int playState = database ? kPlayStateOtherDisc : PanelPlayState();
@@ -161,7 +161,7 @@ void CMdEditPanel::RunCommand(int button) {
     return;
   }
   if (button > kLevelShift) return;
-  if (GetDisplayMode() != 3 && m_nSourceType != slot::kAudioFile &&
+  if (GetDisplayMode() != dispmode::kInfo && m_nSourceType != slot::kAudioFile &&
       (m_pDevice == nullptr || m_pDevice->GetDiscState(m_nCurrentItem) != 2))
     return;
   CMdEditDialogsApi* dialogs = EditDialogs();

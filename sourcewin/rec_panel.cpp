@@ -119,7 +119,7 @@ bool CRecFuncPanel::IsButtonShown(int button) {
   const std::size_t b = static_cast<std::size_t>(button);
   const bool target = !IsSourceSide();
   bool shown = !target || (m_nSynchro != 0 ? kShownSynchro[b] : kShownManual[b]);
-  if (m_nSourceType == slot::kTuner && GetDisplayMode() != 3) return false;
+  if (m_nSourceType == slot::kTuner && GetDisplayMode() != dispmode::kInfo) return false;
   if (m_pDevice == nullptr) return shown;
   if (target) {
     if (button == kFader && m_nSourceType == slot::kHd) shown = false;
@@ -224,7 +224,7 @@ void CRecFuncPanel::RunCommand(int button) {
   // hard-disk unit), the options dialog its source type.
   const bool level = button == kLevel;
   const DialogKind kind = level ? DialogKind::kRecordingLevel : DialogKind::kRecSetup;
-  const int argument = level ? EditFunctionCode(Host(), 0, m_nSourceType) : SlotNumber(m_nSourceType);
+  const int argument = level ? EditFunctionCode(Host(), dispmode::kDevice, m_nSourceType) : SlotNumber(m_nSourceType);
   if (app->Parts().RunDialog(kind, argument, m_pView, -1) == -1)
     plat::Trace("recording panel: no dialog for button %d", button);
 }

@@ -105,13 +105,13 @@ void CTrackArea::CreateMediaTree() {
     if (auto factory = MakeFactory<CJacketPartFactory>(Host()))
       m_pJacket = factory->NewJacketPart(m_nSourceType, m_pView, m_dwFlags, GetBackBuffer());
   }
-  const int mode = GetDisplayMode();
+  const DisplayMode mode = GetDisplayMode();
   if (!m_pTree) {
-    const std::uint32_t flags = (m_dwFlags & ~dispflag::kModeBits) | kModeNibble[mode & 3];
+    const std::uint32_t flags = (m_dwFlags & ~dispflag::kModeBits) | kModeNibble[DisplayModeNumber(mode)];
     switch (mode) {
-      case 0: m_pTree = std::make_unique<CDeviceMedia>(Host(), Host(), m_nSourceType, m_pView, flags, GetBackBuffer()); break;
-      case 1: m_pTree = std::make_unique<CFileMedia>(Host(), Host(), m_nSourceType, m_pView, flags, GetBackBuffer()); break;
-      case 2:
+      case dispmode::kDevice: m_pTree = std::make_unique<CDeviceMedia>(Host(), Host(), m_nSourceType, m_pView, flags, GetBackBuffer()); break;
+      case dispmode::kFiles: m_pTree = std::make_unique<CFileMedia>(Host(), Host(), m_nSourceType, m_pView, flags, GetBackBuffer()); break;
+      case dispmode::kList:
         if (auto factory = MakeFactory<CPcmMediaFactory>(Host()))
           m_pTree = factory->NewPcmMedia(m_nSourceType, m_pView, flags, GetBackBuffer());
         break;
@@ -189,7 +189,7 @@ void CTrackArea::SetLayout(const RECT* rects) {
 int CTrackArea::AddFocusItemsOfKind(KeyHotSpot* table, int first, int kind, int flag) {
   if (table == nullptr) return first;
   int n = first;
-  const bool infoPane = GetDisplayMode() == 3;
+  const bool infoPane = GetDisplayMode() == dispmode::kInfo;
   const bool dubbing = (m_dwFlags & dispflag::kDubbingWindow) != 0;
   switch (kind) {
     case 0: {
@@ -261,7 +261,7 @@ int CTrackArea::SlotCount() const {
 
 bool CTrackArea::RepeatShown() const {
   return m_pRepeat && IsDiscSource(m_nSourceType) && m_nSourceType != slot::kTuner && IsSourceSide() != 0 &&
-         GetDisplayMode() != 3;
+         GetDisplayMode() != dispmode::kInfo;
 }
 
 bool CTrackArea::PlayModeShown() const { return m_pPlayMode && GetDevice() != nullptr && SlotCount() > 1; }
@@ -325,7 +325,7 @@ void CTrackArea::SetMdOption(int value) {
 
 void CTrackArea::DrawModeButtons(Dc& dc) {
   const RECT area{m_rcPlayFace.left, m_rcPlayFace.top, m_rcRepeatArrow.right, m_rcRepeatFace.bottom};
-  if (!IsDiscSource(m_nSourceType) || IsSourceSide() == 0 || GetDisplayMode() == 3)
+  if (!IsDiscSource(m_nSourceType) || IsSourceSide() == 0 || GetDisplayMode() == dispmode::kInfo)
     dc.FillSolidRect(area, kAreaColour);
   // Each shows the device's value of now (its menu or the unit may have
   // changed it since the button was made).
@@ -347,7 +347,7 @@ void CTrackArea::RedrawModeButtons() {
 }
 
 void CTrackArea::DrawTabs(Dc& dc) {
-  const int mode = GetDisplayMode();
+  const int mode = DisplayModeNumber(GetDisplayMode());
   for (int i = 0; i < m_nTabs; ++i) {
     if (!IsTabShown(i)) continue;
     const bool selected = TabToMode(i) == mode;
@@ -449,9 +449,9 @@ void CTrackArea::Rebind(FunctionSlot sourceType) {
 }
 
 void CTrackArea::RebuildMediaTree(std::uint32_t viewOption) {
-  const int mode = GetDisplayMode();
+  const DisplayMode mode = GetDisplayMode();
   m_dwViewOption = viewOption;
-  if (mode == 2) return;
+  if (mode == dispmode::kList) return;
   // The tree's place in its list stays across the rebuild.
   const int first = m_pTree ? m_pTree->GetFirstVisible() : 0;
   m_pTree.reset();
@@ -462,7 +462,7 @@ void CTrackArea::RebuildMediaTree(std::uint32_t viewOption) {
   m_pTree->Build();
   m_pTree->SetScrollTag(kTreeScrollTag);
   if (first > 0 && !IsRectEmpty(m_pTree->GetRowArea())) m_pTree->ScrollTo(first, false);
-  if (m_nSourceType == slot::kHd && mode == 0 && (m_dwCapabilities & caps::kHd) != 0) {
+  if (m_nSourceType == slot::kHd && mode == dispmode::kDevice && (m_dwCapabilities & caps::kHd) != 0) {
     // The hard-disk unit's rows may have changed with the view: every pane
     // goes to the current album's row, or to the unit's first row when
     // the tree no longer shows the album.
@@ -494,12 +494,12 @@ int CTrackArea::OnLButtonDown(UINT flags, int x, int y) {
     for (int i = 0; i < m_nTabs; ++i) {
       if (!IsTabShown(i) || !PtInRect(m_rcTabs[i], p)) continue;
       const bool lockedInfoTab = i == 3 && ((m_dwFlags >> 8) & 0xFF) == 2;
-      if (lockedInfoTab || i == GetDisplayMode() || GetRecordingState() != 0) return -1;
+      if (lockedInfoTab || i == DisplayModeNumber(GetDisplayMode()) || GetRecordingState() != 0) return -1;
       return TabToMode(i);
     }
   }
   if (RepeatShown() && m_pRepeat->OnLButtonDown(p)) return -1;
-  if (PlayModeShown() && GetDisplayMode() == 0 && m_pPlayMode->OnLButtonDown(p)) return -1;
+  if (PlayModeShown() && GetDisplayMode() == dispmode::kDevice && m_pPlayMode->OnLButtonDown(p)) return -1;
   if (SeamlessShown() && m_pSeamless->OnLButtonDown(p)) return -1;
   const RECT jacket = m_pJacket ? m_pJacket->GetRect() : RECT{};
   if (!PtInRect(jacket, p)) {
@@ -546,7 +546,7 @@ void CTrackArea::OnTimer(UINT_PTR id) {
     m_pTree->OnTimer(id);
     return;
   }
-  if (m_pTree->IsPlayMarkTimer(id) || id == CDeviceMedia::kPlayMarkStopTimer || GetDisplayMode() != 0)
+  if (m_pTree->IsPlayMarkTimer(id) || id == CDeviceMedia::kPlayMarkStopTimer || GetDisplayMode() != dispmode::kDevice)
     m_pTree->OnPlayMarkTimer(id);
 }
 
@@ -588,15 +588,15 @@ void CTrackArea::ShowHdMenu(int x, int y) {
 void CTrackArea::OnContextMenu(UINT, int screenX, int screenY) {
   POINT p{screenX, screenY};
   if (GetOwner() != nullptr) ScreenToClient(GetOwner()->GetSafeHwnd(), &p);
-  const bool infoPane = GetDisplayMode() == 3;
+  const bool infoPane = GetDisplayMode() == dispmode::kInfo;
   if (m_pJacket && PtInRect(m_pJacket->GetRect(), p)) {
     if (IsSourceSide() == 0) m_nContextFlag = 1;
     if (!infoPane) m_pJacket->ShowMenu(screenX, screenY);
     return;
   }
-  const int mode = GetDisplayMode();
-  if (mode == 1) ShowFileMenu(screenX, screenY);
-  else if (mode == 0 && m_nSourceType == slot::kHd && IsSourceSide() != 0) ShowHdMenu(screenX, screenY);
+  const DisplayMode mode = GetDisplayMode();
+  if (mode == dispmode::kFiles) ShowFileMenu(screenX, screenY);
+  else if (mode == dispmode::kDevice && m_nSourceType == slot::kHd && IsSourceSide() != 0) ShowHdMenu(screenX, screenY);
 }
 
 // ------------------------------------------------------------------- hints
@@ -690,7 +690,7 @@ void CTrackArea::OnUpdate(void* sender, std::intptr_t lHint, const CUpdateHint& 
     case HintCode::kInfoRecordChosen:
       tree();
       PassTreeState();
-      if (GetDisplayMode() == 3) redrawJacket();
+      if (GetDisplayMode() == dispmode::kInfo) redrawJacket();
       break;
     default: tree(); break;
   }

@@ -4,9 +4,11 @@
 
 std::ostream& operator<<(std::ostream& out, FunctionSlot s) { return out << SlotNumber(s); }
 
-int DisplayModeFromFlags(int kindWord) {
-  if (kindWord & 0x1) return 3;
-  if (kindWord & 0x2) return 1;
-  if (kindWord & 0x8) return 2;
-  return 0;
+std::ostream& operator<<(std::ostream& out, DisplayMode m) { return out << DisplayModeNumber(m); }
+
+DisplayMode DisplayModeFromFlags(int kindWord) {
+  if (kindWord & 0x1) return dispmode::kInfo;
+  if (kindWord & 0x2) return dispmode::kFiles;
+  if (kindWord & 0x8) return dispmode::kList;
+  return dispmode::kDevice;
 }

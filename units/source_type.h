@@ -64,7 +64,37 @@ std::ostream& operator<<(std::ostream& out, FunctionSlot s);
 constexpr bool SlotHasIndex(FunctionSlot s) { return SlotNumber(s) >= 0 && SlotNumber(s) < slot::kCount; }
 constexpr std::size_t SlotIndex(FunctionSlot s) { return static_cast<std::size_t>(SlotNumber(s)); }
 
-// The display mode (0 to 3) a source window opens in for a window-kind
-// word, from its low nibble: 0x1 gives 3 (the disc library), 0x2 gives 1,
-// 0x8 gives 2, anything else 0.
-int DisplayModeFromFlags(int kindWord);
+// DisplayMode: what a source window's pane shows. The stored files and the
+// display-mode hints carry it as its number (0 to 3); it becomes a mode once,
+// where it is read (DisplayModeFromNumber), and goes back to its number only
+// where it is written (DisplayModeNumber).
+enum class DisplayMode : int {
+  kDevice = 0,  // the unit's own contents
+  kFiles = 1,   // the music-file folders
+  kList = 2,    // the PC music list
+  kInfo = 3,    // the disc databases (the information pane)
+};
+
+namespace dispmode {
+using enum DisplayMode;
+}  // namespace dispmode
+
+static_assert(!std::is_convertible_v<int, DisplayMode>, "a number is no display mode");
+static_assert(!std::is_convertible_v<DisplayMode, int>, "a display mode is no number");
+
+constexpr int DisplayModeNumber(DisplayMode m) { return static_cast<int>(m); }
+
+// The display mode a number from a hint or a stored file names: 0 to 3;
+// any other number gives kDevice, the mode a window-kind word without a
+// mode bit opens in.
+constexpr DisplayMode DisplayModeFromNumber(int n) {
+  return n >= 0 && n <= 3 ? static_cast<DisplayMode>(n) : DisplayMode::kDevice;
+}
+
+// Writes the mode's number (for diagnostics).
+std::ostream& operator<<(std::ostream& out, DisplayMode m);
+
+// The display mode a source window opens in for a window-kind word, from
+// its low nibble: 0x1 gives kInfo, 0x2 kFiles, 0x8 kList, anything else
+// kDevice.
+DisplayMode DisplayModeFromFlags(int kindWord);

@@ -375,7 +375,7 @@ TEST(BarCommandsToolbar, EachFunctionButtonSwitchesAndShowsTheSourceWindow) {
     } else {
       // Later ones tell it the source and the display mode, and show it.
       EXPECT_EQ(neighbours.discKinds.size(), 1u);
-      EXPECT_TRUE(log.Has(GetSourceFunctionCode(c.slot), HintCode::kDisplayModeRequest, DisplayModeFromFlags(c.windowKind))) << c.kind;
+      EXPECT_TRUE(log.Has(GetSourceFunctionCode(c.slot), HintCode::kDisplayModeRequest, DisplayModeNumber(DisplayModeFromFlags(c.windowKind)))) << c.kind;
       EXPECT_EQ(neighbours.windows[0]->hidden, 0);
       EXPECT_TRUE(IsWindowVisible(neighbours.windows[0].get()));
     }

@@ -370,7 +370,7 @@ TEST(SourceLists, TheVariantOpensADiscRowByItsRecordOutsideDisplayMode0) {
   list.SetSelection(-1, 1, 0);
   list.SetListRect(4, 4, 300, 256);
   list.Initialize();
-  list.SetDisplayMode(1);
+  list.SetDisplayMode(dispmode::kFiles);
   EXPECT_EQ(list.GetItemRecords(), records);
   RECT rc;
   list.GetRowRect(2, &rc);
@@ -1102,7 +1102,7 @@ TEST(SourceLists, PcAudioAlbumsMarkThePlayingAlbumAndDragFromTheirRowsOnly) {
   // The drop marker shows only in the music-file folders (display mode 1).
   list.DrawDropLine(rc.left + 60, rc.bottom - 3);
   EXPECT_EQ(list.GetDropMarkerRow(), -1);
-  list.SetDisplayMode(1);
+  list.SetDisplayMode(dispmode::kFiles);
   list.DrawDropLine(rc.left + 60, rc.bottom - 3);
   EXPECT_EQ(list.GetDropMarkerRow(), 2);
   EXPECT_EQ(rig.view.back.GetPixel(rc.left + 60, rc.bottom), kDropMarkerColour);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <utility>
 
 #include "panes/source_part.h"
 #include "sourcewin/list_layout.h"
@@ -143,14 +144,18 @@ TEST(SourcePart, HelpersAndDisplayMode) {
   EXPECT_FALSE(IsListedSource(slot::kAnalogIn));
 
   CSourcePart part(nullptr, nullptr, slot::kAnalogIn, nullptr, 0x104);
-  EXPECT_EQ(part.GetDisplayMode(), 0);
-  part.SetDisplayMode(1);
+  EXPECT_EQ(part.GetDisplayMode(), dispmode::kDevice);
+  part.SetDisplayMode(dispmode::kFiles);
   EXPECT_EQ(part.m_dwFlags, 0x102u);
-  part.SetDisplayMode(2);
+  part.SetDisplayMode(dispmode::kList);
   EXPECT_EQ(part.m_dwFlags, 0x100u);
-  EXPECT_EQ(part.GetDisplayMode(), 0);
+  EXPECT_EQ(part.GetDisplayMode(), dispmode::kDevice);
   part.m_dwFlags = 0x103;
-  EXPECT_EQ(part.GetDisplayMode(), 3);
+  EXPECT_EQ(part.GetDisplayMode(), dispmode::kInfo);
+  // A number from a hint names its mode; one outside 0 to 3 is the device.
+  const std::pair<int, DisplayMode> numbers[] = {{0, dispmode::kDevice}, {1, dispmode::kFiles}, {2, dispmode::kList},
+                                                 {3, dispmode::kInfo},   {4, dispmode::kDevice}, {-1, dispmode::kDevice}};
+  for (const auto& [n, mode] : numbers) EXPECT_EQ(DisplayModeFromNumber(n), mode) << n;
   EXPECT_EQ(part.IsSourceSide(), 1);
   EXPECT_EQ(part.GetDubbingSourceType(), slot::kNone);
   EXPECT_EQ(part.CanSwitchSource(slot::kMd, slot::kCd), 1);
