@@ -14,9 +14,13 @@
 // families below give a sender's own name to the codes it sends. The
 // families are checked: within one family (one sender into one category)
 // no two names share a number.
+#include <concepts>
 #include <cstddef>
+#include <optional>
+#include <tuple>
 
 #include "platform/core/docview.h"
+#include "units/source_type.h"
 
 enum class HintCode : int {
   kNone = 0,
@@ -135,12 +139,51 @@ enum class HintCode : int {
   kPrintSettings = 0x801A,    // the options were applied (print settings changed)
 };
 
+// A hint's payload: a small struct per code that carries values (they are
+// in units/hint_payloads.h), naming the code's values in their order with
+// their types (int, bool or FunctionSlot) through Fields().
+template <class P>
+concept HintPayload = requires(P p) {
+  { P::kCode } -> std::convertible_to<HintCode>;
+  p.Fields();
+  requires std::tuple_size_v<decltype(p.Fields())> <= 4;
+};
+
+namespace hint {
+// A value of the hint's record as a payload field holds it, and back.
+inline void ReadValue(int value, int& field) { field = value; }
+inline void ReadValue(int value, bool& field) { field = value != 0; }
+inline void ReadValue(int value, FunctionSlot& field) { field = SlotFromNumber(value); }
+inline int WriteValue(int field) { return field; }
+inline int WriteValue(bool field) { return field ? 1 : 0; }
+inline int WriteValue(FunctionSlot field) { return SlotNumber(field); }
+}  // namespace hint
+
 class CUpdateHint : public plat::CObject {
  public:
   CUpdateHint() = default;
   CUpdateHint(int category, HintCode code, int value1 = 0, int value2 = 0, int value3 = 0, int value4 = 0)
       : m_nCategory(category), m_nCode(code), m_nValue1(value1), m_nValue2(value2), m_nValue3(value3),
         m_nValue4(value4) {}
+  // A hint of the payload's code carrying the payload.
+  template <HintPayload P>
+  CUpdateHint(int category, P payload) : m_nCategory(category), m_nCode(P::kCode) {
+    int* values[] = {&m_nValue1, &m_nValue2, &m_nValue3, &m_nValue4};
+    std::size_t i = 0;
+    std::apply([&](auto&... field) { ((*values[i++] = hint::WriteValue(field)), ...); }, payload.Fields());
+  }
+
+  // The hint's payload as `P`; none when the hint carries another code (a
+  // receiver reads the payload only of the code it was sent with).
+  template <HintPayload P>
+  std::optional<P> As() const {
+    if (m_nCode != P::kCode) return std::nullopt;
+    const int values[] = {m_nValue1, m_nValue2, m_nValue3, m_nValue4};
+    P payload{};
+    std::size_t i = 0;
+    std::apply([&](auto&... field) { (hint::ReadValue(values[i++], field), ...); }, payload.Fields());
+    return payload;
+  }
 
   int m_nCategory = 0;               // which windows: 20 every window, else one source (hint::kCategory...)
   HintCode m_nCode = HintCode::kNone;  // what changed; its meaning depends on the category
