@@ -34,6 +34,7 @@
 #include "units/source_type.h"
 #include "units/system_unit.h"
 #include "units/tuner.h"
+#include "units/hint_payloads.h"
 #include "units/update_hint.h"
 
 using namespace plat;
@@ -674,7 +675,7 @@ void CQuendayView::ShowSourceWindow(FunctionSlot s, int windowKind, int kind) {
   if (app->GetSourceWindow() == nullptr) {
     app->OpenDiscWindow(windowKind | kSubWindowFlag);
   } else {
-    BroadcastHint(GetSourceFunctionCode(s), HintCode::kDisplayModeRequest, DisplayModeNumber(DisplayModeFromFlags(windowKind)));
+    BroadcastHint(CUpdateHint(GetSourceFunctionCode(s), hintdata::DisplayModeRequest{.mode = DisplayModeFromFlags(windowKind)}));
     RestoreFrame(app->GetSourceWindow(), true);
   }
   // 7.

@@ -32,6 +32,7 @@
 #include "units/source_type.h"
 #include "units/system_unit.h"
 #include "units/tuner.h"
+#include "units/hint_payloads.h"
 #include "units/hint_routes.h"
 #include "units/update_hint.h"
 
@@ -1073,7 +1074,11 @@ void CQuendayView::OnUpdate(CView* /*sender*/, std::intptr_t lHint, const CObjec
 }
 
 void CQuendayView::BroadcastHint(int category, HintCode code, int value, CView* sender) {
-  m_pLastHint = std::make_unique<CUpdateHint>(category, code, value);
+  BroadcastHint(CUpdateHint(category, code, value), sender);
+}
+
+void CQuendayView::BroadcastHint(const CUpdateHint& hint, CView* sender) {
+  m_pLastHint = std::make_unique<CUpdateHint>(hint);
   CDocument* doc = GetDocument();
   if (doc == nullptr) doc = Doc();
   if (doc != nullptr) doc->UpdateAllViews(sender, hint::kHintNumber, m_pLastHint.get());
@@ -1160,7 +1165,6 @@ static_assert(hint::OneRouteEach(kBarRoutes), "a hint has one route");
 }  // namespace
 
 void CQuendayView::HandleHint(const CUpdateHint& hint) {
-  const int v = hint.m_nValue1;
   if (hintroute::Dispatch(kBarRoutes, hint, 0, [&](BarStep step) {
         switch (step) {
           case B::kNone: break;
@@ -1172,7 +1176,9 @@ void CQuendayView::HandleHint(const CUpdateHint& hint) {
           case B::kPlayingClip: ShowPlayingClip(); break;
           case B::kButtons: RefreshButtons(); break;
           case B::kCloseNotice: ClosePcRemoteNotice(); break;
-          case B::kError: ShowOperationError(v); break;
+          case B::kError:
+            if (const auto result = hint.As<hintdata::ResultCode>()) ShowOperationError(result->code);
+            break;
         }
       }))
     return;
@@ -1181,7 +1187,7 @@ void CQuendayView::HandleHint(const CUpdateHint& hint) {
   switch (hint.m_nCode) {
     case HintCode::kUnitState:
       UpdatePlayLamps();
-      if (v == 22) RedrawElement(kElTime);
+      if (hint.As<hintdata::UnitState>()->state == 22) RedrawElement(kElTime);
       UpdateLoopSound();
       ShowPlayingClip();
       break;
@@ -1192,7 +1198,7 @@ void CQuendayView::HandleHint(const CUpdateHint& hint) {
       }
       break;
     case HintCode::kTracksReloaded: {
-      if (v == 0) {
+      if (!hint.As<hintdata::TracksReloaded>()->read) {
         SetTimer(GetSafeHwnd(), kTimerBusyWatch, kWatchdogMs);
         m_bBusyWatch = true;
         EnableTransport(false);
@@ -1206,13 +1212,13 @@ void CQuendayView::HandleHint(const CUpdateHint& hint) {
       break;
     }
     case HintCode::kFunctionChanged: {
-      const FunctionSlot s = SlotFromNumber(v);
+      const FunctionSlot s = hint.As<hintdata::FunctionChanged>()->slot;
       if (!IsPcSideSource(s)) ClosePcRemoteNotice();
       SetCurrentFunction(s);
       break;
     }
     case HintCode::kTracksRebuilt:
-      if (v == 0) {
+      if (!hint.As<hintdata::TracksRebuilt>()->ended) {
         m_bTransportLock = true;
       } else {
         m_bTransportLock = false;
@@ -1221,7 +1227,7 @@ void CQuendayView::HandleHint(const CUpdateHint& hint) {
       UpdatePlayLamps();
       break;
     case HintCode::kReady:
-      if (v == 0) {
+      if (!hint.As<hintdata::Ready>()->ready) {
         SetTimer(GetSafeHwnd(), kTimerLockWatch, kWatchdogMs);
         m_bLockWatch = true;
         m_bLockFlag = true;
@@ -1232,10 +1238,10 @@ void CQuendayView::HandleHint(const CUpdateHint& hint) {
       }
       break;
     case HintCode::kVolume:
-      if (m_pVolume) m_pVolume->SetLevel(v, true);
+      if (m_pVolume) m_pVolume->SetLevel(hint.As<hintdata::Volume>()->level, true);
       break;
     case HintCode::kBusy:
-      m_bBusy = v != 0;
+      m_bBusy = hint.As<hintdata::LongOperation>()->phase != 0;
       SetWaitCursor(m_bBusy);
       break;
     case HintCode::kGroupInfo: {
@@ -1251,11 +1257,11 @@ void CQuendayView::HandleHint(const CUpdateHint& hint) {
       break;
     }
     case HintCode::kBgmdMode:
-      m_bDvdBackground = v != 0;
+      m_bDvdBackground = hint.As<hintdata::BgmdMode>()->mode != 0;
       RefreshButtons();
       break;
     case HintCode::kPcRemote:
-      if (v != 0) OpenPcRemoteNotice();
+      if (hint.As<hintdata::PcRemote>()->starts) OpenPcRemoteNotice();
       else ClosePcRemoteNotice();
       break;
     case HintCode::kAskVolume: {
@@ -1271,8 +1277,8 @@ void CQuendayView::HandleHint(const CUpdateHint& hint) {
         if (unit->GetBgmdMode(&mode) == 0 && mode != 0) m_bDvdBackground = true;
       }
       RefreshButtons();
-      if (IsTunerShown()) BroadcastHint(hint::kCategoryTuner, mainhint::kTunerStation, 1);
-      BroadcastHint(hint::kCategoryAll, mainhint::kBgmdMode, 0);
+      if (IsTunerShown()) BroadcastHint(CUpdateHint(hint::kCategoryTuner, hintdata::TunerStation{.bandChanged = true}));
+      BroadcastHint(CUpdateHint(hint::kCategoryAll, hintdata::BgmdMode{.mode = 0}));
       break;
     }
     default: break;

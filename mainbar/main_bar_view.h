@@ -488,6 +488,7 @@ class CQuendayView : public plat::Window, public plat::CView, public CMainBarApi
   // Broadcasts a hint of the view's own (hint number 1; no sender unless one
   // is given) and keeps the record until the next one.
   void BroadcastHint(int category, HintCode code, int value, plat::CView* sender = nullptr);
+  void BroadcastHint(const CUpdateHint& hint, plat::CView* sender = nullptr);
 
  private:
   struct TitleButton {
