@@ -10,6 +10,7 @@
 #include "platform/core/clock.h"
 #include "platform/core/pump.h"
 #include "units/unit_document.h"
+#include "units/hint_payloads.h"
 #include "units/update_hint.h"
 
 namespace {
@@ -810,7 +811,7 @@ void CSystemUnit::SelectFunction(FunctionSlot s) {
 void CSystemUnit::MakeCurrent(FunctionSlot s) {
   m_nCurrentSlot = s;
   if (m_pDocument != nullptr) m_pDocument->SetAppFunction(s);
-  Broadcast(CUpdateHint(hint::kCategoryAll, mainhint::kFunctionChanged, SlotNumber(s)));
+  Broadcast(CUpdateHint(hint::kCategoryAll, hintdata::FunctionChanged{.slot = s}));
 }
 
 int CSystemUnit::SelectFunctionChecked(FunctionSlot s, FunctionSlot* outSlot) {
