@@ -10,6 +10,7 @@
 #include "radio/web_radio_deck.h"
 #include "skin/skin_list.h"
 #include "units/tuner.h"
+#include "units/hint_payloads.h"
 #include "units/update_hint.h"
 
 using namespace plat;
@@ -106,7 +107,7 @@ void CRadioLinePart::RedrawNow() {
 }
 
 void CRadioLinePart::OnUpdate(const CUpdateHint& h) {
-  if (h.m_nCode == HintCode::kItemSelected) SetCurrentItem(h.m_nValue1);
+  if (const auto chosen = h.As<hintdata::ItemChosen>()) SetCurrentItem(chosen->item);
   else if (!RedrawsOn(h.m_nCode)) return;
   RedrawNow();
 }
@@ -286,7 +287,7 @@ void CTunerSourcePanel::OnUpdate(void*, int, const CUpdateHint& h) {
   switch (h.m_nCode) {
     case HintCode::kItemSelected:
       CloseEdit();
-      m_nCurrentItem = h.m_nValue1;
+      m_nCurrentItem = h.As<hintdata::ItemChosen>()->item;
       RedrawShownList();
       break;
     case HintCode::kPanelListsAgain: RedrawShownList(); break;
@@ -295,7 +296,7 @@ void CTunerSourcePanel::OnUpdate(void*, int, const CUpdateHint& h) {
     case HintCode::kRowDoubleClick:
       CloseEdit();
       if (MarksRows()) ResetRowMarks();
-      if (h.m_nCode == HintCode::kRowDoubleClick || h.m_nValue1 == 1) list->OnListEvent(h, 0, 0);
+      if (h.m_nCode == HintCode::kRowDoubleClick || h.As<hintdata::TunerStation>()->bandChanged) list->OnListEvent(h, 0, 0);
       RedrawShownList();
       break;
     case HintCode::kFocusLeavesBack: case HintCode::kFocusLeavesForward: case HintCode::kFocusEnters: case HintCode::kKeyNext: case HintCode::kKeyPrevious: case HintCode::kActivate: case HintCode::kSpaceOnRow:
