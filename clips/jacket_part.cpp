@@ -26,6 +26,7 @@
 #include "units/md_deck.h"
 #include "units/tuner.h"
 #include "units/unit_document.h"
+#include "units/hint_payloads.h"
 #include "units/update_hint.h"
 
 namespace fs = std::filesystem;
@@ -266,7 +267,7 @@ void CJacketPart::NotifyJacketClick() {
 
 void CJacketPart::OnUpdate(const CUpdateHint& hint) {
   switch (hint.m_nCode) {
-    case HintCode::kListMode: m_nMenuLock = hint.m_nValue1; break;
+    case HintCode::kListMode: m_nMenuLock = hint.As<hintdata::ListMode>()->mode; break;
     case HintCode::kInitialiseImage: ResetJacket(); break;
     case HintCode::kRegisterImage: BrowseJacket(); break;
     default: break;
