@@ -31,6 +31,7 @@
 #include "units/source_type.h"
 #include "units/system_unit.h"
 #include "units/tuner.h"
+#include "units/hint_payloads.h"
 #include "units/update_hint.h"
 
 namespace {
@@ -124,7 +125,7 @@ void CMainFrame::SwitchView(int mode) {
   plat::GetClientRect(GetSafeHwnd(), &rc);
   SendMessage(this, plat::WM_SIZE, 0, plat::MAKELPARAM(rc.Width(), rc.Height()));
   if (CQuendayDoc* doc = Doc(m_pApp)) {
-    doc->Broadcast(CUpdateHint(hint::kCategoryAll, HintCode::kFunctionChanged, SlotNumber(app->m_nFunction)));
+    doc->Broadcast(CUpdateHint(hint::kCategoryAll, hintdata::FunctionChanged{.slot = app->m_nFunction}));
     doc->Broadcast(CUpdateHint(hint::kCategoryAll, HintCode::kAskVolume));
   }
 }
