@@ -8,6 +8,7 @@
 #include "skin/focus_highlight.h"
 #include "skin/skin_context.h"
 #include "units/disc_deck.h"
+#include "units/hint_payloads.h"
 #include "units/update_hint.h"
 
 using namespace plat;
@@ -204,7 +205,7 @@ void CPcmAlbumSelector::OnUpdateHint(void*, int, const CUpdateHint& hint) {
         LoadRowStates();
         SetCurrentItem(m_nCurrentItem);
       } else {
-        SetCurrentItem(hint.m_nValue1);
+        SetCurrentItem(hint.As<hintdata::ItemChosen>()->item);
       }
       RedrawRows();
       RepaintFocusIfOurs();
@@ -215,7 +216,7 @@ void CPcmAlbumSelector::OnUpdateHint(void*, int, const CUpdateHint& hint) {
       if (CFocusHighlight* focus = Highlight(Objects())) focus->Clear(m_pView != nullptr ? m_pView->GetSafeHwnd() : nullptr);
       return;
     case HintCode::kFocusEnters:
-      if (hint.m_nValue1 != selector::kFocusId) return;
+      if (hint.As<hintdata::FocusEnters>()->itemId != selector::kFocusId) return;
       m_nFocusRow = m_nCurrentItem - m_nFirst + m_table.focusOffset;
       ShowFocus();
       RepaintFocusIfOurs();
@@ -224,7 +225,7 @@ void CPcmAlbumSelector::OnUpdateHint(void*, int, const CUpdateHint& hint) {
     case HintCode::kKeyPrevious: FocusPrevRow(); return;
     case HintCode::kActivate: {
       CFocusHighlight* focus = Highlight(Objects());
-      if (m_nFocusRow == 0 || focus == nullptr || focus->GetId() != selector::kFocusId || hint.m_nValue1 != 0) return;
+      if (m_nFocusRow == 0 || focus == nullptr || focus->GetId() != selector::kFocusId || hint.As<hintdata::Activate>()->key != 0) return;
       if (m_pView == nullptr || !m_pView->GetSafeHwnd()) return;
       const RECT rc = GetRowRect(m_nFocusRow);
       const LPARAM at = MAKELPARAM(rc.left + 2, rc.top + 2);

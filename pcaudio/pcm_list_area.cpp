@@ -21,6 +21,7 @@
 #include "sourcewin/transport_panel.h"
 #include "units/disc_deck.h"
 #include "units/hint_routes.h"
+#include "units/hint_payloads.h"
 #include "units/update_hint.h"
 
 using namespace plat;
@@ -336,7 +337,7 @@ void CPcmListArea::OnUpdateHint(void* sender, int status, const CUpdateHint& h) 
           case A::kPane: m_pPane->OnUpdateHint(sender, 1, h); break;
           case A::kModeButton: RedrawModeButton(); break;
           case A::kTransport: PanelUpdate(sender, h); break;
-          case A::kSelectValue1: SetCurrentItem(h.m_nValue1, 0); break;
+          case A::kSelectValue1: SetCurrentItem(hintdata::ChosenItem(h).value_or(0), 0); break;
           case A::kPaneSkin: m_pPane->DrawSkinPart(1, nullptr); break;
           case A::kTransportButtons:
             if (m_pTransport) m_pTransport->UpdateButtons();
@@ -351,13 +352,15 @@ void CPcmListArea::OnUpdateHint(void* sender, int status, const CUpdateHint& h) 
   // The hints whose handling depends on more than the area's flags.
   switch (h.m_nCode) {
     case HintCode::kBusy:
-      if (Hwnd(m_pView)) PostMessage(Hwnd(m_pView), WM_COMMAND, h.m_nValue1 != 0 ? 34 : 35, 0);
+      if (Hwnd(m_pView)) PostMessage(Hwnd(m_pView), WM_COMMAND, h.As<hintdata::LongOperation>()->phase != 0 ? 34 : 35, 0);
       Both(sender, h);
       return;
-    case HintCode::kPlayingAnimation:
-      if (SlotFromNumber(h.m_nValue2) != m_nSourceType || (m_table.animationNeedsFlags && h.m_nValue3 != flags)) return;
-      m_nAnimTimer = static_cast<std::uint32_t>(h.m_nValue1);
+    case HintCode::kPlayingAnimation: {
+      const auto anim = h.As<hintdata::PlayingAnimation>();
+      if (anim->source != m_nSourceType || (m_table.animationNeedsFlags && anim->flags != flags)) return;
+      m_nAnimTimer = static_cast<std::uint32_t>(anim->frames);
       return;
+    }
     default:
       if (m_table.hintsToBoth) Both(sender, h);
       else m_pSelector->OnUpdateHint(sender, 1, h);

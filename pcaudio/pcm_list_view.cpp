@@ -29,6 +29,7 @@
 #include "units/disc_deck.h"
 #include "units/system_unit.h"
 #include "units/hint_routes.h"
+#include "units/hint_payloads.h"
 #include "units/update_hint.h"
 
 using namespace plat;
@@ -546,8 +547,8 @@ bool CPcmSplitView::OnSplitHint(CView* sender, std::intptr_t lHint, const CUpdat
     return true;
   }
   // Another display kind: back to one pane first, the tree unfiltered.
-  if (h.m_nCode == srchint::kDisplayModeRequest && m_bSplit != 0 &&
-      h.m_nValue1 != DisplayModeNumber(DisplayModeFromFlags(static_cast<int>(m_nDisplayFlags)))) {
+  if (const auto request = h.As<hintdata::DisplayModeRequest>();
+      request && m_bSplit != 0 && request->mode != DisplayModeFromFlags(static_cast<int>(m_nDisplayFlags))) {
     SetSplit(false, HalfWidth::kRoundDown);
     SetTreeViewFlags(0);
     return false;
@@ -556,14 +557,14 @@ bool CPcmSplitView::OnSplitHint(CView* sender, std::intptr_t lHint, const CUpdat
     Transfer(false);
     return true;
   }
-  if (h.m_nCode == HintCode::kFunctionChanged && (mine || m_nCategory != hint::kCategoryTuner)) {
+  if (const auto change = h.As<hintdata::FunctionChanged>(); change && (mine || m_nCategory != hint::kCategoryTuner)) {
     // The second area learns of every change of function first, also of
     // one that leaves the main pane as it is (the library's own, while
     // split): its button panels follow the function.
     if (mine) ToArea(h);
     if (!m_table.playLists) ToBar(h);
-    if (SlotFromNumber(h.m_nValue1) == m_nSourceType) return true;
-    if (split && m_table.ignoresLibrarySource && SlotFromNumber(h.m_nValue1) == slot::kMusicLibrary) return true;
+    if (change->slot == m_nSourceType) return true;
+    if (split && m_table.ignoresLibrarySource && change->slot == slot::kMusicLibrary) return true;
     if (!m_table.playLists && m_bSplit != 0) SetSplit(false);
     CDiscView::OnUpdate(sender, lHint, &h);
     if (m_table.playLists && m_bSplit != 0) SetSplit(false);
@@ -574,7 +575,7 @@ bool CPcmSplitView::OnSplitHint(CView* sender, std::intptr_t lHint, const CUpdat
     // albums may have changed (hint 149 below).
     CDiscView::OnUpdate(sender, lHint, &h);
     if (split) ToArea(h);
-    if (h.m_nValue1 == 0 && m_nSourceType == slot::kHd && m_pDiscPane)
+    if (h.As<hintdata::LongOperation>()->phase == 0 && m_nSourceType == slot::kHd && m_pDiscPane)
       SendSelfHint(HintCode::kHdIdle, DisplayModeNumber(m_pDiscPane->GetDisplayMode()), SlotNumber(slot::kHd));
     return true;
   }
@@ -592,7 +593,7 @@ bool CPcmSplitView::OnSplitHint(CView* sender, std::intptr_t lHint, const CUpdat
   const HintCode code = h.m_nCode;
   if (!mine) {
     if (code == HintCode::kItemSelected) {
-      if (m_table.playLists && h.m_nValue1 < FirstPlayList(Host())) CDiscView::OnUpdate(sender, lHint, &h);
+      if (m_table.playLists && h.As<hintdata::ItemChosen>()->item < FirstPlayList(Host())) CDiscView::OnUpdate(sender, lHint, &h);
       else ToArea(h);
       return true;
     }
@@ -612,7 +613,7 @@ bool CPcmSplitView::OnSplitHint(CView* sender, std::intptr_t lHint, const CUpdat
       // The focus leaving a list (value 0) is the business of the area
       // holding it; Tab and Shift+Tab themselves (value 1) walk the view's
       // stops.
-      if (h.m_nValue1 != 0 || m_nFocusArea != 1) return false;
+      if (hintdata::FocusLeaving(h)->key || m_nFocusArea != 1) return false;
       ToArea(h);
       return true;
     case HintCode::kItemSelected:
@@ -624,7 +625,7 @@ bool CPcmSplitView::OnSplitHint(CView* sender, std::intptr_t lHint, const CUpdat
         return true;
       }
       ToBar(h);
-      if (h.m_nValue1 < FirstPlayList(Host())) {
+      if (*hintdata::ChosenItem(h) < FirstPlayList(Host())) {
         CDiscView::OnUpdate(sender, lHint, &h);
         CUpdateHint own = h;
         own.m_nValue1 = m_pArea->m_nCurrentItem;

@@ -9,6 +9,7 @@
 #include "units/disc_deck.h"
 #include "units/source_type.h"
 #include "units/system_unit.h"
+#include "units/hint_payloads.h"
 #include "units/update_hint.h"
 
 using namespace plat;
@@ -282,19 +283,21 @@ void CPcmMedia::OnListEvent(void* sender, HintCode code, const CUpdateHint& hint
   switch (code) {
     case HintCode::kFunctionChanged:
     case HintCode::kDisplayModeRequest: RedrawList(); break;
-    case HintCode::kBusy: SetBarBusy(hint.m_nValue1 != 0); break;
-    case HintCode::kStructureChanged:
-      if (hint.m_nValue1 != 1) break;
-      if (hint.m_nValue2 == 255) {
+    case HintCode::kBusy: SetBarBusy(hint.As<hintdata::LongOperation>()->phase != 0); break;
+    case HintCode::kStructureChanged: {
+      const auto change = hint.As<hintdata::StructureChanged>();
+      if (change->kind != 1) break;
+      if (change->scope == 255) {
         SelectRowOfItem(m_nCurrentItem);
         RedrawList();
       } else {
         std::string title;
-        if (m_pDevice != nullptr) m_pDevice->GetDiscTitle(1, &title, hint.m_nValue3);
-        SetChildName(title, hint.m_nValue3, -1);
+        if (m_pDevice != nullptr) m_pDevice->GetDiscTitle(1, &title, change->row);
+        SetChildName(title, change->row, -1);
         RedrawList();
       }
       break;
+    }
     default: break;  // the PC sources have no folders to open or close
   }
   CMediaBase::OnListEvent(sender, code, hint);

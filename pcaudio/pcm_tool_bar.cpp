@@ -9,6 +9,7 @@
 #include "skin/skin_context.h"
 #include "units/disc_deck.h"
 #include "units/source_type.h"
+#include "units/hint_payloads.h"
 #include "units/update_hint.h"
 
 using namespace plat;
@@ -106,21 +107,22 @@ void CPcmToolBar::SetButtonState(std::uint32_t state) {
 void CPcmToolBar::OnUpdate(void*, int status, const CUpdateHint& hint) {
   if (status != 1) return;
   const HintCode code = hint.m_nCode;
-  if (code == HintCode::kItemSelected || code == HintCode::kRowDoubleClick) SetCurrentItem(hint.m_nValue1);
-  else if (code == HintCode::kFunctionChanged && m_table.followsSource) m_nSourceType = SlotFromNumber(hint.m_nValue1);
-  UpdateButtonState(code, hint.m_nValue1);
+  const std::optional<int> item = hintdata::ChosenItem(hint);
+  if (item) SetCurrentItem(*item);
+  else if (const auto change = hint.As<hintdata::FunctionChanged>(); change && m_table.followsSource) m_nSourceType = change->slot;
+  UpdateButtonState(hint);
 }
 
-void CPcmToolBar::UpdateButtonState(HintCode code, int value) {
-  if (code == HintCode::kUnitState) {
-    if (pcmpane::IsPlaying(value)) {
+void CPcmToolBar::UpdateButtonState(const CUpdateHint& hint) {
+  if (const auto state = hint.As<hintdata::UnitState>()) {
+    if (pcmpane::IsPlaying(state->state)) {
       if (m_nSourceType == slot::kMusicLibrary) SetButtonState(2);
     } else if (IsFileAlbum(Objects(), m_nAlbum)) {
       SetButtonState(0);
     }
-  } else if (code == HintCode::kItemSelected || code == HintCode::kRowDoubleClick) {
+  } else if (const std::optional<int> item = hintdata::ChosenItem(hint)) {
     CDiscDeck* library = GetSourceDevice(slot::kMusicLibrary);
-    if (!IsFileAlbum(Objects(), value)) SetButtonState(2);
+    if (!IsFileAlbum(Objects(), *item)) SetButtonState(2);
     else if (library != nullptr && (library->GetPlayState() & 0xFF) == playstate::kStop) SetButtonState(0);
   }
 }
@@ -166,8 +168,8 @@ bool CPcmToolBar::OnToolTipNeedText(ToolTipText* request) const {
 CPlayToolBar::CPlayToolBar(CAppObjects* objects, CAppFrames* frames, FunctionSlot sourceType, Window* view, std::uint32_t flags)
     : CPcmToolBar(objects, frames, toolbar::kPlayList, sourceType, view, flags) {}
 
-void CPlayToolBar::UpdateButtonState(HintCode code, int) {
-  if (code != HintCode::kUnitState && code != HintCode::kItemSelected && code != HintCode::kRowDoubleClick) return;
+void CPlayToolBar::UpdateButtonState(const CUpdateHint& hint) {
+  if (hint.m_nCode != HintCode::kUnitState && !hintdata::ChosenItem(hint)) return;
   CDiscDeck* hd = GetSourceDevice(slot::kHd);
   if (m_nSourceType != slot::kHd || hd == nullptr) return;
   auto* api = dynamic_cast<CHdUnitApi*>(hd);

@@ -70,8 +70,8 @@ class CPcmToolBar : public CSourcePart {
  protected:
   CPcmToolBar(CAppObjects* objects, CAppFrames* frames, const ToolBarTable& table, FunctionSlot sourceType, plat::Window* view,
               std::uint32_t flags);
-  // The greying rule of the bar, by hint code and value.
-  virtual void UpdateButtonState(HintCode code, int value);
+  // The greying rule of the bar, by the hint.
+  virtual void UpdateButtonState(const CUpdateHint& hint);
   void SetButtonState(std::uint32_t state);
 
  private:
@@ -92,5 +92,5 @@ class CPlayToolBar : public CPcmToolBar {
   CPlayToolBar(CAppObjects* objects, CAppFrames* frames, FunctionSlot sourceType, plat::Window* view, std::uint32_t flags);
 
  protected:
-  void UpdateButtonState(HintCode code, int value) override;
+  void UpdateButtonState(const CUpdateHint& hint) override;
 };

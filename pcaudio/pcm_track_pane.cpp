@@ -8,6 +8,7 @@
 #include "pcaudio/pcm_pane_support.h"
 #include "skin/skin_context.h"
 #include "units/source_type.h"
+#include "units/hint_payloads.h"
 #include "units/update_hint.h"
 
 using namespace plat;
@@ -209,7 +210,7 @@ void CPcmTrackPane::SetTitleColumnMode(int a, int b, int c, int twoLine, int not
 
 void CPcmTrackPane::OnUpdateHint(void*, int, const CUpdateHint& h) {
   if (!m_pTrackList || !m_pTimePart) return;
-  RouteTrackPaneHint(h.m_nCode, h.m_nValue1,
+  RouteTrackPaneHint(h.m_nCode, hintdata::ChosenItem(h).value_or(0),
                      {[&](int item) { SetCurrentItem(item); },
                       [&] {
                         m_pTrackList->OnListEvent(h, 0, 0);
