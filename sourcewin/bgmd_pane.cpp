@@ -19,6 +19,7 @@
 #include "units/disc_deck.h"
 #include "units/source_type.h"
 #include "units/system_unit.h"
+#include "units/hint_payloads.h"
 #include "units/update_hint.h"
 
 using namespace plat;
@@ -246,7 +247,7 @@ void CAlbumNoPanel::OnUpdate(const CUpdateHint& h) {
   CFocusHighlight& focus = CSkinContext::GetFocusHighlight();
   switch (h.m_nCode) {
     case HintCode::kItemSelected:
-      SetCurrentItem(h.m_nValue1);
+      SetCurrentItem(h.As<hintdata::ItemChosen>()->item);
       Redraw();
       return;
     case HintCode::kPressEnded:
@@ -260,7 +261,7 @@ void CAlbumNoPanel::OnUpdate(const CUpdateHint& h) {
       if (HwndOf(m_pView) != nullptr) focus.Clear(HwndOf(m_pView));
       return;
     case HintCode::kFocusEnters:
-      if (h.m_nValue1 != kFocusId) return;
+      if (h.As<hintdata::FocusEnters>()->itemId != kFocusId) return;
       m_nFocusRow = m_nCurrentItem - m_nFirst + 1;
       ShowFocus();
       RepaintFocusIfOurs();
@@ -268,7 +269,7 @@ void CAlbumNoPanel::OnUpdate(const CUpdateHint& h) {
     case HintCode::kKeyNext: FocusNextRow(); return;
     case HintCode::kKeyPrevious: FocusPrevRow(); return;
     case HintCode::kActivate: {
-      if (m_nFocusRow == 0 || focus.GetId() != kFocusId || h.m_nValue1 != 0) return;
+      if (m_nFocusRow == 0 || focus.GetId() != kFocusId || h.As<hintdata::Activate>()->key != 0) return;
       const HWND hwnd = HwndOf(m_pView);
       if (hwnd == nullptr) return;
       const RECT rc = GetRowRect(m_nFocusRow);
@@ -393,11 +394,11 @@ void CAlbumTextPanel::RedrawFocus(int id) {
 
 void CAlbumTextPanel::OnUpdate(const CUpdateHint& h) {
   if (!m_pList || !m_pTime) return;
-  if (h.m_nCode == HintCode::kBgmdMode) {
-    if (h.m_nValue1 == 0) m_pList->StopPlayAnimation();
+  if (const auto bgmd = h.As<hintdata::BgmdMode>()) {
+    if (bgmd->mode == 0) m_pList->StopPlayAnimation();
     return;
   }
-  RouteTrackPaneHint(h.m_nCode, h.m_nValue1,
+  RouteTrackPaneHint(h.m_nCode, hintdata::ChosenItem(h).value_or(0),
                      {[&](int item) { SetCurrentItem(item); },
                       [&] {
                         m_pList->OnListEvent(h, 0, 0);
@@ -733,7 +734,7 @@ void CBgmdPaneElement::OnUpdate(CView* sender, std::intptr_t lHint, const CUpdat
   if (hintroute::Dispatch(kElementRoutes, h, flags, [&](ElementStep step) {
         switch (step) {
           case E::kNone: break;
-          case E::kAttachValue1: Attach(h.m_nValue1, false); break;
+          case E::kAttachValue1: Attach(hintdata::ChosenItem(h).value_or(0), false); break;
           case E::kTrackFrame: m_pTracks->DrawSkin(1, nullptr); break;
           case E::kRows: rows(); break;
           case E::kTracks: tracks(); break;
@@ -744,11 +745,11 @@ void CBgmdPaneElement::OnUpdate(CView* sender, std::intptr_t lHint, const CUpdat
             if (m_pTransport) m_pTransport->UpdateButtons();
             break;
           case E::kBusyValue1:
-            m_bBusy = h.m_nValue1 != 0;
+            m_bBusy = h.As<hintdata::LongOperation>()->phase != 0;
             if (ViewHwnd() != nullptr)
               PostMessage(ViewHwnd(), WM_COMMAND, m_bBusy ? bgmd::kCmdBusyCursor : bgmd::kCmdArrowCursor, 0);
             break;
-          case E::kHoldValue1: m_nHoldValue = h.m_nValue1; break;
+          case E::kHoldValue1: m_nHoldValue = h.As<hintdata::TitleWriting>()->writing; break;
         }
       }))
     return;
@@ -760,9 +761,11 @@ void CBgmdPaneElement::OnUpdate(CView* sender, std::intptr_t lHint, const CUpdat
       m_nSettled = 0;
       if (ViewHwnd() != nullptr) SetTimer(ViewHwnd(), bgmd::kSettleTimer, bgmd::kSettleMs);
       return;
-    case HintCode::kPlayingAnimation:
-      if (h.m_nValue3 == flags && SlotFromNumber(h.m_nValue2) == m_nSourceType) m_nTimerId = h.m_nValue1;
+    case HintCode::kPlayingAnimation: {
+      const auto anim = h.As<hintdata::PlayingAnimation>();
+      if (anim->flags == flags && anim->source == m_nSourceType) m_nTimerId = anim->frames;
       return;
+    }
     default:
       rows();
       tracks();

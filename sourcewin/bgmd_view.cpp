@@ -17,6 +17,7 @@
 #include "units/md_deck.h"
 #include "units/source_type.h"
 #include "units/system_unit.h"
+#include "units/hint_payloads.h"
 #include "units/update_hint.h"
 
 using namespace plat;
@@ -453,8 +454,10 @@ void CBGMDView::OnUpdate(CView* sender, std::intptr_t lHint, const CObject* pHin
   // layout before the pane is made, whatever its category.
   if (h.m_nCode == HintCode::kFunctionChanged || h.m_nCode == HintCode::kDisplayModeRequest) {
     if (h.m_nCode == HintCode::kFunctionChanged && ours) m_pSecond->OnUpdate(sender, lHint, h);
-    const int mode = h.m_nCode == HintCode::kDisplayModeRequest ? h.m_nValue1 : GetViewKind(Host(), SlotFromNumber(h.m_nValue1));
-    if (m_bShown && mode != GetPaneKind() && (h.m_nCode == HintCode::kDisplayModeRequest || SlotFromNumber(h.m_nValue1) != GetSourceType())) {
+    const auto request = h.As<hintdata::DisplayModeRequest>();
+    const auto change = h.As<hintdata::FunctionChanged>();
+    const int mode = request ? request->mode : GetViewKind(Host(), change->slot);
+    if (m_bShown && mode != GetPaneKind() && (request || change->slot != GetSourceType())) {
       if (h.m_nCode == HintCode::kFunctionChanged) ShowBgmdPane(false);
       else Collapse(false);
     }
@@ -468,8 +471,8 @@ void CBGMDView::OnUpdate(CView* sender, std::intptr_t lHint, const CObject* pHin
   }
   switch (h.m_nCode) {
     case kHintBgmdMode:
-      if (h.m_nValue1 != 0 && !m_bShown) ShowBgmdPane(true);
-      else if (h.m_nValue1 == 0 && m_bShown) ShowBgmdPane(false);
+      if (h.As<hintdata::BgmdMode>()->mode != 0 && !m_bShown) ShowBgmdPane(true);
+      else if (h.As<hintdata::BgmdMode>()->mode == 0 && m_bShown) ShowBgmdPane(false);
       CDiscView::OnUpdate(sender, lHint, pHint);
       m_pSecond->OnUpdate(sender, lHint, h);
       return;
@@ -483,17 +486,19 @@ void CBGMDView::OnUpdate(CView* sender, std::intptr_t lHint, const CObject* pHin
       SendToActivePane(sender, lHint, h);
       return;
     case HintCode::kFocusLeavesBack:
-    case HintCode::kFocusLeavesForward:
+    case HintCode::kFocusLeavesForward: {
       // A list that takes no focus (an empty one) passes Tab on, in either
-      // pane; value 0 is the active pane's own.
-      if (h.m_nValue1 == 0) {
+      // pane; a list left is the active pane's own.
+      const auto leaves = hintdata::FocusLeaving(h);
+      if (!leaves->key) {
         SendToActivePane(sender, lHint, h);
-      } else if (h.m_nValue2 == static_cast<int>(GetPaneDisplayFlags()) ||
-                 (m_bShown && h.m_nValue2 == static_cast<int>(CBgmdPaneElement::kViewFlags))) {
-        if (h.m_nCode == HintCode::kFocusLeavesForward) FocusNextGroup();
+      } else if (leaves->flags == static_cast<int>(GetPaneDisplayFlags()) ||
+                 (m_bShown && leaves->flags == static_cast<int>(CBgmdPaneElement::kViewFlags))) {
+        if (leaves->forward) FocusNextGroup();
         else FocusPrevGroup();
       }
       return;
+    }
     case HintCode::kDiscKind: {
       // The disc pane's tree again, laid out in its own half.
       disc->RebuildMediaTree(0);
@@ -508,7 +513,7 @@ void CBGMDView::OnUpdate(CView* sender, std::intptr_t lHint, const CObject* pHin
       // The hard-disk unit idle again: its pane's registered-albums view
       // follows (hint 149).
       both();
-      if (h.m_nValue1 == 0 && disc->m_nSourceType == slot::kHd)
+      if (h.As<hintdata::LongOperation>()->phase == 0 && disc->m_nSourceType == slot::kHd)
         SendSelfHint(HintCode::kHdIdle, GetPaneKind(), SlotNumber(slot::kHd));
       return;
     case HintCode::kHdIdle:
@@ -525,7 +530,7 @@ void CBGMDView::OnUpdate(CView* sender, std::intptr_t lHint, const CObject* pHin
     case HintCode::kStatus:
       // Both tables are built again where they stand, after a source change
       // too: the focus keeps its stop in either pane.
-      if ((h.m_nValue1 & 0x100) != 0) RebuildHotSpots(false);
+      if ((h.As<hintdata::Status>()->flags & 0x100) != 0) RebuildHotSpots(false);
       return;
     case kHintCopyToAlbum: CopyToBgmdAlbum(false); return;
     case HintCode::kResetActivePane: m_nSavedActivePane = kPaneDisc; return;

@@ -21,6 +21,7 @@
 #include "units/md_deck.h"
 #include "units/source_type.h"
 #include "units/system_unit.h"
+#include "units/hint_payloads.h"
 #include "units/update_hint.h"
 
 using namespace plat;
@@ -303,8 +304,8 @@ void CDiscInfoPanel::OnLButtonDown(unsigned, POINT pt) {
 
 void CDiscInfoPanel::OnUpdate(CView*, std::intptr_t kind, const CUpdateHint* h) {
   if (kind != hint::kHintNumber || h == nullptr) return;
-  if (h->m_nCode == kHintDatabaseIndex) {
-    m_nDbIndex = h->m_nValue1;
+  if (const auto chosen = h->As<hintdata::InfoRecordChosen>()) {
+    m_nDbIndex = chosen->database;
     UpdateButtons();
     return;
   }
@@ -400,8 +401,8 @@ void CPrintPanel::OnLButtonDown(unsigned, POINT pt) {
 
 void CPrintPanel::OnUpdate(CView*, std::intptr_t kind, const CUpdateHint* h) {
   if (kind != hint::kHintNumber || h == nullptr) return;
-  if (h->m_nCode == CDiscInfoPanel::kHintDatabaseIndex) {
-    m_nDbIndex = h->m_nValue1;
+  if (const auto chosen = h->As<hintdata::InfoRecordChosen>()) {
+    m_nDbIndex = chosen->database;
     UpdateButtons();
     return;
   }

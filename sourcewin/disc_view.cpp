@@ -31,6 +31,7 @@
 #include "units/hint_routes.h"
 #include "units/md_deck.h"
 #include "units/system_unit.h"
+#include "units/hint_payloads.h"
 #include "units/update_hint.h"
 
 using namespace plat;
@@ -496,10 +497,10 @@ void CDiscView::OnUpdate(CView* sender, std::intptr_t lHint, const CObject* pHin
   if (!m_pDiscPane) return;
   const bool mine = h->m_nCategory == m_nCategory || h->m_nCategory == hint::kCategoryAll;
   if (!mine) {
-    if (h->m_nCode == srchint::kChangeSource) {
-      if (m_nCategory != hint::kCategoryTuner) OnSourceChange(SlotFromNumber(h->m_nValue1));
-    } else if (h->m_nCode == srchint::kDisplayModeRequest) {
-      SwitchDisplayMode(h->m_nValue1);
+    if (const auto change = h->As<hintdata::FunctionChanged>()) {
+      if (m_nCategory != hint::kCategoryTuner) OnSourceChange(change->slot);
+    } else if (const auto request = h->As<hintdata::DisplayModeRequest>()) {
+      SwitchDisplayMode(request->mode);
     } else {
       m_pDiscPane->OnUpdate(sender, lHint, *h);
     }
@@ -515,7 +516,7 @@ void CDiscView::OnUpdate(CView* sender, std::intptr_t lHint, const CObject* pHin
               if (CMainBarApi* bar = MainBarView(Host())) bar->UpdateLoopSound();
             break;
           case V::kBusyEndSound:
-            if (h->m_nValue1 == 0 && app != nullptr && app->GetLoopSound(0) >= 0) {
+            if (h->As<hintdata::LongOperation>()->phase == 0 && app != nullptr && app->GetLoopSound(0) >= 0) {
               app->SetLoopSound(-1, 0);
               app->PlayEffectSound(1, 0, 0);
             }
@@ -527,8 +528,8 @@ void CDiscView::OnUpdate(CView* sender, std::intptr_t lHint, const CObject* pHin
             m_pDiscPane->LayoutChildren(client.Width(), client.Height(), 0, 0);
             break;
           }
-          case V::kSourceValue1: OnSourceChange(SlotFromNumber(h->m_nValue1)); break;
-          case V::kDisplayModeValue1: SwitchDisplayMode(h->m_nValue1); break;
+          case V::kSourceValue1: OnSourceChange(h->As<hintdata::FunctionChanged>()->slot); break;
+          case V::kDisplayModeValue1: SwitchDisplayMode(h->As<hintdata::DisplayModeRequest>()->mode); break;
           case V::kShowFound: ShowFoundEntry(*h); break;
           case V::kSplitter:
             m_pDiscPane->GetSplitterRect(&m_rcSplitter);
@@ -541,21 +542,26 @@ void CDiscView::OnUpdate(CView* sender, std::intptr_t lHint, const CObject* pHin
   // The hints whose handling depends on their values.
   switch (h->m_nCode) {
     case srchint::kFocusLeavesBack:
-      if (h->m_nValue1 != 0) FocusPrevGroup();
+      if (h->As<hintdata::FocusLeavesBack>()->key) FocusPrevGroup();
       else pane();
       return;
-    case srchint::kFocusLeavesForward:
-      if (h->m_nValue2 != static_cast<int>(m_nDisplayFlags)) return;
-      if (h->m_nValue1 != 0) FocusNextGroup();
+    case srchint::kFocusLeavesForward: {
+      const auto leaves = h->As<hintdata::FocusLeavesForward>();
+      if (leaves->flags != static_cast<int>(m_nDisplayFlags)) return;
+      if (leaves->key) FocusNextGroup();
       else pane();
       return;
-    case srchint::kStatus:
-      if ((h->m_nValue1 & 0x100) != 0) RebuildHotSpots(h->m_nValue2 == 1);
+    }
+    case srchint::kStatus: {
+      const auto status = h->As<hintdata::Status>();
+      if ((status->flags & 0x100) != 0) RebuildHotSpots(status->reason == 1);
       return;
+    }
     case srchint::kFocusRedraw: {
       const KeyHotSpot* spot = CurrentSpot();
-      if (spot != nullptr && h->m_nValue1 == spot->id && h->m_nValue2 != 0)
-        CSkinContext::GetFocusHighlight().Draw(*reinterpret_cast<Dc*>(static_cast<std::intptr_t>(h->m_nValue2)),
+      const auto redraw = h->As<hintdata::FocusRedraw>();
+      if (spot != nullptr && redraw->focusId == spot->id && redraw->dc != 0)
+        CSkinContext::GetFocusHighlight().Draw(*reinterpret_cast<Dc*>(static_cast<std::intptr_t>(redraw->dc)),
                                                GetSafeHwnd(), true);
       return;
     }
@@ -622,12 +628,13 @@ void CDiscView::SwitchDisplayMode(int mode) {
 }
 
 void CDiscView::ShowFoundEntry(const CUpdateHint& h) {
-  if (h.m_nValue1 == 3) {
+  const auto request = h.As<hintdata::OpenRequest>();
+  if (request && request->database == 3) {
     SwitchDisplayMode(1);
     CDiscDatabase* db = GetDiscDatabase(Host(), 3);
     auto* files = dynamic_cast<CFileMediaApi*>(GetSourceDevice(Host(), slot::kAudioFile));
     if (db == nullptr || files == nullptr) return;
-    int album = h.m_nValue2;
+    int album = request->record;
     // A record that cannot be read ends the request.
     DiscRecord record;
     if (db->ReadRecord(album, record) < 0) return;

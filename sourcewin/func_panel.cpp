@@ -10,6 +10,7 @@
 #include "units/md_deck.h"
 #include "units/source_type.h"
 #include "units/system_unit.h"
+#include "units/hint_payloads.h"
 #include "units/update_hint.h"
 
 using namespace plat;
@@ -368,12 +369,12 @@ bool CFuncPanel::HandleCommonHint(const CUpdateHint& h, std::initializer_list<Hi
 
 bool CFuncPanel::HandleCommonHint(const CUpdateHint& h, std::span<const HintCode> refresh, std::span<const HintCode> repaint) {
   auto in = [&h](std::span<const HintCode> codes) { return std::find(codes.begin(), codes.end(), h.m_nCode) != codes.end(); };
-  if (h.m_nCode == HintCode::kItemSelected) {
-    SetCurrentItem(h.m_nValue1 < 0 ? 0 : h.m_nValue1);
+  if (const auto chosen = h.As<hintdata::ItemChosen>()) {
+    SetCurrentItem(chosen->item < 0 ? 0 : chosen->item);
     UpdateButtons();
     Redraw();
-  } else if (h.m_nCode == HintCode::kDisplayModeRequest) {
-    SetDisplayMode(DisplayModeFromNumber(h.m_nValue1));
+  } else if (const auto request = h.As<hintdata::DisplayModeRequest>()) {
+    SetDisplayMode(request->mode);
     UpdateButtons();
   } else if (in(repaint)) {
     UpdateButtons();

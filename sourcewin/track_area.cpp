@@ -22,6 +22,7 @@
 #include "units/dvd_deck.h"
 #include "units/md_deck.h"
 #include "units/system_unit.h"
+#include "units/hint_payloads.h"
 #include "units/update_hint.h"
 
 using namespace plat;
@@ -673,11 +674,11 @@ void CTrackArea::OnUpdate(void* sender, std::intptr_t lHint, const CUpdateHint& 
   // The hints whose handling depends on their values or the display mode.
   switch (hint.m_nCode) {
     case HintCode::kUnitState:
-      if (hint.m_nValue1 == 19) tree();
+      if (hint.As<hintdata::UnitState>()->state == 19) tree();
       else RedrawModeButtons();
       break;
     case HintCode::kActivate:
-      if (hint.m_nValue1 == 91 && m_pRepeat) m_pRepeat->PopupMenu();
+      if (hint.As<hintdata::Activate>()->key == 91 && m_pRepeat) m_pRepeat->PopupMenu();
       tree();
       break;
     case HintCode::kPressEnded:

@@ -16,6 +16,7 @@
 #include "units/source_type.h"
 #include "units/system_unit.h"
 #include "units/tuner.h"
+#include "units/hint_payloads.h"
 #include "units/update_hint.h"
 
 using namespace plat;
@@ -415,12 +416,12 @@ void CPlayTransportPanel::OnUpdate(CView*, std::intptr_t kind, const CUpdateHint
   if (kind != hint::kHintNumber || h == nullptr) return;
   switch (h->m_nCode) {
     case kHintStartSearch: {
-      const int button = h->m_nValue1 == kRightArrow ? kFastForward : kFastReverse;
+      const int button = h->As<hintdata::HoldBegins>()->key == kRightArrow ? kFastForward : kFastReverse;
       SetButtonPressed(button, true);
       StartSearch(button);
       break;
     }
-    case kHintEndSearch: EndSearch(h->m_nValue1 == kRightArrow ? kFastForward : kFastReverse); break;
+    case kHintEndSearch: EndSearch(h->As<hintdata::HoldEnds>()->key == kRightArrow ? kFastForward : kFastReverse); break;
     default: HandleCommonHint(*h, {HintCode::kUnitState, HintCode::kCurrentDisc, HintCode::kRecordingMode, HintCode::kTracksReloaded, HintCode::kTracksRefreshed, HintCode::kTracksRebuilt, HintCode::kRefreshButtons, HintCode::kSelectionCleared}, {HintCode::kPlayModes, HintCode::kFunctionChanged, HintCode::kDiscKind, HintCode::kRowDoubleClick}); break;
   }
 }
@@ -550,7 +551,7 @@ void CDiscTransportPanel::OnUpdate(CView* sender, std::intptr_t kind, const CUpd
       // The stereo tells of one change more than once: a report of the
       // source the panel already follows keeps the disc it acts on, the
       // disc the easy bar shows (its parts keep theirs alike).
-      const FunctionSlot slot = SlotFromNumber(h->m_nValue1);
+      const FunctionSlot slot = h->As<hintdata::FunctionChanged>()->slot;
       if (slot != m_nSourceType || m_pDevice == nullptr) {
         Rebind(slot);
         if (IsDiscSource(m_nSourceType) && m_pDevice != nullptr) SetCurrentItem(m_pDevice->GetCurrentDisc());
