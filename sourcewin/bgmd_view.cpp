@@ -456,7 +456,7 @@ void CBGMDView::OnUpdate(CView* sender, std::intptr_t lHint, const CObject* pHin
     if (h.m_nCode == HintCode::kFunctionChanged && ours) m_pSecond->OnUpdate(sender, lHint, h);
     const auto request = h.As<hintdata::DisplayModeRequest>();
     const auto change = h.As<hintdata::FunctionChanged>();
-    const int mode = request ? request->mode : GetViewKind(Host(), change->slot);
+    const int mode = request ? DisplayModeNumber(request->mode) : GetViewKind(Host(), change->slot);
     if (m_bShown && mode != GetPaneKind() && (request || change->slot != GetSourceType())) {
       if (h.m_nCode == HintCode::kFunctionChanged) ShowBgmdPane(false);
       else Collapse(false);

@@ -500,7 +500,7 @@ void CDiscView::OnUpdate(CView* sender, std::intptr_t lHint, const CObject* pHin
     if (const auto change = h->As<hintdata::FunctionChanged>()) {
       if (m_nCategory != hint::kCategoryTuner) OnSourceChange(change->slot);
     } else if (const auto request = h->As<hintdata::DisplayModeRequest>()) {
-      SwitchDisplayMode(request->mode);
+      SwitchDisplayMode(DisplayModeNumber(request->mode));
     } else {
       m_pDiscPane->OnUpdate(sender, lHint, *h);
     }
@@ -529,7 +529,7 @@ void CDiscView::OnUpdate(CView* sender, std::intptr_t lHint, const CObject* pHin
             break;
           }
           case V::kSourceValue1: OnSourceChange(h->As<hintdata::FunctionChanged>()->slot); break;
-          case V::kDisplayModeValue1: SwitchDisplayMode(h->As<hintdata::DisplayModeRequest>()->mode); break;
+          case V::kDisplayModeValue1: SwitchDisplayMode(DisplayModeNumber(h->As<hintdata::DisplayModeRequest>()->mode)); break;
           case V::kShowFound: ShowFoundEntry(*h); break;
           case V::kSplitter:
             m_pDiscPane->GetSplitterRect(&m_rcSplitter);

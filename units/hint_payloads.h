@@ -118,7 +118,7 @@ struct PcRemote {
 // A pane asks its window for a display mode (0 to 3).
 struct DisplayModeRequest {
   static constexpr HintCode kCode = HintCode::kDisplayModeRequest;
-  int mode = 0;
+  DisplayMode mode = DisplayMode::kDevice;
   int requested = 0;  // 1 when a pane asks
   auto Fields() { return std::tie(mode, requested); }
 };

@@ -141,7 +141,7 @@ enum class HintCode : int {
 
 // A hint's payload: a small struct per code that carries values (they are
 // in units/hint_payloads.h), naming the code's values in their order with
-// their types (int, bool or FunctionSlot) through Fields().
+// their types (int, bool, FunctionSlot or DisplayMode) through Fields().
 template <class P>
 concept HintPayload = requires(P p) {
   { P::kCode } -> std::convertible_to<HintCode>;
@@ -154,9 +154,11 @@ namespace hint {
 inline void ReadValue(int value, int& field) { field = value; }
 inline void ReadValue(int value, bool& field) { field = value != 0; }
 inline void ReadValue(int value, FunctionSlot& field) { field = SlotFromNumber(value); }
+inline void ReadValue(int value, DisplayMode& field) { field = DisplayModeFromNumber(value); }
 inline int WriteValue(int field) { return field; }
 inline int WriteValue(bool field) { return field ? 1 : 0; }
 inline int WriteValue(FunctionSlot field) { return SlotNumber(field); }
+inline int WriteValue(DisplayMode field) { return DisplayModeNumber(field); }
 }  // namespace hint
 
 class CUpdateHint : public plat::CObject {
