@@ -3,12 +3,15 @@
 #include "sourcewin/disc_view.h"
 
 #include <algorithm>
+#include <cstddef>
+#include <iterator>
 #include <typeinfo>
 
 #include "app/api/main_bar.h"
 #include "app/api/frames.h"
 #include "app/api/pc_sources.h"
 #include "discdb/disc_database.h"
+#include "panes/source_draw_part.h"
 #include "panes/source_list.h"
 #include "app/part_registry.h"
 #include "app/power_off_dlg.h"
@@ -65,6 +68,102 @@ constexpr ColumnCommand kColumnCommands[] = {
     {32920, 0, 1, 0, 0, false, true, true, false},  {32919, 1, 0, 0, 0, false, true, true, false},
     {32921, 1, 1, 0, 1, true, true, true, false},
 };
+
+// What one of the window's own commands does.
+enum class DiscAct : std::uint8_t {
+  kClose,         // close the window
+  kBeginDrag,     // a press in the pane's lists may start a drag
+  kDrawDragRect,  // show the drag frame
+  kPaneCall,      // the row's method of the pane
+  kRepeat,        // the pane's repeat mode: the row's value
+  kRecMode,       // the pane's recording mode: the row's value
+  kPlayMode,      // the changer's play mode: the row's value (1: all discs)
+  kCommitEdit,    // write the typed title and move on (value 0) or back (1)
+  kCloseEdits,    // close every edit box unwritten
+  kCopyTitles,    // copy the source panel's titles
+  kErase,         // close the edit boxes unwritten, then erase as ERASE does
+  kJacket,        // the jacket image's commands
+  kLanguage,      // the disc databases' record language
+  kKey,           // click the hot spot of the row's key
+};
+
+// When a command acts: always, with a pane, or with the pane's source
+// panel. A command that cannot act is still the window's, and does nothing.
+enum class DiscWhen : std::uint8_t { kAlways, kWithPane, kWithPanel };
+
+struct DiscCommandRow {
+  unsigned command;
+  DiscAct act;
+  DiscWhen when;
+  int value = 0;
+  void (CDiscPanel::*call)() = nullptr;  // kPaneCall's method
+};
+
+// The window's own commands; the title-column commands and the time modes
+// have their tables (kColumnCommands, CTimeDisplayPart::kModes).
+constexpr DiscCommandRow kDiscCommands[] = {
+    {CSubWindowView::kCmdClose, DiscAct::kClose, DiscWhen::kAlways},
+    {CDiscView::kCmdBeginDrag, DiscAct::kBeginDrag, DiscWhen::kWithPane},
+    {CDiscView::kCmdDrawDragRect, DiscAct::kDrawDragRect, DiscWhen::kAlways},
+    // The edit boxes' keys: Enter and Down write the typed title and move
+    // on, Up writes it and moves back, Escape closes every box unwritten.
+    {kCmdTitleEnter, DiscAct::kCommitEdit, DiscWhen::kWithPanel, 0},
+    {kCmdTitleEnterAlt, DiscAct::kCommitEdit, DiscWhen::kWithPanel, 0},
+    {kCmdTitleDown, DiscAct::kCommitEdit, DiscWhen::kWithPanel, 0},
+    {kCmdTitleBack, DiscAct::kCommitEdit, DiscWhen::kWithPanel, 1},
+    {kCmdTitleBackAlt, DiscAct::kCommitEdit, DiscWhen::kWithPanel, 1},
+    {kCmdTitleUp, DiscAct::kCommitEdit, DiscWhen::kWithPanel, 1},
+    {kCmdTitleEscape, DiscAct::kCloseEdits, DiscWhen::kWithPanel},
+    {CDiscView::kCmdRepeatOff, DiscAct::kRepeat, DiscWhen::kWithPane, 0},
+    {CDiscView::kCmdRepeat, DiscAct::kRepeat, DiscWhen::kWithPane, 1},
+    {CDiscView::kCmdRepeatOne, DiscAct::kRepeat, DiscWhen::kWithPane, 2},
+    {CDiscView::kCmdRepeatChapter, DiscAct::kRepeat, DiscWhen::kWithPane, 3},
+    {CDiscView::kCmdRecStereo, DiscAct::kRecMode, DiscWhen::kWithPane, 0},
+    {CDiscView::kCmdRecMono, DiscAct::kRecMode, DiscWhen::kWithPane, 1},
+    {CDiscView::kCmdRecLp2, DiscAct::kRecMode, DiscWhen::kWithPane, 2},
+    {CDiscView::kCmdRecLp4, DiscAct::kRecMode, DiscWhen::kWithPane, 3},
+    {CDiscView::kCmdAllDiscs, DiscAct::kPlayMode, DiscWhen::kWithPane, 1},
+    {CDiscView::kCmdOneDisc, DiscAct::kPlayMode, DiscWhen::kWithPane, 0},
+    {CDiscView::kCmdSaveCsv, DiscAct::kPaneCall, DiscWhen::kWithPane, 0, &CDiscPanel::SaveAsCsv},
+    {CDiscView::kCmdSaveText1, DiscAct::kPaneCall, DiscWhen::kWithPane, 0, &CDiscPanel::SaveAsText1},
+    {CDiscView::kCmdSaveText2, DiscAct::kPaneCall, DiscWhen::kWithPane, 0, &CDiscPanel::SaveAsText2},
+    {CDiscView::kCmdCopyTitles, DiscAct::kCopyTitles, DiscWhen::kWithPanel},
+    {CDiscView::kCmdPasteTitles, DiscAct::kPaneCall, DiscWhen::kWithPane, 0, &CDiscPanel::OnPasteAllText},
+    {CDiscView::kCmdClipPlay, DiscAct::kPaneCall, DiscWhen::kWithPane, 0, &CDiscPanel::OnClipPlayback},
+    {CDiscView::kCmdClipErase, DiscAct::kPaneCall, DiscWhen::kWithPane, 0, &CDiscPanel::OnEraseClip},
+    {CDiscView::kCmdErase, DiscAct::kErase, DiscWhen::kWithPane},
+    {CDiscView::kCmdInitImage, DiscAct::kJacket, DiscWhen::kAlways},
+    {CDiscView::kCmdRegisterImage, DiscAct::kJacket, DiscWhen::kAlways},
+    {CDiscView::kCmdJapanese, DiscAct::kLanguage, DiscWhen::kAlways},
+    {CDiscView::kCmdEnglish, DiscAct::kLanguage, DiscWhen::kAlways},
+    {CDiscView::kCmdNewFolder, DiscAct::kKey, DiscWhen::kAlways, 'F'},
+    {CDiscView::kCmdNewAlbum, DiscAct::kKey, DiscWhen::kAlways, 'N'},
+    {CDiscView::kCmdRegisterFile, DiscAct::kKey, DiscWhen::kAlways, 'O'},
+};
+
+// Each command has one row, a method where it calls one, and none is a
+// cursor, title-column or time-mode command (their tables come after).
+constexpr bool DiscCommandsApart() {
+  for (std::size_t i = 0; i < std::size(kDiscCommands); ++i) {
+    const DiscCommandRow& r = kDiscCommands[i];
+    if ((r.act == DiscAct::kPaneCall) != (r.call != nullptr)) return false;
+    if (r.command >= CDiscView::kCmdCursorFirst && r.command <= CDiscView::kCmdCursorLast) return false;
+    for (std::size_t j = i + 1; j < std::size(kDiscCommands); ++j)
+      if (kDiscCommands[j].command == r.command) return false;
+    for (const ColumnCommand& c : kColumnCommands)
+      if (c.command == r.command) return false;
+    for (const CTimeDisplayPart::ModeRow& m : CTimeDisplayPart::kModes)
+      if (m.command == r.command) return false;
+  }
+  return true;
+}
+static_assert(DiscCommandsApart(), "one row per command, apart from the other command tables");
+
+const DiscCommandRow* FindDiscCommand(unsigned command) {
+  for (const DiscCommandRow& r : kDiscCommands)
+    if (r.command == command) return &r;
+  return nullptr;
+}
 
 // What a source window does itself for a hint of its category, step by step
 // in the order given; the hints it does not name go to its disc pane. A
@@ -685,18 +784,9 @@ bool CDiscView::OnTitleColumnCommand(unsigned command) {
 
 void CDiscView::OnTimeModeCommand(unsigned command) {
   if (!m_pDiscPane) return;
-  switch (command) {
-    case kCmdTimeTotal: m_pDiscPane->OnTimeModeTotal(); break;
-    case kCmdTimeRecRemain: m_pDiscPane->OnTimeModeRecRemain(); break;
-    case kCmdTimeElapsed: m_pDiscPane->OnTimeModeElapsed(); break;
-    case kCmdTimeTrackRemain: m_pDiscPane->OnTimeModeTrackRemain(); break;
-    case kCmdTimeDiscRemain: m_pDiscPane->OnTimeModeDiscRemain(); break;
-    case kCmdTimeDiscElapsed: m_pDiscPane->OnTimeModeDiscElapsed(); break;
-    case kCmdTimeSceneElapsed: m_pDiscPane->OnTimeModeSceneElapsed(); break;
-    case kCmdTimeChapterElapsed: m_pDiscPane->OnTimeModeChapterElapsed(); break;
-    case kCmdTimeChapterRemain: m_pDiscPane->OnTimeModeChapterRemain(); break;
-    default: return;
-  }
+  const int mode = CTimeDisplayPart::ModeOfCommand(command);
+  if (mode < 0) return;
+  m_pDiscPane->SetTimeMode(mode);
   RedrawFocusHighlight();
 }
 
@@ -721,85 +811,57 @@ bool CDiscView::OnCommand(unsigned command) {
     if (m_nDragState != 2) SetCursorIndex(kCommandCursor[command - kCmdCursorFirst]);
     return true;
   }
-  switch (command) {
-    case kCmdClose: CloseSubWindow(); return true;
-    case kCmdBeginDrag:
-      if (m_pDiscPane && m_pDiscPane->CanBeginDrag()) {
+  const DiscCommandRow* row = FindDiscCommand(command);
+  if (row == nullptr) {
+    if (OnTitleColumnCommand(command)) return true;
+    if (CTimeDisplayPart::ModeOfCommand(command) < 0) return false;
+    OnTimeModeCommand(command);
+    return true;
+  }
+  if ((row->when == DiscWhen::kWithPane && !m_pDiscPane) || (row->when == DiscWhen::kWithPanel && panel == nullptr))
+    return true;
+  switch (row->act) {
+    case DiscAct::kClose: CloseSubWindow(); break;
+    case DiscAct::kBeginDrag:
+      if (m_pDiscPane->CanBeginDrag()) {
         POINT pt;
         GetCursorPos(&pt);
         ScreenToClient(GetSafeHwnd(), &pt);
         m_ptDragStart = pt;
         m_pDiscPane->StartDrag(0, pt.x, pt.y);
-        RECT row{};
-        if (panel != nullptr) panel->GetDropRect(pt.x, pt.y, &row);
-        m_rcDrag = row;
+        RECT dropRow{};
+        if (panel != nullptr) panel->GetDropRect(pt.x, pt.y, &dropRow);
+        m_rcDrag = dropRow;
         m_nDragStartCode = m_pDiscPane->HitTest(pt.x, pt.y);
         m_nDragState = 1;
       }
-      return true;
-    case kCmdDrawDragRect:
+      break;
+    case DiscAct::kDrawDragRect:
       if (m_bDragRectShown == 0) DrawDragRect();
-      return true;
-    // The edit boxes' keys: Enter and Down write the typed title and move
-    // on, Up writes it and moves back, Escape closes every box unwritten.
-    case kCmdTitleEnter: case kCmdTitleEnterAlt: case kCmdTitleDown:
-      if (panel != nullptr) panel->CommitEdit(0, 0);
-      return true;
-    case kCmdTitleBack: case kCmdTitleBackAlt: case kCmdTitleUp:
-      if (panel != nullptr) panel->CommitEdit(0, 1);
-      return true;
-    case kCmdTitleEscape:
-      if (panel != nullptr) panel->CloseEditBoxes();
-      return true;
-    case kCmdRepeatOff: if (m_pDiscPane) m_pDiscPane->SetRepeatMode(0); return true;
-    case kCmdRepeat: if (m_pDiscPane) m_pDiscPane->SetRepeatMode(1); return true;
-    case kCmdRepeatOne: if (m_pDiscPane) m_pDiscPane->SetRepeatMode(2); return true;
-    case kCmdRepeatChapter: if (m_pDiscPane) m_pDiscPane->SetRepeatMode(3); return true;
-    case kCmdRecStereo: if (m_pDiscPane) m_pDiscPane->SetRecMode(0); return true;
-    case kCmdRecMono: if (m_pDiscPane) m_pDiscPane->SetRecMode(1); return true;
-    case kCmdRecLp2: if (m_pDiscPane) m_pDiscPane->SetRecMode(2); return true;
-    case kCmdRecLp4: if (m_pDiscPane) m_pDiscPane->SetRecMode(3); return true;
-    case kCmdAllDiscs:
-    case kCmdOneDisc: {
-      CDiscDeck* deck = m_pDiscPane ? m_pDiscPane->GetSourceDevice() : nullptr;
-      const int want = command == kCmdAllDiscs ? 1 : 0;
+      break;
+    case DiscAct::kPaneCall: (m_pDiscPane.get()->*row->call)(); break;
+    case DiscAct::kRepeat: m_pDiscPane->SetRepeatMode(row->value); break;
+    case DiscAct::kRecMode: m_pDiscPane->SetRecMode(row->value); break;
+    case DiscAct::kPlayMode: {
+      CDiscDeck* deck = m_pDiscPane->GetSourceDevice();
       // The changer does not report a mode it was told: the panes learn it
       // as they learn a new repeat mode.
-      if (deck != nullptr && deck->GetPlayMode2() != want && deck->SetPlayMode(2, want) == 0)
+      if (deck != nullptr && deck->GetPlayMode2() != row->value && deck->SetPlayMode(2, row->value) == 0)
         SendPaneHint(m_pDiscPane->GetCategory(), srchint::kRepeatMode, 0);
-      return true;
+      break;
     }
-    case kCmdSaveCsv: if (m_pDiscPane) m_pDiscPane->SaveAsCsv(); return true;
-    case kCmdSaveText1: if (m_pDiscPane) m_pDiscPane->SaveAsText1(); return true;
-    case kCmdSaveText2: if (m_pDiscPane) m_pDiscPane->SaveAsText2(); return true;
-    case kCmdCopyTitles: if (panel != nullptr) panel->CopyTitles(); return true;
-    case kCmdPasteTitles: if (m_pDiscPane) m_pDiscPane->OnPasteAllText(); return true;
-    case kCmdClipPlay: if (m_pDiscPane) m_pDiscPane->OnClipPlayback(); return true;
-    case kCmdClipErase: if (m_pDiscPane) m_pDiscPane->OnEraseClip(); return true;
-    case kCmdErase:
-      // Every edit box closes unwritten, then the erase dialog opens as the
-      // ERASE button opens it.
+    case DiscAct::kCommitEdit: panel->CommitEdit(0, row->value); break;
+    case DiscAct::kCloseEdits: panel->CloseEditBoxes(); break;
+    case DiscAct::kCopyTitles: panel->CopyTitles(); break;
+    case DiscAct::kErase:
       if (panel != nullptr) panel->CloseEditBoxes();
-      if (m_pDiscPane) m_pDiscPane->OnErase();
-      return true;
-    case kCmdInitImage:
-    case kCmdRegisterImage: OnJacketCommand(command); return true;
-    case kCmdJapanese:
-    case kCmdEnglish: OnLanguageCommand(command); return true;
-    case kCmdNewFolder: ClickForKey('F', 1); return true;
-    case kCmdNewAlbum: ClickForKey('N', 1); return true;
-    case kCmdRegisterFile: ClickForKey('O', 1); return true;
-    default: break;
+      m_pDiscPane->OnErase();
+      break;
+    case DiscAct::kJacket: OnJacketCommand(command); break;
+    case DiscAct::kLanguage: OnLanguageCommand(command); break;
+    case DiscAct::kKey: ClickForKey(row->value, 1); break;
   }
-  if (OnTitleColumnCommand(command)) return true;
-  switch (command) {
-    case kCmdTimeTotal: case kCmdTimeRecRemain: case kCmdTimeElapsed: case kCmdTimeTrackRemain:
-    case kCmdTimeDiscRemain: case kCmdTimeDiscElapsed: case kCmdTimeSceneElapsed: case kCmdTimeChapterElapsed:
-    case kCmdTimeChapterRemain:
-      OnTimeModeCommand(command);
-      return true;
-    default: return false;
-  }
+  return true;
 }
 
 // =================================================================== mouse

@@ -753,6 +753,55 @@ TEST(DiscViewOnTheStereo, PlayModeCommandsSetTheChangerAndTheButtonFollows) {
   rig->app.CloseAllFrames();
 }
 
+// The window's commands with a value reach what they set: each time-mode
+// command the pane's time mode, each repeat command the changer's repeat
+// mode, each recording-mode command the MD's recording mode.
+TEST(DiscViewOnTheStereo, ValueCommandsSetTheirOwnModes) {
+  auto rig = MakeRig("k704vt");
+  SourceWin w = OpenFromBar(*rig, View::kKindCd);
+  ASSERT_NE(w.view, nullptr);
+  const struct {
+    unsigned command;
+    int mode;
+  } times[] = {
+      {CDiscView::kCmdTimeElapsed, 2},       {CDiscView::kCmdTimeTrackRemain, 3},    {CDiscView::kCmdTimeDiscRemain, 4},
+      {CDiscView::kCmdTimeDiscElapsed, 5},   {CDiscView::kCmdTimeSceneElapsed, 6},   {CDiscView::kCmdTimeChapterElapsed, 7},
+      {CDiscView::kCmdTimeChapterRemain, 8}, {CDiscView::kCmdTimeTotal, 1},          {CDiscView::kCmdTimeElapsed, 2},
+  };
+  for (const auto& c : times) {
+    SCOPED_TRACE(c.command);
+    SendMessage(w.view, WM_COMMAND, c.command, 0);
+    EXPECT_EQ(w.Pane().GetTimeMode(), c.mode);
+  }
+  CDiscDeck* cd = w.Pane().GetSourceDevice();
+  ASSERT_NE(cd, nullptr);
+  const struct {
+    unsigned command;
+    int mode;
+  } repeats[] = {{CDiscView::kCmdRepeat, 1}, {CDiscView::kCmdRepeatOne, 2}, {CDiscView::kCmdRepeatOff, 0}};
+  for (const auto& c : repeats) {
+    SCOPED_TRACE(c.command);
+    SendMessage(w.view, WM_COMMAND, c.command, 0);
+    EXPECT_TRUE(rig->PumpUntil([&] { return cd->GetPlayMode0() == c.mode; })) << cd->GetPlayMode0();
+  }
+
+  SourceWin md = OpenFromBar(*rig, View::kKindMd);
+  ASSERT_TRUE(rig->PumpUntil([&] { return w.view->GetSourceType() == slot::kMd; }));
+  CMdDeck* deck = rig->doc->GetMdA();
+  ASSERT_NE(deck, nullptr);
+  const struct {
+    unsigned command;
+    int mode;
+  } recModes[] = {{CDiscView::kCmdRecMono, 1}, {CDiscView::kCmdRecLp2, 2}, {CDiscView::kCmdRecLp4, 3},
+                  {CDiscView::kCmdRecStereo, 0}};
+  for (const auto& c : recModes) {
+    SCOPED_TRACE(c.command);
+    SendMessage(w.view, WM_COMMAND, c.command, 0);
+    EXPECT_TRUE(rig->PumpUntil([&] { return deck->GetRecMode() == c.mode; })) << deck->GetRecMode();
+  }
+  rig->app.CloseAllFrames();
+}
+
 namespace {
 
 // The keyboard's focus mark is laid over the ring each paint repaints; it
