@@ -5,8 +5,10 @@
 
 #include <algorithm>
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <iterator>
 
 #include "app/api/app_host.h"
 #include "app/api/hd_unit.h"
@@ -17,6 +19,7 @@
 #include "platform/ui/app.h"
 #include "platform/ui/menu.h"
 #include "platform/ui/msgbox.h"
+#include "panes/source_draw_part.h"
 #include "panes/source_panel.h"
 #include "platform/ui/shell.h"
 #include "recording/rec_job.h"
@@ -70,6 +73,96 @@ constexpr int kCommandCursors[] = {CSubWindowView::kCurWait,  CSubWindowView::kC
 
 bool ShuttingDown(const CAppHost* app) {
   return app == nullptr || app->Document() == nullptr || app->IsExitRequested();
+}
+
+
+// What one of the window's own commands does.
+enum class DubAct : std::uint8_t {
+  kClose,          // close the window
+  kEachPane,       // the row's method of each pane there is
+  kFocusedPane,    // the row's method of the focused pane
+  kCopyTitles,     // copy the focused pane's titles
+  kErase,          // close the focused pane's edit boxes unwritten, then erase as ERASE does
+  kKey,            // click the hot spot of the row's key
+  kBeginDrag,      // the source list found a row under the press
+  kEraseDragRect,  // hide the drag frame
+  kPlayMode,       // the play mode of the focused side: the row's value (1: all discs)
+  kRecMode,        // the destination's recording mode: the row's value
+  kSeamless,       // the destination's MD option: the row's value
+  kRepeat,         // the focused pane's repeat mode: the row's value
+};
+
+// When a command acts: always, with a focused pane, with the destination
+// pane, or while the source side holds the focus. A command that cannot
+// act is still the window's, and does nothing.
+enum class DubWhen : std::uint8_t { kAlways, kWithFocusedPane, kWithTarget, kSourceFocused };
+
+struct DubCommandRow {
+  unsigned command;
+  DubAct act;
+  DubWhen when;
+  int value = 0;
+  void (CDiscPanel::*call)() = nullptr;  // kEachPane's and kFocusedPane's method
+};
+
+using V = CDubbingView;
+// The window's own commands; the cursor, title-column and time-mode
+// commands have their tables (kCommandCursors, the disc view's, and
+// CTimeDisplayPart::kModes).
+constexpr DubCommandRow kDubCommands[] = {
+    {CSubWindowView::kCmdClose, DubAct::kClose, DubWhen::kAlways},
+    {V::kCmdCommitA, DubAct::kEachPane, DubWhen::kAlways, 0, &CDiscPanel::CommitTitleEdit},
+    {V::kCmdCommitB, DubAct::kEachPane, DubWhen::kAlways, 0, &CDiscPanel::CommitTitleEdit},
+    {V::kCmdCommitC, DubAct::kEachPane, DubWhen::kAlways, 0, &CDiscPanel::CommitTitleEdit},
+    {V::kCmdCommitAllA, DubAct::kEachPane, DubWhen::kAlways, 0, &CDiscPanel::CommitTitleEditAll},
+    {V::kCmdCommitAllB, DubAct::kEachPane, DubWhen::kAlways, 0, &CDiscPanel::CommitTitleEditAll},
+    {V::kCmdCommitAllC, DubAct::kEachPane, DubWhen::kAlways, 0, &CDiscPanel::CommitTitleEditAll},
+    {V::kCmdCloseEdits, DubAct::kEachPane, DubWhen::kAlways, 0, &CDiscPanel::CloseEditBoxes},
+    {V::kCmdSaveCsv, DubAct::kFocusedPane, DubWhen::kWithFocusedPane, 0, &CDiscPanel::SaveAsCsv},
+    {V::kCmdSaveText1, DubAct::kFocusedPane, DubWhen::kWithFocusedPane, 0, &CDiscPanel::SaveAsText1},
+    {V::kCmdSaveText2, DubAct::kFocusedPane, DubWhen::kWithFocusedPane, 0, &CDiscPanel::SaveAsText2},
+    {V::kCmdPasteTitles, DubAct::kFocusedPane, DubWhen::kWithFocusedPane, 0, &CDiscPanel::OnPasteAllText},
+    {V::kCmdCopyTitles, DubAct::kCopyTitles, DubWhen::kWithFocusedPane},
+    {V::kCmdErase, DubAct::kErase, DubWhen::kWithFocusedPane},
+    {V::kCmdNewFolder, DubAct::kKey, DubWhen::kSourceFocused, 'F'},
+    {V::kCmdNewAlbum, DubAct::kKey, DubWhen::kSourceFocused, 'N'},
+    {V::kCmdRegisterFile, DubAct::kKey, DubWhen::kSourceFocused, 'O'},
+    {V::kCmdBeginDrag, DubAct::kBeginDrag, DubWhen::kAlways},
+    {V::kCmdEraseDragRect, DubAct::kEraseDragRect, DubWhen::kAlways},
+    {V::kCmdAllDiscs, DubAct::kPlayMode, DubWhen::kAlways, 1},
+    {V::kCmdOneDisc, DubAct::kPlayMode, DubWhen::kAlways, 0},
+    {V::kCmdRecStereo, DubAct::kRecMode, DubWhen::kWithTarget, 0},
+    {V::kCmdRecMono, DubAct::kRecMode, DubWhen::kWithTarget, 1},
+    {V::kCmdRecLp2, DubAct::kRecMode, DubWhen::kWithTarget, 2},
+    {V::kCmdRecLp4, DubAct::kRecMode, DubWhen::kWithTarget, 3},
+    {V::kCmdSeamlessOn, DubAct::kSeamless, DubWhen::kWithTarget, 1},
+    {V::kCmdSeamlessOff, DubAct::kSeamless, DubWhen::kWithTarget, 0},
+    {V::kCmdRepeatChapter, DubAct::kRepeat, DubWhen::kWithFocusedPane, 0},
+    {V::kCmdRepeatOff, DubAct::kRepeat, DubWhen::kWithFocusedPane, 1},
+    {V::kCmdRepeat, DubAct::kRepeat, DubWhen::kWithFocusedPane, 2},
+    {V::kCmdRepeatOne, DubAct::kRepeat, DubWhen::kWithFocusedPane, 3},
+};
+
+// Each command has one row, a method where it calls one, and none is a
+// cursor or time-mode command (their tables come after).
+constexpr bool DubCommandsApart() {
+  for (std::size_t i = 0; i < std::size(kDubCommands); ++i) {
+    const DubCommandRow& r = kDubCommands[i];
+    if ((r.act == DubAct::kEachPane || r.act == DubAct::kFocusedPane) != (r.call != nullptr)) return false;
+    if (r.command >= V::kCmdCursorFirst && r.command <= V::kCmdCursorLast) return false;
+    for (std::size_t j = i + 1; j < std::size(kDubCommands); ++j)
+      if (kDubCommands[j].command == r.command) return false;
+    for (const CTimeDisplayPart::ModeRow& m : CTimeDisplayPart::kModes)
+      if (m.command == r.command) return false;
+  }
+  return true;
+}
+static_assert(DubCommandsApart(), "one row per command, apart from the other command tables");
+
+const DubCommandRow* FindDubCommand(unsigned command) {
+  for (const DubCommandRow& r : kDubCommands)
+    if (r.command == command) return &r;
+  return nullptr;
 }
 
 }  // namespace
@@ -576,89 +669,59 @@ void CDubbingView::PlayModeCommand(bool allDiscs) {
   Broadcast(hint::kCategoryMdA, srchint::kRecordingMode, 0);
 }
 
+void CDubbingView::BeginDragCommand(CDiscPanel* focused) {
+  // The source list found a row under the press: the drag may begin.
+  if (focused == nullptr || focused != m_pSource.get() || m_bDragging) return;
+  if (m_bButtonDown) {
+    m_bDragArmed = true;
+    if (std::abs(m_ptDragLast.x - m_ptDragStart.x) > kDragThreshold ||
+        std::abs(m_ptDragLast.y - m_ptDragStart.y) > kDragThreshold)
+      BeginDrag(m_ptDragLast);
+    return;
+  }
+  POINT pt;
+  GetCursorPos(&pt);
+  ScreenToClient(GetSafeHwnd(), &pt);
+  m_bButtonDown = m_bDragArmed = true;
+  m_ptDragStart = m_ptDragLast = pt;
+  BeginDrag(pt);
+}
+
 bool CDubbingView::OnCommand(unsigned command) {
   CDiscPanel* focused = FocusedPane();
-  switch (command) {
-    case kCmdClose:
-      CloseSubWindow();
-      return true;
-    case kCmdCommitA: case kCmdCommitB: case kCmdCommitC:
-      if (m_pSource) m_pSource->CommitTitleEdit();
-      if (m_pTarget) m_pTarget->CommitTitleEdit();
-      return true;
-    case kCmdCommitAllA: case kCmdCommitAllB: case kCmdCommitAllC:
-      if (m_pSource) m_pSource->CommitTitleEditAll();
-      if (m_pTarget) m_pTarget->CommitTitleEditAll();
-      return true;
-    case kCmdCloseEdits:
-      if (m_pSource) m_pSource->CloseEditBoxes();
-      if (m_pTarget) m_pTarget->CloseEditBoxes();
-      return true;
-    case kCmdSaveCsv: if (focused) focused->SaveAsCsv(); return true;
-    case kCmdSaveText1: if (focused) focused->SaveAsText1(); return true;
-    case kCmdSaveText2: if (focused) focused->SaveAsText2(); return true;
-    case kCmdPasteTitles: if (focused) focused->OnPasteAllText(); return true;
-    case kCmdCopyTitles:
-      if (CSourcePanel* panel = focused != nullptr ? focused->GetSourcePanel() : nullptr) panel->CopyTitles();
-      return true;
-    case kCmdErase:
-      // The edit boxes close unwritten, then the pane erases as its ERASE
-      // button does.
-      if (focused) {
+  if (const DubCommandRow* row = FindDubCommand(command)) {
+    const bool enabled = row->when == DubWhen::kAlways ||
+                         (row->when == DubWhen::kWithFocusedPane && focused != nullptr) ||
+                         (row->when == DubWhen::kWithTarget && m_pTarget) ||
+                         (row->when == DubWhen::kSourceFocused && m_nFocusArea == kAreaSource);
+    if (!enabled) return true;
+    switch (row->act) {
+      case DubAct::kClose: CloseSubWindow(); break;
+      case DubAct::kEachPane:
+        if (m_pSource) (m_pSource.get()->*row->call)();
+        if (m_pTarget) (m_pTarget.get()->*row->call)();
+        break;
+      case DubAct::kFocusedPane: (focused->*row->call)(); break;
+      case DubAct::kCopyTitles:
+        if (CSourcePanel* panel = focused->GetSourcePanel()) panel->CopyTitles();
+        break;
+      case DubAct::kErase:
         focused->CloseEditBoxes();
         focused->OnErase();
-      }
-      return true;
-    case kCmdNewFolder: case kCmdNewAlbum: case kCmdRegisterFile:
-      if (m_nFocusArea == kAreaSource)
-        ClickForKey(command == kCmdNewFolder ? 'F' : command == kCmdNewAlbum ? 'N' : 'O', 0);
-      return true;
-    case kCmdBeginDrag: {
-      // The source list found a row under the press: the drag may begin.
-      if (focused == nullptr || focused != m_pSource.get() || m_bDragging) return true;
-      if (m_bButtonDown) {
-        m_bDragArmed = true;
-        if (std::abs(m_ptDragLast.x - m_ptDragStart.x) > kDragThreshold ||
-            std::abs(m_ptDragLast.y - m_ptDragStart.y) > kDragThreshold)
-          BeginDrag(m_ptDragLast);
-        return true;
-      }
-      POINT pt;
-      GetCursorPos(&pt);
-      ScreenToClient(GetSafeHwnd(), &pt);
-      m_bButtonDown = m_bDragArmed = true;
-      m_ptDragStart = m_ptDragLast = pt;
-      BeginDrag(pt);
-      return true;
+        break;
+      case DubAct::kKey: ClickForKey(row->value, 0); break;
+      case DubAct::kBeginDrag: BeginDragCommand(focused); break;
+      case DubAct::kEraseDragRect: m_dragFrame.Hide(); break;
+      case DubAct::kPlayMode: PlayModeCommand(row->value == 1); break;
+      case DubAct::kRecMode: m_pTarget->SetRecMode(row->value); break;
+      case DubAct::kSeamless: m_pTarget->SetMdOption(row->value); break;
+      case DubAct::kRepeat: focused->SetRepeatMode(row->value); break;
     }
-    case kCmdEraseDragRect:
-      m_dragFrame.Hide();
-      return true;
-    case kCmdAllDiscs: PlayModeCommand(true); return true;
-    case kCmdOneDisc: PlayModeCommand(false); return true;
-    case kCmdRecStereo: case kCmdRecMono: case kCmdRecLp2: case kCmdRecLp4:
-      if (m_pTarget) {
-        const int mode = command == kCmdRecStereo ? 0 : command == kCmdRecMono ? 1 : command == kCmdRecLp2 ? 2 : 3;
-        m_pTarget->SetRecMode(mode);
-      }
-      return true;
-    case kCmdSeamlessOn: case kCmdSeamlessOff:
-      if (m_pTarget) m_pTarget->SetMdOption(command == kCmdSeamlessOn ? 1 : 0);
-      return true;
-    case kCmdRepeatChapter: case kCmdRepeatOff: case kCmdRepeat: case kCmdRepeatOne:
-      if (focused) focused->SetRepeatMode(static_cast<int>(command - kCmdRepeatChapter));
-      return true;
-    case kCmdTimeTotal: if (focused) focused->OnTimeModeTotal(); return true;
-    case kCmdTimeRecRemain: if (focused) focused->OnTimeModeRecRemain(); return true;
-    case kCmdTimeElapsed: if (focused) focused->OnTimeModeElapsed(); return true;
-    case kCmdTimeTrackRemain: if (focused) focused->OnTimeModeTrackRemain(); return true;
-    case kCmdTimeDiscRemain: if (focused) focused->OnTimeModeDiscRemain(); return true;
-    case kCmdTimeDiscElapsed: if (focused) focused->OnTimeModeDiscElapsed(); return true;
-    case kCmdTimeSceneElapsed: if (focused) focused->OnTimeModeSceneElapsed(); return true;
-    case kCmdTimeChapterElapsed: if (focused) focused->OnTimeModeChapterElapsed(); return true;
-    case kCmdTimeChapterRemain: if (focused) focused->OnTimeModeChapterRemain(); return true;
-    default:
-      break;
+    return true;
+  }
+  if (const int timeMode = CTimeDisplayPart::ModeOfCommand(command); timeMode >= 0) {
+    if (focused) focused->SetTimeMode(timeMode);
+    return true;
   }
   if (command >= kCmdCursorFirst && command <= kCmdCursorLast) {
     if (!m_bCursorLocked) SetCursorIndex(kCommandCursors[command - kCmdCursorFirst]);

@@ -261,6 +261,9 @@ class CDubbingView : public CSubWindowView, public CDubbingSidesApi {
   void SetCursorIndex(int index);
   void UpdateCursor();
   void PlayModeCommand(bool allDiscs);
+  // The drag command: a press on a row of the focused source list may
+  // start a drag.
+  void BeginDragCommand(CDiscPanel* focused);
 
   // Recording animation.
   void StartAnimation();

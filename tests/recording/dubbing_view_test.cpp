@@ -726,3 +726,47 @@ TEST_F(DubbingWindow, CtrlKeysSoundByTheButtonsOfTheFocusedPane) {
     else EXPECT_EQ(ids, std::vector<int>{CQuendayApp::EffectSoundResource(1, c.sound)});
   }
 }
+
+namespace {
+
+// The window's commands with a value reach what they set: each time-mode
+// command the focused pane's time mode, each recording-mode command the
+// destination MD's recording mode.
+TEST_F(DubbingWindow, ValueCommandsSetTheirOwnModes) {
+  CDubbingView* view = OpenAndLoad();
+  ASSERT_NE(view, nullptr);
+  ASSERT_EQ(view->GetFocusArea(), CDubbingView::kAreaSource);
+  CDiscPanel* source = view->GetSourcePane();
+  ASSERT_NE(source, nullptr);
+  const struct {
+    unsigned command;
+    int mode;
+  } times[] = {
+      {CDubbingView::kCmdTimeElapsed, 2},       {CDubbingView::kCmdTimeTrackRemain, 3},
+      {CDubbingView::kCmdTimeDiscRemain, 4},    {CDubbingView::kCmdTimeDiscElapsed, 5},
+      {CDubbingView::kCmdTimeSceneElapsed, 6},  {CDubbingView::kCmdTimeChapterElapsed, 7},
+      {CDubbingView::kCmdTimeChapterRemain, 8}, {CDubbingView::kCmdTimeTotal, 1},
+      {CDubbingView::kCmdTimeElapsed, 2},
+  };
+  for (const auto& c : times) {
+    SCOPED_TRACE(c.command);
+    SendMessage(view, WM_COMMAND, c.command, 0);
+    EXPECT_EQ(source->GetTimeMode(), c.mode);
+  }
+  CMdDeck* md = rig->doc->GetMdA();
+  ASSERT_NE(md, nullptr);
+  const struct {
+    unsigned command;
+    int mode;
+  } recModes[] = {{CDubbingView::kCmdRecMono, 1},
+                  {CDubbingView::kCmdRecLp2, 2},
+                  {CDubbingView::kCmdRecLp4, 3},
+                  {CDubbingView::kCmdRecStereo, 0}};
+  for (const auto& c : recModes) {
+    SCOPED_TRACE(c.command);
+    SendMessage(view, WM_COMMAND, c.command, 0);
+    EXPECT_TRUE(PumpUntil([&] { return md->GetRecMode() == c.mode; })) << md->GetRecMode();
+  }
+}
+
+}  // namespace
