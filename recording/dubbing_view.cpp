@@ -137,10 +137,12 @@ constexpr DubCommandRow kDubCommands[] = {
     {V::kCmdRecLp4, DubAct::kRecMode, DubWhen::kWithTarget, 3},
     {V::kCmdSeamlessOn, DubAct::kSeamless, DubWhen::kWithTarget, 1},
     {V::kCmdSeamlessOff, DubAct::kSeamless, DubWhen::kWithTarget, 0},
-    {V::kCmdRepeatChapter, DubAct::kRepeat, DubWhen::kWithFocusedPane, 0},
-    {V::kCmdRepeatOff, DubAct::kRepeat, DubWhen::kWithFocusedPane, 1},
-    {V::kCmdRepeat, DubAct::kRepeat, DubWhen::kWithFocusedPane, 2},
-    {V::kCmdRepeatOne, DubAct::kRepeat, DubWhen::kWithFocusedPane, 3},
+    // The repeat modes as the source window sets them: OFF 0, REPEAT 1,
+    // REPEAT 1 2, CHAPTER 3 (the menu's first id is the chapter's).
+    {V::kCmdRepeatOff, DubAct::kRepeat, DubWhen::kWithFocusedPane, 0},
+    {V::kCmdRepeat, DubAct::kRepeat, DubWhen::kWithFocusedPane, 1},
+    {V::kCmdRepeatOne, DubAct::kRepeat, DubWhen::kWithFocusedPane, 2},
+    {V::kCmdRepeatChapter, DubAct::kRepeat, DubWhen::kWithFocusedPane, 3},
 };
 
 // Each command has one row, a method where it calls one, and none is a

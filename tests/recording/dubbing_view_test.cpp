@@ -753,6 +753,19 @@ TEST_F(DubbingWindow, ValueCommandsSetTheirOwnModes) {
     SendMessage(view, WM_COMMAND, c.command, 0);
     EXPECT_EQ(source->GetTimeMode(), c.mode);
   }
+  // The repeat commands mean what they mean in the source window: OFF 0,
+  // REPEAT 1, REPEAT 1 2 (the CD changer has no chapter repeat).
+  CDiscDeck* cd = rig->doc->GetCdChanger();
+  ASSERT_NE(cd, nullptr);
+  const struct {
+    unsigned command;
+    int mode;
+  } repeats[] = {{CDubbingView::kCmdRepeat, 1}, {CDubbingView::kCmdRepeatOne, 2}, {CDubbingView::kCmdRepeatOff, 0}};
+  for (const auto& c : repeats) {
+    SCOPED_TRACE(c.command);
+    SendMessage(view, WM_COMMAND, c.command, 0);
+    EXPECT_TRUE(PumpUntil([&] { return cd->GetPlayMode0() == c.mode; })) << cd->GetPlayMode0();
+  }
   CMdDeck* md = rig->doc->GetMdA();
   ASSERT_NE(md, nullptr);
   const struct {
