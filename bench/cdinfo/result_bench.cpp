@@ -108,19 +108,17 @@ struct FullLibrary {
   CDiscDatabase cd;
   std::unique_ptr<CGenreTable> genres;
   bool ok = false;
-  FullLibrary() {
+  explicit FullLibrary(const std::string& path) {
     InstallGenreFile(folder.path + "/");
     genres = std::make_unique<CGenreTable>(folder.path + "/");
-    ok = cd.Open(bigdisc::BigFile()) == 0;
+    ok = cd.Open(path) == 0;
     while (ok && cd.IsIndexBuilding()) std::this_thread::sleep_for(std::chrono::milliseconds(5));
     // The first search takes the worker's index over.
     if (ok) ok = cd.SearchText(CDiscDatabase::kSearchDiscTitles, "Disc 00000") >= 0;
   }
 };
 
-void BM_FillResultWindowFullSize(benchmark::State& state) {
-  benchapp::SkinApp("cdinfo_bench");
-  static FullLibrary lib;
+void RunFullSize(benchmark::State& state, FullLibrary& lib) {
   if (!lib.ok) {
     state.SkipWithError("no database");
     return;
@@ -130,6 +128,21 @@ void BM_FillResultWindowFullSize(benchmark::State& state) {
   state.SetLabel(req.item == 4 ? "track titles" : "disc titles");
   RunRequest(state, lib.cd, lib.genres.get(), req, true);
 }
+
+void BM_FillResultWindowFullSize(benchmark::State& state) {
+  benchapp::SkinApp("cdinfo_bench");
+  static FullLibrary lib(bigdisc::BigFile());
+  RunFullSize(state, lib);
+}
 BENCHMARK(BM_FillResultWindowFullSize)->DenseRange(0, 1)->Unit(benchmark::kMillisecond);
+
+// The same at five times the collection: 50,000 discs, 50,000 hits. The
+// goal: under 250 ms.
+void BM_FillResultWindowFiveTimes(benchmark::State& state) {
+  benchapp::SkinApp("cdinfo_bench");
+  static FullLibrary lib(bigdisc::FiveTimesBigFile());
+  RunFullSize(state, lib);
+}
+BENCHMARK(BM_FillResultWindowFiveTimes)->DenseRange(0, 1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

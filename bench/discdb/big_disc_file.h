@@ -84,12 +84,12 @@ inline bool WriteBigFile(const std::string& path, int discs = kDiscs) {
 // The file in a folder of its own, removed with the object.
 class CBigFile {
  public:
-  CBigFile() {
+  explicit CBigFile(int discs = kDiscs) {
     std::string dir = (std::filesystem::temp_directory_path() / "tavrel-discdb-bench-XXXXXX").string();
     if (!::mkdtemp(dir.data())) std::abort();
     m_dir = dir;
     m_path = dir + "/cd.2db";
-    if (!WriteBigFile(m_path)) std::abort();
+    if (!WriteBigFile(m_path, discs)) std::abort();
   }
   ~CBigFile() {
     std::error_code ec;
@@ -103,6 +103,13 @@ class CBigFile {
 
 inline const std::string& BigFile() {
   static CBigFile file;
+  return file.path();
+}
+
+// The collection at five times a user's: 50,000 discs (about 1.3 GB).
+constexpr int kFiveTimesDiscs = 5 * kDiscs;
+inline const std::string& FiveTimesBigFile() {
+  static CBigFile file(kFiveTimesDiscs);
   return file.path();
 }
 
