@@ -216,7 +216,7 @@ void AppendHits(CDiscDatabase& db, int count, int tag, GenreNames& genres, const
   ParentTexts parents(db);
   rows.reserve(rows.size() + static_cast<std::size_t>(std::max(count, 0)));
   for (int first = 0; first < count;) {
-    const int read = db.GetResults(first, recs, numbers);
+    const int read = db.GetListedResults(first, recs, numbers);
     if (read <= 0) break;
     for (int k = 0; k < read; ++k) {
       const DiscRecord& rec = recs[static_cast<std::size_t>(k)];

@@ -730,11 +730,20 @@ int CDiscDatabase::GetResult(int i, DiscRecord& rec) {
 }
 
 int CDiscDatabase::GetResults(int first, std::span<DiscRecord> out, std::span<int> numbers) {
+  return ResultsFrom(first, out, numbers, false);
+}
+
+int CDiscDatabase::GetListedResults(int first, std::span<DiscRecord> out, std::span<int> numbers) {
+  return ResultsFrom(first, out, numbers, true);
+}
+
+int CDiscDatabase::ResultsFrom(int first, std::span<DiscRecord> out, std::span<int> numbers, bool listed) {
   const int total = static_cast<int>(m_results.size());
   if (first < 0 || first >= total) return 0;
   const auto count = static_cast<std::size_t>(std::min<std::int64_t>(total - first, std::min(out.size(), numbers.size())));
   const std::span<const std::int32_t> wanted(m_results.data() + first, count);
-  ReadRecords(wanted, out, numbers);
+  if (listed) ReadListedRecords(wanted, out, numbers);
+  else ReadRecords(wanted, out, numbers);
   for (std::size_t i = 0; i < count; ++i)
     if (numbers[i] >= 0) numbers[i] = wanted[i];
   return static_cast<int>(count);

@@ -194,6 +194,9 @@ class CDiscDatabase : public CRecordFile {
   // (as many as `out` holds, fewer at the end), the records that neighbour
   // each other in the file in one read. Returns how many it read.
   int GetResults(int first, std::span<DiscRecord> out, std::span<int> numbers);
+  // GetResults for a result list's rows: the records are read as
+  // ReadListedRecords reads them (only the searched texts).
+  int GetListedResults(int first, std::span<DiscRecord> out, std::span<int> numbers);
   int GetResultCount() const { return static_cast<int>(m_results.size()); }
 
   // Clip links of a disc's tracks kept across an MD edit.
@@ -228,6 +231,8 @@ class CDiscDatabase : public CRecordFile {
   int FindDiscByTocInFile(const TocKey& key);
   // FindDiscByToc while the worker builds the index (WalkKeyCandidates).
   int FindDiscByTocWhileIndexing(const TocKey& key);
+  // GetResults, or with `listed` GetListedResults.
+  int ResultsFrom(int first, std::span<DiscRecord> out, std::span<int> numbers, bool listed);
 
   std::vector<std::int32_t> m_clipLinks;
   TocKey m_clipKey{};

@@ -97,9 +97,9 @@ void DecodeRecordHead(const std::uint8_t* in, DiscRecord& r) {
   r.firstChild = Get32(in + kOffFirstChild);
   r.lastChild = Get32(in + kOffLastChild);
   r.parent = Get32(in + kOffParent);
-  r.genre = in[24];
+  r.genre = in[kOffGenre];
   r.trackFlags = in[25];
-  r.mediaKind = in[26];
+  r.mediaKind = in[kOffMediaKind];
   r.offsetsFlag = in[27];
   r.childCount = Get16(in + 28);
   r.trackNumber = Get16(in + 30);

@@ -69,6 +69,8 @@ inline constexpr std::size_t kOffNext = 8;
 inline constexpr std::size_t kOffFirstChild = 12;
 inline constexpr std::size_t kOffLastChild = 16;
 inline constexpr std::size_t kOffParent = 20;
+inline constexpr std::size_t kOffGenre = 24;
+inline constexpr std::size_t kOffMediaKind = 26;
 inline constexpr std::size_t kOffTocKey = 34;
 inline constexpr std::size_t kOffTitle = 40;
 // The bytes before the texts: type, links, numbers, time and key.

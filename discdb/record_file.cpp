@@ -676,17 +676,52 @@ int CRecordFile::ReadRecord(int n, DiscRecord& rec) {
 }
 
 void CRecordFile::ReadRecords(std::span<const std::int32_t> numbers, std::span<DiscRecord> out, std::span<int> codes) {
+  ReadRecordRuns(numbers, out, codes, false);
+}
+
+void CRecordFile::ReadListedRecords(std::span<const std::int32_t> numbers, std::span<DiscRecord> out,
+                                    std::span<int> codes) {
+  ReadRecordRuns(numbers, out, codes, true);
+}
+
+bool CRecordFile::IndexedRowInto(int n, DiscRecord& rec) const {
+  std::string_view title, title2, artist, artist2;
+  std::uint8_t type = kFree;
+  std::int32_t next = kNone;
+  CRecordIndex::RowHead head;
+  if (!m_index.IsBuilt() || !m_index.TextsOf(n, title, title2, artist, artist2) || !m_index.HeadOf(n, type, next) ||
+      !m_index.RowHeadOf(n, head) || !IsLink(next) || !IsLink(head.parent))
+    return false;
+  rec = DiscRecord{};
+  rec.type = type;
+  rec.recordNumber = n;
+  rec.next = next;
+  rec.firstChild = rec.lastChild = kNone;
+  rec.parent = head.parent;
+  rec.genre = head.genre;
+  rec.mediaKind = head.mediaKind;
+  const auto put = [](char* field, std::size_t width, std::string_view text) {
+    std::memcpy(field, text.data(), std::min(text.size(), width));
+  };
+  put(rec.title, kTitleWidth, title);
+  put(rec.title2, kTitleWidth, title2);
+  put(rec.artist, kArtistWidth, artist);
+  put(rec.artist2, kArtistWidth, artist2);
+  return true;
+}
+
+void CRecordFile::ReadRecordRuns(std::span<const std::int32_t> numbers, std::span<DiscRecord> out,
+                                 std::span<int> codes, bool listed) {
   const std::size_t count = std::min({numbers.size(), out.size(), codes.size()});
-  // Held records, and records the file cannot hold, go the one-by-one way.
-  if (!m_pStream || HeldRecords() != nullptr) {
-    for (std::size_t i = 0; i < count; ++i) codes[i] = ReadRecord(numbers[i], out[i]);
-    return;
-  }
+  // Held records, and records the file cannot hold, go the one-by-one way;
+  // a listed record the index holds needs no read.
+  const bool held = HeldRecords() != nullptr;
   std::vector<std::size_t> order;
   order.reserve(count);
   for (std::size_t i = 0; i < count; ++i) {
-    if (IsRecord(numbers[i])) order.push_back(i);
-    else codes[i] = ReadRecord(numbers[i], out[i]);
+    if (listed && m_pStream && IsRecord(numbers[i]) && IndexedRowInto(numbers[i], out[i])) codes[i] = 0;
+    else if (!m_pStream || held || !IsRecord(numbers[i])) codes[i] = ReadRecord(numbers[i], out[i]);
+    else order.push_back(i);
   }
   std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return numbers[a] < numbers[b]; });
   std::vector<std::uint8_t> block;

@@ -84,6 +84,14 @@ class CRecordFile {
   // lie near each other in the file come in one read of it, so a list of
   // results costs a read a run of neighbours, not one a record.
   void ReadRecords(std::span<const std::int32_t> numbers, std::span<DiscRecord> out, std::span<int> codes);
+  // ReadRecords for the rows of a result list (a search's hits): where the
+  // index is built and holds a record, nothing is read from the file: its
+  // type, number, next and parent links, genre, media kind, title, second
+  // title, artist and second artist come from the index, and the rest of
+  // it is left as a default record's (no children). The others are read
+  // as ReadRecords reads them. A hit a disc lies a disc's tracks away from
+  // the next, so that each would be a read of its own.
+  void ReadListedRecords(std::span<const std::int32_t> numbers, std::span<DiscRecord> out, std::span<int> codes);
   // The title, second title and artist of record n as the index holds
   // them, without a read of the file; false when the index is not built or
   // holds no texts of record n (the caller reads the record).
@@ -184,6 +192,12 @@ class CRecordFile {
   // ReadRecord for a walk along links: only the numbers before the texts
   // are read (the texts of `rec` are left as they were).
   int ReadRecordHead(int n, DiscRecord& rec);
+  // ReadRecords, or with `listed` ReadListedRecords.
+  void ReadRecordRuns(std::span<const std::int32_t> numbers, std::span<DiscRecord> out, std::span<int> codes,
+                      bool listed);
+  // What ReadListedRecords takes of record n from the index, into `rec`;
+  // false when the index does not hold it.
+  bool IndexedRowInto(int n, DiscRecord& rec) const;
   // 0, or kDamaged when record n as read cannot be that record.
   int CheckRecord(int n, const DiscRecord& rec) const;
 

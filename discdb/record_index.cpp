@@ -62,6 +62,8 @@ void CRecordIndex::Drop() {
   Release(m_types);
   Release(m_next);
   Release(m_entries);
+  Release(m_parents);
+  Release(m_genreKinds);
   Release(m_keys);
   for (TextStore& s : m_stores) s = TextStore{};
 }
@@ -72,9 +74,13 @@ void CRecordIndex::Start(int recordCount) {
   m_types.reserve(RoomFor(count, kRoomEntries));
   m_next.reserve(RoomFor(count, kRoomEntries));
   m_entries.reserve(RoomFor(count, kRoomEntries));
+  m_parents.reserve(RoomFor(count, kRoomEntries));
+  m_genreKinds.reserve(RoomFor(count, kRoomEntries));
   m_types.assign(count, kFree);
   m_next.assign(count, kUnknownLink);
   m_entries.assign(count, kNoEntry);
+  m_parents.assign(count, kNone);
+  m_genreKinds.assign(count, 0);
   m_bBuilding = true;
 }
 
@@ -136,6 +142,8 @@ void CRecordIndex::Note(int n, const std::uint8_t* raw, std::int32_t recordCount
     m_types.resize(at + 1, kFree);
     m_next.resize(at + 1, kUnknownLink);
     m_entries.resize(at + 1, kNoEntry);
+    m_parents.resize(at + 1, kNone);
+    m_genreKinds.resize(at + 1, 0);
   }
   const Kind before = m_entries[at] != kNoEntry ? KindOf(m_types[at]) : kKindNone;
   const std::uint8_t type = raw[kOffType];
@@ -152,6 +160,8 @@ void CRecordIndex::Note(int n, const std::uint8_t* raw, std::int32_t recordCount
                                          link(kOffFirstChild) && link(kOffLastChild);
   m_types[at] = type;
   m_next[at] = sound ? Get32(raw + kOffNext) : kUnknownLink;
+  m_parents[at] = Get32(raw + kOffParent);
+  m_genreKinds[at] = static_cast<std::uint16_t>(raw[kOffGenre] | raw[kOffMediaKind] << 8);
 
   // The key: a disc or album is listed under its key.
   if (before == kKindDiscs && !m_bBuilding) {
@@ -265,6 +275,12 @@ bool CRecordIndex::HeadOf(int n, std::uint8_t& type, std::int32_t& next) const {
 }
 
 bool CRecordIndex::TextsOf(int n, std::string_view& title, std::string_view& title2, std::string_view& artist) const {
+  std::string_view artist2;
+  return TextsOf(n, title, title2, artist, artist2);
+}
+
+bool CRecordIndex::TextsOf(int n, std::string_view& title, std::string_view& title2, std::string_view& artist,
+                           std::string_view& artist2) const {
   if (n < 0 || static_cast<std::size_t>(n) >= m_next.size()) return false;
   const auto at = static_cast<std::size_t>(n);
   if (m_entries[at] == kNoEntry || m_next[at] == kUnknownLink) return false;
@@ -279,7 +295,18 @@ bool CRecordIndex::TextsOf(int n, std::string_view& title, std::string_view& tit
   }
   title = fields[0];
   title2 = fields[1];
+  artist2 = fields[2];
   artist = fields[3];
+  return true;
+}
+
+bool CRecordIndex::RowHeadOf(int n, RowHead& head) const {
+  if (n < 0 || static_cast<std::size_t>(n) >= m_next.size()) return false;
+  const auto at = static_cast<std::size_t>(n);
+  if (m_next[at] == kUnknownLink) return false;
+  head.parent = m_parents[at];
+  head.genre = static_cast<std::uint8_t>(m_genreKinds[at] & 0xFF);
+  head.mediaKind = static_cast<std::uint8_t>(m_genreKinds[at] >> 8);
   return true;
 }
 
@@ -287,7 +314,8 @@ std::size_t CRecordIndex::MemoryBytes() const {
   if (!m_bBuilt) return 0;
   std::size_t bytes = m_types.capacity() + m_next.capacity() * sizeof(std::int32_t) +
                       m_entries.capacity() * sizeof(std::uint32_t) +
-                      m_keys.capacity() * sizeof(KeyEntry);
+                      m_parents.capacity() * sizeof(std::int32_t) +
+                      m_genreKinds.capacity() * sizeof(std::uint16_t) + m_keys.capacity() * sizeof(KeyEntry);
   for (const TextStore& s : m_stores)
     bytes += s.blob.capacity() + s.starts.capacity() * sizeof(std::uint32_t) +
              s.records.capacity() * sizeof(std::int32_t);

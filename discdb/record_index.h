@@ -12,7 +12,8 @@
 //
 // It also keeps each record's kind and next link, so that a list of
 // thousands of records (the discs of a large file) is walked without a
-// read of the file.
+// read of the file, and its parent link, genre and media kind, so that a
+// search's result list shows its rows without a read.
 //
 // The record file builds it with one walk over the file when it is first
 // needed, keeps it current with every record it writes, and drops it when
@@ -58,6 +59,17 @@ class CRecordIndex {
   // when record n has no searched texts (not a disc, album or track, not
   // noted, or a record whose read fails its check).
   bool TextsOf(int n, std::string_view& title, std::string_view& title2, std::string_view& artist) const;
+  // The same with the second artist.
+  bool TextsOf(int n, std::string_view& title, std::string_view& title2, std::string_view& artist,
+               std::string_view& artist2) const;
+  // What a result list's row shows of record n besides its texts and kind:
+  // its parent link, genre and media kind; false where HeadOf is.
+  struct RowHead {
+    std::int32_t parent = dbfmt::kNone;
+    std::uint8_t genre = 0;
+    std::uint8_t mediaKind = 0;
+  };
+  bool RowHeadOf(int n, RowHead& head) const;
   // The type and next link of record n as a read of its head gives them;
   // false when the index does not know (not noted, or a record whose read
   // fails its check: the caller reads it and is told).
@@ -103,6 +115,8 @@ class CRecordIndex {
   std::vector<std::uint8_t> m_types;     // per record: its type byte
   std::vector<std::int32_t> m_next;      // per record: its next link, or kUnknownLink
   std::vector<std::uint32_t> m_entries;  // per record: its entry in its kind's store
+  std::vector<std::int32_t> m_parents;   // per record: its parent link
+  std::vector<std::uint16_t> m_genreKinds;  // per record: its genre, and its media kind above it
   std::vector<KeyEntry> m_keys;          // sorted by key, then record
   TextStore m_stores[kKinds];
 };

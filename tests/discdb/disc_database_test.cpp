@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <functional>
+#include <tuple>
 
 #include "discdb/disc_database.h"
 #include "platform/core/codepage.h"
@@ -491,6 +493,106 @@ TEST(DiscDbResults, ReadARunOfNeighboursAtATime) {
   ASSERT_EQ(db.GetResults(0, recs, numbers), kTracks + 1);
   EXPECT_EQ(std::count(numbers.begin(), numbers.end(), dbres::kDamaged), 1);
   EXPECT_EQ(std::count_if(numbers.begin(), numbers.end(), [](int n) { return n >= 0; }), kTracks);
+  db.Close();
+}
+
+// A result list's rows come from the index without a read of the file, as
+// GetResult reads them (kind, links, genre, media kind, the four searched
+// texts), and follow every change made since the index was built; a record
+// whose read fails its check is read, and fails.
+TEST(DiscDbResults, ListedRowsComeFromTheIndex) {
+  TempDir dir;
+  const std::string path = dir / "db.2db";
+  constexpr int kDiscs = 3, kTracks = 4;
+  constexpr std::uint8_t kGenre = 9;
+  int damaged = -1;
+  {
+    CDiscDatabase db;
+    ASSERT_EQ(db.Create(path, dbfmt::kFileCd), 0);
+    ASSERT_EQ(db.Open(path), 0);
+    for (int d = 0; d < kDiscs; ++d) {
+      DiscTextInfo info;
+      info.mediaKind = static_cast<std::uint8_t>(d + 1);
+      info.genre = kGenre;
+      Set(info.title, "Disc " + std::to_string(d));
+      Set(info.title2, "Second " + std::to_string(d));
+      Set(info.artist, "Artist " + std::to_string(d));
+      Set(info.artist2, "Other " + std::to_string(d));
+      const int disc = db.AddDisc(info);
+      ASSERT_GE(disc, 0);
+      for (int t = 0; t < kTracks; ++t) {
+        ASSERT_GE(db.InsertTrack(disc, t), 0);
+        DeckTrackInfo track;
+        track.mediaKind = static_cast<std::uint8_t>(d + 1);
+        Set(track.title, "Song " + std::to_string(t + 1) + " of " + std::to_string(d));
+        Set(track.artist, "Singer " + std::to_string(t));
+        Set(track.artist2, "Band " + std::to_string(t));
+        ASSERT_EQ(db.UpdateTrack(disc, t + 1, track), 0);
+        if (d == 2 && t == 1) damaged = db.FindTrack(disc, t + 1);
+      }
+    }
+    ASSERT_EQ(db.Close(), 0);
+  }
+  // A track whose record carries another record's number.
+  auto bytes = ReadFile(path);
+  bytes[dbfmt::RecordOffset(damaged) + dbfmt::kOffRecordNumber] ^= 0x40;
+  WriteFile(path, bytes);
+
+  CFaultyFileSystem fs;
+  CDiscDatabase db(&fs);
+  ASSERT_EQ(db.Open(path), 0);
+  // Each row against GetResult; returns the reads of the file the rows took.
+  const auto check = [&](int count, const char* what) -> int {
+    SCOPED_TRACE(what);
+    std::vector<DiscRecord> rows(static_cast<std::size_t>(count));
+    std::vector<int> numbers(rows.size());
+    const int readsBefore = fs.reads;
+    EXPECT_EQ(db.GetListedResults(0, rows, numbers), count);
+    const int reads = fs.reads - readsBefore;
+    for (int i = 0; i < count; ++i) {
+      const auto at = static_cast<std::size_t>(i);
+      DiscRecord one;
+      const int number = db.GetResult(i, one);
+      EXPECT_EQ(numbers[at], number) << i;
+      if (number < 0 || numbers[at] < 0) continue;
+      const DiscRecord& row = rows[at];
+      EXPECT_EQ(std::make_tuple(row.type, row.recordNumber, row.next, row.parent, row.genre, row.mediaKind),
+                std::make_tuple(one.type, one.recordNumber, one.next, one.parent, one.genre, one.mediaKind))
+          << i;
+      EXPECT_EQ(std::make_tuple(GetText(row.title), GetText(row.title2), GetText(row.artist), GetText(row.artist2)),
+                std::make_tuple(GetText(one.title), GetText(one.title2), GetText(one.artist), GetText(one.artist2)))
+          << i;
+    }
+    return reads;
+  };
+  // The search builds the index; the damaged track alone is read.
+  ASSERT_EQ(db.SearchText(0x102, "Song"), kDiscs * kTracks);
+  EXPECT_EQ(check(kDiscs * kTracks, "every track"), 1);
+  ASSERT_EQ(db.SearchText(0x101, "Disc"), kDiscs);
+  EXPECT_EQ(check(kDiscs, "every disc"), 0);
+
+  // Changes after the index was built.
+  ASSERT_EQ(db.SearchText(0x101, "Disc 0"), 1);
+  DiscRecord first;
+  const int disc = db.GetResult(0, first);
+  ASSERT_EQ(db.SearchText(0x101, "Disc 1"), 1);
+  const int target = db.GetResult(0, first);
+  const int track = db.FindTrack(disc, 2);
+  ASSERT_GE(track, 0);
+  struct Change {
+    const char* name;
+    std::function<int()> make;
+  } changes[] = {
+      {"a track's genre", [&] { return db.SetGenre(track, 30); }},
+      {"a track's artists", [&] { return db.SetTrackArtist(disc, 2, 1, "Someone else"); }},
+      {"a track moved to another disc", [&] { return db.MoveRecord(track, target); }},
+      {"a disc's title", [&] { return db.SetTitle(target, 0, "Song of a disc"); }},
+  };
+  for (const Change& c : changes) {
+    ASSERT_EQ(c.make(), 0) << c.name;
+    ASSERT_GE(db.SearchText(0x103, "Song"), kDiscs * kTracks);
+    EXPECT_EQ(check(db.GetResultCount(), c.name), 1);
+  }
   db.Close();
 }
 
