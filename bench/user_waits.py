@@ -83,6 +83,8 @@ QUIET_MS = 1000
 AWAY = (1279, 1023)
 MANY = "Track 01"  # the first track of every disc: 10,000 hits
 ERASED = "Wide Open Lanes"  # the last track of the MD's first group
+# What its cell shows of it: the list's title column cuts it short.
+ERASED_CELL = "Wide Open Lan"
 
 
 def load():
@@ -210,7 +212,7 @@ def erase(j, screen):
     stereo received and sent meanwhile."""
     j.click_tip("MD window")
     window = j.wait_window(cls="CDiscWinBase")
-    row = j.wait_text(ERASED, window)
+    row = j.wait_text(ERASED_CELL, window, exact=False)
     j.click(*j.centre(row))
     j.click_tip("ERASE", window)
     dialog = j.wait_window(cls="CEraseDlg")
@@ -223,7 +225,7 @@ def erase(j, screen):
     since = screen.click(*j.centre(ok), away=AWAY)
 
     def gone():
-        return (not j.window(cls="CEraseDlg") and not j.find_text(ERASED, window)
+        return (not j.window(cls="CEraseDlg") and not j.find_text(ERASED_CELL, window, exact=False)
                 and ERASED not in [t["title"] for t in j.md()["disc"]["tracks"]])
     wait = painted(j, screen, j.current(window), since, usage, "the MD list painted without the track", gone)
     # The frames up to the list painted (the console's questions above are
