@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <cstring>
 #include <mutex>
 #include <thread>
@@ -558,10 +559,12 @@ bool CRecordFile::Protect(int n) {
   // The journal starts before the change's first write; a change of one
   // record starts it only if it writes a second time after all.
   if (!m_bTxJournaled && (!m_bTxOneRecord || m_bTxWrote)) {
+    errno = 0;
     bool ok = m_pJournal && m_pJournal->Begin(m_txHeader, m_nTxSize);
     for (auto it = m_txUndo.begin(); ok && it != m_txUndo.end(); ++it)
       ok = m_pJournal->Keep(it->first, it->second.data());
     if (!ok) {
+      m_nWriteError = errno != 0 ? errno : EIO;
       m_bChangeFailed = true;
       return false;
     }
@@ -590,16 +593,20 @@ bool CRecordFile::SaveOriginal(int n) {
 
 bool CRecordFile::WriteRaw(std::uint64_t offset, const void* data, std::size_t size) {
   // What the journal keeps reaches it before anything it undoes is written.
+  errno = 0;
   if (m_nDepth > 0 && m_bTxJournaled && !m_pJournal->Flush()) {
+    m_nWriteError = errno != 0 ? errno : EIO;
     m_bChangeFailed = true;
     return false;
   }
   ++m_nWriteGen;
   if (m_nDepth > 0) m_bTxWrote = true;
+  errno = 0;
   if (m_pStream->WriteAt(offset, data, size)) {
     if (m_nKnownSize >= 0) m_nKnownSize = std::max<std::int64_t>(m_nKnownSize, static_cast<std::int64_t>(offset + size));
     return true;
   }
+  m_nWriteError = errno != 0 ? errno : EIO;
   m_nKnownSize = -1;  // part of it may have been written
   if (m_nDepth > 0) m_bChangeFailed = true;
   return false;

@@ -62,6 +62,12 @@ class CRecordFile {
   int Open(const std::string& path);
   // Writes the header, closes the file and empties the result list.
   int Close();
+  // The file last opened.
+  const std::string& GetPath() const { return m_path; }
+  // The system's error number of the last write to the file or its journal
+  // that failed (ENOSPC on a full disk; EIO when the system gave none), 0
+  // before any.
+  int GetLastWriteError() const { return m_nWriteError; }
   // How many records (and the header) the last Open's check rewrote; 0 when
   // the file was sound.
   int GetMendedCount() const { return m_nMended; }
@@ -337,6 +343,7 @@ class CRecordFile {
   bool m_bJournalPending = false;
   int m_nMended = 0;
   int m_nLost = 0;
+  int m_nWriteError = 0;
 
   // The change in progress.
   int m_nDepth = 0;

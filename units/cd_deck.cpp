@@ -228,7 +228,8 @@ bool CCdDeck::ReadUnloadedDisc(int disc) {
   if (known >= 0) return true;
   if (known < -1) return false;  // the database failed: nothing is added
   m_discStates[s] = discstate::kLoaded;
-  if (ReadCdIntoDb(disc) >= 0) return true;
+  // A disc the database could not take still shows what was read.
+  if (ReadCdIntoDb(disc) >= 0 || HeldOf(disc) != nullptr) return true;
   m_discStates[s] = discstate::kNotLoaded;
   return false;
 }

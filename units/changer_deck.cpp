@@ -1,6 +1,7 @@
 #include "units/changer_deck.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <vector>
@@ -10,6 +11,7 @@
 #include "link/device_command.h"
 #include "link/packet_queue.h"
 #include "link/wire.h"
+#include "platform/core/whole_file.h"
 #include "units/cddb_deck.h"
 #include "units/deck_text.h"
 #include "units/source_type.h"
@@ -484,6 +486,7 @@ int CChangerDeck::ReadCdIntoDb(int disc, bool announce) {
   }
   m_tocEntries[s] = entry;
   SetTocKey(disc, entry);
+  m_heldDiscs[s] = {};
   const TocKey key = m_tocKeys[s];
   const int first = key[0];
   const int count = key[1];
@@ -492,70 +495,97 @@ int CChangerDeck::ReadCdIntoDb(int disc, bool announce) {
     return -1;
   }
 
+  // Everything the unit tells of the disc is read before anything is
+  // written, so that a database that cannot take the record (a full disk)
+  // still leaves the disc shown from what was read.
   TextSource discTexts = TextSource::kNone, trackTexts = TextSource::kNone;
   TextPlan(entry, &discTexts, &trackTexts);
   const std::string defaultTitle = SlotCount() == 1 ? std::string("disc") : decktext::Numbered("disc", disc);
 
+  HeldDisc held;
+  held.held = true;
   DiscTextInfo info;
   info.genre = kGenreFromDeck;
   info.mediaKind = kMediaCd;
   info.offsetsFlag = 0;
   info.tocKey = key;
   if (discTexts == TextSource::kUnit) {
-    std::string title, artist;
     int textRc = 0;
-    if (ReadUnitText(false, disc, 0, &textRc, &title) < 0) return m_nAbort != 0 ? lres::kCancelled : -1;
-    if (ReadUnitText(true, disc, 0, &textRc, &artist) < 0) return m_nAbort != 0 ? lres::kCancelled : -1;
-    PutText(info.title, title);
-    PutText(info.artist, artist);
+    if (ReadUnitText(false, disc, 0, &textRc, &held.title) < 0) return m_nAbort != 0 ? lres::kCancelled : -1;
+    if (ReadUnitText(true, disc, 0, &textRc, &held.artist) < 0) return m_nAbort != 0 ? lres::kCancelled : -1;
   } else if (discTexts == TextSource::kDefault) {
-    PutText(info.title, defaultTitle);
+    held.title = defaultTitle;
   }
+  PutText(info.title, held.title);
+  PutText(info.artist, held.artist);
 
-  const int record = m_pDatabase->AddDisc(info);
-  if (record < 0) return -1;
-  // A read that does not finish takes its half-written record away again.
-  auto fail = [&](int result) {
-    m_pDatabase->DeleteRecord(record);
-    return result;
-  };
-  m_pDatabase->SetFilePath(record, "");
-  if (disc == m_nCurrentDisc) m_pDatabase->SetCurrent(record);
-
+  std::vector<DeckTrackInfo> tracks;
   std::vector<std::uint16_t> flags{0};
   for (int t = 1; t <= count; ++t) {
-    if (m_nAbort != 0) return fail(lres::kCancelled);
-    if (m_pDatabase->InsertTrack(record, t - 1) < 0) return fail(-1);
+    if (m_nAbort != 0) return lres::kCancelled;
     DeckTrackInfo track;
     track.mediaKind = kMediaCd;
+    std::string title;
     std::uint16_t word = 0;
     if (t < first) {
       track.time = kNoTime;
       word = trackflag::kNotOnDisc;
     } else {
       if (trackTexts == TextSource::kUnit) {
-        std::string title;
         int textRc = 0;
-        if (ReadUnitText(false, disc, t, &textRc, &title) < 0)
-          return fail(m_nAbort != 0 ? lres::kCancelled : -1);
-        PutText(track.title, title);
+        if (ReadUnitText(false, disc, t, &textRc, &title) < 0) return m_nAbort != 0 ? lres::kCancelled : -1;
       } else if (trackTexts == TextSource::kDefault) {
-        PutText(track.title, decktext::Numbered("track", t));
+        title = decktext::Numbered("track", t);
       }
-      if (m_nAbort != 0) return fail(lres::kCancelled);
+      PutText(track.title, title);
+      if (m_nAbort != 0) return lres::kCancelled;
       ItemRecord item{};
       const int itemRc = m_pCommand->GetItemRecord(disc, t, &item);
-      if (itemRc == lres::kCancelled) return fail(-1);
+      if (itemRc == lres::kCancelled) return -1;
       const bool unknown = itemRc != 0 || (item.hours == 0xFF && item.minutes == 0xFF && item.seconds == 0xFF);
       track.time = unknown ? kNoTime : static_cast<std::uint16_t>(item.hours * 3600 + item.minutes * 60 + item.seconds);
     }
-    if (m_pDatabase->UpdateTrack(record, t, track) < 0) return fail(-1);
+    held.trackTitles.push_back(title);
+    held.trackTimes.push_back(track.time);
+    tracks.push_back(track);
     flags.push_back(word);
   }
   m_trackFlags[s] = std::move(flags);
+
+  const int record = StoreReadDisc(disc, info, tracks);
+  if (record < 0) {
+    // The database could not take it: the slot is loaded without a record
+    // (no title can be written to it) and shows what was read; the user is
+    // told once that the titles cannot be stored.
+    m_discStates[s] = discstate::kLoaded;
+    m_records[s] = -1;
+    m_recordComplete[s] = 0;
+    m_heldDiscs[s] = std::move(held);
+    const int error = m_pDatabase->GetLastWriteError();
+    plat::ReportSave(m_pDatabase->GetPath(), plat::SaveResult{error != 0 ? error : EIO, plat::SaveStep::kWrite});
+    return -1;
+  }
+  plat::ReportSave(m_pDatabase->GetPath(), plat::SaveResult{});
   m_records[s] = record;
   m_recordComplete[s] = 1;
   if (announce) HintAll(changerhint::kRecordWritten, record);
+  return record;
+}
+
+int CChangerDeck::StoreReadDisc(int disc, const DiscTextInfo& info, const std::vector<DeckTrackInfo>& tracks) {
+  const int record = m_pDatabase->AddDisc(info);
+  if (record < 0) return -1;
+  // A record that cannot be written whole is taken away again.
+  auto fail = [&] {
+    m_pDatabase->DeleteRecord(record);
+    return -1;
+  };
+  m_pDatabase->SetFilePath(record, "");
+  if (disc == m_nCurrentDisc) m_pDatabase->SetCurrent(record);
+  for (int t = 1; t <= static_cast<int>(tracks.size()); ++t) {
+    if (m_pDatabase->InsertTrack(record, t - 1) < 0) return fail();
+    if (m_pDatabase->UpdateTrack(record, t, tracks[static_cast<std::size_t>(t - 1)]) < 0) return fail();
+  }
   return record;
 }
 

@@ -17,6 +17,7 @@
 #include <initializer_list>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "link/device_command_records.h"
 #include "units/cddb_service.h"
@@ -24,6 +25,9 @@
 #include "units/source_type.h"
 #include "units/wait_cursor.h"
 #include "units/update_hint.h"
+
+struct DeckTrackInfo;
+struct DiscTextInfo;
 
 class CChangerDeck : public CDiscDeck {
  public:
@@ -205,8 +209,14 @@ class CChangerDeck : public CDiscDeck {
   // Reads a CD (the current one unless told) into the database with its
   // texts; only the current disc's record becomes the database's current.
   // A record read whole is told to every window (hint 29) unless
-  // `announce` is false, when the caller tells it.
+  // `announce` is false, when the caller tells it. A disc read whole whose
+  // record the database cannot take (a full disk) gives -1 but stays
+  // loaded without a record, showing what was read (HeldOf); the failed
+  // write is told once, as a failed save.
   int ReadCdIntoDb(int disc = 0, bool announce = true);
+  // Writes a disc read by ReadCdIntoDb into the database: its record, or
+  // -1 with nothing left of it.
+  int StoreReadDisc(int disc, const DiscTextInfo& info, const std::vector<DeckTrackInfo>& tracks);
   // The start of the reload of the current disc after a disc change: every
   // other slot's state follows the changer's table (empty: no disc; an open
   // tray: opened while loading) and the playing track is marked again. The

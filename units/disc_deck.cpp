@@ -164,10 +164,22 @@ int CDiscDeck::LoadKnownDisc(int disc) {
   if (record < 0) return -1;
   m_discStates[s] = discstate::kLoaded;
   ResetTrackFlags(s + 1);
+  m_heldDiscs[s] = {};
   m_records[s] = record;
   m_recordComplete[s] = 1;
   if (s + 1 == m_nCurrentDisc) m_pDatabase->SetCurrent(record);
   return record;
+}
+
+const CDiscDeck::HeldDisc* CDiscDeck::HeldOf(int disc) const {
+  const int s = SlotIndex(disc);
+  if (s < 0 || m_discStates[s] != discstate::kLoaded || m_records[s] >= 0 || !m_heldDiscs[s].held) return nullptr;
+  return &m_heldDiscs[s];
+}
+
+int CDiscDeck::HeldTrackTime(const HeldDisc& held, int track) {
+  if (track < 1 || track > static_cast<int>(held.trackTimes.size())) return 0;
+  return held.trackTimes[static_cast<std::size_t>(track - 1)];
 }
 
 std::vector<std::uint16_t>* CDiscDeck::FlagsOf(int disc) {
@@ -257,6 +269,8 @@ int CDiscDeck::GetTrackTimeAndMode(int disc, int track, int* mode) {
   *mode = 0;
   if (m_pDatabase == nullptr) return -1;
   if (track == 0) track = GetCurrentTrack();
+  if (m_nDeckKind != deckkind::kPcFiles)
+    if (const HeldDisc* held = HeldOf(disc)) return HeldTrackTime(*held, track);
   const int record = m_nDeckKind == deckkind::kPcFiles ? disc : GetSlotRecord(disc);
   if (m_nDeckKind != deckkind::kPcFiles && record < 0) return 0;  // as for a track not found
   const int seconds = m_pDatabase->GetTrackTime(record, track) & 0xFFFF;
@@ -267,6 +281,8 @@ int CDiscDeck::GetTrackTimeAndMode(int disc, int track, int* mode) {
 int CDiscDeck::GetTrackTime(int disc, int track) {
   if (m_pDatabase == nullptr) return -1;
   if (track == 0) track = GetCurrentTrack();
+  if (m_nDeckKind != deckkind::kPcFiles)
+    if (const HeldDisc* held = HeldOf(disc)) return HeldTrackTime(*held, track);
   const int record = m_nDeckKind == deckkind::kPcFiles ? disc : GetSlotRecord(disc);
   if (m_nDeckKind != deckkind::kPcFiles && record < 0) return 0;
   return m_pDatabase->GetTrackTime(record, track) & 0xFFFF;
@@ -302,6 +318,7 @@ void CDiscDeck::GetTitleOrArtist(bool artist, int variant, std::string* out, int
   switch (m_discStates[s]) {
     case discstate::kLoaded:
       if (m_pDatabase != nullptr && m_records[s] >= 0) read(m_records[s]);
+      else if (const HeldDisc* held = HeldOf(disc)) text1 = artist ? held->artist : held->title;
       if (!artist && m_nDeckKind == deckkind::kMdDeck) GetLiveDiscTitles(disc, &text1, &text2);
       *out = first ? text1 : text2;
       break;
@@ -318,6 +335,13 @@ void CDiscDeck::GetDiscArtist(int variant, std::string* out, int disc) { GetTitl
 void CDiscDeck::GetTrackTitle(int variant, int track, std::string* out, int disc) {
   out->clear();
   if (m_pDatabase == nullptr) return;
+  if (m_nDeckKind != deckkind::kPcFiles) {
+    if (const HeldDisc* held = HeldOf(disc)) {
+      if (variant != 0 && track >= 1 && track <= static_cast<int>(held->trackTitles.size()))
+        *out = held->trackTitles[static_cast<std::size_t>(track - 1)];
+      return;
+    }
+  }
   const int record = LoadedRecord(disc);
   if (m_nDeckKind != deckkind::kPcFiles && (record < 0 || track < 1 || m_pDatabase->GetTrackCount(record) < track))
     return;

@@ -417,6 +417,21 @@ class CDiscDeck : public CUnitComponent {
   // error when the search failed (the disc must then not be added again).
   int LoadKnownDisc(int disc);
 
+  // A disc read from its unit whose record the database could not take (a
+  // full disk): the slot is loaded without a record, and the windows show
+  // what was read until the disc is read again.
+  struct HeldDisc {
+    bool held = false;
+    std::string title, artist;
+    std::vector<std::string> trackTitles;  // track n at n - 1
+    std::vector<std::uint16_t> trackTimes;
+  };
+  // The held texts of a loaded slot without a record, or null.
+  const HeldDisc* HeldOf(int disc) const;
+  // A held track's time in seconds (0xFFFF unknown), 0 for no such track
+  // (as for a record's track not found).
+  static int HeldTrackTime(const HeldDisc& held, int track);
+
   int m_nDeckKind = deckkind::kNone;
   int m_nSelectMode = 0;
   int m_nSelectBits = 0;
@@ -437,6 +452,7 @@ class CDiscDeck : public CUnitComponent {
   CSystemUnit* m_pMainUnit = nullptr;
   CDiscDatabase* m_pDatabase = nullptr;
   std::array<std::vector<std::uint16_t>, kSlots> m_trackFlags;
+  std::array<HeldDisc, kSlots> m_heldDiscs;
   int m_nMarkedTrack = 0;
   int m_nPendingEject = 0;
   int m_nBusy = 0;

@@ -1,6 +1,7 @@
 #include "tests/discdb/test_support.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -114,6 +115,7 @@ std::size_t CFaultyFileSystem::Admit(std::uint64_t offset, std::size_t size, std
       if (grow > static_cast<std::uint64_t>(growBudget)) {
         const std::uint64_t limit = have + static_cast<std::uint64_t>(growBudget);
         growBudget = 0;
+        errno = ENOSPC;  // as the system says of a full disk
         return limit > offset ? static_cast<std::size_t>(std::min<std::uint64_t>(limit - offset, size)) : 0;
       }
       growBudget -= static_cast<std::int64_t>(grow);

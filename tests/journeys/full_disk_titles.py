@@ -3,9 +3,15 @@
 earlier run left on a full disk: the file's header already counts the
 record whose write failed, half of which is on the disk. The program starts
 without a word, the CD window shows the title the user gave, and the file
-is not set aside."""
+is not set aside. Then, with the disk full, a disc the program has never
+seen still shows its tracks, and the user is told once that its titles
+cannot be stored."""
+import errno
 import os
+import shutil
 import struct
+import subprocess
+import tempfile
 
 from journey import Journey, check, run
 
@@ -17,6 +23,70 @@ def database_file(home, name):
         if name in files:
             return os.path.join(folder, name)
     return None
+
+
+def fill(folder):
+    """Fills the file system holding `folder` to its last byte."""
+    fd = os.open(os.path.join(folder, "filler"), os.O_WRONLY | os.O_CREAT, 0o644)
+    try:
+        for size in (65536, 4096, 512, 1):
+            try:
+                while True:
+                    os.write(fd, b"\0" * size)
+            except OSError as e:
+                if e.errno != errno.ENOSPC:
+                    raise
+    finally:
+        os.close(fd)
+
+
+def full_disk_new_disc(j, folder):
+    """The database folder on a full disk (a small file system of its own,
+    filled to the last byte): CD4, which the program has never seen, shows
+    its eight tracks as read from the changer, and one box says that the
+    titles' file could not be saved; CD5, never seen either, shows without
+    a second box."""
+    kept = tempfile.mkdtemp(prefix="tavrel-db-")
+    for name in os.listdir(folder):
+        shutil.copy2(os.path.join(folder, name), kept)
+    if subprocess.run(["mount", "-t", "tmpfs", "-o", "size=256k", "tavrel-journey", folder],
+                      capture_output=True).returncode != 0:
+        print("full disk step skipped: no file system of its own can be mounted here")
+        return
+    try:
+        for name in os.listdir(kept):
+            shutil.copy2(os.path.join(kept, name), folder)
+        fill(folder)
+        path = os.path.join(folder, "cd.2db")
+        j.start_program()
+        j.wait_log(r"^started:", "the program to start on the full disk", 90)
+        j.wait(lambda: j.window(cls="CQuendayView"), "the main bar on the full disk")
+        if not j.find_tip("CD window"):
+            j.show_tool_bar()
+        j.click_tip("CD window")
+        cd = j.wait_window(cls="CPCMListView")
+        j.click_tree_node(cd, "CD4")
+        text = j.wait(lambda: j.message_text(), "the word that CD4's titles cannot be stored")
+        check(text == f"A file could not be saved:\n{path}: No space left on device",
+              f"the box names the titles' file and the full disk: {text!r}")
+        j.shot("new disc on a full disk told")
+        j.answer_message()
+        j.wait(lambda: j.find_text("track8", cd), "CD4's eighth track")
+        rows = j.rows(cd)
+        check(any("CD4" in r and "disc4" in r for r in rows), f"the CD window shows CD4's title: {rows}")
+        check(any("08" in r and "track8" in r for r in rows), f"the CD window lists CD4's eighth track: {rows}")
+        j.shot("new disc on a full disk")
+        # Another disc never seen shows as well, without a second box (the
+        # box would come before the click on CD1 is taken).
+        j.click_tree_node(cd, "CD5")
+        j.wait_text("Nocturnes for Small Rooms", cd)
+        j.click_tree_node(cd, "CD1")
+        j.wait_text("Grey Morning", cd)
+        check(j.message_text() is None, f"told once only: {j.message_text()!r}")
+        j.quit_program()
+    finally:
+        subprocess.run(["umount", "-l", folder], capture_output=True)
+        shutil.rmtree(kept, ignore_errors=True)
 
 
 def main():
@@ -59,6 +129,7 @@ def main():
         check(not any(name.startswith("cd.2db.damaged") for name in os.listdir(os.path.dirname(path))),
               "the database file is not set aside")
         j.quit_program()
+        full_disk_new_disc(j, os.path.dirname(path))
 
 
 run(main)

@@ -4,10 +4,17 @@
 // stop and tray, play modes, the reload and the CD-information lookup.
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/core/codepage.h"
+#include "platform/core/whole_file.h"
+#include "tests/discdb/test_support.h"
 #include "platform/core/pump.h"
 #include "tests/units/changer_test_util.h"
 #include "units/update_hint.h"
@@ -160,6 +167,65 @@ TEST_F(CdDeckTest, UnreadableDiscIsNotLoadedAndGetsNoRecord) {
   ASSERT_TRUE(r.RouteUntil([&] { return deck->GetDiscState(2) == discstate::kLoaded; }));
   EXPECT_EQ(DiscTitle(2), "Second");
   EXPECT_EQ(r.db.GetLiveCount(), 2);  // the disc and its track
+}
+
+// On a full disk the database takes no new record: a disc read from the
+// changer still shows its title, tracks and times, is not writable (there
+// is no record to write to), and the failed write is told once, as a failed
+// save; once the disk has room a disc read is stored again.
+TEST_F(CdDeckTest, ADiscTheFullDatabaseCannotTakeShowsWhatWasReadAndIsToldOnce) {
+  ASSERT_TRUE(r.Start(*sim::Profile::Find("k704vt")));
+  dbtest::CFaultyFileSystem disk;
+  CDiscDatabase full(&disk);
+  const std::string path = r.path + ".full";
+  std::remove(path.c_str());
+  ASSERT_EQ(full.Create(path, dbfmt::kFileCd), 0);
+  ASSERT_EQ(full.Open(path), 0);
+  disk.growBudget = 0;
+  std::vector<std::pair<std::string, std::string>> told;
+  plat::SetSaveFailureSink([&](const std::string& file, const std::string& why) { told.emplace_back(file, why); });
+  r.cd = std::make_unique<CCdDeck>(unit::kCdChanger, &r.rig->driver, &r.doc, r.unit.get(), &full);
+  deck = r.cd.get();
+  ASSERT_EQ(deck->Load(), 0);
+  r.Settle();
+
+  struct Shown {
+    int disc;
+    const char* title;
+    int tracks;
+    int lastTrack;
+    const char* lastTitle;
+    int lastSeconds;
+  };
+  const Shown discs[] = {{1, "Salt Air Sketches", 6, 6, "Last Ferry Home", 4 * 60 + 47},
+                         {4, "disc4", 8, 8, "track8", 5 * 60 + 21}};
+  // Disc 1 is read at the start, disc 4 when a window shows it.
+  EXPECT_TRUE(deck->ReadUnloadedDisc(4));
+  for (const Shown& d : discs) {
+    SCOPED_TRACE(d.disc);
+    EXPECT_EQ(deck->GetDiscState(d.disc), discstate::kLoaded);
+    EXPECT_EQ(DiscTitle(d.disc), d.title);
+    EXPECT_EQ(deck->GetTrackCount(d.disc), d.tracks);
+    EXPECT_EQ(TrackTitle(d.disc, d.lastTrack), d.lastTitle);
+    EXPECT_EQ(deck->GetTrackTime(d.disc, d.lastTrack), d.lastSeconds);
+    EXPECT_EQ(deck->CanWriteTitles(d.disc), 0);
+    EXPECT_EQ(deck->GetDiscRecord(d.disc, 0), deckres::kNotLoaded);
+  }
+  EXPECT_EQ(full.GetLiveCount(), 0);
+  ASSERT_EQ(told.size(), 1u) << "told once for both discs";
+  EXPECT_EQ(told[0].first, path);
+  EXPECT_EQ(told[0].second, std::strerror(ENOSPC));
+
+  // Room again: the next disc read is stored and writable.
+  disk.growBudget = -1;
+  EXPECT_TRUE(deck->ReadUnloadedDisc(2));
+  EXPECT_GE(deck->GetDiscRecord(2, 0), 0);
+  EXPECT_EQ(deck->CanWriteTitles(2), 1);
+  EXPECT_EQ(DiscTitle(2), "Paper Satellites");
+  EXPECT_EQ(told.size(), 1u);
+  plat::SetSaveFailureSink(nullptr);
+  r.cd.reset();
+  deck = nullptr;
 }
 
 TEST_F(CdDeckTest, TextsOfSeveralPiecesAreReadWholeAndFolded) {
