@@ -246,6 +246,27 @@ struct TimerRec {
 
 class HostWidget;
 
+// The geometries the layer asked the desktop to give a top-level window,
+// oldest first, until the desktop reports them back. The desktop reports
+// each in turn, and a report may come after the layer has asked for a
+// newer geometry: that late report is not followed, or the window would
+// take an old size at its new place for a while (a border drag would move
+// the edge the user holds still). A report of a geometry never asked for
+// is the desktop's own placement, and is followed.
+class AskedGeometries {
+ public:
+  void Asked(const QRect& r);
+  // Whether the desktop's report of `r` is to be followed. A report comes
+  // as a resize and a move of the same geometry: both get the same answer.
+  bool Follows(const QRect& r);
+  bool Waiting() const { return !asked_.empty(); }
+  bool Newest(const QRect& r) const { return !asked_.empty() && asked_.back() == r; }
+  void Clear() { asked_.clear(); }
+
+ private:
+  std::deque<QRect> asked_;
+};
+
 struct WindowState {
   Window* self = nullptr;      // null once destroyed
   std::uint64_t serial = 0;
@@ -275,6 +296,8 @@ struct WindowState {
   // at least as large as the window, its shape cutting it to the window's
   // size (window.cpp, SizeWithSlack).
   bool sizingSlack = false;
+  AskedGeometries asked;       // top-level: geometries asked of the desktop, not yet reported
+  bool echoingGeometry = false;  // the toolkit tells the window a geometry the layer gives it
   QRegion lastToolkitRepaint;  // the region of the toolkit's last paint event
   COLORREF background = RGB(240, 240, 240);
   Cursor cursor;
@@ -343,6 +366,8 @@ class HostWidget : public QWidget {
   void focusInEvent(QFocusEvent* e) override;
   void focusOutEvent(QFocusEvent* e) override;
   void resizeEvent(QResizeEvent* e) override;
+  QRect ReportedGeometry() const;
+  bool FollowsReport(WindowState& s) const;
   void moveEvent(QMoveEvent* e) override;
   void closeEvent(QCloseEvent* e) override;
   void timerEvent(QTimerEvent* e) override;

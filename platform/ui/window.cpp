@@ -205,6 +205,56 @@ void ApplyTaskbarButton(WindowState& st) {
   handle->setTransientParent((st.exStyle & WS_EX_APPWINDOW) ? nullptr : ownerHandle);
 }
 
+}  // namespace
+
+void AskedGeometries::Asked(const QRect& r) {
+  // A desktop that never reports some of them leaves no long tail.
+  constexpr std::size_t kMostWaiting = 64;
+  if (!asked_.empty() && asked_.back() == r) return;
+  if (asked_.size() >= kMostWaiting) asked_.pop_front();
+  asked_.push_back(r);
+}
+
+bool AskedGeometries::Follows(const QRect& r) {
+  const auto it = std::find(asked_.begin(), asked_.end(), r);
+  if (it == asked_.end()) {
+    asked_.clear();
+    return true;
+  }
+  // The ones asked before it are past; it stays for the other half of its
+  // report. Only the newest is followed: an older one is late.
+  const bool newest = it + 1 == asked_.end();
+  asked_.erase(asked_.begin(), it);
+  return newest;
+}
+
+namespace {
+
+// Gives the toolkit's window a geometry. A shown top-level's is asked of the
+// desktop, which reports it back later; the layer notes what it asked, so
+// that a late report of an older geometry is not taken for the window's
+// (AskedGeometries). The toolkit asks nothing when the geometry is the one
+// it last heard of, which a late report may have made an older one while a
+// newer is on its way: the desktop is then asked for the window's geometry
+// through a step beside it, whose report counts as late too.
+void SetToolkitGeometry(WindowState& st, const QRect& r) {
+  QWidget* w = st.widget;
+  if (!w) return;
+  const bool asks = !st.parent && w->isVisible() && !IsOffscreen();
+  // The toolkit tells the window its new geometry at once, before the
+  // desktop has acted on it: that is no report of the desktop's.
+  const bool echoing = st.echoingGeometry;
+  st.echoingGeometry = true;
+  if (asks && st.asked.Waiting() && !st.asked.Newest(r) && w->geometry() == r) {
+    const QRect beside = r.adjusted(0, 0, 0, 1);
+    st.asked.Asked(beside);
+    w->setGeometry(beside);
+  }
+  if (asks && w->geometry() != r) st.asked.Asked(r);
+  w->setGeometry(r);
+  st.echoingGeometry = echoing;
+}
+
 // A border drag of a shaped top-level window from its right or bottom side
 // keeps the toolkit's window at least as large as the window, the shape
 // cutting what shows to the window's size. On X11 the toolkit repaints and
@@ -237,7 +287,7 @@ void SizeWithSlack(WindowState& st, const RECT& next) {
   if (next.Width() <= now.width() && next.Height() <= now.height()) return;
   const int w = next.Width() > now.width() ? next.Width() + kSizingSlack : now.width();
   const int h = next.Height() > now.height() ? next.Height() + kSizingSlack : now.height();
-  st.widget->setGeometry(next.left, next.top, w, h);
+  SetToolkitGeometry(st, QRect(next.left, next.top, w, h));
 }
 
 void EndSizingSlack(WindowState& st) {
@@ -251,7 +301,7 @@ void TakeWindowSize(WindowState& st) {
   if (!st.sizingSlack) return;
   EndSizingSlack(st);
   const RECT& r = st.normalRect;
-  if (st.widget) st.widget->setGeometry(r.left, r.top, std::max(r.Width(), 1), std::max(r.Height(), 1));
+  SetToolkitGeometry(st, QRect(r.left, r.top, std::max(r.Width(), 1), std::max(r.Height(), 1)));
 }
 
 void EndDrag() {
@@ -1023,11 +1073,26 @@ void HostWidget::focusOutEvent(QFocusEvent* e) {
   }
 }
 
+// A top-level's geometry as the desktop reported it, place and size
+// together: the widget's own geometry holds the new size with the old place
+// while the resize of a report is handled, the move still to come.
+QRect HostWidget::ReportedGeometry() const {
+  const QWindow* handle = isWindow() ? windowHandle() : nullptr;
+  return handle ? handle->geometry() : geometry();
+}
+
+// Whether the desktop's report that raised this resize or move is to be
+// followed: not when it is a late one (AskedGeometries).
+bool HostWidget::FollowsReport(WindowState& s) const {
+  return s.parent || IsOffscreen() || s.echoingGeometry || s.asked.Follows(ReportedGeometry());
+}
+
 void HostWidget::resizeEvent(QResizeEvent*) {
   auto s = st.lock();
   if (!s || !s->alive) return;
   // A border drag's slack: the window keeps its own size.
   if (s->sizingSlack) return;
+  if (!FollowsReport(*s)) return;
   QRect g = geometry();
   if (g.width() == s->surface.width() && g.height() == s->surface.height()) return;
   s->normalRect.right = s->normalRect.left + g.width();
@@ -1040,6 +1105,7 @@ void HostWidget::resizeEvent(QResizeEvent*) {
 void HostWidget::moveEvent(QMoveEvent*) {
   auto s = st.lock();
   if (!s || !s->alive || isMinimized()) return;
+  if (!FollowsReport(*s)) return;
   QRect g = geometry();
   if (g.x() == s->normalRect.left && g.y() == s->normalRect.top) return;
   OffsetRect(&s->normalRect, g.x() - s->normalRect.left, g.y() - s->normalRect.top);
@@ -1652,7 +1718,7 @@ bool SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UIN
       SizeWithSlack(*st, next);
     } else {
       EndSizingSlack(*st);
-      st->widget->setGeometry(next.left, next.top, std::max(next.Width(), 1), std::max(next.Height(), 1));
+      SetToolkitGeometry(*st, QRect(next.left, next.top, std::max(next.Width(), 1), std::max(next.Height(), 1)));
     }
   }
   if (!(wp.flags & SWP_NOZORDER) && st->widget) {

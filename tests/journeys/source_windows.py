@@ -156,7 +156,7 @@ def settled(j, window, condition, what):
 def drag_top_border(j, window):
     """The bottom border dragged down a good way, then the top border a
     little down and far up: the top stops at the docked bar above the work
-    area."""
+    area, and the bottom edge stays where the first drag left it."""
     def drag(y0, y1, steps=8):
         x = window["x"] + window["w"] // 2
         j.move(x, y0)
@@ -168,12 +168,15 @@ def drag_top_border(j, window):
     top, bottom = window["y"], window["y"] + window["h"]
     drag(bottom - 2, bottom + 98)
     now = settled(j, window, lambda w: w["y"] + w["h"] > bottom + 80, "the bottom edge to come down")
+    bottom = now["y"] + now["h"]
     drag(top + 2, top + 39)
     now = settled(j, window, lambda w: w["y"] > top + 30, "the top edge to come down")
+    check(now["y"] + now["h"] == bottom, f"the top border dragged down moved the bottom edge: {now}, bottom {bottom}")
     j.shot("top border dragged down")
     drag(now["y"] + 2, now["y"] - 160)
     now = settled(j, window, lambda w: w["y"] <= top + 15, "the top edge to go up")
     check(now["y"] >= top, f"the top edge went above the work area: {now}, top {top}")
+    check(now["y"] + now["h"] == bottom, f"the top border dragged up moved the bottom edge: {now}, bottom {bottom}")
     j.shot("top border dragged up")
     # Once painted, its last row is the frame's edge across its width.
     j.wait(lambda: len(light_columns(j, now)) < 20, "the window's last row to show the frame's edge, not a light line")

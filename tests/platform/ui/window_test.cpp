@@ -125,6 +125,45 @@ TEST(Windows, ResizeIsToldOnceAndASizeCorrectedInWmSizeStands) {
   }
 }
 
+TEST(Windows, ALateReportOfAGeometryAskedBeforeTheNewestIsNotFollowed) {
+  // A top-border drag: each step asks a higher top and a taller window with
+  // the same bottom edge; the desktop reports each step, some of them after
+  // the program asked for the next. Each report comes as a resize and a
+  // move of the same geometry.
+  const QRect a(20, 120, 447, 430), b(20, 110, 447, 440), c(20, 100, 447, 450);
+  const QRect desktops(20, 100, 447, 460);
+  struct Step {
+    bool ask;
+    QRect r;
+    bool follows;  // for a report
+  };
+  const struct {
+    const char* name;
+    std::vector<Step> steps;
+  } cases[] = {
+      {"each report before the next ask", {{true, a}, {false, a, true}, {false, a, true}, {true, b}, {false, b, true}}},
+      {"the newest reported, then asked again",
+       {{true, a}, {true, b}, {false, b, true}, {false, b, true}, {true, c}, {false, c, true}}},
+      {"reports after three asks: only the newest is followed",
+       {{true, a}, {true, b}, {true, c}, {false, a, false}, {false, a, false}, {false, b, false},
+        {false, b, false}, {false, c, true}, {false, c, true}}},
+      {"a geometry never asked is the desktop's own",
+       {{true, a}, {true, b}, {false, desktops, true}, {false, b, true}}},
+      {"asked again after a late report", {{true, a}, {true, b}, {false, a, false}, {true, a},
+                                           {false, b, false}, {false, a, true}}},
+      {"the same geometry asked twice in a row waits for one report", {{true, a}, {true, a}, {false, a, true}}},
+  };
+  for (const auto& c : cases) {
+    detail::AskedGeometries asked;
+    int i = 0;
+    for (const Step& step : c.steps) {
+      if (step.ask) asked.Asked(step.r);
+      else EXPECT_EQ(asked.Follows(step.r), step.follows) << c.name << ", step " << i;
+      ++i;
+    }
+  }
+}
+
 TEST(Windows, ResizingKeepsThePictureAndFillsWhatTheWindowGainsWithItsBackground) {
   Probe w;
   // A window that paints nothing itself and skips the erase, like a skinned
