@@ -251,8 +251,11 @@ class HostWidget;
 // each in turn, and a report may come after the layer has asked for a
 // newer geometry: that late report is not followed, or the window would
 // take an old size at its new place for a while (a border drag would move
-// the edge the user holds still). A report of a geometry never asked for
-// is the desktop's own placement, and is followed.
+// the edge the user holds still). The toolkit makes a report of the size
+// the desktop reported and the place the window has when the toolkit
+// handles it: an older asked size may come at a newer asked place, and is
+// late too. A report of a geometry never asked for is the desktop's own
+// placement, and is followed.
 class AskedGeometries {
  public:
   void Asked(const QRect& r);

@@ -216,15 +216,20 @@ void AskedGeometries::Asked(const QRect& r) {
 }
 
 bool AskedGeometries::Follows(const QRect& r) {
-  const auto it = std::find(asked_.begin(), asked_.end(), r);
-  if (it == asked_.end()) {
+  // The desktop's report gives the size; the toolkit reads the place when
+  // it handles the report, by which time the desktop may have placed the
+  // window for a newer ask. So a late report may carry an asked size at the
+  // place of the same or a newer ask.
+  const auto sized = std::find_if(asked_.begin(), asked_.end(), [&](const QRect& a) { return a.size() == r.size(); });
+  const bool asked = std::any_of(sized, asked_.end(), [&](const QRect& a) { return a.topLeft() == r.topLeft(); });
+  if (!asked) {
     asked_.clear();
     return true;
   }
-  // The ones asked before it are past; it stays for the other half of its
-  // report. Only the newest is followed: an older one is late.
-  const bool newest = it + 1 == asked_.end();
-  asked_.erase(asked_.begin(), it);
+  // The ones asked before its size are past; its own stays for the other
+  // half of its report. Only the newest is followed: an older one is late.
+  const bool newest = r == asked_.back();
+  asked_.erase(asked_.begin(), sized);
   return newest;
 }
 

@@ -125,6 +125,33 @@ TEST(Windows, ResizeIsToldOnceAndASizeCorrectedInWmSizeStands) {
   }
 }
 
+namespace {
+
+// A window's asks of the desktop and the desktop's reports, in order: each
+// report is followed or not.
+struct ReportStep {
+  bool ask;
+  QRect r;
+  bool follows;  // for a report
+};
+
+struct ReportCase {
+  const char* name;
+  std::vector<ReportStep> steps;
+};
+
+void ExpectReportsFollowed(const ReportCase& c) {
+  detail::AskedGeometries asked;
+  int i = 0;
+  for (const ReportStep& step : c.steps) {
+    if (step.ask) asked.Asked(step.r);
+    else EXPECT_EQ(asked.Follows(step.r), step.follows) << c.name << ", step " << i;
+    ++i;
+  }
+}
+
+}  // namespace
+
 TEST(Windows, ALateReportOfAGeometryAskedBeforeTheNewestIsNotFollowed) {
   // A top-border drag: each step asks a higher top and a taller window with
   // the same bottom edge; the desktop reports each step, some of them after
@@ -132,15 +159,7 @@ TEST(Windows, ALateReportOfAGeometryAskedBeforeTheNewestIsNotFollowed) {
   // move of the same geometry.
   const QRect a(20, 120, 447, 430), b(20, 110, 447, 440), c(20, 100, 447, 450);
   const QRect desktops(20, 100, 447, 460);
-  struct Step {
-    bool ask;
-    QRect r;
-    bool follows;  // for a report
-  };
-  const struct {
-    const char* name;
-    std::vector<Step> steps;
-  } cases[] = {
+  const ReportCase cases[] = {
       {"each report before the next ask", {{true, a}, {false, a, true}, {false, a, true}, {true, b}, {false, b, true}}},
       {"the newest reported, then asked again",
        {{true, a}, {true, b}, {false, b, true}, {false, b, true}, {true, c}, {false, c, true}}},
@@ -153,15 +172,28 @@ TEST(Windows, ALateReportOfAGeometryAskedBeforeTheNewestIsNotFollowed) {
                                            {false, b, false}, {false, a, true}}},
       {"the same geometry asked twice in a row waits for one report", {{true, a}, {true, a}, {false, a, true}}},
   };
-  for (const auto& c : cases) {
-    detail::AskedGeometries asked;
-    int i = 0;
-    for (const Step& step : c.steps) {
-      if (step.ask) asked.Asked(step.r);
-      else EXPECT_EQ(asked.Follows(step.r), step.follows) << c.name << ", step " << i;
-      ++i;
-    }
-  }
+  for (const auto& c : cases) ExpectReportsFollowed(c);
+}
+
+TEST(Windows, AReportOfAnAskedSizeAtTheSameOrANewerAskedPlaceIsLate) {
+  // The toolkit makes a report of the size the desktop reported and the
+  // place the window has when the report is handled: a top-border drag's
+  // step reported after the desktop placed the window for the next step
+  // comes with the older step's size at the newer step's place.
+  const QRect a(20, 81, 447, 465), b(20, 84, 447, 462), c(20, 100, 447, 446);
+  const QRect aAtB(b.topLeft(), a.size()), aAtC(c.topLeft(), a.size()), bAtC(c.topLeft(), b.size());
+  const QRect cAtA(a.topLeft(), c.size()), aElsewhere(QPoint(20, 90), a.size());
+  const ReportCase cases[] = {
+      {"an older size at the newest place, then the newest",
+       {{true, a}, {true, b}, {false, aAtB, false}, {false, aAtB, false}, {false, b, true}}},
+      {"older sizes at newer places, none of them the newest",
+       {{true, a}, {true, b}, {true, c}, {false, aAtC, false}, {false, bAtC, false}, {false, c, true}}},
+      {"the newest size at an older place is the desktop's own", {{true, a}, {true, b}, {true, c}, {false, cAtA, true}}},
+      {"an asked size at a place never asked is the desktop's own", {{true, a}, {true, b}, {false, aElsewhere, true}}},
+      {"the sizes before a reported one are past",
+       {{true, a}, {true, b}, {true, c}, {false, bAtC, false}, {false, aAtC, true}}},
+  };
+  for (const auto& c : cases) ExpectReportsFollowed(c);
 }
 
 TEST(Windows, ResizingKeepsThePictureAndFillsWhatTheWindowGainsWithItsBackground) {
