@@ -121,6 +121,7 @@ void CTrackList::CountRows() {
     return;
   }
   m_nRowCount = std::max(0, m_pDevice->GetTrackCount(m_nCurrentItem));
+  m_nSettledRows = std::min(m_nSettledRows, m_nRowCount);
 }
 
 void CTrackList::RefreshRowCount() {
@@ -593,6 +594,9 @@ void CTrackList::ApplyDatabaseTitles(CDiscDatabase* db, int record) {
 void CTrackList::SetDisc(int item, bool redraw) {
   SetCurrentItem(item);
   CountRows();
+  // The same item again (its pane shown anew) keeps the rows added since.
+  if (item != m_nSettledItem) m_nSettledRows = m_nRowCount;
+  m_nSettledItem = item;
   if (Dc* dc = GetDrawDC()) {
     SetRowCount(*dc, m_nRowCount, false);
     EndDrawRect(dc, RECT{});
@@ -616,6 +620,8 @@ int CTrackList::SetSource(FunctionSlot sourceType) {
   BindSource(sourceType);
   ResetSelectedCount();
   CountRows();
+  m_nSettledRows = m_nRowCount;
+  m_nSettledItem = m_nCurrentItem;
   RedrawList();
   return 0;
 }
@@ -653,22 +659,22 @@ void CTrackList::OnDeviceState(int state) {
     case playstate::kPlay: case playstate::kPause: case PlayStateByte(PlayState::kRecord):
       RedrawTrackChange(m_pDevice != nullptr ? m_pDevice->GetCurrentTrack() : 0);
       break;
-    case 0: case 1: case 6: case 19: case 22: {
-      const int before = m_nRowCount;
+    case 0: case 1: case 6: case 19: case 22:
       RefreshRowCount();
       // A registration, or a deck standing ready to record, adds its rows
       // after the last: the user sees them, also below a full page.
-      if (state == 22) ShowRowsAdded(before);
+      if (state == 22) ShowRowsAdded();
       RedrawList();
       break;
-    }
     default: break;
   }
   if (m_nSourceType == slot::kHd) EnableEdit(PlayStateFromByte(state) != PlayState::kRecordStandby);
 }
 
-void CTrackList::ShowRowsAdded(int before) {
-  if (m_nRowCount <= before || m_nRowCount <= 0) return;
+void CTrackList::ShowRowsAdded() {
+  const bool added = m_nRowCount > m_nSettledRows;
+  m_nSettledRows = m_nRowCount;
+  if (!added) return;
   int first = 0, last = 0;
   GetVisibleRange(&first, &last);
   if (m_nRowCount <= last) return;
@@ -696,13 +702,12 @@ void CTrackList::OnListEvent(const CUpdateHint& hint, int arg1, int arg2) {
       break;
     case HintCode::kItemSelected: case HintCode::kDiscKind: RedrawList(); break;
     case HintCode::kCurrentTrack: {
-      const int before = m_nRowCount;
       RedrawTrackChange(b);
-      // A recording moved on to a track of its own after the last row.
-      if (b > before) {
+      // A recording moved on to a track of its own after the rows shown.
+      if (b > m_nSettledRows) {
         RefreshRowCount();
-        if (m_nRowCount > before) {
-          ShowRowsAdded(before);
+        if (m_nRowCount > m_nSettledRows) {
+          ShowRowsAdded();
           RedrawList();
         }
       }

@@ -132,9 +132,11 @@ class CTrackList : public CSourceListEx {
   void RedrawTrackChange(int track);
   // The device-state hint (1) by its first value.
   void OnDeviceState(int state);
-  // Rows added after the last (the count was `before`) that lie below the
-  // visible rows are scrolled into view, the last of them at the bottom.
-  void ShowRowsAdded(int before);
+  // Rows added after the last since the rows were last settled (the item
+  // shown, or rows added shown) that lie below the visible rows are
+  // scrolled into view, the last of them at the bottom; the rows are
+  // settled then.
+  void ShowRowsAdded();
   bool IsHdPlayList() const;
   int TitleVariantForPaste() const;
   // Titles (and artists: in pairs, or by the main unit's capability) from
@@ -151,6 +153,10 @@ class CTrackList : public CSourceListEx {
   bool m_bAnimating = false;
   int m_nAnimTop = 0;
   bool m_bAnimMoved = false;
+  // The row count the user has seen settled: the item's when it was shown,
+  // less the rows that went since, plus those added and shown.
+  int m_nSettledRows = 0;
+  int m_nSettledItem = -1;  // the item those rows are of
   bool m_bTitleWrite = true;
   int m_nEditFilter = 2;
   CDropMarker m_drop;

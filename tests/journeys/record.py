@@ -14,7 +14,10 @@ next ADD registers and records exactly the row chosen. The line hung up
 while recording is told as it is (whether the stereo records on is not
 known), and once Retry connects again every track gets its title. The CD
 side's time-mode arrow shows whole beside the separator before the
-strip. The MD side's recording-mode selector reads STEREO after each run."""
+strip. The MD side's recording-mode selector reads STEREO after each run.
+At last a manual recording (MANUAL, REC, the MD's Pause) with the MD's list
+longer than its pane: the new row is scrolled into view and shows the
+growing time, with no spare row after it."""
 import os
 import time
 
@@ -23,7 +26,7 @@ from journey import Journey, check, covered_columns, pixels, run, screen_pixels
 PROFILE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "profiles", "short-discs.txt")
 
 CD_FUNCTION = 0x02  # the stereo's function code of the CD changer
-MD_STOP, MD_RECORD_PAUSE = 16, 22
+MD_STOP, MD_RECORD, MD_RECORD_PAUSE = 16, 21, 22
 CD_STOP = 16
 
 # Texts of the panes' shared parts (recording-mode selector, play-mode
@@ -464,6 +467,43 @@ def hang_up_while_recording(j, view):
     j.shot("recorded across the hang-up")
 
 
+def manual_recording_shows_its_row(j, view):
+    """MANUAL, REC, then the MD pane's Pause: the MD records what the
+    stereo plays, with its list longer than the pane shows. The new row is
+    scrolled into view from the recording pause on, and while the MD
+    records it shows the growing time, with no spare row after it; the MD's
+    Stop ends the recording with the row still shown."""
+    n = len(j.md()["disc"]["tracks"])
+    new = f"{n + 1:03d}"
+    take_manual(j, view)
+    j.click_tip("REC button")
+    j.wait_md(lambda m: m["state"] == MD_RECORD_PAUSE, "the MD in recording pause")
+    j.wait_text(new, view)
+    j.shot("manual recording - the new row shown")
+    j.click(*j.centre(side_tip(j, view, "Pause button", target=True)))
+    j.wait_md(lambda m: m["state"] == MD_RECORD, "the MD to record")
+    seen = []
+
+    def grown():
+        times = md_times(j, view)
+        check(n + 2 not in times, f"no spare row after the one recorded: {times}")
+        check(j.message_text() is None, f"the recording goes on without a word: {j.message_text()!r}")
+        seconds = seconds_of(times.get(n + 1))
+        if seconds is not None:
+            seen.append(seconds)
+        return len(seen) > 1 and seen[-1] >= seen[0] + 3
+    j.wait(grown, "the new row's time to grow with the recording", 60)
+    j.shot("manual recording - the row's time grows")
+    j.click(*j.centre(side_tip(j, view, "Stop button", target=True)))
+    j.wait(lambda: j.message_text() is not None or j.md()["state"] == MD_STOP, "the question or the stop")
+    if j.message_text() is not None:
+        j.answer_message("OK")
+    j.wait_md(lambda m: m["state"] == MD_STOP and len(m["disc"]["tracks"]) == n + 1, "the MD to stop")
+    j.wait(lambda: max(md_rows(j, view) or [0]) == n + 1, "the MD list to end with the recorded row")
+    j.shot("manual recording stopped")
+    take_synchro(j, view)
+
+
 def main():
     with Journey("record", config=PROFILE, sim_speed=2, sim_link=True) as j:
         j.start()
@@ -580,6 +620,12 @@ def main():
         check(j.message_text() is None, f"no end report: every title was written ({j.message_text()!r})")
         j.shot("recorded across the stall")
         hang_up_while_recording(j, view)
+        # Back to the window's normal size: the MD's list is longer than
+        # its pane, and a manual recording adds its row below.
+        j.click_tip("Normal display button")
+        view = j.wait(lambda: (lambda v: v if v and v["w"] < width + 8 else None)(j.window(cls="CDubbingView")),
+                      "the recording window at its normal size")
+        manual_recording_shows_its_row(j, view)
         j.quit_program()
 
 

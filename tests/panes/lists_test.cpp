@@ -636,8 +636,9 @@ class EntriesJob : public CAppRecJob {
 };
 
 // Registered rows (or the deck's new track) added below a full page are
-// scrolled into view, the last one at the bottom; rows that fit, or a list
-// read again without new rows, keep the page where it was.
+// scrolled into view, the last one at the bottom, also when the list read
+// them before the registration or the recording pause was told; rows that
+// fit, or a list read again, keep the page where it was.
 TEST(SourceLists, RowsAddedBelowTheVisibleRowsAreScrolledIntoView) {
   int entries = 0;
   mbtest::RigOptions options;
@@ -667,6 +668,9 @@ TEST(SourceLists, RowsAddedBelowTheVisibleRowsAreScrolledIntoView) {
       {"more of them", page - disc + 9, hint::kCategoryAll, HintCode::kUnitState, 22, 0},
       {"the deck records on into a track of its own", page - disc + 10, md, HintCode::kCurrentTrack, 0, 0},
       {"the list read again: no new rows", page - disc + 10, md, HintCode::kTracksReloaded, 0, -1},
+      {"the job lists the deck's new track: read again", page - disc + 11, hint::kCategoryAll,
+       HintCode::kTracksReloaded, 1, -1},
+      {"then the deck stands ready to record it", page - disc + 11, hint::kCategoryAll, HintCode::kUnitState, 22, 0},
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.name);

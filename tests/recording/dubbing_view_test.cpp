@@ -178,6 +178,32 @@ TEST_F(DubbingWindow, RecAloneRecordsInManualAndWaitsForARegistrationInSynchro) 
   EXPECT_TRUE(PumpUntil([&] { return !recGreyed(); }));
 }
 
+// REC alone in MANUAL with the MD's list longer than its pane: the row of
+// the track the deck stands ready to record is scrolled into view.
+TEST_F(DubbingWindow, AManualRecordingShowsItsNewRowBelowAFullList) {
+  std::string profile = dubtest::ShortDiscs();
+  std::string tracks;
+  for (int t = 1; t <= 30; ++t) tracks += "  track 0:05 Piece " + std::to_string(t) + "\n";
+  profile.replace(profile.find("md-a\n  title Blank\n"), std::string("md-a\n  title Blank\n").size(),
+                  "md-a\n  title Long\n" + tracks);
+  CDubbingView* view = OpenAndLoad(profile);
+  ASSERT_NE(view, nullptr);
+  CTrackList* list = view->GetTargetPane()->GetSourcePanel()->GetTrackList();
+  ASSERT_NE(list, nullptr);
+  ASSERT_TRUE(PumpUntil([&] { return list->GetRowCount() == 30; }));
+  ASSERT_LT(list->GetVisibleRows(), 30);
+  view->GetStrip()->GetRecPanel()->SetSynchroMode(0);
+  CtrlR(view);
+  ASSERT_TRUE(PumpUntil([&] { return rig->stereo.Md().play_state == 22 && list->GetRowCount() == 31; }));
+  rig->Settle();
+  int first = 0, last = 0;
+  list->GetVisibleRange(&first, &last);
+  EXPECT_GE(last, 31) << "first " << first;
+  EXPECT_LE(first, 31);
+  rig->doc->GetMdA()->Stop();
+  EXPECT_TRUE(PumpUntil([&] { return JobState() == recstate::kIdle && !view->IsAnimating(); }));
+}
+
 TEST_F(DubbingWindow, TunerDragRecordsTheStationUnderItsPresetName) {
   CDubbingView* view = OpenAndLoad(dubtest::ShortDiscs("tuner"));
   ASSERT_NE(view, nullptr);
