@@ -10,7 +10,9 @@ its MD row never falls behind the MD's Elapsed Time, and once the MD has
 stopped no row shows the recording colour. The disc's last track dubbed: the
 MD gets it under its title, and the PC CD stands still after the run
 (stopped, or paused on the track, its time not running), and its window's
-Play plays it again."""
+Play plays it again. A manual recording (MANUAL, REC, the MD's Pause)
+records a new track after the MD's last, without a word, its row's time
+growing."""
 import os
 import re
 import time
@@ -21,7 +23,7 @@ from record import animation_shown, md_times, rows_in_recording_colour, seconds_
 PROFILE = os.path.join(SOURCE, "sim", "profiles", "pc-cd.txt")
 # Three tracks of 40 s: room for the wind, and a short dub of the last one.
 DISC = ["--cd-disc", "3:40"]
-MD_STOP, MD_RECORD = 16, 21
+MD_STOP, MD_RECORD, MD_RECORD_PAUSE = 16, 21, 22
 
 
 def main():
@@ -84,6 +86,7 @@ def main():
         j.shot("stopped")
         dub_the_middle_track(j)
         dub_the_last_track(j, bar, seconds)
+        manual_recording(j)
         j.quit_program()
 
 
@@ -181,6 +184,48 @@ def dub_the_last_track(j, bar, seconds):
     j.wait(lambda: (seconds() or 0) > first, "the PC CD's time to run after Play")
     j.shot("playing after the dub")
     j.click_tip("Stop button", window=bar)
+
+
+def manual_recording(j):
+    """The recording window, MANUAL, REC and then the MD pane's Pause: the
+    MD heading the system stands ready to record a new track after the
+    disc's last and records it, with no word that it would record over a
+    track; its new row shows the growing time. The MD's Stop ends it."""
+    j.click_tip("Rec window")
+    view = j.wait_window(cls="CDubbingView")
+    j.click_tree_node(view, "PC-CD")
+    j.wait(lambda: any(r and r[0] == "01" for r in j.rows(view)), "the PC CD's tracks in the recording window")
+    before = len(j.md()["disc"]["tracks"])
+    row = before + 1
+    j.click_tip("Manual button", window=view)
+    j.click_tip("REC button", window=view)
+    j.wait_md(lambda m: m["state"] == MD_RECORD_PAUSE, "the MD in recording pause")
+    j.wait(lambda: any(r and r[0] == f"{row:03d}" for r in j.rows(view)), "the new row")
+    j.shot("manual recording - recording pause")
+    middle = view["x"] + view["w"] // 2
+    pause = next(t for t in j.tips(view) if t["t"].startswith("Pause button") and t["x"] > middle)
+    j.click(*j.centre(pause))
+    j.wait_md(lambda m: m["state"] == MD_RECORD, "the MD to record")
+    seen = []
+
+    def records_on():
+        check(j.message_text() is None, f"the recording goes on without a word: {j.message_text()!r}")
+        check(j.md()["state"] == MD_RECORD, f"the MD records on (state {j.md()['state']})")
+        shown = seconds_of(md_times(j, view).get(row))
+        if shown is not None:
+            seen.append(shown)
+        return len(seen) > 1 and seen[-1] >= seen[0] + 4
+    j.wait(records_on, "the new row's time to grow while the MD records on", 60)
+    j.shot("manual recording")
+    stop = next(t for t in j.tips(view) if t["t"].startswith("Stop button") and t["x"] > middle)
+    j.click(*j.centre(stop))
+    j.wait(lambda: j.message_text() is not None or j.md()["state"] == MD_STOP, "the question or the stop")
+    if j.message_text() is not None:
+        j.answer_message("OK")
+    m = j.wait_md(lambda m: m["state"] == MD_STOP, "the MD to stop")
+    check(len(m["disc"]["tracks"]) == row, f"one track recorded: {len(m['disc']['tracks'])} tracks")
+    j.click_tip("Close button", window=view)
+    j.wait_no_window(cls="CDubbingView")
 
 
 run(main)
