@@ -4,13 +4,46 @@ stereo at rest, so nothing can notice it then; the user's first key, Play
 on the bar, is told within a request's time-out and its resend ("Equipment
 does not respond. Check connection."), not lost. Once the stereo answers
 again, Retry connects and the bar's keys reach it: Stop stops the CD that
-the silent stereo was playing all along."""
+the silent stereo was playing all along. A title typed in the MD window and
+stored as the stereo falls silent is told by one box, the lost link's, and
+none is left once Retry connects again."""
 import time
 
 from journey import Journey, check, run
 
 # A request's time-out and its one resend, and room for a busy desktop.
 TOLD_WITHIN = 20 + 10
+
+
+LOST = "Equipment does not respond. Check connection."
+# The device's own word for a request the lost link cut short.
+CUT_SHORT = "Communication error occurred."
+
+
+def title_typed_as_the_stereo_falls_silent(j):
+    """A title typed in the MD window and stored with Return as the stereo
+    falls silent: one box tells it, the lost link's, and once Retry
+    connects again no other box is left behind it."""
+    md = j.open_source_window("MD window")
+    title = j.wait_text("Early Start", md)
+    j.click(*j.centre(title))
+    j.wait(lambda: any("Edit" in (w.get("class") or "") for w in j.children(md)), "the title's edit box")
+    j.type("Early Light")
+    j.sim("fault drop")
+    j.key("Return")
+    j.wait(lambda: j.message_text() == LOST, "the lost link's box", TOLD_WITHIN)
+    labels = [w["t"] for w in j.widgets("label") if w["t"]]
+    j.shot("title typed as the stereo fell silent")
+    check(CUT_SHORT not in labels, f"one box for one fault: {labels}")
+    j.sim("clear")
+    try:
+        j.answer_message("Retry", text=LOST)
+    except AssertionError:
+        check(j.message_text() is None, f"the question stays: {j.message_text()!r}")
+    j.wait(lambda: j.find_text("Early Start", md) or j.find_text("Early Light", md), "the MD list read again")
+    labels = [w["t"] for w in j.widgets("label") if w["t"]]
+    check(labels == [], f"no box left once Retry connected: {labels}")
+    j.shot("title box gone after Retry")
 
 
 def main():
@@ -44,6 +77,7 @@ def main():
         j.click_tip("Stop button", bar)
         j.wait(lambda: j.stereo_state()["cd"]["state"] == 0x10, "Stop to reach the stereo again")
         j.shot("connected again")
+        title_typed_as_the_stereo_falls_silent(j)
         j.quit_program()
 
 
