@@ -49,15 +49,15 @@ int CStackMarker::ShowErrorMessage(int stringId, unsigned style) {
 
 namespace {
 
-plat::DialogTemplate ErrorMsgTemplate() {
+plat::DialogTemplate ErrorMsgTemplate(plat::SIZE text) {
   plat::DialogTemplate t;
-  t.cx = 200;
-  t.cy = 70;
+  t.cx = text.cx + 20;
+  t.cy = text.cy + 44;
   t.style = plat::WS_POPUP | plat::WS_CAPTION | plat::WS_SYSMENU | plat::DS_CENTER;
   t.caption = plat::AppName();
   t.controls = {
-      {plat::ControlKind::Static, CErrorMsgDlg::kTextId, "Message", 10, 12, 180, 26, plat::SS_CENTER},
-      {plat::ControlKind::Button, static_cast<plat::UINT>(plat::IDOK), "OK", 75, 46, 50, 14,
+      {plat::ControlKind::Static, CErrorMsgDlg::kTextId, "Message", 10, 12, text.cx, text.cy, plat::SS_CENTER},
+      {plat::ControlKind::Button, static_cast<plat::UINT>(plat::IDOK), "OK", (t.cx - 50) / 2, text.cy + 20, 50, 14,
        plat::BS_DEFPUSHBUTTON | plat::WS_TABSTOP},
   };
   return t;
@@ -65,7 +65,8 @@ plat::DialogTemplate ErrorMsgTemplate() {
 
 }  // namespace
 
-CErrorMsgDlg::CErrorMsgDlg(plat::Window* parent) : plat::Dialog(ErrorMsgTemplate(), parent), m_pParent(parent) {}
+CErrorMsgDlg::CErrorMsgDlg(plat::Window* parent, plat::SIZE text)
+    : plat::Dialog(ErrorMsgTemplate(text), parent), m_pParent(parent) {}
 
 CErrorMsgDlg::~CErrorMsgDlg() {
   if (GetSafeHwnd()) DestroyWindow();

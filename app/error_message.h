@@ -47,8 +47,11 @@ class CErrorMsgDlg : public plat::Dialog {
  public:
   static constexpr int kDialogId = 964;
   static constexpr plat::UINT kTextId = 1110;
+  // The text's area in dialog units (two lines of a short text); the
+  // dialog grows around a larger one.
+  static constexpr plat::SIZE kTextSize{180, 26};
 
-  explicit CErrorMsgDlg(plat::Window* parent);
+  explicit CErrorMsgDlg(plat::Window* parent, plat::SIZE text = kTextSize);
   ~CErrorMsgDlg() override;
 
   // Opens the dialog with the text: 0, or -1 (nothing shown) while another

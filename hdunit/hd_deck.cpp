@@ -43,6 +43,8 @@ constexpr const char* kUnknownTextsNotice =
     "The hard-disk unit's album and track titles and its track times cannot be read from the unit: "
     "they show empty or as dashes. A title typed here is written to the unit and shown until the program ends "
     "or the album is edited.";
+// The notice's text area in dialog units: room for its lines.
+constexpr plat::SIZE kUnknownTextsSize{230, 44};
 constexpr unsigned kLevelReport = appmsg::hd::kLevelReport;
 
 UnitFilesFactory& FilesFactory() {
@@ -132,6 +134,7 @@ CHdDeck::CHdDeck(int address, CCommDriver* link, CUnitDocument* document, plat::
 // The document deletes the recording job before the models: the job is not
 // touched here.
 CHdDeck::~CHdDeck() {
+  m_pNotice.reset();
   if (m_dbWnd.GetSafeHwnd() != nullptr) m_dbWnd.DestroyWindow();
   if (m_wnd.GetSafeHwnd() != nullptr) m_wnd.DestroyWindow();
   m_mgr.reset();
@@ -437,12 +440,39 @@ void CHdDeck::NoteUnknownTexts() {
   // middle of a recording.
   if (m_pMainUnit == nullptr || m_pMainUnit->GetCurrentSlot() != slot::kHd || IsJobBusy()) return;
   m_bUnknownNoted = true;
-  // Asked from a paint: the box opens after it.
+  // Asked from a paint: the notice opens after it. It leaves the windows
+  // free: a title the user starts to type meanwhile goes into its cell,
+  // not into the notice.
   plat::PostTask([this, alive = std::weak_ptr<bool>(m_alive)] {
     if (alive.expired()) return;
-    if (CStackMarker().ShowErrorMessage(kUnknownTextsNotice, plat::MB_OK | plat::MB_ICONINFORMATION) < 0)
-      m_bUnknownNoted = false;  // another box was open: said at the next ask
+    if (!ShowUnknownTextsNotice()) m_bUnknownNoted = false;  // another notice was open: said at the next ask
   });
+}
+
+bool CHdDeck::IsUnknownTextsNoticeShown() const {
+  return m_pNotice && m_pNotice->GetSafeHwnd() != nullptr && plat::IsWindowVisible(m_pNotice->GetSafeHwnd());
+}
+
+bool CHdDeck::ShowUnknownTextsNotice() {
+  plat::Window* main = m_pHost != nullptr ? m_pHost->GetMainWnd() : nullptr;
+  if (m_pNotice && m_pNotice->GetSafeHwnd()) m_pNotice->DestroyWindow();
+  m_pNotice = std::make_unique<CErrorMsgDlg>(main, kUnknownTextsSize);
+  if (m_pNotice->Show(kUnknownTextsNotice) != 0) {
+    m_pNotice.reset();
+    return false;
+  }
+  // Over the window the user works in (one taller than the notice), as the
+  // program's boxes open, but at its foot, clear of the first rows of its
+  // lists.
+  const plat::HWND over = plat::GetActiveWindow();
+  plat::RECT area{}, own{};
+  if (over != nullptr && over != m_pNotice->GetSafeHwnd() && plat::GetWindowRect(over, &area) &&
+      plat::GetWindowRect(m_pNotice->GetSafeHwnd(), &own) && area.bottom - area.top > own.bottom - own.top) {
+    const int w = own.right - own.left, h = own.bottom - own.top;
+    plat::MoveWindow(m_pNotice->GetSafeHwnd(), area.left + (area.right - area.left - w) / 2,
+                     std::max(area.top, area.bottom - h), w, h);
+  }
+  return true;
 }
 
 void CHdDeck::GetDiscTitle(int variant, std::string* out, int album) { GetText(false, false, variant, 0, out, album); }

@@ -28,6 +28,7 @@
 #include "units/update_hint.h"
 
 class CAppHost;
+class CErrorMsgDlg;
 class CAppRecJob;
 class CHdRecJob;
 class CHdDeck;
@@ -88,6 +89,9 @@ class CHdDbWnd : public CHdHiddenWnd {
 
 class CHdDeck : public CDiscDeck, public CHdUnitApi, public CHdManagerHost, public CCddbClient {
  public:
+  // The notice that the unit's titles and times cannot be read shows (a
+  // window that leaves the others free, said once).
+  bool IsUnknownTextsNoticeShown() const;
   // `folder` holds the album database copy; `fs` is its file seam. The
   // host gives the main frame's status popup, the modal dialog and the
   // exit request (null: none of them).
@@ -332,6 +336,9 @@ class CHdDeck : public CDiscDeck, public CHdUnitApi, public CHdManagerHost, publ
   void GetText(bool track, bool artist, int variant, int trackNo, std::string* out, int album);
   // Tells the user once that the unit's texts and times cannot be known.
   void NoteUnknownTexts();
+  // Opens the notice that leaves the windows free; false when another
+  // such notice is open.
+  bool ShowUnknownTextsNotice();
   void OnJobNotice(unsigned message, std::uintptr_t wParam);
   void MarkScope(int album, int track, bool sameCd);
 
@@ -349,5 +356,7 @@ class CHdDeck : public CDiscDeck, public CHdUnitApi, public CHdManagerHost, publ
   std::vector<std::vector<std::uint16_t>> m_flags;
   std::map<int, int> m_counts;  // track counts the unit gave, by album
   bool m_bUnknownNoted = false;
+  // The notice that the unit's texts and times are unknown (modeless).
+  std::unique_ptr<CErrorMsgDlg> m_pNotice;
   std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };

@@ -249,13 +249,18 @@ TEST_F(HdProgram, ATypedTitleStaysShownUntilAnEditOfItsAlbum) {
 }
 
 // Where the program cannot know the unit's titles and times, it says so
-// once while the unit's albums show (its function), and not on the CD.
+// once while the unit's albums show (its function), and not on the CD: in
+// a notice that leaves the windows free (no message box that would take
+// the click and the keys of a title the user starts to type).
 TEST_F(HdProgram, TheUnknownTitlesAndTimesAreToldOnce) {
   ASSERT_TRUE(Start("hard-disk"));
   ASSERT_TRUE(PumpUntil([&] { return deck->GetManager()->StartState() == 3; }));
   const auto notices = [&] {
-    return std::count_if(answers.boxes.begin(), answers.boxes.end(),
-                         [](const auto& b) { return b.text.find("cannot be read from the unit") != std::string::npos; });
+    const auto boxes = std::count_if(answers.boxes.begin(), answers.boxes.end(), [](const auto& b) {
+      return b.text.find("cannot be read from the unit") != std::string::npos;
+    });
+    EXPECT_EQ(boxes, 0) << "a message box in the way";
+    return deck->IsUnknownTextsNoticeShown() ? 1 : 0;
   };
   const auto look = [&] {
     std::string text;

@@ -7,9 +7,9 @@ window button opens the source window on the unit's current album: its
 name box shows the album's number whole ("HD001", not cut at both ends),
 and the album's tracks are listed; a time the program does not know shows
 as dashes, never as an empty track, and the window says once that the
-unit's titles and times cannot be read from it (in a box over the
-window). A title typed for the
-second track is written to the unit at the first attempt and stays in its
+unit's titles and times cannot be read from it (in a notice over the
+window that leaves it free). A title typed for the second track while the
+notice shows is written to the unit at the first attempt and stays in its
 cell once the list is read again. The user erases the second track from
 the track menu (the unit's album shows one track) and undoes the erase with
 the Undo button (both tracks are back on the unit and in the list)."""
@@ -88,19 +88,16 @@ def main():
         check(not name["clip"], f"the name box shows {name['t']!r} whole")
         second = j.wait(lambda: row_of(j, window, "002"), "the second track's row")
         check(UNKNOWN in [t.strip() for t in second], f"the second track's unknown time shows as dashes: {second}")
-        # The window says once why titles and times are missing.
-        j.wait(lambda: NOTICE in (j.message_text() or ""), "the word on the unit's titles and times")
+        # The window says once why titles and times are missing, in a
+        # notice that leaves the window free.
+        j.wait(lambda: NOTICE in (j.notice_text() or ""), "the word on the unit's titles and times")
         j.shot("unknown titles told")
-        # The box opens over the window, its text about the window's middle,
-        # not at the top of the screen.
-        said = next(w for w in j.widgets("label") if NOTICE in w["t"])
-        frame = j.window(cls="CDiscWinBase")
-        middle = frame["y"] + frame["h"] // 2
-        check(abs(said["y"] + said["h"] // 2 - middle) < 60, f"the box's text {said} is not over the window {frame}")
-        j.answer_message("OK")
+        check(j.message_text() is None, f"no message box in the way: {j.message_text()!r}")
 
-        # A title typed into the second track's cell goes to the unit and
-        # stays shown once the list has been read again.
+        # While the notice still shows, a title typed into the second
+        # track's cell goes to the unit at the first attempt (the notice
+        # takes neither the click nor the keys) and stays shown once the
+        # list has been read again.
         number = j.find_text("002", window)
         j.click(number["x"] + 50, number["y"] + number["h"] // 2)
         j.wait(lambda: any("Edit" in (w.get("class") or "") for w in j.children(window)), "the title's edit box")
@@ -110,8 +107,11 @@ def main():
         # The first attempt reaches the unit.
         j.wait(lambda: unit_title(j, 1, 2) == TYPED_TITLE, f"the unit to hold the title {TYPED_TITLE!r}")
         j.wait(lambda: TYPED_TITLE in (row_of(j, window, "002") or []), "the typed title in its row")
-        j.shot("title typed")
-        check(j.message_text() is None, f"a second word on the titles: {j.message_text()}")
+        j.shot("title typed with the notice shown")
+        check(NOTICE in (j.notice_text() or ""), f"the notice stays until its OK: {j.notice_text()!r}")
+        j.answer_notice()
+        check(j.message_text() is None and j.notice_text() is None,
+              f"a second word on the titles: {j.message_text() or j.notice_text()}")
 
         # Erase the second track from its menu; the question opens on
         # Cancel, so Tab to OK and Enter erases it.

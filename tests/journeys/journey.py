@@ -665,6 +665,31 @@ class Journey:
         texts = [w["t"] for w in self.widgets("label") if w["t"]]
         return texts[0] if texts else None
 
+    def notice_text(self):
+        """The text of the program's modeless notice on show (a window of
+        its own, not a message box), or None."""
+        notice = self.window(cls="CErrorMsgDlg")
+        if notice is None:
+            return None
+        texts = [c["title"] for c in self.children(notice) if c["class"] == "plat::Static" and c["title"]]
+        return " ".join(texts) or None
+
+    def answer_notice(self):
+        """Presses the OK of the modeless notice on show; returns once it
+        has closed."""
+        notice = self.wait(lambda: self.window(cls="CErrorMsgDlg"), "the notice")
+        ok = next(c for c in self.children(notice) if c["class"] == "plat::Button" and c["title"] == "OK")
+        # A press that a passing popup ("Reading...") took goes nowhere, as
+        # a user's would: press again while the notice stays.
+        for _ in range(3):
+            self.click(*self.centre(ok))
+            try:
+                self.wait_no_window(cls="CErrorMsgDlg", deadline=10)
+                return
+            except JourneyFailure:
+                time.sleep(1)
+        self.wait_no_window(cls="CErrorMsgDlg")
+
     def answer_message(self, button="OK", text=None):
         """Answers the message box on show; returns once it has closed or
         the next box in a row (with another text) has taken its place. With

@@ -83,8 +83,8 @@ def hard_disk_search():
         j.start()
         hd = j.open_source_window("HD window")
         # The window says once that the unit's texts cannot be read.
-        j.wait(lambda: "cannot be read from the unit" in (j.message_text() or ""), "the word on the unit's texts")
-        j.answer_message("OK")
+        j.wait(lambda: "cannot be read from the unit" in (j.notice_text() or ""), "the word on the unit's texts")
+        j.answer_notice()
         dialog = search_window(j, hd)
         j.click_text("HardDisc Search", dialog)
         j.wait_text("Item", dialog)
