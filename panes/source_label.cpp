@@ -166,7 +166,7 @@ std::string CSourceLabel::GetSourceName() {
     case pane::LabelNumber::kThreeDigitsWhenSet: return n > 0 ? prefix + NumberText("%03d", n) : prefix;
     case pane::LabelNumber::kDvdTitleOrSlots:
       // A title folder shows its folder number alone.
-      if (n >= 1000) return NumberText("%02d", n / 1000);
+      if (n >= CDvdDeck::kTitleStep) return NumberText("%02d", CDvdDeck::TitlePart(n));
       return slots > 1 ? prefix + NumberText("%01d", n) : prefix;
   }
   return prefix;

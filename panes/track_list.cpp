@@ -187,7 +187,7 @@ std::string CTrackList::GetGapText(int row) {
 void CTrackList::GetMarkRect(RECT* rc, RECT r) {
   CSkinListBase::GetMarkRect(rc, r);
   if (m_nSourceType != slot::kDvdChanger) return;
-  if (m_nCurrentItem >= 1000) rc->left = r.right - 14;
+  if (m_nCurrentItem >= CDvdDeck::kTitleStep) rc->left = r.right - 14;
   if (auto* dvd = dynamic_cast<CDvdDeck*>(m_pDevice); dvd != nullptr && dvd->GetDiscKind(m_nCurrentItem) == 3)
     rc->left -= 10;
 }
@@ -270,7 +270,7 @@ void CTrackList::DrawRow(int row, Dc& dc, RECT r) {
     DrawIconCell(dc, row, r);
     DrawTitleLines(dc, row, r);
     if (!IsReadOnlyDiscUnit(Objects(), m_nSourceType)) DrawGapCell(dc, row, r);
-    if (m_nSourceType == slot::kDvdChanger && m_nCurrentItem >= 1000) {
+    if (m_nSourceType == slot::kDvdChanger && m_nCurrentItem >= CDvdDeck::kTitleStep) {
       RECT time;
       GetMarkRect(&time, r);
       dc.FillSolidRect(RECT{time.left, r.top, time.right, r.bottom}, kSourceListBackground);

@@ -752,17 +752,17 @@ void CDiscPanel::OnUpdate(CView* sender, std::intptr_t lHint, const CUpdateHint&
     }
   }
 
-  // A DVD item of 1000 or more that names the changer's current disc
-  // becomes the plain disc number.
+  // A DVD item that names a title of the changer's current disc becomes the
+  // plain disc number.
   auto plainDvdDisc = [&](bool checkKind) {
-    if (m_nSourceType != slot::kDvdChanger || m_pDevice == nullptr || m_nCurrentItem < 1000) return;
+    if (m_nSourceType != slot::kDvdChanger || m_pDevice == nullptr || m_nCurrentItem < CDvdDeck::kTitleStep) return;
     const int disc = m_pDevice->GetCurrentDisc();
-    if (m_nCurrentItem / 1000 == 0 || m_nCurrentItem % 1000 != disc % 1000) return;
+    if (CDvdDeck::TitlePart(m_nCurrentItem) == 0 || CDvdDeck::DiscPart(m_nCurrentItem) != CDvdDeck::DiscPart(disc)) return;
     if (checkKind) {
       auto* dvd = dynamic_cast<CDvdDeck*>(m_pDevice);
       if (dvd != nullptr && dvd->GetDiscKind(m_nCurrentItem) == 3) return;
     }
-    SelectItem(m_nCurrentItem % 1000, false);
+    SelectItem(CDvdDeck::DiscPart(m_nCurrentItem), false);
   };
 
   if (hintroute::Dispatch(kPaneRoutes, h, static_cast<int>(flags), [&](PaneStep step) {

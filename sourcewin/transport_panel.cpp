@@ -131,7 +131,7 @@ CPlayTransportPanel::CPlayTransportPanel(CAppHost* host, FunctionSlot sourceType
     : CFuncPanel(host, sourceType, view, flags, backBuffer, rows, toolIdBase) {}
 
 int CPlayTransportPanel::ItemAsDisc(int item) const {
-  return m_nSourceType == slot::kDvdChanger && item >= 1000 ? item % 1000 : item;
+  return m_nSourceType == slot::kDvdChanger && item >= CDvdDeck::kTitleStep ? CDvdDeck::DiscPart(item) : item;
 }
 
 void CPlayTransportPanel::Layout(std::span<const RECT> rects, bool redraw) {

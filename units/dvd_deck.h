@@ -43,6 +43,10 @@ inline constexpr int kUnknown = 255;  // not loaded or not known
 class CDvdDeck : public CChangerDeck {
  public:
   static constexpr int kTitleStep = 1000;
+  // The disc and the title an item names (an item below kTitleStep names
+  // the disc alone: title 0).
+  static constexpr int DiscPart(int item) { return item % kTitleStep; }
+  static constexpr int TitlePart(int item) { return item / kTitleStep; }
   static constexpr int kMaxTitles = 99;
   // Title times: seconds, or these.
   static constexpr int kTimeUnknown = -1;
@@ -154,8 +158,6 @@ class CDvdDeck : public CChangerDeck {
   int PauseOnDisc(int position, int disc, int track) override;
 
  private:
-  static int DiscPart(int disc) { return disc % kTitleStep; }
-  static int TitlePart(int disc) { return disc / kTitleStep; }
   // The kind of a disc (title part dropped, 0 = current) with the database
   // for it selected.
   int KindAndDatabase(int disc);
