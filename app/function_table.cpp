@@ -34,6 +34,8 @@ constexpr FunctionRow kRows[] = {
   {caps::kUsb,             slot::kUsb,        kCmdUsb,         FunctionSelect::kAudioFile, true,  TreeRows::kPcSide,     16, 19},
   {caps::kPcFunction,      slot::kPc,         kCmdPc,          FunctionSelect::kPcSide,   true,  TreeRows::kPcSide,     17, 20},
   {caps::kPcLibrary,       slot::kPcLibrary,  kCmdPcLibrary,   FunctionSelect::kPcSide,   false, TreeRows::kNone,       18, 0},
+  {caps::kMusicLibrary,    slot::kMusicLibrary, 0,             FunctionSelect::kPcSide,   false, TreeRows::kNone,       0,  0},
+  {caps::kWebRadio,        slot::kWebRadio,   0,               FunctionSelect::kPcSide,   false, TreeRows::kNone,       0,  0},
 };
 // clang-format on
 
@@ -99,6 +101,13 @@ constexpr auto kCapabilityOrder = Ordered<&FunctionRow::capabilityOrder>();
 std::span<const FunctionRow* const> FunctionsInBarOrder() { return kBarOrder; }
 
 std::span<const FunctionRow* const> FunctionsInCapabilityOrder() { return kCapabilityOrder; }
+
+const FunctionRow* FindFunctionBySlot(FunctionSlot s) {
+  if (s == slot::kNone) return nullptr;
+  for (const FunctionRow& r : kRows)
+    if (r.slot == s) return &r;
+  return nullptr;
+}
 
 const FunctionRow* FindFunctionByCommand(plat::UINT command) {
   if (command == 0) return nullptr;

@@ -3,7 +3,9 @@
 // bar's command that selects it and the rows the device tree gives it. The
 // rows stand in two orders: the main bar's (its search for a first function
 // and its function popup) and the capabilities' (the device tree, which also
-// walks the capability bits that offer no function).
+// walks the capability bits that offer no function). The music library and
+// the web radio stand in neither order: the PC pane lists them under the PC
+// library when their capability bits are set.
 #include <cstdint>
 #include <span>
 
@@ -60,5 +62,7 @@ struct FunctionRow {
 std::span<const FunctionRow* const> FunctionsInBarOrder();
 // The rows in the capabilities' order.
 std::span<const FunctionRow* const> FunctionsInCapabilityOrder();
+// The row of a function slot; null for slot::kNone and a slot no row has.
+const FunctionRow* FindFunctionBySlot(FunctionSlot s);
 // The row a main-bar command selects; null for any other command.
 const FunctionRow* FindFunctionByCommand(plat::UINT command);

@@ -4,15 +4,13 @@
 #include <array>
 
 #include "units/source_type.h"
+#include "units/system_unit.h"
 #include "units/unit_document.h"
 #include "units/update_hint.h"
 
 namespace {
 
 using namespace bar;
-
-// Capability of the main unit: a PC CD drive may be used as a source.
-constexpr std::uint32_t kCapPcCd = 0x10000;
 
 constexpr int kNoModel = -1;
 constexpr int Model(DocModel m) { return static_cast<int>(m); }
@@ -155,9 +153,9 @@ constexpr Companion kNoCompanion = Companion::kNone;
 constexpr WindowKind kSrcWin = WindowKind::kSourceWindow;
 // The kind words of the source window: the function view, the file
 // library, the PC library.
-constexpr int kWordFunction = 4;
-constexpr int kWordFiles = 2;
-constexpr int kWordPc = 8;
+constexpr int kWordFunction = dispflag::kModeDevice;
+constexpr int kWordFiles = dispflag::kModeFiles;
+constexpr int kWordPc = dispflag::kModeList;
 
 // In the order of SourceId, each field named (what a row leaves out keeps
 // the default source_table.h gives it: no unit, no database, no window, no
@@ -195,7 +193,7 @@ constexpr SourceRow kRows[] = {
     .routeOrder = 12, .onStartFailure = kAbort, .companion = Companion::kStationDatabaseAfterStart,
     .bar = TunerRules(), .window = kSrcWin, .windowWord = kWordFunction, .panes = kTunerPanes,
     .ownRouteStep = true, .deleteOrder = 6},
-  {.id = SourceId::kPcCd, .name = "pccd", .slot = slot::kPcCd, .address = unit::kPcCd, .capability = kCapPcCd,
+  {.id = SourceId::kPcCd, .name = "pccd", .slot = slot::kPcCd, .address = unit::kPcCd, .capability = caps::kPcCdSource,
     .hintCategory = hint::kCategoryPcCd, .database = docdb::kPcCd, .docModel = Model(DocModel::kPcCd),
     .createOrder = 7, .startOrder = 6, .routeOrder = 5, .onStartFailure = kDrop, .bar = PcCdRules(),
     .trackClips = true, .window = kSrcWin, .windowWord = kWordFunction, .discUnit = true, .trackDigits = 2,

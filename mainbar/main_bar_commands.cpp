@@ -60,8 +60,8 @@ constexpr UINT kCmdEasyBar = 128;
 constexpr WPARAM kCmdHideWindow = 19;
 
 // Window-kind flags of the host's OpenDiscWindow.
-constexpr int kSubWindowFlag = 0x100;
-constexpr int kRecordWindowFlag = 0x200;
+constexpr int kSubWindowFlag = dispflag::kSourceWindow;
+constexpr int kRecordWindowFlag = dispflag::kDubbingWindow;
 
 // Strings.
 constexpr int kIdsRecordingStops = 61280;   // "If you open a window, recording stops."
@@ -130,7 +130,9 @@ CPcFunctionApi* PcFunctionApi(const CQuendayDoc* doc) {
 }
 
 // The kind word of the source window's function view.
-constexpr int kWordFunctionView = 4;
+constexpr int kWordFunctionView = dispflag::kModeDevice;
+// The kind word of the disc library: the information pane.
+constexpr int kWordDiscLibrary = dispflag::kModeInfo;
 
 FunctionSlot PcSideSlot(const CQuendayDoc* doc) { return doc != nullptr ? doc->GetPcSideSlot() : slot::kPcLibrary; }
 
@@ -639,7 +641,7 @@ void CQuendayView::ResolveButtonKind(int kind, FunctionSlot* slotOut, int* windo
     case kKindPc: *slotOut = PcSideSlot(Doc()); break;
     case kKindDiscLibrary:
       *slotOut = GetCurrentSlot();
-      *windowKindOut = 1;
+      *windowKindOut = kWordDiscLibrary;
       return;
     case kKindRecWindow: OpenRecordingWindow(); return;
     case kKindOption: OpenOptionDialog(); return;
@@ -653,7 +655,7 @@ void CQuendayView::ResolveButtonKind(int kind, FunctionSlot* slotOut, int* windo
 
 void CQuendayView::ShowSourceWindow(FunctionSlot s, int windowKind, int kind) {
   // 1.
-  if (s == slot::kNone && windowKind != 1) return;
+  if (s == slot::kNone && windowKind != kWordDiscLibrary) return;
   CAppHost* app = m_pHost;
   CSystemUnit* unit = Unit();
   if (app == nullptr || unit == nullptr) return;
@@ -730,7 +732,7 @@ void CQuendayView::OpenRecordingWindow() {
   // 6.
   app->CloseFrame(WindowKind::kClipViewer);
   // 7.
-  const int windowKind = (CurrentFunction() == slot::kAudioFile ? 2 : 4) | kRecordWindowFlag;
+  const int windowKind = (CurrentFunction() == slot::kAudioFile ? dispflag::kModeFiles : dispflag::kModeDevice) | kRecordWindowFlag;
   // A recording window left without its view is closed and made anew.
   if (app->GetRecordingWindow() != nullptr && !app->GetRecordingWindow()->HasView())
     app->CloseFrame(WindowKind::kRecordingWindow);

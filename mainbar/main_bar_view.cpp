@@ -135,7 +135,7 @@ constexpr KindSpec kKinds[CQuendayView::kKindCount] = {
     {0, 915, 85, 61340},                   {0, 1001, 95, 61341},
     {0, 839, 75, 61342},
 };
-constexpr std::uint32_t kOptionalInputs = 0x100 | 0x200 | 0x400 | 0x800 | 0x1000;
+constexpr std::uint32_t kOptionalInputs = caps::kAnalog1 | caps::kAnalog2 | caps::kInput6 | caps::kInput7 | caps::kInput8;
 
 // Dividers of the toolbar (13 x 37) and the activation lamps (7 x 13).
 constexpr RECT kDivider = Cell(1097, 13, 37);
@@ -680,7 +680,7 @@ void CQuendayView::SetCurrentFunction(FunctionSlot s) {
   const CSystemUnit* unit = Unit();
   const std::uint32_t capabilities = unit != nullptr ? unit->GetCapabilities() : 0;
   const bool refused = ((s == slot::kAudioFile || s == slot::kUsb) && (capabilities & caps::kUsb)) ||
-                       (s >= slot::kPc && s <= slot::kWebRadio && (capabilities & 0x200000));
+                       (s >= slot::kPc && s <= slot::kWebRadio && (capabilities & caps::kPcLibrary));
   if (refused)
     if (Window* frame = app->GetRecordingWindow()->GetFrameWindow()) PostMessage(frame, WM_COMMAND, 19, 0);
 }

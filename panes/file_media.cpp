@@ -203,7 +203,7 @@ void CFileMedia::OnLButtonDblClk(int x, int y, UINT) {
   if (type == 0 || (source != nullptr && source->GetLoadedAlbum() == record)) return;
   if (type == dbfmt::kFolder) {
     const std::uint32_t rest = m_dwFlags & ~dispflag::kModeBits;
-    const bool window = ((m_dwFlags >> 8) & 0xFF) == 1 || rest == 0x10200;
+    const bool window = ((m_dwFlags >> 8) & 0xFF) == 1 || rest == (dispflag::kDubbingWindow | dispflag::kDubbingSource);
     if (GetNode(FindNodeByRow(m_nCurrentRow)).firstChild != 0 && IsSourceSide() != 0 && window) ActivateRow(node);
   } else if (GetRecordingState() <= 1) {
     ShowAlbumTracks(m_nCurrentRow == 1 ? -1 : record);

@@ -252,9 +252,8 @@ class CSourcePanel : public CSourcePart, public CDrawElement {
   void BindCaptionParts(int parts);
   // An empty hook for the derived panels.
   virtual void OnPanelHook() {}
-  // The panel frame over area 2 (its short form in the source window, flag
-  // 0x100, and for a dubbing target of no display mode, flags 0x20200) and
-  // the frame of the list.
+  // The panel frame over area 2 (its short form in the source window, and
+  // for a dubbing target of no display mode) and the frame of the list.
   virtual void DrawBackground(plat::Dc& dc);
   virtual void DrawListFrame(plat::Dc& dc);
   // Copies a piece of a bitmap, moved by (x, y) from `src`: once (mode 3),

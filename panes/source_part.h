@@ -31,19 +31,6 @@ class CStationDatabaseApi;
 class CSystemUnit;
 class CTuner;
 
-// Display flags of a pane element.
-namespace dispflag {
-inline constexpr std::uint32_t kModeInfo = 0x1;     // display mode 3: the disc databases
-inline constexpr std::uint32_t kModeFiles = 0x2;    // display mode 1: music-file folders
-inline constexpr std::uint32_t kModeDevice = 0x4;   // display mode 0: the unit's own contents
-inline constexpr std::uint32_t kModeList = 0x8;     // display mode 2: the PC music list
-inline constexpr std::uint32_t kModeBits = 0xF;
-inline constexpr std::uint32_t kSourceWindow = 0x100;
-inline constexpr std::uint32_t kDubbingWindow = 0x200;
-inline constexpr std::uint32_t kDubbingSource = 0x10000;
-inline constexpr std::uint32_t kDubbingTarget = 0x20000;
-}  // namespace dispflag
-
 // The source type a helper answers for "none" (outside the dubbing window).
 inline constexpr FunctionSlot kNoSourceType = slot::kNone;
 
@@ -130,11 +117,12 @@ class CSourcePart {
 
   CDiscDeck* GetDevice() const;
   CStationDatabaseApi* GetStationDatabase() const;
-  // In the dubbing window (0x200): the type on its source / target side;
+  // In the dubbing window (dispflag::kDubbingWindow): the type on its source / target side;
   // elsewhere 255.
   FunctionSlot GetDubbingSourceType() const;
   FunctionSlot GetDubbingDestType() const;
-  // 1 when the element shows a source (0x100 or 0x10000).
+  // 1 when the element shows a source (dispflag::kSourceWindow or
+  // dispflag::kDubbingSource).
   int IsSourceSide() const;
   DisplayMode GetDisplayMode() const { return DisplayModeFromFlags(static_cast<int>(m_dwFlags)); }
   // The device, files and information modes set their bit; the list mode

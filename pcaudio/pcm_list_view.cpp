@@ -29,6 +29,7 @@
 #include "units/disc_deck.h"
 #include "units/system_unit.h"
 #include "units/hint_routes.h"
+#include "units/source_type.h"
 #include "units/hint_payloads.h"
 #include "units/update_hint.h"
 
@@ -78,8 +79,8 @@ int DragCursor(const SplitViewTable& table, int last, DragEnd from, DragEnd to, 
 
 namespace {
 
-constexpr std::uint32_t kLibraryFlags = 0x108;
-constexpr std::uint32_t kPlayListFlags = 0x104;
+constexpr std::uint32_t kLibraryFlags = dispflag::kSourceWindow | dispflag::kModeList;
+constexpr std::uint32_t kPlayListFlags = dispflag::kSourceWindow | dispflag::kModeDevice;
 constexpr int kItemMask = 0xF;
 constexpr COLORREF kCaptionStopColour = 0xCCCCCC;
 

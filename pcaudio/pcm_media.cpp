@@ -1,6 +1,7 @@
 #include "pcaudio/pcm_media.h"
 
 #include "app/api/pc_sources.h"
+#include "app/function_table.h"
 #include "app/quenday_doc.h"
 #include "panes/media_art.h"
 #include "pcaudio/pcm_pane_support.h"
@@ -16,16 +17,9 @@ using namespace plat;
 
 namespace {
 
-// The PC sources in the order of the tree, by the capability that offers them.
-struct PcSourceRow {
-  std::uint32_t capability;
-  FunctionSlot sourceType;
-};
-constexpr PcSourceRow kPcSources[] = {
-    {0x200000, slot::kPcLibrary},
-    {0x40000, slot::kMusicLibrary},
-    {0x80000, slot::kWebRadio},
-};
+// The PC sources in the order of the tree; each is listed when the main
+// unit has the capability its function row names.
+constexpr FunctionSlot kPcSources[] = {slot::kPcLibrary, slot::kMusicLibrary, slot::kWebRadio};
 static_assert(std::size(kPcSources) == CPcmMedia::kMaxEntries);
 
 
@@ -71,10 +65,11 @@ int CPcmMedia::BuildSourceTable() {
   const bool dubbingBoth = (m_dwFlags & dispflag::kDubbingWindow) != 0 && (m_dwFlags & dispflag::kDubbingSource) != 0;
   if (IsSourceSide() == 0 || dubbingBoth) return 0;
   CFileMediaApi* library = Library();
-  for (const PcSourceRow& row : kPcSources) {
-    if ((caps & row.capability) == 0) continue;
-    const int value = row.sourceType == slot::kMusicLibrary && library != nullptr ? library->GetSelectedAlbum(0) : 0;
-    m_entries[static_cast<std::size_t>(m_nEntryCount++)] = MediaRowEntry{row.sourceType, value};
+  for (FunctionSlot source : kPcSources) {
+    const FunctionRow* function = FindFunctionBySlot(source);
+    if (function == nullptr || (caps & function->capability) == 0) continue;
+    const int value = source == slot::kMusicLibrary && library != nullptr ? library->GetSelectedAlbum(0) : 0;
+    m_entries[static_cast<std::size_t>(m_nEntryCount++)] = MediaRowEntry{source, value};
   }
   return m_nEntryCount;
 }

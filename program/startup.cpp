@@ -28,12 +28,15 @@
 #include "skin/skin_button.h"
 #include "units/cd_deck.h"
 #include "units/md_deck.h"
+#include "units/source_type.h"
 #include "units/system_unit.h"
 #include "units/update_hint.h"
 
 namespace {
 
 constexpr const char* kInstanceName = "Global\\Lorimesh_Running";
+// The source window in its music-file folders, opened without a stereo.
+constexpr int kFilesSourceWindow = dispflag::kSourceWindow | dispflag::kModeFiles;
 constexpr int kIdsAlreadyRunning = 61204;
 constexpr int kIdsDatabaseFailed = 63195;
 constexpr int kIdsFolderNotWritable = 63952;
@@ -265,7 +268,7 @@ int CQuendayMain::InitInstance() {
   m_nReady = 1;
   if (IsNoConnectedMode()) {
     m_nEasyMode = 0;
-    OpenDiscWindow(0x102);
+    OpenDiscWindow(kFilesSourceWindow);
     m_pFrame->ShowNoConnectedTrayIcon();
   } else if (!(m_pWatcher && m_pWatcher->HasConflict()) && !IsTrayIconInPlace()) {
     plat::ShowWindow(m_pFrame->GetSafeHwnd(), plat::SW_SHOW);
@@ -468,7 +471,7 @@ int CQuendayMain::Restart() {
     plat::SendMessage(m_pFrame->GetSafeHwnd(), plat::WM_COMMAND, CMainFrame::kCmdEasyBar, 0);
   // 13. Without equipment only the source window opens; else the bar.
   if (IsNoConnectedMode()) {
-    OpenDiscWindow(0x102);
+    OpenDiscWindow(kFilesSourceWindow);
   } else if (m_pFrame != nullptr) {
     plat::ShowWindow(m_pFrame->GetSafeHwnd(), plat::SW_SHOW);
     m_pFrame->Dock();

@@ -47,10 +47,6 @@ void StopEffectSound(CAppSounds* app) {
 // A pause that lets the unit's reports in.
 void Settle(unsigned ms) { CDiscDeck::WaitPumping(ms); }
 
-// The capability bits that refuse a source display mode in the recording
-// window: audio files, and the PC library.
-constexpr std::uint32_t kCapsAudioFileRefused = 0x8000;
-constexpr std::uint32_t kCapsPcLibrary = 0x100000;
 // A track of this length or shorter cannot be dubbed from PC files.
 constexpr int kShortestTrackSeconds = 5;
 // The disc kinds of the DVD changer that hold nothing to dub.
@@ -426,12 +422,14 @@ void CDubbingView::ChangeDisplayMode(int category, int mode) {
 
 void CDubbingView::RequestDisplayMode(int area, int mode) {
   const CSystemUnit* unit = MainUnit();
-  const std::uint32_t caps = unit != nullptr ? unit->GetCapabilities() : 0;
-  if (mode == 1 && (caps & (kCapsAudioFileRefused | kCapsPcLibrary)) != 0) {
+  const std::uint32_t capabilities = unit != nullptr ? unit->GetCapabilities() : 0;
+  // The recording window takes no music-file folders from a system with a
+  // USB input or the PC function, and no PC music list with the PC function.
+  if (mode == 1 && (capabilities & (caps::kUsb | caps::kPcFunction)) != 0) {
     CStackMarker().ShowErrorMessage(kIdsAudioFileRefused, MB_OK | MB_ICONHAND);
     return;
   }
-  if (mode == 2 && (caps & kCapsPcLibrary) != 0) {
+  if (mode == 2 && (capabilities & caps::kPcFunction) != 0) {
     CStackMarker().ShowErrorMessage(kIdsPcLibraryRefused, MB_OK | MB_ICONHAND);
     return;
   }

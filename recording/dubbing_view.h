@@ -41,10 +41,10 @@ class CUpdateHint;
 class CDubbingView : public CSubWindowView, public CDubbingSidesApi {
  public:
   // The panes' display flags (the display-mode nibble is added per pane).
-  static constexpr std::uint32_t kSourceFlags = 0x10200;
-  static constexpr std::uint32_t kTargetFlags = 0x20200;
-  static constexpr std::uint32_t kStripFlags = 0x20200;
-  static constexpr std::uint32_t kWindowFlag = 0x200;
+  static constexpr std::uint32_t kSourceFlags = dispflag::kDubbingWindow | dispflag::kDubbingSource;
+  static constexpr std::uint32_t kTargetFlags = dispflag::kDubbingWindow | dispflag::kDubbingTarget;
+  static constexpr std::uint32_t kStripFlags = kTargetFlags;
+  static constexpr std::uint32_t kWindowFlag = dispflag::kDubbingWindow;
   // The strip between the panes and the recording animation in it.
   static constexpr int kStripWidth = 58;
   static constexpr int kAnimationBitmap = 953;

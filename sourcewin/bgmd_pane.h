@@ -197,7 +197,7 @@ class CAlbumTextPanel : public CSourcePart {
 class CBgmdPaneElement : public CSourcePart {
  public:
   // The pane's own display flags in the DVD view.
-  static constexpr std::uint32_t kViewFlags = 0x104;
+  static constexpr std::uint32_t kViewFlags = dispflag::kSourceWindow | dispflag::kModeDevice;
   static constexpr plat::COLORREF kPaneColour = 0xCCCCCC;
 
   CBgmdPaneElement(CAppHost* host, FunctionSlot sourceType, plat::Window* view, std::uint32_t flags, plat::Dc* backBuffer = nullptr);

@@ -530,7 +530,7 @@ void CBGMDView::OnUpdate(CView* sender, std::intptr_t lHint, const CObject* pHin
     case HintCode::kStatus:
       // Both tables are built again where they stand, after a source change
       // too: the focus keeps its stop in either pane.
-      if ((h.As<hintdata::Status>()->flags & 0x100) != 0) RebuildHotSpots(false);
+      if ((h.As<hintdata::Status>()->flags & dispflag::kSourceWindow) != 0) RebuildHotSpots(false);
       return;
     case kHintCopyToAlbum: CopyToBgmdAlbum(false); return;
     case HintCode::kResetActivePane: m_nSavedActivePane = kPaneDisc; return;

@@ -218,7 +218,8 @@ CDiscView::~CDiscView() {
 void CDiscView::SetUp(int kindWord, int paneKind, FunctionSlot sourceType, int strip) {
   const int kind = (kindWord >> 8) & 0xFF;
   const std::uint32_t flags =
-      static_cast<std::uint32_t>(kindWord & 0xFF) | (kind == 2 ? 0x10200u : static_cast<std::uint32_t>(dispflag::kSourceWindow));
+      static_cast<std::uint32_t>(kindWord & 0xFF) |
+      (kind == 2 ? dispflag::kDubbingWindow | dispflag::kDubbingSource : dispflag::kSourceWindow);
   SetUpPane(flags, paneKind, sourceType, strip);
 }
 
@@ -653,7 +654,7 @@ void CDiscView::OnUpdate(CView* sender, std::intptr_t lHint, const CObject* pHin
     }
     case srchint::kStatus: {
       const auto status = h->As<hintdata::Status>();
-      if ((status->flags & 0x100) != 0) RebuildHotSpots(status->reason == 1);
+      if ((status->flags & dispflag::kSourceWindow) != 0) RebuildHotSpots(status->reason == 1);
       return;
     }
     case srchint::kFocusRedraw: {

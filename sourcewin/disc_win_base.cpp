@@ -9,6 +9,7 @@
 #include "platform/core/sync.h"
 #include "sourcewin/sub_window_view.h"
 #include "sourcewin/view_registry.h"
+#include "units/source_type.h"
 #include "units/system_unit.h"
 
 using namespace plat;
@@ -58,7 +59,7 @@ bool CDiscWinBase::PreCreateWindow(CreateStruct& cs) {
   const int kind = GetWindowKind();
   if (kind != 1 && kind != 2) return true;
   RECT rc;
-  CSubWindowView::LoadSubWindowRect(kind == 1 ? 0x100 : 0, &rc);
+  CSubWindowView::LoadSubWindowRect(kind == 1 ? dispflag::kSourceWindow : 0, &rc);
   const int minWidth = kind == 2 ? CSubWindowView::kMinDubbingWidth : CSubWindowView::kMinSourceWidth;
   if (rc.Width() < minWidth) rc.right = rc.left + minWidth;
   if (rc.Height() < CSubWindowView::kMinHeight) rc.bottom = rc.top + CSubWindowView::kMinHeight;

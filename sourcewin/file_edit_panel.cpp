@@ -155,7 +155,7 @@ bool CFileEditPanel::IsButtonShown(int button) {
     case kBgmd: return shown && !dubbing && unit != nullptr && unit->IsDvdSystem();
     case kLibraryFirst:
     case kLibrarySecond:
-      if (m_nSourceType == slot::kAudioFile && unit != nullptr && (unit->GetCapabilities() & viewcaps::kPcmList) != 0 &&
+      if (m_nSourceType == slot::kAudioFile && unit != nullptr && (unit->GetCapabilities() & caps::kMusicLibrary) != 0 &&
           GetDisplayMode() == dispmode::kFiles)
         shown = true;
       return shown && m_nLibraryPage == (button == kLibraryFirst ? 0 : 1);

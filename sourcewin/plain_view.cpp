@@ -34,7 +34,7 @@ CPlainSubWindowView::~CPlainSubWindowView() {
 
 void CPlainSubWindowView::SetUp(int kindWord, int /*paneKind*/, FunctionSlot /*sourceType*/, int /*spare*/) {
   const int kind = (kindWord >> 8) & 0xFF;
-  m_dwDisplayFlags = static_cast<std::uint32_t>(kindWord & 0xFF) | (kind == 1 ? 0x100u : 0x10200u);
+  m_dwDisplayFlags = static_cast<std::uint32_t>(kindWord & 0xFF) | (kind == 1 ? dispflag::kSourceWindow : dispflag::kDubbingWindow | dispflag::kDubbingSource);
   m_nViewMode = LoadSubWindowViewMode(m_dwDisplayFlags);
   RECT client;
   GetClientRect(GetSafeHwnd(), &client);

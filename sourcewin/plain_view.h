@@ -6,6 +6,7 @@
 #include <array>
 
 #include "sourcewin/sub_window_view.h"
+#include "units/source_type.h"
 
 class CPlainSubWindowView : public CSubWindowView {
  public:
@@ -26,7 +27,7 @@ class CPlainSubWindowView : public CSubWindowView {
   void OnFrameActivate(int state, plat::HWND other, int minimised) override;
   void DrawContent(plat::Dc& dc) override;
   bool EndsPaintWithFocusHighlight() const override { return true; }
-  bool ReservesStripSpace() const override { return (m_dwDisplayFlags & 0x100) != 0; }
+  bool ReservesStripSpace() const override { return (m_dwDisplayFlags & dispflag::kSourceWindow) != 0; }
   std::uint32_t GetPaneDisplayFlags() const override { return m_dwDisplayFlags; }
   plat::LRESULT WindowProc(plat::UINT msg, plat::WPARAM wParam, plat::LPARAM lParam) override;
 

@@ -446,7 +446,7 @@ RECT CSubWindowView::WindowRectToStore() const {
 // ============================================================ stored values
 
 void CSubWindowView::LoadSubWindowRect(std::uint32_t flags, RECT* out) {
-  const bool source = (flags & 0x100) != 0;
+  const bool source = (flags & dispflag::kSourceWindow) != 0;
   const char* fallback = source ? kDefaultSourceRect : kDefaultDubbingRect;
   const std::string text = GetProfileString(kPositionSection, source ? "SingleWindow" : "DubbingWindow", fallback);
   RECT rc;
@@ -461,13 +461,13 @@ void CSubWindowView::LoadSubWindowRect(std::uint32_t flags, RECT* out) {
 void CSubWindowView::SaveSubWindowRect(const RECT& rc, std::uint32_t flags) {
   char text[64];
   std::snprintf(text, sizeof text, "%d,%d,%d,%d", rc.left, rc.top, rc.right, rc.bottom);
-  WriteProfileString(kPositionSection, (flags & 0x100) != 0 ? "SingleWindow" : "DubbingWindow", text);
+  WriteProfileString(kPositionSection, (flags & dispflag::kSourceWindow) != 0 ? "SingleWindow" : "DubbingWindow", text);
 }
 
 namespace {
 const char* ViewModeValue(std::uint32_t flags) {
-  if ((flags & 0x100) != 0) return "SingleWindow";
-  if ((flags & 0x10000) != 0) return "DubbingSorce";
+  if ((flags & dispflag::kSourceWindow) != 0) return "SingleWindow";
+  if ((flags & dispflag::kDubbingSource) != 0) return "DubbingSorce";
   return "DubbingTarget";
 }
 }  // namespace

@@ -144,8 +144,8 @@ class CSubWindowView : public plat::Window, public plat::CView {
   CDiscWinBase* GetFrame() const;
 
   // --- Stored values ------------------------------------------------------------
-  // The window rectangle of the source window (flag 0x100) or the dubbing
-  // window; the default when missing or unusable.
+  // The window rectangle of the source window (dispflag::kSourceWindow) or
+  // the dubbing window; the default when missing or unusable.
   static void LoadSubWindowRect(std::uint32_t flags, plat::RECT* out);
   static void SaveSubWindowRect(const plat::RECT& rc, std::uint32_t flags);
   static int LoadSubWindowViewMode(std::uint32_t flags);

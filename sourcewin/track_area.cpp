@@ -149,7 +149,7 @@ int CTrackArea::TabToMode(int tab) const {
 bool CTrackArea::IsTabShown(int tab) const {
   if (tab < 0 || tab >= m_nTabs) return false;
   if (IsSourceSide() == 0) return tab == 0;
-  if ((m_dwFlags & ~dispflag::kModeBits) == 0x10200)
+  if ((m_dwFlags & ~dispflag::kModeBits) == (dispflag::kDubbingWindow | dispflag::kDubbingSource))
     return (m_dwCapabilities & caps::kPcFunction) != 0 || tab <= 1;
   return true;
 }

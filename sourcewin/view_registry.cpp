@@ -5,6 +5,7 @@
 
 #include "app/part_registry.h"
 #include "sourcewin/sub_window_view.h"
+#include "units/system_unit.h"
 
 namespace {
 
@@ -56,13 +57,13 @@ ViewChoice ChooseSubWindowView(const CPartRegistry& registry, int windowKind, st
     c.created = IsSubWindowViewRegistered(registry, c.picked) ? c.picked : viewclass::kPlain;
     return c;
   }
-  if ((capabilities & viewcaps::kPlayList) != 0) {
+  if ((capabilities & caps::kHd) != 0) {
     c.picked = viewclass::kPlayList;
     c.viewClass = 1;
   } else if (dvdSystem) {
     c.picked = viewclass::kBgmd;
     c.viewClass = 2;
-  } else if ((capabilities & viewcaps::kPcmList) != 0) {
+  } else if ((capabilities & caps::kMusicLibrary) != 0) {
     c.picked = viewclass::kPcmList;
     c.viewClass = 3;
   } else {

@@ -23,13 +23,6 @@ inline constexpr const char* kBgmd = "CBGMDView";
 inline constexpr const char* kPcmList = "CPCMListView";
 }  // namespace viewclass
 
-// The capability bits (CSystemUnit::GetCapabilities) that pick a source
-// window's view.
-namespace viewcaps {
-inline constexpr std::uint32_t kPlayList = 0x20;
-inline constexpr std::uint32_t kPcmList = 0x40000;
-}  // namespace viewcaps
-
 using SubWindowViewFactory = std::function<CSubWindowView*()>;
 
 // Registers (or replaces) the factory of one of the class names above; any
@@ -42,7 +35,8 @@ bool IsSubWindowViewRegistered(const CPartRegistry& registry, const std::string&
 CSubWindowView* NewSubWindowView(const CPartRegistry& registry, const std::string& className);
 
 // The view a frame creates: the class its window kind and the system's
-// capabilities pick (the number the frame keeps: 0 disc or dubbing view, 1
+// capabilities (the hard-disk unit's: the play list; the music library's:
+// the PC music list) pick (the number the frame keeps: 0 disc or dubbing view, 1
 // play list, 2 DVD view, 3 PC music list), and the class it creates, which
 // falls back to the disc view and then the plain view (the dubbing window:
 // to the plain view) when the one picked is not registered.

@@ -7,8 +7,9 @@ std::ostream& operator<<(std::ostream& out, FunctionSlot s) { return out << Slot
 std::ostream& operator<<(std::ostream& out, DisplayMode m) { return out << DisplayModeNumber(m); }
 
 DisplayMode DisplayModeFromFlags(int kindWord) {
-  if (kindWord & 0x1) return dispmode::kInfo;
-  if (kindWord & 0x2) return dispmode::kFiles;
-  if (kindWord & 0x8) return dispmode::kList;
+  const auto bits = static_cast<std::uint32_t>(kindWord);
+  if (bits & dispflag::kModeInfo) return dispmode::kInfo;
+  if (bits & dispflag::kModeFiles) return dispmode::kFiles;
+  if (bits & dispflag::kModeList) return dispmode::kList;
   return dispmode::kDevice;
 }

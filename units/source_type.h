@@ -7,6 +7,7 @@
 // (SlotFromNumber), and a slot goes back to its number only where it is
 // written there (SlotNumber).
 #include <cstddef>
+#include <cstdint>
 #include <iosfwd>
 #include <type_traits>
 
@@ -94,7 +95,23 @@ constexpr DisplayMode DisplayModeFromNumber(int n) {
 // Writes the mode's number (for diagnostics).
 std::ostream& operator<<(std::ostream& out, DisplayMode m);
 
+// The bits of a window-kind word (the source window's and the recording
+// window's, and the display flags of a pane element): the display mode in
+// the low nibble, the window above it, and in the recording window the side
+// of the element.
+namespace dispflag {
+inline constexpr std::uint32_t kModeInfo = 0x1;     // display mode 3: the disc databases
+inline constexpr std::uint32_t kModeFiles = 0x2;    // display mode 1: music-file folders
+inline constexpr std::uint32_t kModeDevice = 0x4;   // display mode 0: the unit's own contents
+inline constexpr std::uint32_t kModeList = 0x8;     // display mode 2: the PC music list
+inline constexpr std::uint32_t kModeBits = 0xF;
+inline constexpr std::uint32_t kSourceWindow = 0x100;
+inline constexpr std::uint32_t kDubbingWindow = 0x200;
+inline constexpr std::uint32_t kDubbingSource = 0x10000;
+inline constexpr std::uint32_t kDubbingTarget = 0x20000;
+}  // namespace dispflag
+
 // The display mode a source window opens in for a window-kind word, from
-// its low nibble: 0x1 gives kInfo, 0x2 kFiles, 0x8 kList, anything else
-// kDevice.
+// its mode bits: kModeInfo gives kInfo, kModeFiles kFiles, kModeList kList,
+// anything else kDevice.
 DisplayMode DisplayModeFromFlags(int kindWord);

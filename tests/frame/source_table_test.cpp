@@ -208,6 +208,25 @@ TEST(FunctionTable, BarAndCapabilityOrdersAndCommands) {
   for (plat::UINT id : {0u, 32932u, 32933u}) EXPECT_EQ(FindFunctionByCommand(id), nullptr) << id;
 }
 
+// Every function's row is found by its slot, the PC sources listed in
+// neither order too: their capability bits are read from the rows.
+TEST(FunctionTable, RowsBySlotCarryTheirCapabilities) {
+  const struct {
+    FunctionSlot slot;
+    std::uint32_t capability;
+  } cases[] = {
+      {slot::kCd, 0x1},           {slot::kHd, 0x20},           {slot::kPcCd, 0x10000},
+      {slot::kPcLibrary, 0x200000}, {slot::kMusicLibrary, 0x40000}, {slot::kWebRadio, 0x80000},
+  };
+  for (const auto& c : cases) {
+    const FunctionRow* row = FindFunctionBySlot(c.slot);
+    ASSERT_NE(row, nullptr) << c.slot;
+    EXPECT_EQ(row->capability, c.capability) << c.slot;
+  }
+  for (FunctionSlot s : {slot::kNone, slot::kUnassigned15, slot::kUnassigned17})
+    EXPECT_EQ(FindFunctionBySlot(s), nullptr) << s;
+}
+
 SourceRow ExtraRow() {
   SourceRow r{};
   r.id = SourceId::kFirstExtra;
