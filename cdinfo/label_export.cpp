@@ -28,6 +28,13 @@
 namespace {
 
 constexpr const char* kPrintSection = "K704VT\\PrintApp";
+
+// The title mode of the exporting pane's mode word; a word that names none
+// writes the second titles, as the title mode does.
+TitleMode LabelMode(int word) {
+  return TitleModeFromWord(static_cast<std::uint32_t>(word)).value_or(listmode::kTitle);
+}
+
 constexpr const char* kSelectApp = "SelectApp";
 constexpr const char* kXmlFile = "Label5.INF";
 constexpr const char* kTitleFile = "TITLE.INF";
@@ -244,7 +251,7 @@ void CLabelExport::ExportXml(const labels::LabelDisc& disc, int mode) {
   labels::LabelDisc named = disc;
   if (jacketCopy.empty()) named.jacketFile.clear();
   m_strExported = m_appFolder + kXmlFile;
-  if (const auto written = WriteWhole(m_strExported, labels::Label5Inf(named, mode, jacketCopy, plat::GetCodePage()));
+  if (const auto written = WriteWhole(m_strExported, labels::Label5Inf(named, LabelMode(mode), jacketCopy, plat::GetCodePage()));
       !written) {
     ShowError(plat::LoadString(kCannotWrite) + kSuffixNew + WhyNotWritten(m_strExported, written));
     return;
@@ -255,7 +262,7 @@ void CLabelExport::ExportXml(const labels::LabelDisc& disc, int mode) {
 
 void CLabelExport::ExportTitleFile(const labels::LabelDisc& disc, int mode) {
   m_strExported = m_appFolder + kTitleFile;
-  if (const auto written = WriteWhole(m_strExported, labels::TitleInf(disc, mode)); !written) {
+  if (const auto written = WriteWhole(m_strExported, labels::TitleInf(disc, LabelMode(mode))); !written) {
     ShowError(plat::LoadString(kCannotWrite) + "(Etikon)" + WhyNotWritten(m_strExported, written));
     return;
   }
@@ -297,7 +304,7 @@ int CLabelExport::ExportHdCsv(CDiscDeck* deck, int titleMode, int album) {
 
 int CLabelExport::SaveCsv(const std::function<labels::LabelDisc()>& read, int titleMode) {
   return SaveExport("temp.csv", "csv", "CSV FILE (*.csv)|*.csv||",
-                    [&] { return labels::CsvFile(read(), titleMode, plat::GetCodePage()); });
+                    [&] { return labels::CsvFile(read(), LabelMode(titleMode), plat::GetCodePage()); });
 }
 
 int CLabelExport::ExportTextReport(CDiscDatabase* database, int titleMode, int ignored, int record, int kind) {
@@ -326,7 +333,7 @@ int CLabelExport::SaveReport(const labels::LabelDisc& named, const std::function
     std::tm local{};
     localtime_r(&now, &local);
     const labels::Stamp stamp{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min};
-    return labels::TextReport(read(), titleMode, kind, stamp, plat::GetCodePage());
+    return labels::TextReport(read(), LabelMode(titleMode), kind, stamp, plat::GetCodePage());
   });
 }
 

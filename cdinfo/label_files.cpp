@@ -148,36 +148,36 @@ struct ModeTexts {
   int extraArtist;   // -1 none, else the artist variant of the extra lines
   int trackArtist;   // -1 track titles, else the track artist variant
 };
-ModeTexts TextsOf(int mode) {
+ModeTexts TextsOf(TitleMode mode) {
   switch (mode) {
-    case kModeFirstTitle: return {true, -1, -1};
-    case kMode400000: return {true, 1, -1};
-    case kMode200000: return {false, 0, -1};
-    case kMode10000: return {false, -1, 1};
-    case kMode20000:
-    case kMode800000: return {false, -1, 0};
+    case listmode::kFileName: return {true, -1, -1};
+    case listmode::kFileOverThird: return {true, 1, -1};
+    case listmode::kTitleOverThird: return {false, 0, -1};
+    case listmode::kThird: return {false, -1, 1};
+    case listmode::kTitleWithThird:
+    case listmode::kThirdTwoLines: return {false, -1, 0};
     default: return {false, -1, -1};
   }
 }
-bool ArtistHeading(int mode) { return TextsOf(mode).trackArtist >= 0; }
+bool ArtistHeading(TitleMode mode) { return TextsOf(mode).trackArtist >= 0; }
 
-std::string DiscText(const LabelDisc& disc, int mode) {
+std::string DiscText(const LabelDisc& disc, TitleMode mode) {
   const ModeTexts t = TextsOf(mode);
   if (disc.hardDisk && t.trackArtist >= 0) return t.trackArtist == 1 ? disc.albumArtist1 : disc.albumArtist0;
   return t.firstTitle ? disc.titleA : disc.titleB;
 }
-std::string TrackText(const LabelTrack& track, int mode) {
+std::string TrackText(const LabelTrack& track, TitleMode mode) {
   const ModeTexts t = TextsOf(mode);
   if (t.trackArtist >= 0) return t.trackArtist == 1 ? track.artist1 : track.artist0;
   return t.firstTitle ? track.titleA : track.titleB;
 }
-std::string ExtraAlbum(const LabelDisc& disc, int mode) {
+std::string ExtraAlbum(const LabelDisc& disc, TitleMode mode) {
   return TextsOf(mode).extraArtist == 1 ? disc.albumArtist1 : disc.albumArtist0;
 }
-std::string ExtraTrack(const LabelTrack& track, int mode) {
+std::string ExtraTrack(const LabelTrack& track, TitleMode mode) {
   return TextsOf(mode).extraArtist == 1 ? track.artist1 : track.artist0;
 }
-bool HasExtraLines(int mode) { return TextsOf(mode).extraArtist >= 0; }
+bool HasExtraLines(TitleMode mode) { return TextsOf(mode).extraArtist >= 0; }
 
 // The disc's time is unknown: a TOC key whose hours, minutes and seconds
 // are all 255, or an album whose time the unit has not given. The exports
@@ -211,9 +211,9 @@ const char* MediaName(const LabelDisc& disc) {
 
 }  // namespace
 
-std::string LabelTitle(const LabelDisc& disc, int mode) { return mode == kModeFirstTitle ? disc.titleA : disc.titleB; }
-std::string LabelTrackTitle(const LabelTrack& track, int mode) {
-  return mode == kModeFirstTitle ? track.titleA : track.titleB;
+std::string LabelTitle(const LabelDisc& disc, TitleMode mode) { return mode == listmode::kFileName ? disc.titleA : disc.titleB; }
+std::string LabelTrackTitle(const LabelTrack& track, TitleMode mode) {
+  return mode == listmode::kFileName ? track.titleA : track.titleB;
 }
 
 std::string EscapeXml(const std::string& text) {
@@ -239,7 +239,7 @@ std::string EscapeXml(const std::string& text) {
   return out;
 }
 
-std::string Label5Inf(const LabelDisc& disc, int mode, const std::string& jacketCopy, int codePage) {
+std::string Label5Inf(const LabelDisc& disc, TitleMode mode, const std::string& jacketCopy, int codePage) {
   const bool japanese = codePage == plat::kCodePageJapanese;
   std::string out;
   out += Format("<?xml version=\"1.0\" encoding=\"%s\"?>\r\n", japanese ? "Shift_JIS" : "ISO-8859-1");
@@ -279,7 +279,7 @@ std::string Label5Inf(const LabelDisc& disc, int mode, const std::string& jacket
   return out;
 }
 
-std::string TitleInf(const LabelDisc& disc, int mode) {
+std::string TitleInf(const LabelDisc& disc, TitleMode mode) {
   std::string out = "#Fotoklavier Etikon Title File version 2.5\n";
   const int n = static_cast<int>(disc.tracks.size());
   const std::string title = LabelTitle(disc, mode);
@@ -303,9 +303,9 @@ std::string TitleInf(const LabelDisc& disc, int mode) {
   return out;
 }
 
-std::string Cut40(const std::string& text, int mode, int codePage) {
+std::string Cut40(const std::string& text, TitleMode mode, int codePage) {
   if (text.size() < 40) return text;
-  const size_t keep = mode == kModeFirstTitle ? 37 : 34;
+  const size_t keep = mode == listmode::kFileName ? 37 : 34;
   size_t cut = 0;
   if (codePage == plat::kCodePageJapanese) {
     // Whole characters only.
@@ -318,13 +318,13 @@ std::string Cut40(const std::string& text, int mode, int codePage) {
     cut = keep;
   }
   std::string out = text.substr(0, cut);
-  if (mode == kModeFirstTitle) out += "...";
+  if (mode == listmode::kFileName) out += "...";
   else if (codePage == plat::kCodePageJapanese) out += "\x81\x44\x81\x44\x81\x44";  // three full-width full stops
   else out += "...";  // a single-byte code page has no full-width full stop
   return out;
 }
 
-std::string CsvFile(const LabelDisc& disc, int mode, int codePage) {
+std::string CsvFile(const LabelDisc& disc, TitleMode mode, int codePage) {
   std::string out;
   int minutes = 0, seconds = 0;
   DiscMinSec(disc, &minutes, &seconds);
@@ -355,7 +355,7 @@ std::string CsvFile(const LabelDisc& disc, int mode, int codePage) {
   return out;
 }
 
-std::string TextReport(const LabelDisc& disc, int mode, int kind, const Stamp& now, int codePage) {
+std::string TextReport(const LabelDisc& disc, TitleMode mode, int kind, const Stamp& now, int codePage) {
   if (kind != 1 && kind != 2) return {};
   auto cut = [&](const std::string& s) { return Cut40(OneLine(s), mode, codePage); };
   const bool artists = ArtistHeading(mode);

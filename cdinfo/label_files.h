@@ -8,19 +8,12 @@
 #include <string>
 #include <vector>
 
-namespace labels {
+#include "skin/title_mode.h"
 
-// Title-column modes of the exporting pane.
-enum TitleMode : int {
-  kMode10000 = 0x10000,
-  kMode20000 = 0x20000,
-  kMode40000 = 0x40000,
-  kModeFirstTitle = 0x80000,
-  kMode100000 = 0x100000,
-  kMode200000 = 0x200000,
-  kMode400000 = 0x400000,
-  kMode800000 = 0x800000,
-};
+// A disc is written in the title mode of the exporting pane: the file-name
+// mode (listmode::kFileName) writes the first titles, every other mode the
+// second; the artist modes add or take the artists.
+namespace labels {
 
 inline constexpr int kNoTime = 0xFFFF;
 
@@ -45,9 +38,9 @@ struct LabelDisc {
 };
 
 // The title of the disc and of a track for the label programs: the first
-// title in mode 0x80000, else the second.
-std::string LabelTitle(const LabelDisc& disc, int mode);
-std::string LabelTrackTitle(const LabelTrack& track, int mode);
+// title in the file-name mode, else the second.
+std::string LabelTitle(const LabelDisc& disc, TitleMode mode);
+std::string LabelTrackTitle(const LabelTrack& track, TitleMode mode);
 
 // "&" "<" ">" '"' "'" as entities, tab, line feed and carriage return as
 // character references; the other control characters, which XML 1.0 has no
@@ -59,14 +52,14 @@ std::string EscapeXml(const std::string& text);
 // the characters Shift_JIS has, any other code page declares ISO-8859-1 and
 // converts the texts to it; every other character becomes a character
 // reference.
-std::string Label5Inf(const LabelDisc& disc, int mode, const std::string& jacketCopy, int codePage);
+std::string Label5Inf(const LabelDisc& disc, TitleMode mode, const std::string& jacketCopy, int codePage);
 // TITLE.INF (the label script of text objects).
-std::string TitleInf(const LabelDisc& disc, int mode);
+std::string TitleInf(const LabelDisc& disc, TitleMode mode);
 
 // The 40-byte cut of the reports and hard-disk CSV texts: 37 bytes and "..."
-// in mode 0x80000, else 34 bytes and three full-width full stops; a double-
+// in the file-name mode, else 34 bytes and three full-width full stops; a double-
 // byte character of code page 932 is not cut in two.
-std::string Cut40(const std::string& text, int mode, int codePage);
+std::string Cut40(const std::string& text, TitleMode mode, int codePage);
 
 // The CSV file, and report 1 (list) or 2 (table); `now` is the local time
 // of writing (year, month, day, hour, minute). Each text stays on its line
@@ -76,8 +69,8 @@ std::string Cut40(const std::string& text, int mode, int codePage);
 struct Stamp {
   int year, month, day, hour, minute;
 };
-std::string CsvFile(const LabelDisc& disc, int mode, int codePage);
-std::string TextReport(const LabelDisc& disc, int mode, int kind, const Stamp& now, int codePage);
+std::string CsvFile(const LabelDisc& disc, TitleMode mode, int codePage);
+std::string TextReport(const LabelDisc& disc, TitleMode mode, int kind, const Stamp& now, int codePage);
 
 // The report's default file name ("MD_data1").
 std::string ReportFileName(const LabelDisc& disc, int kind);

@@ -41,14 +41,14 @@ void SendInfo(const CAppObjects* host, HintCode code, int v1 = 0, int v2 = 0) {
 
 // -------------------------------------------------------------- shared
 
-void dbtitle::LinesByMode(std::uint32_t mode, const std::string& first, const std::string& second, std::string* line1,
+void dbtitle::LinesByMode(TitleMode mode, const std::string& first, const std::string& second, std::string* line1,
                           std::string* line2) {
   line1->clear();
   line2->clear();
   switch (mode) {
     case listmode::kTitle: *line1 = second; break;
     case listmode::kFileName: *line1 = first; break;
-    case listmode::kTitleFile:
+    case listmode::kTitleOverFile:
       *line1 = second;
       *line2 = first;
       break;
@@ -56,7 +56,7 @@ void dbtitle::LinesByMode(std::uint32_t mode, const std::string& first, const st
   }
 }
 
-std::string dbtitle::CellByMode(std::uint32_t mode, int column, const std::string& first, const std::string& second) {
+std::string dbtitle::CellByMode(TitleMode mode, int column, const std::string& first, const std::string& second) {
   std::string line1, line2;
   LinesByMode(mode, first, second, &line1, &line2);
   return column == 0 ? line1 : line2;
@@ -81,14 +81,14 @@ void ReadTitles(const CAppObjects* host, CDiscDatabase* db, int record, std::str
 }
 }  // namespace
 
-void dbtitle::RecordLines(const CAppObjects* host, CDiscDatabase* db, int record, std::uint32_t mode,
+void dbtitle::RecordLines(const CAppObjects* host, CDiscDatabase* db, int record, TitleMode mode,
                           std::string* line1, std::string* line2) {
   std::string f, s;
   ReadTitles(host, db, record, &f, &s);
   LinesByMode(mode, f, s, line1, line2);
 }
 
-std::string dbtitle::RecordCell(const CAppObjects* host, CDiscDatabase* db, int record, std::uint32_t mode, int column) {
+std::string dbtitle::RecordCell(const CAppObjects* host, CDiscDatabase* db, int record, TitleMode mode, int column) {
   std::string f, s;
   ReadTitles(host, db, record, &f, &s);
   return CellByMode(mode, column, f, s);
@@ -215,11 +215,11 @@ void CTrackListPart::GetRowTitle(int variant, int row, std::string* out) {
 }
 
 void CTrackListPart::GetRowTexts(int row, std::string* first, std::string* second) {
-  dbtitle::RecordLines(Objects(), GetDatabase(), RecordOfRow(row), m_dwMode, first, second);
+  dbtitle::RecordLines(Objects(), GetDatabase(), RecordOfRow(row), m_titleMode, first, second);
 }
 
 void CTrackListPart::GetEditText(int row, int line, std::string* text) {
-  *text = dbtitle::RecordCell(Objects(), GetDatabase(), RecordOfRow(row), m_dwMode, line == 1 ? 1 : 0);
+  *text = dbtitle::RecordCell(Objects(), GetDatabase(), RecordOfRow(row), m_titleMode, line == 1 ? 1 : 0);
 }
 
 int CTrackListPart::SetRowName(int variant, int row, const std::string& text, int /*pasting*/) {
@@ -346,7 +346,7 @@ CMdTrackListPart::CMdTrackListPart(CAppObjects* objects, CAppFrames* frames, Fun
 
 CMdTrackListPart::~CMdTrackListPart() = default;
 
-void CMdTrackListPart::InitMode() { m_dwMode = GetIndex() == 5 ? listmode::kTitle : listmode::kFileName; }
+void CMdTrackListPart::InitMode() { m_titleMode = GetIndex() == 5 ? listmode::kTitle : listmode::kFileName; }
 
 void CMdTrackListPart::Paint(Dc& dc) { sourcelist::PaintPage(*this, dc); }
 
@@ -391,11 +391,11 @@ void CMdTrackListPart::GetRowTitle(int variant, int row, std::string* out) {
 }
 
 void CMdTrackListPart::GetRowTexts(int row, std::string* first, std::string* second) {
-  dbtitle::RecordLines(Objects(), GetDatabase(), RecordOfRow(row), m_dwMode, first, second);
+  dbtitle::RecordLines(Objects(), GetDatabase(), RecordOfRow(row), m_titleMode, first, second);
 }
 
 void CMdTrackListPart::GetEditText(int row, int line, std::string* text) {
-  *text = dbtitle::RecordCell(Objects(), GetDatabase(), RecordOfRow(row), m_dwMode, line == 1 ? 1 : 0);
+  *text = dbtitle::RecordCell(Objects(), GetDatabase(), RecordOfRow(row), m_titleMode, line == 1 ? 1 : 0);
 }
 
 int CMdTrackListPart::SetRowName(int variant, int row, const std::string& text, int /*pasting*/) {
@@ -449,7 +449,7 @@ void CMdTrackListPart::OnListEvent(const CUpdateHint& hint, int, int) {
     case HintCode::kRecordDoubleClick:
       EndEdit(1, 0);
       ReloadRows();
-      SetRowHeight(m_dwMode == listmode::kTitleFile ? 32 : 16, false);
+      SetRowHeight(m_titleMode == listmode::kTitleOverFile ? 32 : 16, false);
       RedrawList();
       break;
     case HintCode::kInfoRecordChosen:

@@ -7,8 +7,9 @@
 // 5 pccd.2db).
 //
 // Title variant 1 is a record's first title field and variant 0 its
-// second; the one-line mode words show variant 0 (0x40000) or variant 1
-// (0x80000), the two-line mode 0x100000 both (line 1 the second field).
+// second; the one-line title modes show variant 0 (listmode::kTitle) or
+// variant 1 (listmode::kFileName), the two-line listmode::kTitleOverFile
+// both (line 1 the second field).
 //
 // Disc records are deleted behind the erase dialog; a record whose disc is
 // loaded in a unit that uses the database (for cd.2db a DVD changer too)
@@ -38,18 +39,18 @@ namespace dbtitle {
 // The title field a variant reads and writes: 0 the first field for
 // variant 1, 1 the second for every other variant.
 inline int FieldOf(int variant) { return variant == 1 ? 0 : 1; }
-// The two lines a record shows by the mode word (0x40000 the second field,
-// 0x80000 the first, 0x100000 both, the second on line 1); other modes
-// leave both empty.
-void LinesByMode(std::uint32_t mode, const std::string& first, const std::string& second, std::string* line1,
+// The two lines a record shows by the title mode (kTitle the second field,
+// kFileName the first, kTitleOverFile both, the second on line 1); other
+// modes leave both empty.
+void LinesByMode(TitleMode mode, const std::string& first, const std::string& second, std::string* line1,
                  std::string* line2);
 // The text of a column (0 line 1, 1 line 2) by the same table.
-std::string CellByMode(std::uint32_t mode, int column, const std::string& first, const std::string& second);
+std::string CellByMode(TitleMode mode, int column, const std::string& first, const std::string& second);
 // The same read from a record of a database (empty without either); the
 // host tells which database is md1.2db.
-void RecordLines(const CAppObjects* host, CDiscDatabase* db, int record, std::uint32_t mode, std::string* line1,
+void RecordLines(const CAppObjects* host, CDiscDatabase* db, int record, TitleMode mode, std::string* line1,
                  std::string* line2);
-std::string RecordCell(const CAppObjects* host, CDiscDatabase* db, int record, std::uint32_t mode, int column);
+std::string RecordCell(const CAppObjects* host, CDiscDatabase* db, int record, TitleMode mode, int column);
 // The title field of a variant of a record.
 std::string RecordField(const CAppObjects* host, CDiscDatabase* db, int record, int variant);
 // A record's two titles as the windows show them (empty without either):

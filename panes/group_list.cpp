@@ -275,7 +275,7 @@ void CGroupList::GetRowTexts(int row, std::string* first, std::string* second) {
   if (m_pDevice == nullptr || !IsListedSource(m_nSourceType) || m_nSourceType == slot::kTuner) return;
   const int item = MapRowToItem(row);
   sourcelist::TextsByMode(
-      m_dwMode, [&](int variant, std::string* out) { m_pDevice->GetShownDiscTitle(variant, out, item); },
+      m_titleMode, [&](int variant, std::string* out) { m_pDevice->GetShownDiscTitle(variant, out, item); },
       [&](std::string* out) {
         if (IsHd()) m_pDevice->GetDiscArtist(kTextFirst, out, item);
       },
@@ -294,7 +294,7 @@ void CGroupList::GetEditText(int row, int line, std::string* text) {
   if (m_pDevice == nullptr || !IsDiscUnit(m_nSourceType)) return;
   const int item = MapRowToItem(row);
   sourcelist::CellTextByMode(
-      m_dwMode, line, [&](int variant, std::string* out) { m_pDevice->GetShownDiscTitle(variant, out, item); },
+      m_titleMode, line, [&](int variant, std::string* out) { m_pDevice->GetShownDiscTitle(variant, out, item); },
       [&](std::string* out) {
         if (IsHd()) m_pDevice->GetDiscArtist(kTextFirst, out, item);
       },
@@ -506,7 +506,7 @@ void CGroupList::TakeItem(bool redraw) {
   }
   // The PC sources' group rows name a new disc or album by its title on one
   // line, unless the file name was chosen.
-  if ((m_nSourceType == slot::kPcCd || IsPcAudio()) && m_dwMode != listmode::kFileName) m_dwMode = listmode::kTitle;
+  if ((m_nSourceType == slot::kPcCd || IsPcAudio()) && m_titleMode != listmode::kFileName) m_titleMode = listmode::kTitle;
   // A Shift-click after the change starts a range of its own.
   m_nAnchor = 0;
   if (redraw) RedrawList();

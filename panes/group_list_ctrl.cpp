@@ -146,13 +146,13 @@ void CGroupListCtrl::ReadTitle(int variant, int row, std::string* out) {
 void CGroupListCtrl::GetRowTexts(int row, std::string* first, std::string* second) {
   // The group list shows titles only: an artist mode leaves the lines empty.
   sourcelist::TextsByMode(
-      m_dwMode, [&](int variant, std::string* out) { ReadTitle(variant, row, out); }, [](std::string* out) { out->clear(); },
+      m_titleMode, [&](int variant, std::string* out) { ReadTitle(variant, row, out); }, [](std::string* out) { out->clear(); },
       first, second);
 }
 
 void CGroupListCtrl::GetEditText(int row, int line, std::string* text) {
   sourcelist::CellTextByMode(
-      m_dwMode, line, [&](int variant, std::string* out) { ReadTitle(variant, row, out); },
+      m_titleMode, line, [&](int variant, std::string* out) { ReadTitle(variant, row, out); },
       [](std::string* out) { out->clear(); }, text);
 }
 
@@ -620,7 +620,7 @@ void CGroupListCtrl::OnListEvent(const CUpdateHint& hint, int arg1, int arg2) {
         break;
       case HintCode::kDiscGone: {
         StopPlayAnimation();
-        const int command = m_dwMode == listmode::kTitle ? 32774 : m_dwMode == listmode::kTitleFile ? 32780 : 32778;
+        const int command = m_titleMode == listmode::kTitle ? 32774 : m_titleMode == listmode::kTitleOverFile ? 32780 : 32778;
         if (m_pView != nullptr) PostMessage(m_pView->GetSafeHwnd(), WM_COMMAND, static_cast<WPARAM>(command), 0);
         break;
       }

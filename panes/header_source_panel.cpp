@@ -30,12 +30,12 @@ void FrameRect(Dc& dc, const RECT& r, COLORREF c) {
   dc.FillSolidRect(RECT{r.right - 1, r.top, r.right, r.bottom}, c);
 }
 
-// The mode word's command in menu 429.
-UINT CommandOfMode(std::uint32_t mode) {
+// The title mode's command in menu 429.
+UINT CommandOfMode(TitleMode mode) {
   switch (mode) {
     case listmode::kTitle: return 32774;
     case listmode::kFileName: return 32778;
-    case listmode::kTitleFile: return 32780;
+    case listmode::kTitleOverFile: return 32780;
     default: return 0;
   }
 }
@@ -55,9 +55,9 @@ CHeaderSourcePanel::~CHeaderSourcePanel() {
   m_pShown = nullptr;
 }
 
-void CHeaderSourcePanel::Create(std::uint32_t titleMode, int listMode) {
+void CHeaderSourcePanel::Create(TitleMode titleMode, int listMode) {
   m_nListMode = listMode;
-  m_dwTitleMode = titleMode;
+  m_titleMode = titleMode;
   Dc* back = GetBackBuffer();
   const int index = GetIndex();
   const auto [node, kind, position] = std::tuple{m_selection[0], m_selection[1], m_selection[2]};
@@ -395,7 +395,7 @@ int CHeaderSourcePanel::PopupModeMenu() {
   const Menu menu = LoadMenu(kModeMenu);
   Menu popup = menu.GetSubMenu(kModeMenuPopup);
   if (popup.IsNull() || m_pView == nullptr) return 0;
-  if (const UINT command = CommandOfMode(m_pTracks ? m_pTracks->GetModeWord() : 0); command != 0)
+  if (const UINT command = m_pTracks ? CommandOfMode(m_pTracks->GetModeWord()) : 0; command != 0)
     popup.CheckMenuItem(command, MF_BYCOMMAND | MF_CHECKED);
   POINT pt{m_rcButton.right, m_rcButton.bottom + 3};
   ClientToScreen(m_pView->GetSafeHwnd(), &pt);

@@ -44,7 +44,7 @@ class CHeaderSourcePanel : public CSourcePanel, public CMediaSourceBinding {
   CHeaderSourcePanel(CAppHost* host, FunctionSlot sourceType, plat::Window* view, std::uint32_t flags, int dbIndex, plat::Dc* backBuffer);
   ~CHeaderSourcePanel() override;
 
-  void Create(std::uint32_t titleMode, int listMode) override;
+  void Create(TitleMode titleMode, int listMode) override;
   void OnLButtonDown(plat::UINT flags, int x, int y) override;
   void OnMouseMove(plat::UINT flags, int x, int y) override;
   void OnLButtonUp(plat::UINT flags, int x, int y) override;

@@ -20,6 +20,7 @@
 #include "panes/source_part.h"
 #include "panes/tree_list.h"
 #include "skin/skin_part_painter.h"
+#include "skin/title_mode.h"
 #include "units/update_hint.h"
 
 class CAppFrames;
@@ -85,7 +86,7 @@ class CMediaBase : public CTreeList, public CSourcePart {
   virtual void RedrawRow(int row);
   virtual void SetCurrentRow(int row);
   virtual void OnPlayMarkTimer(plat::UINT_PTR /*id*/) {}
-  virtual void SetTitleMode(std::uint32_t /*mode*/) {}
+  virtual void SetTitleMode(TitleMode /*mode*/) {}
   virtual int GetRowColourIndex(int /*node*/) { return 0; }
   virtual void SetViewFlags(std::uint32_t /*flags*/) {}
   virtual std::uint32_t GetViewFlags() { return 0; }

@@ -153,18 +153,18 @@ void CPccdPaneItem::OnUpdate(const CUpdateHint& hint) {
 
 bool CPccdPaneItem::IsHighlighted() { return m_pEdit != nullptr; }
 
-bool CPccdPaneItem::IsTwoLine() const { return m_dwTitleMode == listmode::kTitleFile; }
+bool CPccdPaneItem::IsTwoLine() const { return m_titleMode == listmode::kTitleOverFile; }
 
 void CPccdPaneItem::GetDiscTitleVariant(int variant, std::string* text) {
   *text = dbtitle::RecordField(Objects(), GetDatabase(), GetRecord(), variant);
 }
 
 void CPccdPaneItem::GetTitleTexts(std::string* first, std::string* second) {
-  dbtitle::RecordLines(Objects(), GetDatabase(), GetRecord(), m_dwTitleMode, first, second);
+  dbtitle::RecordLines(Objects(), GetDatabase(), GetRecord(), m_titleMode, first, second);
 }
 
 void CPccdPaneItem::GetEditText(std::string* text, int line) {
-  *text = dbtitle::RecordCell(Objects(), GetDatabase(), GetRecord(), m_dwTitleMode, line <= 1 ? 0 : 1);
+  *text = dbtitle::RecordCell(Objects(), GetDatabase(), GetRecord(), m_titleMode, line <= 1 ? 0 : 1);
 }
 
 void CPccdPaneItem::DrawSourceName(Dc& dc) {
@@ -190,8 +190,8 @@ void CPccdPaneItem::EndTitleEdit(bool close, bool backward) {
   }
   const int line = m_nEditLine;
   int variant = 0;
-  if (m_dwTitleMode == listmode::kFileName) variant = 1;
-  else if (m_dwTitleMode == listmode::kTitleFile) variant = line <= 1 ? 0 : 1;
+  if (m_titleMode == listmode::kFileName) variant = 1;
+  else if (m_titleMode == listmode::kTitleOverFile) variant = line <= 1 ? 0 : 1;
   if (db != nullptr && record >= 0) db->SetTitle(record, dbtitle::FieldOf(variant), text);
   const int item = m_nEditItem;
   DropEditBox();

@@ -77,7 +77,7 @@ CSourceLabel::~CSourceLabel() = default;
 int CSourceLabel::SetCurrentItem(int item) {
   CSourcePart::SetCurrentItem(item);
   EndTitleEdit(true, false);
-  if (m_nSourceType == slot::kAudioFile && m_dwTitleMode != listmode::kFileName) SetNameMode(1, 0, 0);
+  if (m_nSourceType == slot::kAudioFile && m_titleMode != listmode::kFileName) SetNameMode(1, 0, 0);
   return item;
 }
 
@@ -110,23 +110,23 @@ void CSourceLabel::SetRect(int left, int top, int right, int bottom) {
 }
 
 void CSourceLabel::SetNameMode(int a, int b, int c) {
-  std::uint32_t mode = 0;
-  if (a == 1 && b == 0) mode = c == 0 ? listmode::kTitle : listmode::kTitleThird;
+  std::optional<TitleMode> mode;
+  if (a == 1 && b == 0) mode = c == 0 ? listmode::kTitle : listmode::kTitleWithThird;
   else if (a == 0 && b == 1) mode = c == 0 ? listmode::kFileName : listmode::kThird;
-  if (mode == 0 || mode == m_dwTitleMode) return;
+  if (!mode || *mode == m_titleMode) return;
   EndTitleEdit(true, false);
-  m_dwTitleMode = mode;
+  m_titleMode = *mode;
 }
 
 void CSourceLabel::SetNameModeEx(int a, int b, int c) {
-  std::uint32_t mode = 0;
-  if (a == 1 && b == 1 && c == 0) mode = listmode::kTitleFile;
-  else if (a == 1 && b == 0 && c == 1) mode = listmode::kTitleThird2;
-  else if (a == 0 && b == 1 && c == 1) mode = listmode::kFileThird;
-  else if (a == 0 && b == 0 && c == 1) mode = listmode::kThirdOnly2;
-  if (mode == 0 || mode == m_dwTitleMode) return;
+  std::optional<TitleMode> mode;
+  if (a == 1 && b == 1 && c == 0) mode = listmode::kTitleOverFile;
+  else if (a == 1 && b == 0 && c == 1) mode = listmode::kTitleOverThird;
+  else if (a == 0 && b == 1 && c == 1) mode = listmode::kFileOverThird;
+  else if (a == 0 && b == 0 && c == 1) mode = listmode::kThirdTwoLines;
+  if (!mode || *mode == m_titleMode) return;
   EndTitleEdit(true, false);
-  m_dwTitleMode = mode;
+  m_titleMode = *mode;
 }
 
 void CSourceLabel::SetSource(FunctionSlot sourceType) {
@@ -136,7 +136,7 @@ void CSourceLabel::SetSource(FunctionSlot sourceType) {
 }
 
 bool CSourceLabel::IsTwoLine() const {
-  return (m_dwTitleMode & listmode::kTwoLineMask) != 0 && m_nSourceType != slot::kAudioFile &&
+  return ::IsTwoLine(m_titleMode) && m_nSourceType != slot::kAudioFile &&
          m_nSourceType != slot::kMusicLibrary;
 }
 
@@ -212,16 +212,16 @@ void CSourceLabel::GetTitleTexts(std::string* first, std::string* second) {
     return;
   }
   if (const SourceRow* row = SourceRowOfSlot(m_nSourceType); row != nullptr && row->discUnit) {
-    // The artist modes (0x10000, 0x400000) belong to the hard-disk unit's
+    // The artist modes (kThird, kFileOverThird) belong to the hard-disk unit's
     // own panes.
-    switch (m_dwTitleMode) {
+    switch (m_titleMode) {
       case listmode::kTitle: ReadVariant(0, first); break;
       case listmode::kFileName: ReadVariant(1, first); break;
-      case listmode::kTitleFile:
+      case listmode::kTitleOverFile:
         ReadVariant(0, first);
         ReadVariant(1, second);
         break;
-      case listmode::kFileThird:
+      case listmode::kFileOverThird:
         ReadVariant(1, first);
         ReadAlbumArtist(second);
         break;
@@ -249,9 +249,9 @@ void CSourceLabel::GetEditText(std::string* text, int line) {
     GetDiscTitleVariant(0, text);
     return;
   }
-  switch (m_dwTitleMode) {
-    case listmode::kTitleFile: ReadVariant(line <= 1 ? 0 : 1, text); break;
-    case listmode::kFileThird:
+  switch (m_titleMode) {
+    case listmode::kTitleOverFile: ReadVariant(line <= 1 ? 0 : 1, text); break;
+    case listmode::kFileOverThird:
       if (line <= 1) ReadVariant(1, text);
       else ReadAlbumArtist(text);
       break;
@@ -324,7 +324,7 @@ void CSourceLabel::DrawSourceName(Dc& dc) {
 void CSourceLabel::DrawTitle(Dc& dc) {
   const Colours& c = kColours[IsHighlighted() ? 1 : 0];
   const RECT t = m_rcTitle;
-  const int edited = !m_pEdit ? -1 : m_dwTitleMode == listmode::kTitle ? 0 : m_nEditLine;
+  const int edited = !m_pEdit ? -1 : m_titleMode == listmode::kTitle ? 0 : m_nEditLine;
   std::string first, second;
   GetTitleTexts(&first, &second);
   dc.SetBkMode(TRANSPARENT);
@@ -470,7 +470,7 @@ void CSourceLabel::BeginTitleEdit(int item, int line, bool editable) {
   if (editable) m_pEdit->SelectAll();
   m_pEdit->SetFont(m_font);
   SetFocus(m_pEdit->GetSafeHwnd());
-  if (m_dwTitleMode == listmode::kTitleFile && line == 1) {
+  if (m_titleMode == listmode::kTitleOverFile && line == 1) {
     std::string second;
     GetDiscTitleVariant(1, &second);
     if (second.empty()) {
@@ -508,17 +508,17 @@ int CSourceLabel::WriteEditedTitle(const std::string& text, int line) {
     }
     SendListChanged();
   } else if (IsDiscUnit(m_nSourceType) && text != m_strOriginal) {
-    switch (m_dwTitleMode) {
+    switch (m_titleMode) {
       case listmode::kFileName:
         result = WriteVariant(1, text);
         SendListChanged();
         break;
       case listmode::kTitle: result = WriteVariant(0, text); break;
-      case listmode::kTitleFile:
+      case listmode::kTitleOverFile:
         result = WriteVariant(line <= 1 ? 0 : 1, text);
         if (line == 2) SendListChanged();
         break;
-      case listmode::kFileThird:
+      case listmode::kFileOverThird:
         if (line <= 1) {
           result = WriteVariant(1, text);
         } else {

@@ -20,6 +20,7 @@
 #include "platform/ui/gdi.h"
 #include "skin/draw_element.h"
 #include "skin/title_edit.h"
+#include "skin/title_mode.h"
 
 class CAppFrames;
 class CAppObjects;
@@ -73,8 +74,8 @@ class CSourceLabel : public CSourcePart {
   plat::RECT GetNameBox() const { return m_rcNameBox; }
   // The name box for the current name in the label's font (selected in dc).
   void PlaceNameBox(const plat::Dc& dc);
-  void SetTitleMode(std::uint32_t mode) { m_dwTitleMode = mode; }
-  std::uint32_t GetTitleMode() const { return m_dwTitleMode; }
+  void SetTitleMode(TitleMode mode) { m_titleMode = mode; }
+  TitleMode GetTitleMode() const { return m_titleMode; }
   void SetNameMode(int a, int b, int c);
   void SetNameModeEx(int a, int b, int c);
   void OnLButtonDown(plat::UINT flags, int x, int y);
@@ -146,7 +147,7 @@ class CSourceLabel : public CSourcePart {
   plat::RECT m_rcNameBox{};
   plat::RECT m_rcTitle{};
   plat::Font m_font;
-  std::uint32_t m_dwTitleMode = 0x40000;
+  TitleMode m_titleMode = listmode::kTitle;
   std::unique_ptr<CTitleEdit> m_pEdit;
   int m_nPressItem = 0;
   bool m_bKeepSecond = false;

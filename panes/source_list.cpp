@@ -63,19 +63,19 @@ bool Ask(int stringId, plat::UINT style) {
   return answer == plat::IDYES || answer == plat::IDOK;
 }
 
-void TextsByMode(std::uint32_t mode, const std::function<void(int, std::string*)>& title,
+void TextsByMode(TitleMode mode, const std::function<void(int, std::string*)>& title,
                  const std::function<void(std::string*)>& artist, std::string* first, std::string* second) {
   first->clear();
   second->clear();
   switch (mode) {
     case listmode::kTitle: title(0, first); break;
     case listmode::kFileName: title(1, first); break;
-    case listmode::kTitleFile:
+    case listmode::kTitleOverFile:
       title(0, first);
       title(1, second);
       break;
     case listmode::kThird: artist(first); break;
-    case listmode::kFileThird:
+    case listmode::kFileOverThird:
       title(1, first);
       artist(second);
       break;
@@ -83,11 +83,11 @@ void TextsByMode(std::uint32_t mode, const std::function<void(int, std::string*)
   }
 }
 
-void CellTextByMode(std::uint32_t mode, int line, const std::function<void(int, std::string*)>& title,
+void CellTextByMode(TitleMode mode, int line, const std::function<void(int, std::string*)>& title,
                     const std::function<void(std::string*)>& artist, std::string* text) {
   std::string first, second;
   TextsByMode(mode, title, artist, &first, &second);
-  *text = (mode & listmode::kTwoLineMask) != 0 && line == 1 ? second : first;
+  *text = IsTwoLine(mode) && line == 1 ? second : first;
 }
 
 bool StopsPlayAnimation(std::uint32_t f) {

@@ -16,6 +16,7 @@
 #include <string>
 
 #include "panes/source_part.h"
+#include "skin/title_mode.h"
 #include "panes/title_lines.h"
 #include "skin/skin_list.h"
 
@@ -87,10 +88,10 @@ bool Ask(int stringId, plat::UINT style);
 // The two lines of a row by the mode word: title variant 0 ("TitleName"),
 // variant 1 ("FileName"), both, the artist, or variant 1 over the artist.
 // Unknown modes leave both lines empty.
-void TextsByMode(std::uint32_t mode, const std::function<void(int variant, std::string*)>& title,
+void TextsByMode(TitleMode mode, const std::function<void(int variant, std::string*)>& title,
                  const std::function<void(std::string*)>& artist, std::string* first, std::string* second);
 // The edit box's starting text of a line by the same table.
-void CellTextByMode(std::uint32_t mode, int line, const std::function<void(int variant, std::string*)>& title,
+void CellTextByMode(TitleMode mode, int line, const std::function<void(int variant, std::string*)>& title,
                     const std::function<void(std::string*)>& artist, std::string* text);
 }  // namespace sourcelist
 

@@ -20,6 +20,7 @@
 #include "skin/mode_button.h"
 #include "skin/skin_button.h"
 #include "skin/skin_list.h"
+#include "units/hint_payloads.h"
 #include "units/hint_routes.h"
 #include "units/md_deck.h"
 #include "units/system_unit.h"
@@ -81,7 +82,7 @@ CSourcePanel::CSourcePanel(CAppHost* host, FunctionSlot sourceType, Window* view
 
 CSourcePanel::~CSourcePanel() = default;
 
-void CSourcePanel::MakeTrackList(std::uint32_t titleMode) {
+void CSourcePanel::MakeTrackList(TitleMode titleMode) {
   Dc* back = GetBackBuffer();
   if (m_bGroupMode) m_pTrackList = std::make_unique<CGroupListCtrl>(Host(), Host(), m_nSourceType, m_pView, m_dwFlags, kPaneColour, back);
   else m_pTrackList = std::make_unique<CTrackList>(Host(), Host(), m_nSourceType, m_pView, m_dwFlags, kPaneColour, back);
@@ -94,10 +95,11 @@ void CSourcePanel::MakeTrackList(std::uint32_t titleMode) {
   else m_pTrackList->SetDisc(m_nCurrentItem, false);
 }
 
-void CSourcePanel::Create(std::uint32_t titleMode, int listMode) {
+void CSourcePanel::Create(TitleMode titleMode, int listMode) {
   m_nListMode = listMode;
-  m_dwTitleMode = titleMode;
-  const std::uint32_t sideMode = m_nSourceType == slot::kAudioFile ? 0x40000u : titleMode;
+  m_titleMode = titleMode;
+  // The music files' label and group lists show the title.
+  const TitleMode sideMode = m_nSourceType == slot::kAudioFile ? listmode::kTitle : titleMode;
   Dc* back = GetBackBuffer();
   if (CDiscDeck* deck = GetDevice()) {
     m_nCurrentItem = deck->GetCurrentDisc();
@@ -769,9 +771,12 @@ void CSourcePanel::OnUpdate(void* /*sender*/, int /*kind*/, const CUpdateHint& h
     case HintCode::kSourceChanged:
       // With notice: the label and the list take the new mode, and the
       // views rebuild their keyboard spots for the mode button.
-      if (h.m_nValue2 == 0x40000) SetTitleColumnMode(1, 0, 0, true);
-      else if (h.m_nValue2 == 0x80000) SetTitleColumnMode(0, 1, 0, true);
-      else if (h.m_nValue2 == 0x100000) SetTitleColumnModeEx(1, 1, 0, true);
+      if (const auto changed = h.As<hintdata::SourceChanged>()) {
+        const std::optional<TitleMode> mode = TitleModeFromWord(static_cast<std::uint32_t>(changed->titleColumnMode));
+        if (mode == listmode::kTitle) SetTitleColumnMode(1, 0, 0, true);
+        else if (mode == listmode::kFileName) SetTitleColumnMode(0, 1, 0, true);
+        else if (mode == listmode::kTitleOverFile) SetTitleColumnModeEx(1, 1, 0, true);
+      }
       // Then as a change of function: the caption row shows the new source.
       hintroute::Run(*kFunctionChangedRoute, h, 0, step);
       return;
@@ -1066,7 +1071,7 @@ void CSourcePanel::DrawCaption(Dc& dc) {
   switch (m_pTrackList->GetModeWord()) {
     case listmode::kTitle: text = "TitleName"; break;
     case listmode::kFileName: text = "FileName"; break;
-    case listmode::kTitleFile: text = "TitleName/FileName"; break;
+    case listmode::kTitleOverFile: text = "TitleName/FileName"; break;
     default: break;
   }
   if (text != nullptr) {

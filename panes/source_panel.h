@@ -95,7 +95,7 @@ class CSourcePanel : public CSourcePart, public CDrawElement {
   static constexpr int kBandHeight = 42;
   static constexpr int kIdsAbortRecording = 63153;
   // The MD's group-mode list always shows the second titles.
-  static constexpr std::uint32_t kGroupTitleMode = listmode::kFileName;
+  static constexpr TitleMode kGroupTitleMode = listmode::kFileName;
   // The frames' parts on the glyph atlas (408). The list background over
   // area 1 and the upper background over area 3 (8 parts each: the right,
   // top, bottom and left edges, then the top-right, bottom-right,
@@ -195,7 +195,7 @@ class CSourcePanel : public CSourcePart, public CDrawElement {
   // The whole host: the panel makes the edit buttons of the registered maker, which are handed it.
   CAppHost* Host() const { return m_pHost; }
 
-  virtual void Create(std::uint32_t titleMode, int listMode);
+  virtual void Create(TitleMode titleMode, int listMode);
   virtual void OnLButtonDown(plat::UINT flags, int x, int y);
   virtual void OnMouseMove(plat::UINT flags, int x, int y);
   virtual void OnLButtonUp(plat::UINT flags, int x, int y);
@@ -380,7 +380,7 @@ class CSourcePanel : public CSourcePart, public CDrawElement {
   plat::RECT GetTimeRect() const { return m_rcTime; }
 
  protected:
-  void MakeTrackList(std::uint32_t titleMode);
+  void MakeTrackList(TitleMode titleMode);
   // The lists whose edits EndListEdits and CommitEdit end as the track
   // list's and the group variant's: a panel that keeps lists of its own in
   // their roles (the tuner's presets and bands) names them.
@@ -452,7 +452,7 @@ class CSourcePanel : public CSourcePart, public CDrawElement {
   int m_nRememberedDisc = 0;
   int m_nRememberedPresence = -1;
   int m_selection[3] = {0, 0, 0};
-  std::uint32_t m_dwTitleMode = 0x40000;
+  TitleMode m_titleMode = listmode::kTitle;
   bool m_bGroupMode = false;
   plat::Font m_font;
 

@@ -44,15 +44,16 @@ int ModeButtonType(CAppObjects* host, FunctionSlot sourceType) {
   return 0;
 }
 
-// Menu 429's command of a mode word (group mode has its own); 0 for none.
+// Menu 429's command of a title mode (group mode has its own); 0 for none.
 struct ModeCommand {
-  std::uint32_t mode;
+  TitleMode mode;
   UINT normal, group;
   bool hdOnly;
 };
 constexpr ModeCommand kModeCommands[] = {
-    {0x40000, 32774, 32919, false}, {0x80000, 32778, 32920, false}, {0x100000, 32780, 32921, false},
-    {0x10000, 32905, 32905, true},  {0x200000, 32906, 32906, true}, {0x400000, 32907, 32907, true},
+    {listmode::kTitle, 32774, 32919, false},          {listmode::kFileName, 32778, 32920, false},
+    {listmode::kTitleOverFile, 32780, 32921, false},  {listmode::kThird, 32905, 32905, true},
+    {listmode::kTitleOverThird, 32906, 32906, true},  {listmode::kFileOverThird, 32907, 32907, true},
 };
 
 RECT Grown(RECT r, int dx, int dy) { return RECT{r.left - dx, r.top - dy, r.right + dx, r.bottom + dy}; }
@@ -93,7 +94,7 @@ void CSourcePanel::CreateModeButton() {
 }
 
 int CSourcePanel::GetTitleModePosition() {
-  const std::uint32_t mode = m_pTrackList ? m_pTrackList->GetModeWord() : 0;
+  const std::optional<TitleMode> mode = m_pTrackList ? std::optional(m_pTrackList->GetModeWord()) : std::nullopt;
   for (const ModeCommand& c : kModeCommands) {
     if (c.mode != mode) continue;
     if (c.hdOnly && m_nSourceType != slot::kHd) return 3;

@@ -170,15 +170,15 @@ void CSourceSelector::SelectRecordRow(int dbIndex, int record) {
     CSkinContext::GetFocusHighlight().Repaint(OwnerHwnd());
 }
 
-void CSourceSelector::SetTitleMode(std::uint32_t mode) {
-  if (mode == m_dwTitleMode) return;
-  m_dwTitleMode = mode;
+void CSourceSelector::SetTitleMode(TitleMode mode) {
+  if (mode == m_titleMode) return;
+  m_titleMode = mode;
   RenameRows();
 }
 
 void CSourceSelector::RenameRows() {
   const std::uint32_t capabilities = MainUnitCapabilities(Objects());
-  const bool second = m_dwTitleMode == kTitleSecond;
+  const bool second = m_titleMode == listmode::kTitle;
   for (int i = 1; i <= GetNodeCount(); ++i) {
     const int index = GetNodeDbIndex(i);
     const bool present = (index == 1 && (capabilities & (caps::kCd | caps::kDvdChanger)) != 0) ||

@@ -43,7 +43,6 @@ class CMediaSourceBinding {
 
 class CSourceSelector : public CMediaBase {
  public:
-  static constexpr std::uint32_t kTitleSecond = 0x40000;
   static constexpr plat::COLORREF kBackground = 0x007B5C64;
   // Where a database row's expand glyph stands in its icon area.
   static constexpr int kDatabaseGlyphLeft = 13;
@@ -64,12 +63,14 @@ class CSourceSelector : public CMediaBase {
   int GetCurrentLevel() override;
   int GetCurrentRecord() override;
   void RedrawRow(int row) override;
-  void SetTitleMode(std::uint32_t mode) override;
+  void SetTitleMode(TitleMode mode) override;
   int GetRowColourIndex(int node) override;
   int SetCurrentItem(int record) override;
 
   int GetCurrentDbIndex() const { return GetNodeDbIndex(FindNodeByRow(m_nCurrentRow)); }
-  std::uint32_t GetTitleMode() const { return m_dwTitleMode; }
+  // The records are named by their titles (the Japanese command) or, by
+  // default, their file names.
+  TitleMode GetTitleMode() const { return m_titleMode; }
   // Renames the row of a record of a source's database (0 CD, 1 MD, 9 PC CD).
   void RenameRecordRow(FunctionSlot sourceType, int record);
 
@@ -84,7 +85,7 @@ class CSourceSelector : public CMediaBase {
   // Expand (137) or collapse (138) the focused database row.
   void ToggleFocusedDatabase(HintCode code);
 
-  std::uint32_t m_dwTitleMode = 0x80000;
+  TitleMode m_titleMode = listmode::kFileName;
   int m_nSelectionStyle = 0;
   int m_nDbIndex = 1;
   CMediaSourceBinding m_binding;

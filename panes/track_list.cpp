@@ -103,11 +103,11 @@ plat::RECT CTrackList::GetListArea(RECT client) const {
 
 CTrackList::RowData* CTrackList::CachedRow(int row) {
   if (row < 1 || row > m_nRowCount) return nullptr;
-  if (m_pRowsDevice != m_pDevice || m_nRowsItem != m_nCurrentItem || m_dwRowsMode != m_dwMode) {
+  if (m_pRowsDevice != m_pDevice || m_nRowsItem != m_nCurrentItem || m_rowsMode != m_titleMode) {
     m_rows.clear();
     m_pRowsDevice = m_pDevice;
     m_nRowsItem = m_nCurrentItem;
-    m_dwRowsMode = m_dwMode;
+    m_rowsMode = m_titleMode;
   }
   if (m_rows.size() != static_cast<std::size_t>(m_nRowCount) + 1) m_rows.assign(static_cast<std::size_t>(m_nRowCount) + 1, {});
   return &m_rows[static_cast<std::size_t>(row)];
@@ -203,7 +203,7 @@ void CTrackList::GetRowTexts(int row, std::string* first, std::string* second) {
     return;
   }
   sourcelist::TextsByMode(
-      m_dwMode, [&](int variant, std::string* out) { m_pDevice->GetTrackTitle(variant, row, out, m_nCurrentItem); },
+      m_titleMode, [&](int variant, std::string* out) { m_pDevice->GetTrackTitle(variant, row, out, m_nCurrentItem); },
       [&](std::string* out) { m_pDevice->GetTrackArtist(kTextFirst, row, out, m_nCurrentItem); }, first, second);
   if (cached != nullptr) {
     cached->first = *first;
@@ -216,7 +216,7 @@ void CTrackList::GetEditText(int row, int line, std::string* text) {
   text->clear();
   if (m_pDevice == nullptr || !IsListedSource(m_nSourceType) || m_nSourceType == slot::kTuner) return;
   sourcelist::CellTextByMode(
-      m_dwMode, line,
+      m_titleMode, line,
       [&](int variant, std::string* out) { m_pDevice->GetTrackTitle(variant, row, out, m_nCurrentItem); },
       [&](std::string* out) { m_pDevice->GetTrackArtist(kTextFirst, row, out, m_nCurrentItem); }, text);
 }
@@ -462,7 +462,7 @@ int CTrackList::GetClickEditKind(int row, int line) {
   }
   if (auto* dvd = dynamic_cast<CDvdDeck*>(m_pDevice); dvd != nullptr && dvd->GetDiscKind(m_nCurrentItem) == 3) return 0;
   if (!sourcelist::IsDiscReady(m_pDevice, m_nCurrentItem) || GetRowState(row) == trackflag::kNotOnDisc) return 0;
-  const bool fileName = IsFileCollection(Objects(), m_nSourceType) && (line == 1 || m_dwMode == listmode::kFileName);
+  const bool fileName = IsFileCollection(Objects(), m_nSourceType) && (line == 1 || m_titleMode == listmode::kFileName);
   m_nEditFilter = fileName ? 7 : 2;
   SetEditStyle(m_nEditFilter);
   const bool writable = md == nullptr || md->IsDiscWritable(m_nCurrentItem) != 0;
@@ -471,7 +471,7 @@ int CTrackList::GetClickEditKind(int row, int line) {
 
 int CTrackList::GetEditKind(int row, int line) {
   if (IsFileCollection(Objects(), m_nSourceType)) {
-    const bool fileName = (line == 1 && m_dwMode == listmode::kTitleFile) || m_dwMode == listmode::kFileName;
+    const bool fileName = (line == 1 && m_titleMode == listmode::kTitleOverFile) || m_titleMode == listmode::kFileName;
     SetEditStyle(fileName ? 7 : 2);
     return fileName ? 1 : 2;
   }
@@ -602,7 +602,7 @@ void CTrackList::SetDisc(int item, bool redraw) {
     EndDrawRect(dc, RECT{});
   }
   EndEdit(1, 0);
-  if (m_nSourceType == slot::kPcCd && m_dwMode != listmode::kFileName) m_dwMode = listmode::kTitle;
+  if (m_nSourceType == slot::kPcCd && m_titleMode != listmode::kFileName) m_titleMode = listmode::kTitle;
   DeleteAnimation(true);
   m_nAnchor = 0;
   ResetSelectedCount();

@@ -11,6 +11,7 @@
 // double click, dragged (command 33, drop marker, auto-scroll), and their
 // titles pasted or copied as text.
 #include <functional>
+#include <optional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -177,7 +178,7 @@ class CTrackList : public CSourceListEx {
   std::vector<RowData> m_rows;
   const CDiscDeck* m_pRowsDevice = nullptr;
   int m_nRowsItem = 0;
-  std::uint32_t m_dwRowsMode = 0;
+  std::optional<TitleMode> m_rowsMode;  // the mode the rows were read in
 };
 
 // How a pane made of one track list and one time display (the music-list

@@ -48,11 +48,11 @@ constexpr COLORREF kModeAreaFill = 0xC9C9C9;
 
 // The column-mode commands of the mode button's menu and their words.
 struct ColumnCommand {
-  std::uint32_t mode;
+  TitleMode mode;
   UINT command;
 };
 constexpr ColumnCommand kColumnCommands[] = {
-    {listmode::kTitle, 32774}, {listmode::kFileName, 32778}, {listmode::kTitleFile, 32780}};
+    {listmode::kTitle, 32774}, {listmode::kFileName, 32778}, {listmode::kTitleOverFile, 32780}};
 
 bool Inside(const RECT& r, int x, int y) { return PtInRect(r, POINT{x, y}) != 0; }
 
@@ -103,16 +103,16 @@ void CPcmListArea::LayoutPanels(bool redraw) {
   if (m_pEditPanel) m_pEditPanel->Layout(m_layout, redraw);
 }
 
-void CPcmListArea::Create(std::uint32_t columnMode, int left, int top, int right, int bottom) {
+void CPcmListArea::Create(std::optional<TitleMode> columnMode, int left, int top, int right, int bottom) {
   Layout(left, top, right, bottom);
   m_nCategory = CSubWindowView::SourceWindowCategory(m_nSourceType, m_dwFlags);
-  m_dwColumnMode = columnMode;
+  m_columnMode = columnMode;
   m_painter.Init(m_pView, m_table.parts, m_table.partCount,
                  &CSkinContext::GetSkinSheet(CSkinContext::kSheetFrames), nullptr);
   if (!m_pPane) {
     if (m_table.playLists) m_pPane = std::make_unique<CPlayTrackPane>(Objects(), Frames(), m_nSourceType, m_pView, m_dwFlags);
     else m_pPane = std::make_unique<CPcmTrackPane>(Objects(), Frames(), m_nSourceType, m_pView, m_dwFlags);
-    m_pPane->CreateParts(columnMode);
+    m_pPane->CreateParts(columnMode.value_or(listmode::kFileName));
     m_pPane->SetRect(m_rcPane.left, m_rcPane.top, m_rcPane.right, m_rcPane.bottom);
     m_pPane->UpdateTimeDisplay();
   }
@@ -422,29 +422,29 @@ void CPcmListArea::ClearDropMarks(int zone) {
   if (m_table.playLists && zone != listarea::kZonePane && m_pEditPanel) m_pEditPanel->TrackDragOver(-1, -1);
 }
 
-std::uint32_t CPcmListArea::ColumnModeFlags(int a, int b, int c, int twoLine) const {
+std::optional<TitleMode> CPcmListArea::ColumnModeFlags(int a, int b, int c, int twoLine) const {
   if (twoLine != 1) {
-    if (a == 1 && b == 0) return c != 0 ? 0x20000 : 0x40000;
-    if (a == 0 && b == 1) return c != 0 ? 0x10000 : 0x80000;
-    return m_dwColumnMode;
+    if (a == 1 && b == 0) return c != 0 ? listmode::kTitleWithThird : listmode::kTitle;
+    if (a == 0 && b == 1) return c != 0 ? listmode::kThird : listmode::kFileName;
+    return m_columnMode;
   }
-  if (a == 0 && b == 0 && c == 1) return 0x800000;
-  if (a == 0 && b == 1 && c == 1) return 0x400000;
-  if (a == 1 && b == 0 && c == 1) return 0x200000;
-  if (a == 1 && b == 1 && c == 0) return 0x100000;
-  return m_dwColumnMode;
+  if (a == 0 && b == 0 && c == 1) return listmode::kThirdTwoLines;
+  if (a == 0 && b == 1 && c == 1) return listmode::kFileOverThird;
+  if (a == 1 && b == 0 && c == 1) return listmode::kTitleOverThird;
+  if (a == 1 && b == 1 && c == 0) return listmode::kTitleOverFile;
+  return m_columnMode;
 }
 
 void CPcmListArea::ShowColumnMode() {
   if (!m_pModeButton) return;
   int position = 3;
   for (const ColumnCommand& c : kColumnCommands)
-    if (c.mode == m_dwColumnMode) position = std::max(0, m_pModeButton->CommandToPosition(c.command));
+    if (c.mode == m_columnMode) position = std::max(0, m_pModeButton->CommandToPosition(c.command));
   m_pModeButton->SetMode(position & 7);
 }
 
 void CPcmListArea::ApplyColumnMode(int a, int b, int c, int twoLine, int notify) {
-  if (m_table.modeButton) m_dwColumnMode = ColumnModeFlags(a, b, c, twoLine);
+  if (m_table.modeButton) m_columnMode = ColumnModeFlags(a, b, c, twoLine);
   if (m_pPane) m_pPane->SetTitleColumnMode(a, b, c, twoLine, notify);
   // The selector names the mode the list now shows.
   ShowColumnMode();

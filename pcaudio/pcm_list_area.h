@@ -12,11 +12,13 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 #include "panes/source_part.h"
 #include "platform/ui/gdi.h"
 #include "platform/ui/tooltip.h"
 #include "skin/skin_part_painter.h"
+#include "skin/title_mode.h"
 #include "sourcewin/list_layout.h"
 
 class CAppHost;
@@ -58,7 +60,7 @@ class CPcmListArea : public CSourcePart {
   // The whole host: the area makes the transport and edit panels, which take it.
   CAppHost* Host() const { return m_pHost; }
 
-  void Create(std::uint32_t columnMode, int left, int top, int right, int bottom);
+  void Create(std::optional<TitleMode> columnMode, int left, int top, int right, int bottom);
   void Move(int width, int height, int x, int y);
   void Draw(plat::Dc& dc);
   void SetHeaderFlag(int value);
@@ -83,7 +85,7 @@ class CPcmListArea : public CSourcePart {
   void ClearDropMarks(int zone);
   void SetTitleColumnMode(int a, int b, int c, int notify);
   void SetTitleColumnModeTwoLine(int a, int b, int c, int notify);
-  std::uint32_t ColumnModeFlags(int a, int b, int c, int twoLine) const;
+  std::optional<TitleMode> ColumnModeFlags(int a, int b, int c, int twoLine) const;
   int RelayToolTipEvent(const plat::MSG& msg);
   bool ForwardToolTipText(plat::ToolTipText* request);
   int OnLButtonDown(plat::UINT flags, int x, int y);
@@ -94,7 +96,8 @@ class CPcmListArea : public CSourcePart {
   void OnDrop(int x1, int y1, int x2, int y2);
 
   std::uint32_t GetAnimationTimer() const { return m_nAnimTimer; }
-  std::uint32_t GetColumnMode() const { return m_dwColumnMode; }
+  // None before Create.
+  std::optional<TitleMode> GetColumnMode() const { return m_columnMode; }
   int GetHeaderFlag() const { return m_bHeader; }
   CPcmAlbumSelector* Selector() const { return m_pSelector.get(); }
   CPcmTrackPane* Pane() const { return m_pPane.get(); }
@@ -148,7 +151,7 @@ class CPcmListArea : public CSourcePart {
   plat::RECT m_rcModeButton{};
   plat::RECT m_rcModeArrow{};
   int m_nDragStartRow = 0;
-  std::uint32_t m_dwColumnMode = 0;
+  std::optional<TitleMode> m_columnMode;
   CAppHost* m_pHost;
 };
 

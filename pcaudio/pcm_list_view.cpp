@@ -174,10 +174,10 @@ void CPcmSplitView::SetUpPane(std::uint32_t flags, int kind, FunctionSlot source
   m_pPane = m_pDiscPane.get();
   m_nCursor = 0;
   ResolveViewMode();
-  if (m_nSourceType != slot::kAudioFile && m_nSourceType != slot::kMusicLibrary) m_nViewMode = 0x80000;
+  if (m_nSourceType != slot::kAudioFile && m_nSourceType != slot::kMusicLibrary) m_viewMode = listmode::kFileName;
   RECT client{};
   if (IsWindow()) GetClientRect(GetSafeHwnd(), &client);
-  m_pDiscPane->Attach(static_cast<std::uint32_t>(m_nViewMode), client.left, client.top, client.right, client.bottom);
+  m_pDiscPane->Attach(ViewMode(), client.left, client.top, client.right, client.bottom);
   m_pDiscPane->SetCursorTable(m_cursors.data());
   RebuildHotSpots(true);
   m_pDiscPane->SetActiveMark(kept ? mark : 0);
@@ -226,7 +226,7 @@ void CPcmSplitView::CreateSecondParts() {
     // The second area starts in the view's column mode (a CD and most
     // sources show the file-name column); placed beyond the single window
     // until a split shows it.
-    m_pArea->Create(static_cast<std::uint32_t>(m_nViewMode), client.right, client.top,
+    m_pArea->Create(ViewMode(), client.right, client.top,
                     client.right + client.Width(), client.bottom);
   }
   if (!m_pBar) {
@@ -715,7 +715,7 @@ bool CPcmSplitView::OnTitleColumnCommand(unsigned command) {
   }
   if (row != nullptr && m_bSplit != 0 && m_pArea && m_nFocusArea == 1) {
     ApplyColumnRow(*m_pArea, *row, 1);
-    m_nViewMode = static_cast<int>(m_pArea->GetColumnMode());
+    m_viewMode = m_pArea->GetColumnMode();
     LayOutToClient();
     RedrawFocusHighlight();
     return true;

@@ -70,7 +70,7 @@ void CPcmTrackPane::EditOff() {
 
 bool CPcmTrackPane::InList(int x, int y) const { return PtInRect(m_rcList, POINT{x, y}) != 0; }
 
-void CPcmTrackPane::CreateParts(std::uint32_t columnMode) {
+void CPcmTrackPane::CreateParts(TitleMode columnMode) {
   if (!m_pTrackList) {
     m_pTrackList = std::make_unique<CTrackList>(Objects(), Frames(), m_nSourceType, m_pView, m_dwFlags, trackpane::kColour, nullptr);
     m_pTrackList->SetModeWord(columnMode);

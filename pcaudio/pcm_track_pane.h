@@ -16,6 +16,7 @@
 #include "platform/ui/gdi.h"
 #include "platform/ui/window.h"
 #include "skin/skin_part_painter.h"
+#include "skin/title_mode.h"
 
 class CAppFrames;
 class CAppObjects;
@@ -43,7 +44,7 @@ class CPcmTrackPane : public CSourcePart {
   CPcmTrackPane(CAppObjects* objects, CAppFrames* frames, FunctionSlot sourceType, plat::Window* view, std::uint32_t flags);
   ~CPcmTrackPane() override;
 
-  void CreateParts(std::uint32_t columnMode);
+  void CreateParts(TitleMode columnMode);
   void SetRect(int left, int top, int right, int bottom);
   int SetCurrentItem(int item) override;
   void Draw(plat::Dc& dc);

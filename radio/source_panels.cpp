@@ -184,7 +184,7 @@ void CTunerSourcePanel::MakeChildren() {
   if (!m_pLower) m_pLower = std::make_unique<CPresetUrlPart>(Host(), Host(), m_nSourceType, m_pView, m_dwFlags, back);
 }
 
-void CTunerSourcePanel::Create(std::uint32_t, int listMode) {
+void CTunerSourcePanel::Create(TitleMode, int listMode) {
   m_nListMode = listMode;
   if (MarksRows()) ResetRowMarks();
   MakeChildren();
@@ -336,7 +336,7 @@ void CWebRadioSourcePanel::MakeChildren() {
   if (!m_pLower) m_pLower = std::make_unique<CElapsedTimePart>(Host(), Host(), m_nSourceType, m_pView, m_dwFlags, back);
 }
 
-void CWebRadioSourcePanel::Create(std::uint32_t titleMode, int) { CTunerSourcePanel::Create(titleMode, kListPresets); }
+void CWebRadioSourcePanel::Create(TitleMode titleMode, int) { CTunerSourcePanel::Create(titleMode, kListPresets); }
 
 void CWebRadioSourcePanel::OnLButtonDblClk(UINT flags, int x, int y) {
   CSkinListBase* list = GetShownList();

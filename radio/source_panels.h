@@ -124,7 +124,7 @@ class CTunerSourcePanel : public CSourcePanel {
   ~CTunerSourcePanel() override;
 
   // The first argument is unused; listMode 0 shows the presets, 1 the bands.
-  void Create(std::uint32_t titleMode, int listMode) override;
+  void Create(TitleMode titleMode, int listMode) override;
   void OnLButtonDown(plat::UINT flags, int x, int y) override;
   void OnLButtonUp(plat::UINT flags, int x, int y) override;
   void Layout(PanelRecord record) override;
@@ -174,7 +174,7 @@ class CWebRadioSourcePanel : public CTunerSourcePanel {
   using CTunerSourcePanel::CTunerSourcePanel;
 
   // Always starts on the station list.
-  void Create(std::uint32_t titleMode, int listMode) override;
+  void Create(TitleMode titleMode, int listMode) override;
   void OnUpdate(void* sender, int kind, const CUpdateHint& hint) override;
   // On the station list a double click plays the station.
   void OnLButtonDblClk(plat::UINT flags, int x, int y) override;

@@ -270,7 +270,8 @@ void CDubbingView::SetUp(int /*kindWord*/, int /*paneKind*/, FunctionSlot source
   CreateTargetPane(LoadSubWindowViewMode(kTargetFlags));
   m_pStrip = std::make_unique<CDubDiscPanel>(Host(), m_nTargetType, this, kStripFlags | ModeNibble(0), &m_backDc, false);
   m_pStrip->SetCursorTable(m_cursors.data());
-  m_pStrip->Attach(0, l.strip.left, l.strip.top, l.strip.right, l.strip.bottom);
+  // The strip lists no titles: it keeps its title mode.
+  m_pStrip->Attach(m_pStrip->GetColumnMode(), l.strip.left, l.strip.top, l.strip.right, l.strip.bottom);
   m_bSetUp = true;
   ComputeCategories();
   PlacePanes(true);
@@ -733,7 +734,7 @@ bool CDubbingView::OnCommand(unsigned command) {
   // took the focus with the press); on the MD they also choose group mode.
   const int area = m_nFocusArea == kAreaTarget ? kAreaTarget : kAreaSource;
   const auto a = static_cast<std::size_t>(area);
-  int columnMode = 0;
+  std::optional<TitleMode> columnMode;
   const int done = CDiscView::ApplyTitleColumnCommand(focused, command, area == kAreaTarget ? m_nTargetType : m_nSourceType,
                                                       m_nMode[a] == 3, true, &columnMode);
   if (done < 0) return false;

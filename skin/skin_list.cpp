@@ -438,14 +438,14 @@ void CSkinListBase::ClearSelection() {
 // ------------------------------------------------------------------ modes
 
 void CSkinListBase::SetNameMode(bool title, bool fileName, bool third) {
-  std::uint32_t mode = 0;
+  std::optional<TitleMode> mode;
   if (!title && fileName && third) mode = listmode::kThird;
-  else if (title && !fileName && third) mode = listmode::kTitleThird;
+  else if (title && !fileName && third) mode = listmode::kTitleWithThird;
   else if (title && !fileName && !third) mode = listmode::kTitle;
   else if (!title && fileName && !third) mode = listmode::kFileName;
-  if (mode == 0 || mode == m_dwMode) return;
+  if (!mode || *mode == m_titleMode) return;
   EndEdit(1, 0);
-  m_dwMode = mode;
+  m_titleMode = *mode;
   if (m_pBar) {
     Relayout(m_rcList, false);
     SetRowHeight(GetRowHeight(), false);
@@ -453,14 +453,14 @@ void CSkinListBase::SetNameMode(bool title, bool fileName, bool third) {
 }
 
 void CSkinListBase::SetNameModeEx(bool title, bool fileName, bool third) {
-  std::uint32_t mode = 0;
-  if (title && fileName && !third) mode = listmode::kTitleFile;
-  else if (title && !fileName && third) mode = listmode::kTitleThird2;
-  else if (!title && fileName && third) mode = listmode::kFileThird;
-  else if (!title && !fileName && third) mode = listmode::kThirdOnly2;
-  if (mode == 0 || mode == m_dwMode) return;
+  std::optional<TitleMode> mode;
+  if (title && fileName && !third) mode = listmode::kTitleOverFile;
+  else if (title && !fileName && third) mode = listmode::kTitleOverThird;
+  else if (!title && fileName && third) mode = listmode::kFileOverThird;
+  else if (!title && !fileName && third) mode = listmode::kThirdTwoLines;
+  if (!mode || *mode == m_titleMode) return;
   EndEdit(1, 0);
-  m_dwMode = mode;
+  m_titleMode = *mode;
   if (m_pBar) {
     Relayout(m_rcList, false);
     if (HWND h = OwnerHwnd()) InvalidateRect(h, &m_rcList, true);
@@ -570,7 +570,7 @@ void CSkinListBase::DrawRowMark(Dc& dc, int, RECT r, int mark) {
 
 int CSkinListBase::EditLineOf(int row) const {
   if (row < 1 || row != m_nEditRow || !m_pEdit) return -1;
-  return m_dwMode == listmode::kTitle ? 0 : m_nEditLine;
+  return m_titleMode == listmode::kTitle ? 0 : m_nEditLine;
 }
 
 void CSkinListBase::DrawRowFrame(Dc& dc, int row, RECT r) {

@@ -9,7 +9,7 @@
 //   texts, and writes edited texts back to its data source;
 // - the selection in bit 0x800 of every row's state word, with plain, Ctrl
 //   and Shift clicks and selection by program;
-// - a display mode word (listmode) that decides the row height (16 or 32
+// - a title mode (TitleMode, skin/title_mode.h) that decides the row height (16 or 32
 //   pixels), the edit line and what an edit writes back;
 // - fixed cell geometry and a colour table indexed by the row state;
 // - the in-place title edit (CTitleEdit) and the keyboard focus row;
@@ -34,22 +34,9 @@
 #include "skin/scroll_list.h"
 #include "skin/skin_part_painter.h"
 #include "skin/title_edit.h"
+#include "skin/title_mode.h"
 
 class CUpdateHint;
-
-// Mode words: exactly one is set. One-line rows are 16 pixels high,
-// two-line rows 32.
-namespace listmode {
-constexpr std::uint32_t kThird = 0x10000;           // one line: edits write the third text
-constexpr std::uint32_t kTitleThird = 0x20000;      // one line: edits write nothing
-constexpr std::uint32_t kTitle = 0x40000;           // one line: edits write the title
-constexpr std::uint32_t kFileName = 0x80000;        // one line: edits write the file name
-constexpr std::uint32_t kTitleFile = 0x100000;      // two lines: title / file name
-constexpr std::uint32_t kTitleThird2 = 0x200000;    // two lines: writes nothing
-constexpr std::uint32_t kFileThird = 0x400000;      // two lines: file name / third text
-constexpr std::uint32_t kThirdOnly2 = 0x800000;     // two lines: writes nothing
-constexpr std::uint32_t kTwoLineMask = 0xF00000;
-}  // namespace listmode
 
 // Row state bits the base knows.
 constexpr int kRowSelected = 0x800;
@@ -205,9 +192,9 @@ class CSkinListBase : public CScrollList {
   virtual int GetInsertRow();
 
   // ------------------------------------------------------------- program
-  void SetModeWord(std::uint32_t mode) { m_dwMode = mode; }
-  std::uint32_t GetModeWord() const { return m_dwMode; }
-  bool IsTwoLineMode() const { return (m_dwMode & listmode::kTwoLineMask) != 0; }
+  void SetModeWord(TitleMode mode) { m_titleMode = mode; }
+  TitleMode GetModeWord() const { return m_titleMode; }
+  bool IsTwoLineMode() const { return IsTwoLine(m_titleMode); }
   // Switches to a one-line (SetNameMode) or two-line mode by its three
   // flags; unknown combinations and the current mode change nothing.
   void SetNameMode(bool title, bool fileName, bool third);
@@ -299,7 +286,7 @@ class CSkinListBase : public CScrollList {
   static bool CtrlHeld();
   static bool ShiftHeld();
 
-  std::uint32_t m_dwMode = listmode::kFileName;
+  TitleMode m_titleMode = listmode::kFileName;
   int m_nRowCount = 0;
   plat::RECT m_rcList;
   int m_nAnchor = 0;

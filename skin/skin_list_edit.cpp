@@ -24,12 +24,12 @@ void CSkinListBase::DestroyEditBox() {
 }
 
 int CSkinListBase::WriteBack(int row, int line, const std::string& text, int pasting) {
-  switch (m_dwMode) {
+  switch (m_titleMode) {
     case listmode::kThird: return SetRowThirdText(1, row, text, pasting);
     case listmode::kTitle: return SetRowName(0, row, text, pasting);
     case listmode::kFileName: return SetRowName(1, row, text, pasting);
-    case listmode::kTitleFile: return SetRowName(line == 0 ? 0 : 1, row, text, pasting);
-    case listmode::kFileThird:
+    case listmode::kTitleOverFile: return SetRowName(line == 0 ? 0 : 1, row, text, pasting);
+    case listmode::kFileOverThird:
       return line == 0 ? SetRowName(1, row, text, pasting) : SetRowThirdText(1, row, text, pasting);
     default: return 0;
   }

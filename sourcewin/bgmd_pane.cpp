@@ -295,7 +295,7 @@ void CAlbumTextPanel::EditOff() {
   if (m_pList) m_pList->EnableEdit(false);
 }
 
-void CAlbumTextPanel::CreateParts(std::uint32_t columnMode) {
+void CAlbumTextPanel::CreateParts(TitleMode columnMode) {
   if (!m_pList) {
     m_pList = std::make_unique<CTrackList>(Objects(), Frames(), m_nSourceType, m_pView, m_dwFlags, kPanelColour, m_pBackBuffer);
     m_pList->SetModeWord(columnMode);
@@ -518,7 +518,7 @@ void CBgmdPaneElement::PlaceParts() {
   if (m_pTransport) m_pTransport->Layout(std::span<const RECT>(m_layout, 14), false);
 }
 
-void CBgmdPaneElement::Create(std::uint32_t columnMode, int left, int top, int right, int bottom) {
+void CBgmdPaneElement::Create(TitleMode columnMode, int left, int top, int right, int bottom) {
   Layout(left, top, right, bottom);
   m_nCategory = CSubWindowView::SourceWindowCategory(m_nSourceType, m_dwFlags);
   Bind(m_framePainter, this, bgmd::kPaneFrameParts, 3);
@@ -532,7 +532,7 @@ void CBgmdPaneElement::Create(std::uint32_t columnMode, int left, int top, int r
   Attach(item, false);
 }
 
-void CBgmdPaneElement::CreateParts(std::uint32_t columnMode) {
+void CBgmdPaneElement::CreateParts(TitleMode columnMode) {
   if (!m_pTracks) {
     m_pTracks = std::make_unique<CAlbumTextPanel>(Host(), Host(), m_nSourceType, m_pView, m_dwFlags, m_pBackBuffer);
     m_pTracks->CreateParts(columnMode);

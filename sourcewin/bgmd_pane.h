@@ -143,7 +143,7 @@ class CAlbumTextPanel : public CSourcePart {
                   plat::Dc* backBuffer = nullptr);
   ~CAlbumTextPanel() override;
 
-  void CreateParts(std::uint32_t columnMode);
+  void CreateParts(TitleMode columnMode);
   int SetCurrentItem(int item) override;
   void SetRect(const plat::RECT& rc);
   void Draw(plat::Dc& dc);
@@ -205,8 +205,8 @@ class CBgmdPaneElement : public CSourcePart {
   // The whole host: the element makes the transport panel, which takes it.
   CAppHost* Host() const { return m_pHost; }
 
-  void Create(std::uint32_t columnMode, int left, int top, int right, int bottom);
-  void CreateParts(std::uint32_t columnMode);
+  void Create(TitleMode columnMode, int left, int top, int right, int bottom);
+  void CreateParts(TitleMode columnMode);
   void CreateTransport();
   void Attach(int item, bool repaint);
   void SetRect(int width, int height, int left, int top);

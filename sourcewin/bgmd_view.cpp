@@ -90,7 +90,7 @@ void CBGMDView::SetUpPane(std::uint32_t flags, int kind, FunctionSlot sourceType
   GetClientRect(GetSafeHwnd(), &client);
   if (!m_pSecond) {
     m_pSecond = std::make_unique<CBgmdPaneElement>(Host(), slot::kMd, this, CBgmdPaneElement::kViewFlags);
-    m_pSecond->Create(0x80000, client.right, client.top, client.right + client.Width(), client.bottom);
+    m_pSecond->Create(listmode::kFileName, client.right, client.top, client.right + client.Width(), client.bottom);
   }
   m_stripPainter.Init(this, kStripParts, 3, &CSkinContext::GetSkinSheet(CSkinContext::kSheetFrames), nullptr);
   if (wasShown) {
@@ -702,21 +702,21 @@ void CBGMDView::CopyToBgmdAlbum(bool whole) {
 
 void CBGMDView::ResolveViewMode() {
   auto putAside = [&] {
-    if (m_nSavedViewMode == 0) m_nSavedViewMode = m_nViewMode;
+    if (!m_savedViewMode) m_savedViewMode = m_viewMode;
   };
   const bool infoPane = DisplayModeFromFlags(static_cast<int>(m_nDisplayFlags)) == dispmode::kInfo;
   if (infoPane || m_nSourceType == slot::kCd || m_nSourceType == slot::kDvdChanger) {
     // The discs' file-name column (the English titles).
     putAside();
-    m_nViewMode = 0x80000;
+    m_viewMode = listmode::kFileName;
   } else if (m_nSourceType == slot::kPcCd) {
     // The PC CD's first title variant.
     putAside();
-    m_nViewMode = 0x40000;
+    m_viewMode = listmode::kTitle;
   } else {
     RestoreOwnViewMode();
   }
-  if (CDiscPanel* pane = GetPane()) pane->SetColumnMode(static_cast<std::uint32_t>(m_nViewMode));
+  if (CDiscPanel* pane = GetPane()) pane->SetColumnMode(ViewMode());
 }
 
 bool CBGMDView::OnTitleColumnCommand(unsigned command) {

@@ -177,9 +177,9 @@ void CDiscPanel::ComputeRects(int left, int top, int right, int bottom, int dx, 
   m_nSplitterOffset = m_pLayout->m_nSplitOffset;
 }
 
-void CDiscPanel::Attach(std::uint32_t titleMode, int left, int top, int right, int bottom) {
+void CDiscPanel::Attach(TitleMode titleMode, int left, int top, int right, int bottom) {
   m_nCategory = CSubWindowView::SourceWindowCategory(m_nSourceType, m_dwFlags);
-  m_dwTitleMode = titleMode;
+  m_titleMode = titleMode;
   ComputeRects(left, top, right, bottom, 0, 0);
   if (!m_pTrackArea) {
     m_pTrackArea = std::make_unique<CTrackArea>(Host(), m_nSourceType, m_pView, m_dwFlags, GetBackBuffer());
@@ -197,7 +197,7 @@ void CDiscPanel::Attach(std::uint32_t titleMode, int left, int top, int right, i
   m_pRecMode.reset();
 }
 
-void CDiscPanel::FinishSourcePanel(std::uint32_t titleMode) {
+void CDiscPanel::FinishSourcePanel(TitleMode titleMode) {
   if (!m_pSourcePanel) return;
   PassTreeStateToSourcePanel();
   m_pSourcePanel->Create(titleMode, m_nListMode);
@@ -283,7 +283,7 @@ bool CDiscPanel::SnapWindowHeight(int width, int height, int x, int y) {
   auto h = [&](int i) { return m_rects[static_cast<std::size_t>(i)].Height(); };
   if (IsDiscSource(m_nSourceType)) {
     if (mode == 0) {
-      row = m_dwTitleMode == 0x100000 ? 32 : 16;
+      row = m_titleMode == listmode::kTitleOverFile ? 32 : 16;
       measured = h(5) - 5;
     } else if (mode == 1) {
       row = 32;
@@ -938,10 +938,10 @@ void CDiscPanel::ChangeSource(FunctionSlot newType) {
     ComputeRects(pane.left, pane.top, pane.right, pane.bottom, 0, 0);
     if (m_pSourcePanel) m_pSourcePanel->EndListEdits();
     SetSourcePanel(nullptr);
-    if (!(newType == slot::kAudioFile && !IsInfoPane())) m_dwTitleMode = 0x80000;
+    if (!(newType == slot::kAudioFile && !IsInfoPane())) m_titleMode = listmode::kFileName;
     m_pRecMode.reset();
     TakeListModeFromArea();
-    CreateSourcePanel(m_dwTitleMode);
+    CreateSourcePanel(m_titleMode);
     for (int i = 0; i < 3; ++i) SetFuncPanel(i, nullptr);
     CreateFuncPanels();
   } else {
@@ -974,7 +974,7 @@ void CDiscPanel::ChangeSource(FunctionSlot newType) {
     PassTreeStateToSourcePanel();
     m_pSourcePanel->OnUpdate(nullptr, 1,
                              CUpdateHint(hint::kCategoryAll, srchint::kSourceChanged, SlotNumber(newType),
-                                         static_cast<int>(m_dwTitleMode)));
+                                         static_cast<int>(TitleModeWord(m_titleMode))));
     m_pSourcePanel->RebuildTimeModeButton();
   }
   const bool pcInput = PlaysIntoPcInput(Host(), newType);
@@ -1108,31 +1108,33 @@ bool CDiscPanel::IsLabelStateSet() const {
 
 // ============================================================ modes
 
-std::uint32_t CDiscPanel::ColumnModeFlags(int a, int b, int c, int relayout, std::uint32_t current) {
+std::optional<TitleMode> CDiscPanel::ColumnModeFlags(int a, int b, int c, int relayout) {
   struct Row {
     bool relayout;
     int a, b, c;  // c: -1 any nonzero
-    std::uint32_t mode;
+    TitleMode mode;
   };
   static constexpr Row kRows[] = {
-      {false, 1, 0, -1, 0x20000}, {false, 1, 0, 0, 0x40000}, {false, 0, 1, -1, 0x10000}, {false, 0, 1, 0, 0x80000},
-      {true, 0, 0, 1, 0x800000},  {true, 0, 1, 1, 0x400000}, {true, 1, 0, 1, 0x200000}, {true, 1, 1, 0, 0x100000},
+      {false, 1, 0, -1, listmode::kTitleWithThird}, {false, 1, 0, 0, listmode::kTitle},
+      {false, 0, 1, -1, listmode::kThird},          {false, 0, 1, 0, listmode::kFileName},
+      {true, 0, 0, 1, listmode::kThirdTwoLines},    {true, 0, 1, 1, listmode::kFileOverThird},
+      {true, 1, 0, 1, listmode::kTitleOverThird},   {true, 1, 1, 0, listmode::kTitleOverFile},
   };
   const bool re = relayout == 1;
   for (const Row& r : kRows) {
     if (r.relayout != re || r.a != a || r.b != b) continue;
     if (r.c == -1 ? c != 0 : r.c == c) return r.mode;
   }
-  return current;
+  return std::nullopt;
 }
 
 void CDiscPanel::SetTitleColumnMode(int a, int b, int c, int d) {
-  m_dwTitleMode = ColumnModeFlags(a, b, c, 0, m_dwTitleMode);
+  m_titleMode = ColumnModeFlags(a, b, c, 0).value_or(m_titleMode);
   if (m_pSourcePanel) m_pSourcePanel->SetTitleColumnMode(a, b, c, d != 0);
 }
 
 void CDiscPanel::SetTitleColumnModeRelayout(int a, int b, int c, int d) {
-  m_dwTitleMode = ColumnModeFlags(a, b, c, 1, m_dwTitleMode);
+  m_titleMode = ColumnModeFlags(a, b, c, 1).value_or(m_titleMode);
   const RECT& pane = m_rects[CListLayout::kPane];
   SnapWindowHeight(pane.Width(), pane.Height(), pane.left, pane.top);
   if (m_pSourcePanel) m_pSourcePanel->SetTitleColumnModeEx(a, b, c, d != 0);

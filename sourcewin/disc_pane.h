@@ -110,7 +110,7 @@ class CDiscPanel : public CSourcePart, public CDrawElement {
 
   // --- Virtual operations, in the order the views rely on -----------------------
   int SetCurrentItem(int item) override;
-  virtual void Attach(std::uint32_t titleMode, int left, int top, int right, int bottom);
+  virtual void Attach(TitleMode titleMode, int left, int top, int right, int bottom);
   // The display mode a tab press of the track area asks for, else -1.
   virtual int OnLButtonDown(plat::UINT flags, int x, int y);
   virtual void OnUpdate(plat::CView* sender, std::intptr_t lHint, const CUpdateHint& hint);
@@ -131,7 +131,7 @@ class CDiscPanel : public CSourcePart, public CDrawElement {
   virtual int RelayToolTipEvent(const plat::MSG& msg);
   virtual int AddDefaultFocusItems(KeyHotSpot* table, int first, int flag);
   virtual bool HitTestRow(int x, int y, int* row);
-  virtual void CreateSourcePanel(std::uint32_t /*titleMode*/) {}
+  virtual void CreateSourcePanel(TitleMode /*titleMode*/) {}
   virtual void CreateFuncPanels();
 
   // --- Drawing ------------------------------------------------------------------
@@ -159,11 +159,11 @@ class CDiscPanel : public CSourcePart, public CDrawElement {
 
   // --- Modes ----------------------------------------------------------------------
   void SetCursorTable(const plat::Cursor* cursors) { m_pCursors = cursors; }
-  void SetColumnMode(std::uint32_t mode) { m_dwTitleMode = mode; }
-  std::uint32_t GetColumnMode() const { return m_dwTitleMode; }
+  void SetColumnMode(TitleMode mode) { m_titleMode = mode; }
+  TitleMode GetColumnMode() const { return m_titleMode; }
   void SetTitleColumnMode(int a, int b, int c, int d);
   void SetTitleColumnModeRelayout(int a, int b, int c, int d);
-  static std::uint32_t ColumnModeFlags(int a, int b, int c, int relayout, std::uint32_t current);
+  static std::optional<TitleMode> ColumnModeFlags(int a, int b, int c, int relayout);
   static bool NeedsRebuild(FunctionSlot oldType, FunctionSlot newType);
   // The source panel's running title edits: ended and written (the
   // in-place edit), committed forward or backward (the edit boxes' Enter,
@@ -296,7 +296,7 @@ class CDiscPanel : public CSourcePart, public CDrawElement {
   void SetFuncPanel(int index, std::unique_ptr<CFuncPanel> panel);
   // The source panel's set-up shared by every variant: tree state, Create,
   // rectangles, media rows, time-mode button, strip flag.
-  void FinishSourcePanel(std::uint32_t titleMode);
+  void FinishSourcePanel(TitleMode titleMode);
   // A function panel's set-up: Create, layout, tree state, refresh.
   void FinishFuncPanel(CFuncPanel& panel);
   void ComputeRects(int left, int top, int right, int bottom, int dx, int dy);
@@ -352,7 +352,7 @@ class CDiscPanel : public CSourcePart, public CDrawElement {
   int m_nMediaRows = 0;
   int m_nCategory = 0;
   const plat::Cursor* m_pCursors = nullptr;
-  std::uint32_t m_dwTitleMode = 0x80000;
+  TitleMode m_titleMode = listmode::kFileName;
   int m_nReady = 1;
   std::uint8_t m_bBusy = 0;
   std::uint8_t m_bPasting = 0;

@@ -249,7 +249,7 @@ void CDiscPanel::Export(int kind) {
     return;
   }
   if (kind != CDiscExportApi::kLabelProgram && !IsDiscSource(m_nSourceType)) return;
-  exporter->Export(deck, m_nSourceType, m_nCurrentItem, static_cast<int>(m_dwTitleMode),
+  exporter->Export(deck, m_nSourceType, m_nCurrentItem, static_cast<int>(TitleModeWord(m_titleMode)),
                    static_cast<CDiscExportApi::What>(kind));
 }
 

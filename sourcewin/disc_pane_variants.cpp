@@ -25,7 +25,7 @@ using namespace plat;
 
 // ================================================================ common
 
-void CDiscPanelCommon::Attach(std::uint32_t titleMode, int left, int top, int right, int bottom) {
+void CDiscPanelCommon::Attach(TitleMode titleMode, int left, int top, int right, int bottom) {
   CDiscPanel::Attach(titleMode, left, top, right, bottom);
   TakeListModeFromArea();
   CreateSourcePanel(titleMode);
@@ -48,7 +48,7 @@ std::unique_ptr<CFuncPanel> MakeOwnFuncPanel(CAppHost* host, FunctionSlot type, 
 CDiscPanelStd::CDiscPanelStd(CAppHost* host, FunctionSlot sourceType, Window* view, std::uint32_t flags, Dc* backBuffer, bool statusStrip)
     : CDiscPanelCommon(host, sourceType, view, flags, backBuffer, statusStrip) {}
 
-void CDiscPanelStd::CreateSourcePanel(std::uint32_t titleMode) {
+void CDiscPanelStd::CreateSourcePanel(TitleMode titleMode) {
   if (m_pSourcePanel) return;
   SetSourcePanel(MakeSourcePanel(Host(), m_nSourceType, m_pView, m_dwFlags, GetBackBuffer()));
   FinishSourcePanel(titleMode);
@@ -77,7 +77,7 @@ void CDiscPanelStd::CreateFuncPanels() {
 CDiscPanelAlt::CDiscPanelAlt(CAppHost* host, FunctionSlot sourceType, Window* view, std::uint32_t flags, Dc* backBuffer, bool statusStrip)
     : CDiscPanelCommon(host, sourceType, view, flags, backBuffer, statusStrip) {}
 
-void CDiscPanelAlt::CreateSourcePanel(std::uint32_t titleMode) {
+void CDiscPanelAlt::CreateSourcePanel(TitleMode titleMode) {
   if (m_pSourcePanel) return;
   SetSourcePanel(std::make_unique<CSourcePanel>(Host(), m_nSourceType, m_pView, m_dwFlags, GetBackBuffer()));
   FinishSourcePanel(titleMode);
@@ -88,7 +88,7 @@ void CDiscPanelAlt::CreateSourcePanel(std::uint32_t titleMode) {
 CPcmDiscPanel::CPcmDiscPanel(CAppHost* host, FunctionSlot sourceType, Window* view, std::uint32_t flags, Dc* backBuffer, bool statusStrip)
     : CDiscPanelCommon(host, sourceType, view, flags, backBuffer, statusStrip) {}
 
-void CPcmDiscPanel::CreateSourcePanel(std::uint32_t titleMode) {
+void CPcmDiscPanel::CreateSourcePanel(TitleMode titleMode) {
   if (m_pSourcePanel) return;
   SetSourcePanel(MakeSourcePanel(Host(), m_nSourceType, m_pView, m_dwFlags, GetBackBuffer()));
   FinishSourcePanel(titleMode);
@@ -118,7 +118,7 @@ int CDiscPanelInfo::SelectorDatabaseIndex() const {
   return selector != nullptr ? selector->GetCurrentDbIndex() : GetDiscDatabaseIndex(m_nSourceType);
 }
 
-void CDiscPanelInfo::CreateSourcePanel(std::uint32_t titleMode) {
+void CDiscPanelInfo::CreateSourcePanel(TitleMode titleMode) {
   if (m_pSourcePanel) return;
   SetSourcePanel(std::make_unique<CHeaderSourcePanel>(Host(), m_nSourceType, m_pView, m_dwFlags, -1, GetBackBuffer()));
   FinishSourcePanel(titleMode);
@@ -290,7 +290,7 @@ void CDiscPanelInfo::ExportInfo(int kind) {
   CMediaBase* tree = m_pTrackArea->GetMediaTree();
   CDiscDatabase* db = GetDiscDatabase(SelectorDatabaseIndex());
   if (exporter == nullptr || tree == nullptr || db == nullptr) return;
-  const int mode = static_cast<int>(m_dwTitleMode);
+  const int mode = static_cast<int>(TitleModeWord(m_titleMode));
   const int record = tree->GetCurrentRecord();
   switch (kind) {
     case 0: exporter->ExportCsv(db, mode, 1, record); break;
@@ -327,9 +327,9 @@ CDubDiscPanel::CDubDiscPanel(CAppHost* host, FunctionSlot sourceType, Window* vi
 
 CDubDiscPanel::~CDubDiscPanel() { m_pRecPanel.reset(); }
 
-void CDubDiscPanel::Attach(std::uint32_t titleMode, int left, int top, int right, int bottom) {
+void CDubDiscPanel::Attach(TitleMode titleMode, int left, int top, int right, int bottom) {
   m_nCategory = CSubWindowView::SourceWindowCategory(m_nSourceType, m_dwFlags);
-  m_dwTitleMode = titleMode;
+  m_titleMode = titleMode;
   m_rects.fill(RECT{});
   m_rcPane = RECT{left, top, right, bottom};
   m_rects[CListLayout::kPane] = m_rcPane;

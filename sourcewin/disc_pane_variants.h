@@ -26,20 +26,20 @@ class CRecFuncPanel;
 class CDiscPanelCommon : public CDiscPanel {
  public:
   using CDiscPanel::CDiscPanel;
-  void Attach(std::uint32_t titleMode, int left, int top, int right, int bottom) override;
+  void Attach(TitleMode titleMode, int left, int top, int right, int bottom) override;
 };
 
 class CDiscPanelStd : public CDiscPanelCommon {
  public:
   CDiscPanelStd(CAppHost* host, FunctionSlot sourceType, plat::Window* view, std::uint32_t flags, plat::Dc* backBuffer, bool statusStrip);
-  void CreateSourcePanel(std::uint32_t titleMode) override;
+  void CreateSourcePanel(TitleMode titleMode) override;
   void CreateFuncPanels() override;
 };
 
 class CDiscPanelAlt : public CDiscPanelCommon {
  public:
   CDiscPanelAlt(CAppHost* host, FunctionSlot sourceType, plat::Window* view, std::uint32_t flags, plat::Dc* backBuffer, bool statusStrip);
-  void CreateSourcePanel(std::uint32_t titleMode) override;
+  void CreateSourcePanel(TitleMode titleMode) override;
 };
 
 class CDiscPanelInfo : public CDiscPanelCommon {
@@ -51,7 +51,7 @@ class CDiscPanelInfo : public CDiscPanelCommon {
   void SaveAsText1() override;
   void SaveAsText2() override;
   void ExportToLabelProgram() override;
-  void CreateSourcePanel(std::uint32_t titleMode) override;
+  void CreateSourcePanel(TitleMode titleMode) override;
   void CreateFuncPanels() override;
 
  private:
@@ -64,7 +64,7 @@ class CDiscPanelInfo : public CDiscPanelCommon {
 class CPcmDiscPanel : public CDiscPanelCommon {
  public:
   CPcmDiscPanel(CAppHost* host, FunctionSlot sourceType, plat::Window* view, std::uint32_t flags, plat::Dc* backBuffer, bool statusStrip);
-  void CreateSourcePanel(std::uint32_t titleMode) override;
+  void CreateSourcePanel(TitleMode titleMode) override;
   void CreateFuncPanels() override;
 };
 
@@ -78,7 +78,7 @@ class CDubDiscPanel : public CDiscPanel {
   CDubDiscPanel(CAppHost* host, FunctionSlot sourceType, plat::Window* view, std::uint32_t flags, plat::Dc* backBuffer, bool statusStrip);
   ~CDubDiscPanel() override;
 
-  void Attach(std::uint32_t titleMode, int left, int top, int right, int bottom) override;
+  void Attach(TitleMode titleMode, int left, int top, int right, int bottom) override;
   int OnLButtonDown(plat::UINT flags, int x, int y) override;
   void OnUpdate(plat::CView* sender, std::intptr_t lHint, const CUpdateHint& hint) override;
   void LayoutChildren(int width, int height, int x, int y) override;

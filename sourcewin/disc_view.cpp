@@ -210,7 +210,7 @@ CDiscView::~CDiscView() {
   m_pPane = nullptr;
   m_pDiscPane.reset();
   m_retiredPanes.Clear();
-  if (m_nDisplayFlags != 0) SaveSubWindowViewMode(m_nDisplayFlags, m_nViewMode);
+  if (m_nDisplayFlags != 0) SaveSubWindowTitleMode(m_nDisplayFlags, m_viewMode);
 }
 
 // ================================================================== set-up
@@ -267,10 +267,10 @@ void CDiscView::SetUpPane(std::uint32_t flags, int kind, FunctionSlot sourceType
       if (IsWindow()) DragAcceptFiles(GetSafeHwnd(), true);
       m_nCursor = 0;
       ResolveViewMode();
-      if (m_nSourceType != slot::kAudioFile || kind == 3) m_nViewMode = 0x80000;
+      if (m_nSourceType != slot::kAudioFile || kind == 3) m_viewMode = listmode::kFileName;
       RECT client{};
       if (IsWindow()) GetClientRect(GetSafeHwnd(), &client);
-      m_pDiscPane->Attach(static_cast<std::uint32_t>(m_nViewMode), client.left, client.top, client.right,
+      m_pDiscPane->Attach(ViewMode(), client.left, client.top, client.right,
                           client.bottom);
       m_pDiscPane->SetCursorTable(m_cursors.data());
       RebuildHotSpots(true);
@@ -292,27 +292,30 @@ void CDiscView::ResolveViewMode() {
   // A CD shows its column of file names (the English titles); the mode of
   // the other sources waits aside meanwhile.
   if (m_nSourceType == slot::kCd) {
-    if (m_nSavedViewMode == 0) m_nSavedViewMode = m_nViewMode;
-    m_nViewMode = 0x80000;
+    if (!m_savedViewMode) m_savedViewMode = m_viewMode;
+    m_viewMode = listmode::kFileName;
   } else {
     RestoreOwnViewMode();
   }
-  if (m_pDiscPane) m_pDiscPane->SetColumnMode(static_cast<std::uint32_t>(m_nViewMode));
+  if (m_pDiscPane) m_pDiscPane->SetColumnMode(ViewMode());
 }
 
 void CDiscView::RestoreOwnViewMode() {
-  if (m_nSavedViewMode != 0) {
-    m_nViewMode = m_nSavedViewMode;
-    m_nSavedViewMode = 0;
-  } else if (m_nViewMode == 0) {
-    m_nViewMode = LoadSubWindowViewMode(m_nDisplayFlags);
-    if (m_nViewMode == 0) m_nViewMode = 0x80000;
+  if (m_savedViewMode) {
+    m_viewMode = m_savedViewMode;
+    m_savedViewMode.reset();
+  } else if (!m_viewMode) {
+    m_viewMode = LoadSubWindowTitleMode(m_nDisplayFlags).value_or(listmode::kFileName);
   }
   if (m_nSourceType == slot::kHd) return;
-  const int replaced = m_nViewMode;
-  if (m_nViewMode == 0x200000 || m_nViewMode == 0x400000 || m_nViewMode == 0x800000) m_nViewMode = 0x100000;
-  else if (m_nViewMode == 0x10000 || m_nViewMode == 0x20000) m_nViewMode = 0x80000;
-  if (replaced != m_nViewMode && m_nSavedViewMode == 0) m_nSavedViewMode = replaced;
+  // The third text is the hard-disk unit's: other sources show its modes
+  // without it, and keep the mode aside for it.
+  const std::optional<TitleMode> replaced = m_viewMode;
+  if (m_viewMode == listmode::kTitleOverThird || m_viewMode == listmode::kFileOverThird ||
+      m_viewMode == listmode::kThirdTwoLines)
+    m_viewMode = listmode::kTitleOverFile;
+  else if (m_viewMode == listmode::kThird || m_viewMode == listmode::kTitleWithThird) m_viewMode = listmode::kFileName;
+  if (replaced != m_viewMode && !m_savedViewMode) m_savedViewMode = replaced;
 }
 
 // ================================================================= frame
@@ -677,7 +680,7 @@ void CDiscView::OnSourceChange(FunctionSlot newType) {
   NoteReturnSource(oldType, newType);
   m_nSourceType = newType;
   ResolveViewMode();
-  m_pDiscPane->SetColumnMode(static_cast<std::uint32_t>(m_nViewMode));
+  m_pDiscPane->SetColumnMode(ViewMode());
   const int needed = GetViewKind(Host(), newType);
   if (needed != m_nPaneKind && HasPaneKind(needed))
     SetUpPane(m_nDisplayFlags, needed, newType, m_pDiscPane->IsStatusStripShown() ? 1 : 0);
@@ -752,7 +755,7 @@ void CDiscView::ShowFoundEntry(const CUpdateHint& h) {
 // ================================================================ commands
 
 int CDiscView::ApplyTitleColumnCommand(CDiscPanel* pane, unsigned command, FunctionSlot sourceType, bool infoPane,
-                                       bool groupMode, int* viewMode) {
+                                       bool groupMode, std::optional<TitleMode>* viewMode) {
   const ColumnCommand* row = nullptr;
   for (const ColumnCommand& c : kColumnCommands)
     if (c.command == command) row = &c;
@@ -762,8 +765,7 @@ int CDiscView::ApplyTitleColumnCommand(CDiscPanel* pane, unsigned command, Funct
   bool acts = infoPane || (row->discSources && IsDiscSource(sourceType));
   if (row->hdOnly && sourceType != slot::kHd) acts = false;
   if (!acts) return 0;
-  *viewMode = static_cast<int>(
-      CDiscPanel::ColumnModeFlags(row->a, row->b, row->c, row->relayout ? 1 : 0, static_cast<std::uint32_t>(*viewMode)));
+  if (const auto mode = CDiscPanel::ColumnModeFlags(row->a, row->b, row->c, row->relayout ? 1 : 0)) *viewMode = mode;
   // Either way the source panel is told (its last switch), so that its
   // lists, label and mode caption show the new mode.
   if (row->relayout) pane->SetTitleColumnModeRelayout(row->a, row->b, row->c, 1);
@@ -774,7 +776,7 @@ int CDiscView::ApplyTitleColumnCommand(CDiscPanel* pane, unsigned command, Funct
 bool CDiscView::OnTitleColumnCommand(unsigned command) {
   const bool info = DisplayModeFromFlags(static_cast<int>(m_nDisplayFlags)) == dispmode::kInfo;
   const int done = ApplyTitleColumnCommand(m_pDiscPane.get(), command, m_nSourceType, info,
-                                           ColumnCommandsSetGroupMode(), &m_nViewMode);
+                                           ColumnCommandsSetGroupMode(), &m_viewMode);
   if (done < 0) return false;
   if (done > 0) {
     LayOutToClient();
@@ -800,7 +802,7 @@ void CDiscView::OnLanguageCommand(unsigned command) {
   CTrackArea* area = m_pDiscPane ? m_pDiscPane->GetTrackArea() : nullptr;
   // Only the disc databases' selector lists its records in a language.
   auto* selector = area != nullptr ? dynamic_cast<CSourceSelector*>(area->GetMediaTree()) : nullptr;
-  const std::uint32_t mode = command == kCmdJapanese ? 0x40000u : 0x80000u;
+  const TitleMode mode = command == kCmdJapanese ? listmode::kTitle : listmode::kFileName;
   if (selector == nullptr || selector->GetTitleMode() == mode) return;
   selector->SetTitleMode(mode);
   selector->Redraw();

@@ -11,6 +11,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -134,10 +135,10 @@ class CDiscView : public CSubWindowView {
   // the MD's group mode is set first when the pane shows the MD and
   // `groupMode` allows (on for the group commands), then the pane takes
   // the command's title-column mode when it applies to the pane's source,
-  // and *viewMode the new mode word. -1: not such a command; 0: it did not
+  // and *viewMode the new mode. -1: not such a command; 0: it did not
   // apply to the pane; 1: the pane changed.
   static int ApplyTitleColumnCommand(CDiscPanel* pane, unsigned command, FunctionSlot sourceType, bool infoPane,
-                                     bool groupMode, int* viewMode);
+                                     bool groupMode, std::optional<TitleMode>* viewMode);
   // Whether the title-column commands set an MD main pane's group mode
   // (the play-list view leaves it alone).
   virtual bool ColumnCommandsSetGroupMode() const { return true; }
@@ -179,8 +180,9 @@ class CDiscView : public CSubWindowView {
   FunctionSlot GetSourceType() const { return m_nSourceType; }
   FunctionSlot GetReturnSource() const { return m_nReturnSource; }
   int GetCategory() const { return m_nCategory; }
-  int GetViewMode() const { return m_nViewMode; }
-  int GetSavedViewMode() const { return m_nSavedViewMode; }
+  // None until the view first resolves it.
+  std::optional<TitleMode> GetViewMode() const { return m_viewMode; }
+  std::optional<TitleMode> GetSavedViewMode() const { return m_savedViewMode; }
   int GetDragState() const { return m_nDragState; }
   bool IsDragRectShown() const { return m_bDragRectShown != 0; }
   plat::RECT GetDragRect() const { return m_rcDrag; }
@@ -233,8 +235,10 @@ class CDiscView : public CSubWindowView {
   FunctionSlot m_nSourceType = slot::kNone;
   FunctionSlot m_nReturnSource = slot::kNone;
   int m_nCategory = 0;
-  int m_nViewMode = 0;
-  int m_nSavedViewMode = 0;
+  std::optional<TitleMode> m_viewMode;
+  std::optional<TitleMode> m_savedViewMode;
+  // The view mode, the file names before one is resolved.
+  TitleMode ViewMode() const { return m_viewMode.value_or(listmode::kFileName); }
   std::array<KeyHotSpot, kHotSpotCount> m_hotSpots{};
   int m_nHotSpot = 0;
   std::uint32_t m_nDisplayFlags = 0;

@@ -480,6 +480,14 @@ void CSubWindowView::SaveSubWindowViewMode(std::uint32_t flags, int mode) {
   WriteProfileInt(kViewModeSection, ViewModeValue(flags), mode);
 }
 
+std::optional<TitleMode> CSubWindowView::LoadSubWindowTitleMode(std::uint32_t flags) {
+  return TitleModeFromWord(static_cast<std::uint32_t>(LoadSubWindowViewMode(flags)));
+}
+
+void CSubWindowView::SaveSubWindowTitleMode(std::uint32_t flags, std::optional<TitleMode> mode) {
+  SaveSubWindowViewMode(flags, mode ? static_cast<int>(TitleModeWord(*mode)) : 0);
+}
+
 FunctionSlot CSubWindowView::ModelCapabilityCode(std::uint32_t capabilities) {
   for (const FunctionRow* r : FunctionsInCapabilityOrder())
     if ((capabilities & r->capability) == r->capability) return r->slot;

@@ -22,6 +22,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 #include "platform/core/docview.h"
 #include "platform/ui/gdi.h"
@@ -30,6 +31,7 @@
 #include "skin/key_hot_spot.h"
 #include "skin/skin_button.h"
 #include "skin/skin_part_painter.h"
+#include "skin/title_mode.h"
 #include "units/source_type.h"
 #include "units/update_hint.h"
 
@@ -148,8 +150,14 @@ class CSubWindowView : public plat::Window, public plat::CView {
   // the dubbing window; the default when missing or unusable.
   static void LoadSubWindowRect(std::uint32_t flags, plat::RECT* out);
   static void SaveSubWindowRect(const plat::RECT& rc, std::uint32_t flags);
+  // The stored view mode of a window kind: the source window's title mode,
+  // the recording window's panes' display modes (0 where none is stored).
   static int LoadSubWindowViewMode(std::uint32_t flags);
   static void SaveSubWindowViewMode(std::uint32_t flags, int mode);
+  // The source window's stored title mode; none where none (or no mode)
+  // is stored. None is stored as 0.
+  static std::optional<TitleMode> LoadSubWindowTitleMode(std::uint32_t flags);
+  static void SaveSubWindowTitleMode(std::uint32_t flags, std::optional<TitleMode> mode);
   // The default function of the connected model's capabilities, 255: none.
   static FunctionSlot ModelCapabilityCode(std::uint32_t capabilities);
   static bool IsPaneKindAllowed(int currentMode, int requestedMode, FunctionSlot sourceType);

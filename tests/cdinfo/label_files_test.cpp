@@ -52,14 +52,14 @@ TEST(Label5Inf, WholeFileOfASmallMd) {
       "<track>\r\n<number>1</number>\r\n<name>One</name>\r\n<play-time>00:03:05</play-time>\r\n</track>\r\n"
       "<track>\r\n<number>2</number>\r\n<name>Two &lt;live&gt;</name>\r\n</track>\r\n"
       "</album>\r\n</content>\r\n<media>\r\n<type>MD</type>\r\n</media>\r\n</labelPrint>\r\n";
-  EXPECT_EQ(Label5Inf(SmallMd(), kMode40000, "/j/TAVREL_TMP_HEADER_cover", kWestern), expected);
+  EXPECT_EQ(Label5Inf(SmallMd(), listmode::kTitle, "/j/TAVREL_TMP_HEADER_cover", kWestern), expected);
 }
 
 TEST(Label5Inf, Cases) {
   struct Case {
     const char* name;
     LabelDisc disc;
-    int mode;
+    TitleMode mode;
     int codePage;
     const char* present;
     const char* absent;
@@ -78,17 +78,17 @@ TEST(Label5Inf, Cases) {
   LabelDisc japanese = SmallMd();
   japanese.titleB = "\x83\x65\x83\x58\x83\x67";
   const std::vector<Case> cases = {
-      {"an extension gives the picture type", jpg, kMode40000, kWestern,
+      {"an extension gives the picture type", jpg, listmode::kTitle, kWestern,
        "<jacket href=\"/j/c\" Content-Type=\"image/JPG\"/>", nullptr},
-      {"a leading dot is no extension", dotFirst, kMode40000, kWestern, "<jacket href=\"/j/c\"/>", "Content-Type"},
-      {"mode 0x80000 takes the first titles", SmallMd(), kModeFirstTitle, kWestern, "<name>R&amp;R first</name>",
+      {"a leading dot is no extension", dotFirst, listmode::kTitle, kWestern, "<jacket href=\"/j/c\"/>", "Content-Type"},
+      {"the file-name mode takes the first titles", SmallMd(), listmode::kFileName, kWestern, "<name>R&amp;R first</name>",
        "Rock"},
-      {"media kind 6 is an audio CD; no disc time", cd, kMode40000, kWestern, "<type>Audio CD</type>",
+      {"media kind 6 is an audio CD; no disc time", cd, listmode::kTitle, kWestern, "<type>Audio CD</type>",
        "<play-time>00:44"},
-      {"western text in ISO-8859-1, the euro as a reference", western, kMode40000, kWestern,
+      {"western text in ISO-8859-1, the euro as a reference", western, listmode::kTitle, kWestern,
        "<name>Caf\xE9 &#8364;</name>", nullptr},
-      {"quotes and apostrophes", quote, kMode40000, kWestern, "<name>It&apos;s &quot;x&quot;</name>", nullptr},
-      {"Shift_JIS keeps its bytes", japanese, kMode40000, plat::kCodePageJapanese,
+      {"quotes and apostrophes", quote, listmode::kTitle, kWestern, "<name>It&apos;s &quot;x&quot;</name>", nullptr},
+      {"Shift_JIS keeps its bytes", japanese, listmode::kTitle, plat::kCodePageJapanese,
        "encoding=\"Shift_JIS\"?>\r\n<labelPrint", nullptr},
   };
   for (const Case& c : cases) {
@@ -98,7 +98,7 @@ TEST(Label5Inf, Cases) {
       EXPECT_EQ(file.find(c.absent), std::string::npos) << c.name;
     }
   }
-  EXPECT_NE(Label5Inf(japanese, kMode40000, "/j/c", plat::kCodePageJapanese).find("<name>\x83\x65\x83\x58\x83\x67</name>"),
+  EXPECT_NE(Label5Inf(japanese, listmode::kTitle, "/j/c", plat::kCodePageJapanese).find("<name>\x83\x65\x83\x58\x83\x67</name>"),
             std::string::npos);
 }
 
@@ -127,7 +127,7 @@ std::vector<Object> Objects(const std::string& script) {
 TEST(TitleInf, TwoTracksWholeScript) {
   LabelDisc d = Numbered(2);
   d.tracks[0].titleB = "A\"b\r\n";
-  const std::string script = TitleInf(d, kMode40000);
+  const std::string script = TitleInf(d, listmode::kTitle);
   ASSERT_EQ(script.rfind("#Fotoklavier Etikon Title File version 2.5\n\nText\ntoffsetX = 16.5\ntoffsetY = 5.0\n"
                          "tfont = \"Arial\"\ntstyle = \"Bold\"\ntrotate = 0\ntsize =  4\ntcolor = 0\n"
                          "tbcolor = ffffffff\ntdirection = \"horizontal\"\ntdata =\"T&x\"\n",
@@ -157,7 +157,7 @@ TEST(TitleInf, KindsByTrackCount) {
       {150, 1 + 20 + 20 + 1 + 20 + 20 + 107 + 3 + 2, {{"110.0", "215.0"}, {"160.0", "7.0"}}, {}},
   };
   for (const Case& c : cases) {
-    const std::vector<Object> objects = Objects(TitleInf(Numbered(c.tracks), kMode40000));
+    const std::vector<Object> objects = Objects(TitleInf(Numbered(c.tracks), listmode::kTitle));
     EXPECT_EQ(objects.size(), c.objects) << c.tracks;
     for (const auto& [x, y] : c.samples) {
       bool found = false;
@@ -168,7 +168,7 @@ TEST(TitleInf, KindsByTrackCount) {
       for (const Object& o : objects) EXPECT_NE(o.x, x) << c.tracks;
   }
   // 25 tracks: no kind-3 title (58.5, 5.0).
-  for (const Object& o : Objects(TitleInf(Numbered(25), kMode40000))) EXPECT_FALSE(o.x == "58.5" && o.y == "5.0");
+  for (const Object& o : Objects(TitleInf(Numbered(25), listmode::kTitle))) EXPECT_FALSE(o.x == "58.5" && o.y == "5.0");
 }
 
 LabelDisc CsvDisc() {
@@ -184,15 +184,15 @@ LabelDisc CsvDisc() {
 }
 
 TEST(Exports, CsvOfADatabaseRecord) {
-  EXPECT_EQ(CsvFile(CsvDisc(), kMode40000, kWestern),
+  EXPECT_EQ(CsvFile(CsvDisc(), listmode::kTitle, kWestern),
             "\"Say \"\"hi\"\"\",\"\",062'03\",\n"
             "  1,\"Tr \"\"1\"\"\",001'05\",\n"
             "  2,\"" + std::string(45, 'x') + "\",--'--\",\n");
   // Artist modes: a database has no track artists.
-  EXPECT_EQ(CsvFile(CsvDisc(), kMode200000, kWestern),
+  EXPECT_EQ(CsvFile(CsvDisc(), listmode::kTitleOverThird, kWestern),
             "\"Say \"\"hi\"\"\",\"\",062'03\",\n  1,\"Tr \"\"1\"\"\",001'05\",\n,\"\",\n  2,\"" + std::string(45, 'x') +
                 "\",--'--\",\n,\"\",\n");
-  EXPECT_EQ(CsvFile(CsvDisc(), kMode10000, kWestern),
+  EXPECT_EQ(CsvFile(CsvDisc(), listmode::kThird, kWestern),
             "\"Say \"\"hi\"\"\",\"\",062'03\",\n  1,\"\",001'05\",\n  2,\"\",--'--\",\n");
 }
 
@@ -203,15 +203,15 @@ TEST(Exports, ReportsOfADatabaseRecord) {
     return s;
   };
   const std::string cut34 = std::string(34, 'x') + "...";
-  EXPECT_EQ(TextReport(CsvDisc(), kMode40000, 1, at, kWestern),
+  EXPECT_EQ(TextReport(CsvDisc(), listmode::kTitle, 1, at, kWestern),
             "Date: 2026/12/14 09:05\r\nMEDIA: MD\r\n"
             "Disc Name: " + pad("Say \"hi\"") + " Disc Time : 062'03\"\r\n"
             "Track 001: " + pad("Tr \"1\"") + " Track Time: 001'05\"\r\n"
             "Track 002: " + pad(cut34) + " Track Time: ---'--\"\r\n");
-  // Mode 0x80000: 37 bytes and "...".
-  EXPECT_NE(TextReport(CsvDisc(), kModeFirstTitle, 1, at, kWestern).find(std::string(37, 'y') + "... Track Time"),
+  // The file-name mode: 37 bytes and "...".
+  EXPECT_NE(TextReport(CsvDisc(), listmode::kFileName, 1, at, kWestern).find(std::string(37, 'y') + "... Track Time"),
             std::string::npos);
-  const std::string table = TextReport(CsvDisc(), kMode40000, 2, at, kWestern);
+  const std::string table = TextReport(CsvDisc(), listmode::kTitle, 2, at, kWestern);
   const std::string rule = "+-------------------------------------------------------------------+\r\n";
   EXPECT_EQ(table,
             "Date: 2026/12/14 09:05\r\n" + rule +
@@ -223,7 +223,7 @@ TEST(Exports, ReportsOfADatabaseRecord) {
                 "|    001    | " + pad("Tr \"1\"") + " |   001'05\"  |\r\n"
                 "|-------------------------------------------------------------------|\r\n"
                 "|    002    | " + pad(cut34) + " |   ---'--\"  |\r\n" + rule + "\r\n");
-  EXPECT_EQ(TextReport(CsvDisc(), kMode40000, 3, at, kWestern), "");
+  EXPECT_EQ(TextReport(CsvDisc(), listmode::kTitle, 3, at, kWestern), "");
 }
 
 TEST(Exports, HardDiskAlbum) {
@@ -235,10 +235,10 @@ TEST(Exports, HardDiskAlbum) {
   d.albumArtist1 = "Artist 1";
   d.albumSeconds = 70 * 60 + 5;
   d.tracks = {{"a", "b", "art0", "art1", 61}};
-  EXPECT_EQ(CsvFile(d, kMode40000, kWestern), "\"Album \"\"B\"\"\",\"\",070'05\",\n  1,\"b\",001'01\",\n");
-  EXPECT_EQ(CsvFile(d, kMode400000, kWestern),
+  EXPECT_EQ(CsvFile(d, listmode::kTitle, kWestern), "\"Album \"\"B\"\"\",\"\",070'05\",\n  1,\"b\",001'01\",\n");
+  EXPECT_EQ(CsvFile(d, listmode::kFileOverThird, kWestern),
             "\"Album A\",\"\",070'05\",\n\"Artist 1\",\n  1,\"a\",001'01\",\n,\"art1\",\n");
-  const std::string report = TextReport(d, kMode20000, 1, Stamp{2026, 1, 2, 3, 4}, kWestern);
+  const std::string report = TextReport(d, listmode::kTitleWithThird, 1, Stamp{2026, 1, 2, 3, 4}, kWestern);
   EXPECT_NE(report.find("MEDIA: HD\r\nAlbum Artist: Artist 0"), std::string::npos) << report;
   EXPECT_NE(report.find("Album Time : 01:10:05\r\n"), std::string::npos);
   EXPECT_NE(report.find("Track    001: art0"), std::string::npos);
@@ -272,7 +272,7 @@ TEST(Exports, UnknownDiscTimesAreDashes) {
   };
   for (const Case& c : cases) {
     const std::string text =
-        c.kind == 0 ? CsvFile(c.disc, kMode40000, kWestern) : TextReport(c.disc, kMode40000, c.kind, at, kWestern);
+        c.kind == 0 ? CsvFile(c.disc, listmode::kTitle, kWestern) : TextReport(c.disc, listmode::kTitle, c.kind, at, kWestern);
     EXPECT_NE(text.find(c.line), std::string::npos) << c.name << ":\n" << text;
     EXPECT_EQ(text.find("000'00"), std::string::npos) << c.name;
     EXPECT_EQ(text.find("255"), std::string::npos) << c.name;
@@ -283,9 +283,9 @@ TEST(Exports, CutsAndNames) {
   std::string doubleBytes = "a";
   for (int i = 0; i < 20; ++i) doubleBytes += "\x82\xA0";
   // 34 bytes would split the 17th character: 33 bytes are kept.
-  const std::string cut = Cut40(doubleBytes, kMode40000, plat::kCodePageJapanese);
+  const std::string cut = Cut40(doubleBytes, listmode::kTitle, plat::kCodePageJapanese);
   EXPECT_EQ(cut, doubleBytes.substr(0, 33) + "\x81\x44\x81\x44\x81\x44");
-  EXPECT_EQ(Cut40(std::string(39, 'z'), kMode40000, kWestern), std::string(39, 'z'));
+  EXPECT_EQ(Cut40(std::string(39, 'z'), listmode::kTitle, kWestern), std::string(39, 'z'));
   LabelDisc md;
   md.mediaKind = 2;
   LabelDisc other;
@@ -344,7 +344,7 @@ TEST(Label5Inf, NastyTitlesParseBack) {
     disc.titleB = c.title;
     disc.tracks[1].titleB = c.title;
     disc.jacketFile = "cover.jpg";
-    const std::string file = Label5Inf(disc, kMode40000, "/j/c\x01<&>\xFF.jpg", c.codePage);
+    const std::string file = Label5Inf(disc, listmode::kTitle, "/j/c\x01<&>\xFF.jpg", c.codePage);
     const auto names = ParsedNames(file);
     ASSERT_TRUE(names.has_value()) << file;
     EXPECT_EQ(*names, (std::vector<std::string>{c.readBack, "One", c.readBack}));
@@ -405,7 +405,7 @@ TEST(Exports, NastyTitlesParseBackFromTheCsvAndKeepTheReportsLines) {
     d.titleA = d.titleB = d.albumArtist1 = c.title;
     d.albumSeconds = 61;
     d.tracks = {{c.title, c.title, c.title, c.title, 61}};
-    const std::string csv = CsvFile(d, kMode400000, kWestern);
+    const std::string csv = CsvFile(d, listmode::kFileOverThird, kWestern);
     const auto rows = ParsedCsv(csv);
     ASSERT_TRUE(rows.has_value()) << csv;
     ASSERT_EQ(rows->size(), 4u) << csv;
@@ -415,10 +415,10 @@ TEST(Exports, NastyTitlesParseBackFromTheCsvAndKeepTheReportsLines) {
     EXPECT_EQ((*rows)[2], (std::vector<std::string>{"  1", whole, "001'01\"", ""}));
     EXPECT_EQ((*rows)[3], (std::vector<std::string>{"", c.cut, ""}));
     for (const int kind : {1, 2}) {
-      const std::string report = TextReport(d, kMode400000, kind, Stamp{2026, 1, 2, 3, 4}, kWestern);
+      const std::string report = TextReport(d, listmode::kFileOverThird, kind, Stamp{2026, 1, 2, 3, 4}, kWestern);
       LabelDisc plain = d;
       plain.titleA = plain.albumArtist1 = plain.tracks[0].titleA = plain.tracks[0].artist1 = "plain";
-      const std::string expected = TextReport(plain, kMode400000, kind, Stamp{2026, 1, 2, 3, 4}, kWestern);
+      const std::string expected = TextReport(plain, listmode::kFileOverThird, kind, Stamp{2026, 1, 2, 3, 4}, kWestern);
       EXPECT_EQ(std::count(report.begin(), report.end(), '\n'), std::count(expected.begin(), expected.end(), '\n'));
     }
   }
@@ -442,14 +442,14 @@ TEST(Exports, CsvTextsASpreadsheetWouldRunGetAnApostrophe) {
     d.titleB = c.title;
     d.tocHours = d.tocMinutes = d.tocSeconds = 0;
     d.tracks = {{"", c.title, "", "", 61}};
-    EXPECT_EQ(CsvFile(d, kMode40000, kWestern),
+    EXPECT_EQ(CsvFile(d, listmode::kTitle, kWestern),
               "\"" + c.field + "\",\"\",000'00\",\n  1,\"" + c.field + "\",001'01\",\n");
     // The hard disk's cut texts and artist lines too.
     LabelDisc hd = d;
     hd.hardDisk = true;
     hd.albumArtist0 = c.title;
     hd.tracks[0].artist0 = c.title;
-    const auto rows = ParsedCsv(CsvFile(hd, kMode200000, kWestern));
+    const auto rows = ParsedCsv(CsvFile(hd, listmode::kTitleOverThird, kWestern));
     ASSERT_TRUE(rows.has_value());
     const std::string shown = c.field.empty() || c.field[0] != '\'' ? c.title : "'" + c.title;
     EXPECT_EQ((*rows)[1][0], shown);

@@ -95,7 +95,7 @@ class HdCopyProgram : public hdtest::HdProgram {
 };
 
 // The title-column mode of the titles with their artists.
-constexpr int kTitlesAndArtists = 0x400000;
+constexpr TitleMode kTitlesAndArtists = listmode::kFileOverThird;
 
 // The disc pane's exports as the registry provides them: a hard-disk album
 // is read through the deck, whose texts and times come from the copy.
@@ -131,7 +131,7 @@ TEST_F(HdCopyProgram, AlbumExportsThroughTheRegisteredService) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     answer = c.file != nullptr ? std::optional<std::string>(home.Path() + "/" + c.file) : std::nullopt;
-    EXPECT_NE(exports->Export(deck, slot::kHd, 1, kTitlesAndArtists, c.what), 0);
+    EXPECT_NE(exports->Export(deck, slot::kHd, 1, static_cast<int>(TitleModeWord(kTitlesAndArtists)), c.what), 0);
     if (c.file == nullptr) continue;
     const std::string text = ReadFile(*answer);
     for (const std::string& s : c.found) EXPECT_NE(text.find(s), std::string::npos) << s << " in\n" << text;
@@ -154,16 +154,16 @@ TEST_F(HdCopyProgram, SourceLabelShowsTheAlbumArtistWrittenInTheInformationPane)
   label.SetRect(4, 4, 356, 44);
   label.SetCurrentItem(1);
   struct Case {
-    std::uint32_t mode;
+    TitleMode mode;
     const char *first, *second, *edited;
   };
-  for (const Case c : {Case{0x10000, "The Lanterns", "", "The Lanterns"},
+  for (const Case c : {Case{listmode::kThird, "The Lanterns", "", "The Lanterns"},
                        Case{kTitlesAndArtists, "Live at the Pier", "The Lanterns", "The Lanterns"}}) {
     SCOPED_TRACE(c.mode);
     label.SetTitleMode(c.mode);
     std::string first, second, edited;
     label.GetTitleTexts(&first, &second);
-    label.GetEditText(&edited, c.mode == 0x10000 ? 1 : 2);
+    label.GetEditText(&edited, c.mode == listmode::kThird ? 1 : 2);
     EXPECT_EQ(first, c.first);
     EXPECT_EQ(second, c.second);
     EXPECT_EQ(edited, c.edited);

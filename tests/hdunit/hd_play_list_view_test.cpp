@@ -81,7 +81,7 @@ TEST_F(HdProgram, PlayListViewBesideTheMdListsTheUnitsPlayListsAndLeavesGroupMod
   } commands[] = {{32774u, true}, {32778u, true}, {32919u, false}};
   for (const auto& c : commands) {
     SCOPED_TRACE(c.command);
-    const std::uint32_t before = lists->GetModeWord();
+    const TitleMode before = lists->GetModeWord();
     plat::SendMessage(view, plat::WM_COMMAND, c.command, 0);
     PumpUntil([] { return true; });
     EXPECT_EQ(lists->GetModeWord() != before, c.changes);

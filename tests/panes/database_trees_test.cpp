@@ -215,7 +215,7 @@ TEST(SourceSelector, ClickWaitsForItsHintAndTitleModeRenames) {
   EXPECT_EQ(tree.GetCurrentDbIndex(), 1);
   rig.view.Save("selector.png");
 
-  tree.SetTitleMode(CSourceSelector::kTitleSecond);
+  tree.SetTitleMode(listmode::kTitle);
   EXPECT_EQ(tree.GetNodeName(2), "Zweite");
   EXPECT_EQ(tree.GetNodeName(3), "Erste");
   tree.Build();

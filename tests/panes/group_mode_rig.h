@@ -52,7 +52,7 @@ class GroupModeView : public plat::Window, public plat::CView {
     if (GetSafeHwnd()) DestroyWindow();
   }
 
-  bool Open(CAppHost* host, std::uint32_t mode, std::uint32_t flags = 0x104) {
+  bool Open(CAppHost* host, TitleMode mode, std::uint32_t flags = 0x104) {
     plat::CDocument* doc = host->Document();
     if (!CreateEx(0, "groups", plat::WS_POPUP | plat::WS_VISIBLE, 30, 30, kWidth, kHeight, nullptr)) return false;
     list = std::make_unique<CGroupListCtrl>(host, host, slot::kMd, this, flags, kSourceListBackground, &backDc);

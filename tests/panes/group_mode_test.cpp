@@ -131,7 +131,7 @@ TEST(GroupIndex, InsertingInTheMiddleMovesTheLaterEntries) {
 // ----------------------------------------------------- against the stereo
 
 struct GroupRig {
-  explicit GroupRig(std::uint32_t mode = listmode::kFileName, std::uint32_t flags = 0x104)
+  explicit GroupRig(TitleMode mode = listmode::kFileName, std::uint32_t flags = 0x104)
       : bar(panetest::GroupedMdProfile(), TAVREL_TEST_OUT_DIR) {
     ok = bar.ok && view.Open(&bar.app, mode, flags);
     if (!ok) return;
@@ -578,7 +578,7 @@ TEST(GroupModeList, APastePutsTitlesAndArtistsOnTheTracksTheRowsStandFor) {
 }
 
 TEST(GroupModeList, Screenshots) {
-  GroupRig rig(listmode::kTitleFile);
+  GroupRig rig(listmode::kTitleOverFile);
   ASSERT_TRUE(rig.ok);
   CGroupListCtrl& list = rig.list();
   list.SetRowState(3, kRowSelected);

@@ -91,7 +91,7 @@ struct InfoRig {
     ok = bar.doc->CreateComponents() == 0;
   }
   ~InfoRig() { testparts::SetNeighbours(bar.app, nullptr); }
-  bool Open(int dbIndex, std::uint32_t titleMode, int listMode = CSourcePanel::kListVariant) {
+  bool Open(int dbIndex, TitleMode titleMode, int listMode = CSourcePanel::kListVariant) {
     view.takeAllHints = true;
     return view.OpenWith(&bar.app, titleMode, listMode, [&](Window* w, Dc* dc) {
       return std::make_unique<CHeaderSourcePanel>(&bar.app, slot::kCd, w, kInfoFlags, dbIndex, dc);
@@ -120,7 +120,7 @@ TEST(InformationPane, ShowsTheDatabaseDiscWithHeaderLabelAndTracks) {
   ASSERT_NE(cd, nullptr);
   const int disc = AddDisc(cd, "Harbour Lights", "Hafenlichter", "The Quay Band", 8, "http://quay.example/lights",
                            {{"Low Tide", "Ebbe", 190, 0}, {"Gulls", "Moewen", 242, 0}, {"Lantern", "Laterne", 175, 0}});
-  ASSERT_TRUE(rig.Open(1, listmode::kTitleFile));
+  ASSERT_TRUE(rig.Open(1, listmode::kTitleOverFile));
   CHeaderSourcePanel& panel = rig.panel();
   ASSERT_NE(panel.GetHeader(), nullptr);
   EXPECT_EQ(panel.GetShownList(), panel.GetDiscs()) << "no record yet: the discs of the database";
@@ -146,15 +146,15 @@ TEST(InformationPane, ShowsTheDatabaseDiscWithHeaderLabelAndTracks) {
   CMdTrackListPart& tracks = *panel.GetTracks();
   ASSERT_EQ(tracks.GetRowCount(), 3);
   EXPECT_EQ(tracks.GetModeWord(), listmode::kFileName) << "the track list takes its database's mode word";
-  EXPECT_EQ(label.GetTitleMode(), listmode::kTitleFile);
+  EXPECT_EQ(label.GetTitleMode(), listmode::kTitleOverFile);
   EXPECT_EQ(label.GetDatabaseName(), "CD");
   const struct {
-    std::uint32_t mode;
+    TitleMode mode;
     const char *line1, *line2, *row2First, *row2Second;
   } kModes[] = {
       {listmode::kTitle, "Hafenlichter", "", "Moewen", ""},
       {listmode::kFileName, "Harbour Lights", "", "Gulls", ""},
-      {listmode::kTitleFile, "Hafenlichter", "Harbour Lights", "Moewen", "Gulls"},
+      {listmode::kTitleOverFile, "Hafenlichter", "Harbour Lights", "Moewen", "Gulls"},
   };
   for (const auto& c : kModes) {
     SCOPED_TRACE(c.mode);
@@ -252,7 +252,7 @@ TEST(InformationPane, TitleEditsWriteTheFieldTheirLineShows) {
   ASSERT_TRUE(rig.ok);
   CDiscDatabase* cd = rig.Db(1);
   const int disc = AddDisc(cd, "First Field", "Second Field", "", 0, "", {{"One", "Eins", 60, 0}, {"Two", "Zwei", 60, 0}});
-  ASSERT_TRUE(rig.Open(1, listmode::kTitleFile));
+  ASSERT_TRUE(rig.Open(1, listmode::kTitleOverFile));
   CHeaderSourcePanel& panel = rig.panel();
   rig.ShowRecord(disc);
   CPccdPaneItem& label = *panel.GetPaneItem();
@@ -321,7 +321,7 @@ TEST(InformationPane, EditTextsOfTheListsFollowTheirLine) {
   ASSERT_TRUE(rig.ok);
   CDiscDatabase* cd = rig.Db(1);
   const int disc = AddDisc(cd, "First Field", "Second Field", "", 0, "", {{"One", "Eins", 60, 0}, {"Two", "Zwei", 60, 0}});
-  ASSERT_TRUE(rig.Open(1, listmode::kTitleFile));
+  ASSERT_TRUE(rig.Open(1, listmode::kTitleOverFile));
   CHeaderSourcePanel& panel = rig.panel();
   rig.ShowRecord(disc);
   CMdTrackListPart& tracks = *panel.GetTracks();
@@ -515,7 +515,7 @@ TEST(InformationPane, ItsBackgroundsAreFramedByTheirSkinParts) {
   ASSERT_TRUE(rig.ok);
   const int disc = AddDisc(rig.Db(1), "Harbour Lights", "Hafenlichter", "The Quay Band", 8, "",
                            {{"Low Tide", "Ebbe", 190, 0}, {"Gulls", "Moewen", 242, 0}});
-  ASSERT_TRUE(rig.Open(1, listmode::kTitleFile));
+  ASSERT_TRUE(rig.Open(1, listmode::kTitleOverFile));
   CHeaderSourcePanel& panel = rig.panel();
   rig.ShowRecord(disc);
   ASSERT_EQ(panel.GetListMode(), CSourcePanel::kListTracks);
@@ -544,7 +544,7 @@ TEST(InformationPane, CaptionsStandOverTheHeaderAndTheTracksColumns) {
   ASSERT_TRUE(rig.ok);
   const int disc = AddDisc(rig.Db(1), "Harbour Lights", "Hafenlichter", "The Quay Band", 8, "",
                            {{"Low Tide", "Ebbe", 190, 0}, {"Gulls", "Moewen", 242, 0}});
-  ASSERT_TRUE(rig.Open(1, listmode::kTitleFile));
+  ASSERT_TRUE(rig.Open(1, listmode::kTitleOverFile));
   CHeaderSourcePanel& panel = rig.panel();
   // The dark pixels of a caption's place (a caption is a dark plate with
   // its word, on the pane's light colours).

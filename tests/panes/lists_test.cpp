@@ -58,7 +58,7 @@ struct ListBoxes {
 
 // The stereo, the bar's document and the test view of one source's lists.
 struct ListsRig {
-  explicit ListsRig(FunctionSlot source, std::uint32_t mode = listmode::kFileName,
+  explicit ListsRig(FunctionSlot source, TitleMode mode = listmode::kFileName,
                const sim::Profile& profile = sim::Profile::Named("k704vt"))
       : bar(profile, TAVREL_TEST_OUT_DIR) {
     ok = bar.ok && view.Open(&bar.app, source, mode);
@@ -122,15 +122,15 @@ TEST(SourceLists, ScreenshotsOfEverySourceInBothModes) {
   const struct {
     const char* name;
     FunctionSlot source;
-    std::uint32_t mode;
+    TitleMode mode;
     int play;  // track double-clicked (MD track 2 is protected)
   } kShots[] = {
       {"lists_cd_oneline.png", slot::kCd, listmode::kFileName, 3},
-      {"lists_cd_twoline.png", slot::kCd, listmode::kTitleFile, 3},
+      {"lists_cd_twoline.png", slot::kCd, listmode::kTitleOverFile, 3},
       {"lists_md_oneline.png", slot::kMd, listmode::kFileName, 2},
-      {"lists_md_twoline.png", slot::kMd, listmode::kTitleFile, 3},
+      {"lists_md_twoline.png", slot::kMd, listmode::kTitleOverFile, 3},
       {"lists_dvd_oneline.png", slot::kDvdChanger, listmode::kFileName, 0},
-      {"lists_dvd_twoline.png", slot::kDvdChanger, listmode::kTitleFile, 0},
+      {"lists_dvd_twoline.png", slot::kDvdChanger, listmode::kTitleOverFile, 0},
   };
   for (const auto& src : kShots) {
     SCOPED_TRACE(src.name);
@@ -216,15 +216,15 @@ TEST(SourceLists, GroupRowsOpenTheirDiscAndTakeTitlesInPlace) {
 TEST(SourceLists, GroupTitlePressesEditTheirLineAndCtrlOnlySelects) {
   const struct {
     const char* name;
-    std::uint32_t mode;
+    TitleMode mode;
     int dy;  // from the cell's top
     WPARAM keys;
     int line;  // -1: no box
   } kCases[] = {
-      {"two lines, the first", listmode::kTitleFile, 6, 0, 0},
-      {"two lines, the second", listmode::kTitleFile, 24, 0, 1},
+      {"two lines, the first", listmode::kTitleOverFile, 6, 0, 0},
+      {"two lines, the second", listmode::kTitleOverFile, 24, 0, 1},
       {"one line", listmode::kTitle, 16, 0, 0},
-      {"Ctrl held", listmode::kTitleFile, 6, MK_CONTROL, -1},
+      {"Ctrl held", listmode::kTitleOverFile, 6, MK_CONTROL, -1},
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.name);
@@ -1265,12 +1265,12 @@ TEST(SourceLists, APcSourcesGroupListNamesANewDiscOnOneLine) {
     const char* name;
     FunctionSlot source;
     UnitAddress address;
-    std::uint32_t mode, after;
+    TitleMode mode, after;
   } cases[] = {
-      {"PC CD, both titles", slot::kPcCd, unit::kPcCd, listmode::kTitleFile, listmode::kTitle},
+      {"PC CD, both titles", slot::kPcCd, unit::kPcCd, listmode::kTitleOverFile, listmode::kTitle},
       {"PC CD, file name", slot::kPcCd, unit::kPcCd, listmode::kFileName, listmode::kFileName},
-      {"music files, both titles", slot::kAudioFile, unit::kPcFiles, listmode::kTitleFile, listmode::kTitle},
-      {"CD changer, both titles", slot::kCd, unit::kCdChanger, listmode::kTitleFile, listmode::kTitleFile},
+      {"music files, both titles", slot::kAudioFile, unit::kPcFiles, listmode::kTitleOverFile, listmode::kTitle},
+      {"CD changer, both titles", slot::kCd, unit::kCdChanger, listmode::kTitleOverFile, listmode::kTitleOverFile},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -1294,7 +1294,7 @@ TEST(SourceLists, APcSourcesGroupListNamesANewDiscOnOneLine) {
       std::string first, second;
       list.GetRowTexts(1, &first, &second);
       EXPECT_FALSE(first.empty());
-      EXPECT_EQ(second.empty(), c.after != listmode::kTitleFile) << "one title line";
+      EXPECT_EQ(second.empty(), c.after != listmode::kTitleOverFile) << "one title line";
     }
     // A new group filter takes the rows as a new disc does.
     list.SetModeWord(c.mode);

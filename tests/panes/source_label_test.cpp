@@ -38,7 +38,7 @@ class LabelView : public Window, public CView {
     label.reset();
     if (GetSafeHwnd()) DestroyWindow();
   }
-  bool Open(CAppHost* host, FunctionSlot source, std::uint32_t mode, int height,
+  bool Open(CAppHost* host, FunctionSlot source, TitleMode mode, int height,
             std::uint32_t flags = dispflag::kSourceWindow | dispflag::kModeDevice) {
     plat::CDocument* doc = host->Document();
     if (!CreateEx(0, "label", WS_POPUP | WS_VISIBLE, 40, 40, kWidth, kHeight, nullptr)) return false;
@@ -117,7 +117,7 @@ class CdWithoutRecord : public CDiscDeck {
 };
 
 struct LabelRig {
-  LabelRig(FunctionSlot source, std::uint32_t mode, int height = 20, const sim::Profile& profile = sim::Profile::Named("k704vt"))
+  LabelRig(FunctionSlot source, TitleMode mode, int height = 20, const sim::Profile& profile = sim::Profile::Named("k704vt"))
       : bar(profile, TAVREL_TEST_OUT_DIR) {
     ok = bar.ok && view.Open(&bar.app, source, mode, height);
     if (!ok) return;
@@ -245,7 +245,7 @@ TEST(SourceLabel, EveryNameFitsItsBox) {
 }
 
 TEST(SourceLabel, BothLinesAreEditedInTurnAndWrittenAsTheirVariants) {
-  LabelRig rig(slot::kMd, listmode::kTitleFile, 40);
+  LabelRig rig(slot::kMd, listmode::kTitleOverFile, 40);
   ASSERT_TRUE(rig.ok);
   LabelBoxes boxes;
   const std::string wideBefore = rig.SimTitle(true);

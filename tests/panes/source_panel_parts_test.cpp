@@ -88,13 +88,13 @@ TEST(SourcePanelParts, ModeButtonShowsMenu429sPositionOfTheTitleMode) {
   const struct {
     const char* name;
     FunctionSlot source;
-    std::uint32_t mode;
+    TitleMode mode;
     bool group;
     int position;
   } kCases[] = {
       {"CD title", slot::kCd, listmode::kTitle, false, 0},
       {"CD file name", slot::kCd, listmode::kFileName, false, 1},
-      {"CD both", slot::kCd, listmode::kTitleFile, false, 2},
+      {"CD both", slot::kCd, listmode::kTitleOverFile, false, 2},
       {"CD with an artist word of the hard-disk unit", slot::kCd, listmode::kThird, false, 3},
       {"MD normal mode", slot::kMd, listmode::kFileName, false, 0},
       {"MD group mode", slot::kMd, listmode::kFileName, true, 1},

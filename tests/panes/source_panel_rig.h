@@ -37,7 +37,7 @@ class PanelView : public plat::Window, public plat::CView {
     if (GetSafeHwnd()) DestroyWindow();
   }
 
-  bool Open(CAppHost* host, FunctionSlot sourceType, std::uint32_t titleMode, int listMode = 0,
+  bool Open(CAppHost* host, FunctionSlot sourceType, TitleMode titleMode, int listMode = 0,
             std::uint32_t flags = 0x104) {
     return OpenWith(host, titleMode, listMode, [&](plat::Window* w, plat::Dc* dc) {
       return std::make_unique<CSourcePanel>(host, sourceType, w, flags, dc);
@@ -45,7 +45,7 @@ class PanelView : public plat::Window, public plat::CView {
   }
   // A panel of any kind from the maker (window, back buffer).
   template <class Make>
-  bool OpenWith(CAppHost* host, std::uint32_t titleMode, int listMode, Make make) {
+  bool OpenWith(CAppHost* host, TitleMode titleMode, int listMode, Make make) {
     plat::CDocument* doc = host->Document();
     if (!CreateEx(0, "panel", plat::WS_POPUP | plat::WS_VISIBLE, 30, 30, kWidth, kHeight, nullptr)) return false;
     doc->AddView(this);
@@ -136,7 +136,7 @@ inline sim::Profile PanelProfile() {
 template <class Neighbours = MediaNeighbours>
 struct PanelRigOf {
   // hd: the hard-disk unit's stand-in joins the document.
-  PanelRigOf(const sim::Profile& profile, FunctionSlot sourceType, std::uint32_t titleMode, int listMode = 0,
+  PanelRigOf(const sim::Profile& profile, FunctionSlot sourceType, TitleMode titleMode, int listMode = 0,
            std::uint32_t flags = 0x104, bool hd = false)
       : bar(profile, TAVREL_TEST_OUT_DIR) {
     if (!bar.ok) return;

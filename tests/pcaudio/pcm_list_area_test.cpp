@@ -120,7 +120,7 @@ struct LibraryRig {
   }
   void OpenArea() {
     view.area = std::make_unique<CPcmListArea>(&bar.app, kLibrarySlot, &view, kLibraryFlags);
-    view.area->Create(0x40000, 60, 0, AreaView::kWidth, AreaView::kHeight);
+    view.area->Create(listmode::kTitle, 60, 0, AreaView::kWidth, AreaView::kHeight);
   }
   std::vector<std::string> Titles() {
     std::vector<std::string> titles;
@@ -246,7 +246,7 @@ TEST(PcmTrackPane, ZonesAndDraggedRows) {
   int from = 0, to = 0;
   pane.HitTestRows(200, 100, 200, 120, &from, &to);
   EXPECT_EQ((std::pair{from, to}), (std::pair{-1, -1}));
-  pane.CreateParts(0x40000);
+  pane.CreateParts(listmode::kTitle);
   pane.SetRect(100, 50, 400, 350);
   pane.SetCurrentItem(rig.n.library->GetCurrentDisc());
   EXPECT_EQ(pane.GetListRect(), (RECT{106, 67, 394, 317}));
@@ -356,12 +356,14 @@ TEST(PcmListArea, ZonesHintsAndColumnModes) {
 
   struct Mode {
     int a, b, c, twoLine;
-    std::uint32_t word;
+    TitleMode word;
   };
   const Mode modes[] = {
-      {1, 0, 0, 0, 0x40000}, {1, 0, 1, 0, 0x20000}, {0, 1, 0, 0, 0x80000}, {0, 1, 1, 0, 0x10000},
-      {0, 0, 1, 1, 0x800000}, {0, 1, 1, 1, 0x400000}, {1, 0, 1, 1, 0x200000}, {1, 1, 0, 1, 0x100000},
-      {1, 1, 1, 0, 0x100000} /* unknown: the word stays */,
+      {1, 0, 0, 0, listmode::kTitle},          {1, 0, 1, 0, listmode::kTitleWithThird},
+      {0, 1, 0, 0, listmode::kFileName},       {0, 1, 1, 0, listmode::kThird},
+      {0, 0, 1, 1, listmode::kThirdTwoLines},  {0, 1, 1, 1, listmode::kFileOverThird},
+      {1, 0, 1, 1, listmode::kTitleOverThird}, {1, 1, 0, 1, listmode::kTitleOverFile},
+      {1, 1, 1, 0, listmode::kTitleOverFile} /* unknown: the mode stays */,
   };
   for (const Mode& m : modes) {
     if (m.twoLine == 1) area.SetTitleColumnModeTwoLine(m.a, m.b, m.c, 0);
@@ -369,7 +371,7 @@ TEST(PcmListArea, ZonesHintsAndColumnModes) {
     EXPECT_EQ(area.GetColumnMode(), m.word) << m.a << m.b << m.c << m.twoLine;
   }
   area.SetTitleColumnMode(0, 1, 0, 1);
-  EXPECT_EQ(area.Pane()->GetTrackList()->GetModeWord(), 0x80000u);
+  EXPECT_EQ(area.Pane()->GetTrackList()->GetModeWord(), listmode::kFileName);
   EXPECT_EQ(rig.view.CountHints(hint::kCategoryMusicLibrary, HintCode::kTextsChanged), 1)
       << "the change announced to the library's views";
   EXPECT_EQ(rig.view.CountHints(hint::kCategoryAll, HintCode::kTextsChanged), 0);
@@ -498,7 +500,7 @@ struct PlayRig {
     if (bar.doc->CreateComponents() != 0 || n.play == nullptr) return;
     if (!view.Open(&bar.app)) return;
     view.area = std::make_unique<CPlayListArea>(&bar.app, kHd, &view, kPlayFlags);
-    view.area->Create(0, 60, 0, AreaView::kWidth, AreaView::kHeight);
+    view.area->Create(std::nullopt, 60, 0, AreaView::kWidth, AreaView::kHeight);
     ok = true;
   }
   ~PlayRig() { testparts::SetNeighbours(bar.app, nullptr); }

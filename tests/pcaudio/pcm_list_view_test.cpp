@@ -420,7 +420,7 @@ TEST(PcmListView, TheLibraryOfAWindowOpenedOnTheCdShowsTheFileNameColumn) {
   ASSERT_EQ(view->GetFocusArea(), 1);
   const struct {
     unsigned command;
-    std::uint32_t mode;
+    TitleMode mode;
     const char* name;
   } modes[] = {{32774, listmode::kTitle, "TitleName"}, {32778, listmode::kFileName, "FileName"}};
   for (const auto& m : modes) {
@@ -989,8 +989,8 @@ TEST(PcmListView, ShellDropsOnTheLibraryAreAnsweredAndThePlaceIsKept) {
   r.rig->Settle();
   EXPECT_EQ(view->GetFocusArea(), 1);
   SendMessage(view, WM_COMMAND, 32774, 0);
-  EXPECT_EQ(view->GetListArea()->GetColumnMode(), 0x40000u);
-  EXPECT_EQ(view->GetViewMode(), 0x40000);
+  EXPECT_EQ(view->GetListArea()->GetColumnMode(), listmode::kTitle);
+  EXPECT_EQ(view->GetViewMode(), listmode::kTitle);
   r.rig->app.CloseAllFrames();
   r.rig->Settle();
   CPCMListView* again = r.Open();
@@ -1157,7 +1157,7 @@ TEST(PlayListView, TracksGoToTheShownPlayList) {
   CSkinListBase* lists = view->GetListArea()->Pane()->GetTrackList();
   ASSERT_NE(lists, nullptr);
   for (const unsigned command : {32774u, 32778u}) {
-    const std::uint32_t before = lists->GetModeWord();
+    const TitleMode before = lists->GetModeWord();
     SendMessage(view, WM_COMMAND, command, 0);
     EXPECT_NE(lists->GetModeWord(), before) << command;
   }

@@ -34,8 +34,9 @@ namespace radiotest {
 class RadioPanelView : public panetest::PanelView {
  public:
   bool Open(CAppHost* host, FunctionSlot sourceType, int listMode = 0, std::uint32_t flags = 0x104) {
+    // The tuner panels set their lists' title mode themselves.
     bool made = false;
-    const bool open = OpenWith(host, 0, listMode, [&](plat::Window* w, plat::Dc* dc) {
+    const bool open = OpenWith(host, listmode::kFileName, listMode, [&](plat::Window* w, plat::Dc* dc) {
       std::unique_ptr<CSourcePanel> p = MakeSourcePanel(host, sourceType, w, flags, dc);
       made = dynamic_cast<CTunerSourcePanel*>(p.get()) != nullptr;
       return p;

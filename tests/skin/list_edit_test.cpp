@@ -35,7 +35,7 @@ class ListEdit : public ::testing::Test {
     CSkinContext::SetErrorMessageHandler(nullptr);
   }
   // A new list on the view (opened the first time).
-  void Open(int rows, std::uint32_t mode = listmode::kTitle) {
+  void Open(int rows, TitleMode mode = listmode::kTitle) {
     view.list = nullptr;
     list = std::make_unique<MemoryList>(&view, &view.back.dc, rows);
     if (!view.GetSafeHwnd()) {
@@ -156,7 +156,7 @@ TEST_F(ListEdit, ATitleNotStoredAsTypedIsToldOnceAsItIsCommitted) {
 
 TEST_F(ListEdit, EnterUpAndDownMoveTheEditBetweenCells) {
   const struct {
-    std::uint32_t mode;
+    TitleMode mode;
     int row, line, vk;
     int toRow, toLine;  // 0: closed
   } cases[] = {
@@ -165,11 +165,11 @@ TEST_F(ListEdit, EnterUpAndDownMoveTheEditBetweenCells) {
       {listmode::kTitle, 4, 0, VK_RETURN, 0, -1},
       {listmode::kTitle, 2, 0, VK_UP, 1, 0},
       {listmode::kTitle, 1, 0, VK_UP, 0, -1},
-      {listmode::kTitleFile, 2, 0, VK_RETURN, 2, 1},
-      {listmode::kTitleFile, 2, 1, VK_UP, 2, 0},
-      {listmode::kTitleFile, 2, 1, VK_RETURN, 3, 0},
-      {listmode::kTitleFile, 2, 0, VK_UP, 1, 1},
-      {listmode::kTitleFile, 1, 0, VK_UP, 0, -1},
+      {listmode::kTitleOverFile, 2, 0, VK_RETURN, 2, 1},
+      {listmode::kTitleOverFile, 2, 1, VK_UP, 2, 0},
+      {listmode::kTitleOverFile, 2, 1, VK_RETURN, 3, 0},
+      {listmode::kTitleOverFile, 2, 0, VK_UP, 1, 1},
+      {listmode::kTitleOverFile, 1, 0, VK_UP, 0, -1},
   };
   for (const auto& c : cases) {
     Open(4, c.mode);
@@ -199,7 +199,7 @@ TEST_F(ListEdit, MovingOnToACellThatOpensNoBoxEndsTheEdit) {
 }
 
 TEST_F(ListEdit, TwoLineEditsWriteTheirOwnLine) {
-  Open(4, listmode::kTitleFile);
+  Open(4, listmode::kTitleOverFile);
   list->BeginEdit(2, 1, 2);
   EXPECT_EQ(BoxText(), "track002.wav");
   RECT box;
@@ -356,7 +356,7 @@ TEST_F(ListEdit, PasteRefusesTooLongLinesAndStopsOnErrors) {
 }
 
 TEST_F(ListEdit, TwoLineListsPasteIntoTheBoxOnly) {
-  Open(4, listmode::kTitleFile);
+  Open(4, listmode::kTitleOverFile);
   SetClipboard("a\nb\nc");
   list->BeginEdit(1, 0, 2);
   Box()->Paste();

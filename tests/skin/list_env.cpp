@@ -143,11 +143,11 @@ void MemoryList::GetRowTexts(int row, std::string* first, std::string* second) {
   const Row& r = rows[static_cast<size_t>(row - 1)];
   switch (GetModeWord()) {
     case listmode::kThird: *first = r.third; break;
-    case listmode::kTitle: case listmode::kTitleThird: *first = r.title; break;
+    case listmode::kTitle: case listmode::kTitleWithThird: *first = r.title; break;
     case listmode::kFileName: *first = r.file; break;
-    case listmode::kTitleFile: *first = r.title; *second = r.file; break;
-    case listmode::kTitleThird2: *first = r.title; *second = r.third; break;
-    case listmode::kFileThird: *first = r.file; *second = r.third; break;
+    case listmode::kTitleOverFile: *first = r.title; *second = r.file; break;
+    case listmode::kTitleOverThird: *first = r.title; *second = r.third; break;
+    case listmode::kFileOverThird: *first = r.file; *second = r.third; break;
     default: *first = r.third; break;
   }
 }

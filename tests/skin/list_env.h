@@ -53,8 +53,8 @@ class ListView : public TestWindow {
   int w_, h_;
 };
 
-// Rows in memory. Mode 0x40000 shows the title, 0x80000 the file name,
-// 0x10000 the third text; two-line modes show two of them.
+// Rows in memory. listmode::kTitle shows the title, kFileName the file
+// name, kThird the third text; two-line modes show two of them.
 class MemoryList : public CSkinListBase {
  public:
   struct Row {

@@ -54,7 +54,7 @@ TEST(ListGallery, ListsAndPartsInTheirStates) {
   one.SelectRows(6, 1);
   one.SelectRows(7, 1);
   two.SetListRect(370, 10, 710, 226);
-  two.SetModeWord(listmode::kTitleFile);
+  two.SetModeWord(listmode::kTitleOverFile);
   two.SetListKind(4);
   two.Initialize();
   two.SelectRows(3, 1);

@@ -21,7 +21,7 @@ using Rows = std::vector<int>;
 
 class SkinList : public ::testing::Test {
  protected:
-  void Open(int rows, std::uint32_t mode = listmode::kTitle) {
+  void Open(int rows, TitleMode mode = listmode::kTitle) {
     list = std::make_unique<MemoryList>(&view, &view.back.dc, rows);
     ASSERT_TRUE(view.Open());
     list->SetListRect(0, 0, 300, 200);
@@ -180,7 +180,7 @@ TEST_F(SkinList, RowsShowTheirStateColours) {
 
 TEST_F(SkinList, ARowPastTheRowsCoversTheRowThatStoodThere) {
   Open(2);
-  for (const std::uint32_t mode : {listmode::kTitle, listmode::kTitleFile}) {
+  for (const TitleMode mode : {listmode::kTitle, listmode::kTitleOverFile}) {
     list->SetModeWord(mode);
     const int height = list->GetRowHeight();
     // What a registered row (orange) left in the slot.
@@ -233,7 +233,7 @@ TEST_F(SkinList, ModesChooseRowHeightAndLayout) {
   EXPECT_EQ(list->GetModeWord(), listmode::kFileName);
 
   list->SetNameModeEx(true, true, false);
-  EXPECT_EQ(list->GetModeWord(), listmode::kTitleFile);
+  EXPECT_EQ(list->GetModeWord(), listmode::kTitleOverFile);
   EXPECT_EQ(list->GetRowHeight(), 32);
   EXPECT_EQ(list->GetRowHeightPx(), 32);
   EXPECT_EQ(list->GetVisibleRows(), 6);
@@ -297,7 +297,7 @@ TEST_F(SkinList, PictureTitleCellCutsItsFirstLineWithoutAnEllipsis) {
   auto pictures = std::make_unique<PictureList>(&view, &view.back.dc, 2);
   ASSERT_TRUE(view.Open());
   pictures->SetListRect(0, 0, 300, 200);
-  pictures->SetModeWord(listmode::kTitleFile);
+  pictures->SetModeWord(listmode::kTitleOverFile);
   pictures->SetPictureLayout(1);
   pictures->Initialize();
   const std::string title = "Nocturnes for Small Rooms and Long Evenings at the Edge of Town";
@@ -345,7 +345,7 @@ TEST_F(SkinList, PictureTitleCellCutsItsFirstLineWithoutAnEllipsis) {
 // line, 2 for the second), the edit box covering the rest; the frame colour
 // runs under each line.
 TEST_F(SkinList, PictureTitleCellLeavesTheEditedLineToTheBox) {
-  Open(3, listmode::kTitleFile);
+  Open(3, listmode::kTitleOverFile);
   list->SetPictureLayout(1);
   const ListColours& col = CSkinListBase::kColours[0];
   const RECT row{0, 0, 284, 31};  // title cell 57..277 x 0..30: lines 0..13 and 15..28

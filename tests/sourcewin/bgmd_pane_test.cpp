@@ -44,7 +44,7 @@ class PaneView : public Window, public CView {
     doc->AddView(this);
     CSkinContext::SetDocument(doc);
     pane = std::make_unique<CBgmdPaneElement>(host, source, this, CBgmdPaneElement::kViewFlags);
-    pane->Create(0x80000, 0, 0, kWidth, kHeight);
+    pane->Create(listmode::kFileName, 0, 0, kWidth, kHeight);
     Repaint();
     return true;
   }

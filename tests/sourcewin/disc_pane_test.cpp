@@ -223,14 +223,15 @@ TEST(DiscPaneRules, RebuildTableAndColumnModes) {
   for (const Rebuild& r : rebuilds) EXPECT_EQ(CDiscPanel::NeedsRebuild(SlotFromNumber(r.from), SlotFromNumber(r.to)), r.rebuild) << r.from << "->" << r.to;
   struct Column {
     int a, b, c, relayout;
-    std::uint32_t mode;
+    std::optional<TitleMode> mode;
   };
-  const Column columns[] = {{1, 0, 1, 0, 0x20000}, {1, 0, 0, 0, 0x40000},  {0, 1, 2, 0, 0x10000},
-                            {0, 1, 0, 0, 0x80000}, {0, 0, 1, 1, 0x800000}, {0, 1, 1, 1, 0x400000},
-                            {1, 0, 1, 1, 0x200000}, {1, 1, 0, 1, 0x100000}, {1, 1, 1, 0, 0x12345}};
+  const Column columns[] = {{1, 0, 1, 0, listmode::kTitleWithThird}, {1, 0, 0, 0, listmode::kTitle},
+                            {0, 1, 2, 0, listmode::kThird},          {0, 1, 0, 0, listmode::kFileName},
+                            {0, 0, 1, 1, listmode::kThirdTwoLines},  {0, 1, 1, 1, listmode::kFileOverThird},
+                            {1, 0, 1, 1, listmode::kTitleOverThird}, {1, 1, 0, 1, listmode::kTitleOverFile},
+                            {1, 1, 1, 0, std::nullopt}};
   for (const Column& c : columns)
-    EXPECT_EQ(CDiscPanel::ColumnModeFlags(c.a, c.b, c.c, c.relayout, 0x12345), c.mode)
-        << c.a << c.b << c.c << c.relayout;
+    EXPECT_EQ(CDiscPanel::ColumnModeFlags(c.a, c.b, c.c, c.relayout), c.mode) << c.a << c.b << c.c << c.relayout;
 }
 
 // A stopped PC music-file model whose album already holds some tracks and

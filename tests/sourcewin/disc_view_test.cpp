@@ -289,7 +289,7 @@ TEST(DiscViewOnTheStereo, EscapeInATitleBoxWritesNothingAndEnterWrites) {
   ASSERT_NE(label, nullptr);
   ASSERT_NE(tracks, nullptr);
   ASSERT_TRUE(rig->PumpUntil([&] { return tracks->GetRowCount() == 4; }));
-  ASSERT_EQ(label->GetTitleMode(), 0x80000u);
+  ASSERT_EQ(label->GetTitleMode(), listmode::kFileName);
 
   auto discTitle = [&] { return rig->stereo.Md(0).disc->title; };
   auto trackTitle = [&] { return rig->stereo.Md(0).disc->tracks[1].title; };
@@ -597,7 +597,7 @@ TEST(DiscViewOnTheStereo, ViewModeAndRectangleAreStoredOnExitAndUsedAtTheNextSta
   ASSERT_NE(w.view, nullptr);
   ASSERT_TRUE(rig->PumpUntil([&] { return w.view->GetSourceType() == slot::kMd; }));
   SendMessage(w.view, WM_COMMAND, 32774, 0);  // "Japanese" titles, one line
-  EXPECT_EQ(w.view->GetViewMode(), 0x40000);
+  EXPECT_EQ(w.view->GetViewMode(), listmode::kTitle);
   MoveWindow(w.frame, 60, 90, 450, 430, true);
   rig->Settle();
   RECT placed;
@@ -609,11 +609,11 @@ TEST(DiscViewOnTheStereo, ViewModeAndRectangleAreStoredOnExitAndUsedAtTheNextSta
   EXPECT_EQ(CSubWindowView::LoadSubWindowViewMode(0x104), 0x40000);
 
   // The next window opens at the stored place; the PC music files start
-  // with the stored view mode (the disc sources start at 0x80000).
+  // with the stored view mode (the disc sources start in the file names).
   SourceWin again = OpenFromBar(*rig, View::kKindFileMedia);
   ASSERT_NE(again.view, nullptr);
   ASSERT_TRUE(rig->PumpUntil([&] { return again.view->GetSourceType() == slot::kAudioFile; }));
-  EXPECT_EQ(again.view->GetViewMode(), 0x40000);
+  EXPECT_EQ(again.view->GetViewMode(), listmode::kTitle);
   RECT now;
   GetWindowRect(again.frame->GetSafeHwnd(), &now);
   EXPECT_EQ(now.left, placed.left);
@@ -621,13 +621,13 @@ TEST(DiscViewOnTheStereo, ViewModeAndRectangleAreStoredOnExitAndUsedAtTheNextSta
   EXPECT_EQ(now.right, placed.right);
   EXPECT_LE(now.bottom, placed.bottom) << "fitted to whole rows of its own lists";
   EXPECT_GT(now.bottom, placed.bottom - 32);
-  // The CD always shows 0x80000 and gives the mode back afterwards.
+  // The CD always shows the file names and gives the mode back afterwards.
   OpenFromBar(*rig, View::kKindCd);
   ASSERT_TRUE(rig->PumpUntil([&] { return again.view->GetSourceType() == slot::kCd; }));
-  EXPECT_EQ(again.view->GetViewMode(), 0x80000);
+  EXPECT_EQ(again.view->GetViewMode(), listmode::kFileName);
   OpenFromBar(*rig, View::kKindMd);
   ASSERT_TRUE(rig->PumpUntil([&] { return again.view->GetSourceType() == slot::kMd; }));
-  EXPECT_EQ(again.view->GetViewMode(), 0x40000);
+  EXPECT_EQ(again.view->GetViewMode(), listmode::kTitle);
   rig->app.CloseAllFrames();
 }
 
@@ -646,26 +646,26 @@ TEST(DiscViewOnTheStereo, TheFilesKeepTheirFileNameColumnAcrossASourceChangeAndA
   ASSERT_TRUE(rig->PumpUntil([&] { return w.view->GetSourceType() == slot::kAudioFile; }));
   auto shown = [&] {
     CTrackList* list = w.view->GetPane()->GetSourcePanel()->GetTrackList();
-    return list != nullptr ? list->GetModeWord() : 0u;
+    return list != nullptr ? std::optional(list->GetModeWord()) : std::nullopt;
   };
   ASSERT_TRUE(ClickTreeRow(*rig, w, "Blue Hour"));
   // Each choice redraws the column's caption in place of the last.
   tavtest::TextFitWatch fit;
   SendMessage(w.view, WM_COMMAND, 32774, 0);  // "TitleName"
   rig->Settle();
-  EXPECT_EQ(shown(), 0x40000u);
+  EXPECT_EQ(shown(), listmode::kTitle);
   SendMessage(w.view, WM_COMMAND, 32778, 0);  // "FileName"
   rig->Settle();
   EXPECT_TRUE(fit.Clipped().empty()) << fit.Report();
-  EXPECT_EQ(w.view->GetViewMode(), 0x80000);
-  EXPECT_EQ(shown(), 0x80000u);
+  EXPECT_EQ(w.view->GetViewMode(), listmode::kFileName);
+  EXPECT_EQ(shown(), listmode::kFileName);
   for (const int kind : {View::kKindCd, View::kKindMd, View::kKindFileMedia}) {
     OpenFromBar(*rig, kind);
     rig->Settle();
   }
   ASSERT_TRUE(rig->PumpUntil([&] { return w.view->GetSourceType() == slot::kAudioFile; }));
-  EXPECT_EQ(w.view->GetViewMode(), 0x80000) << "FileName after the CD and the MD";
-  EXPECT_EQ(shown(), 0x80000u);
+  EXPECT_EQ(w.view->GetViewMode(), listmode::kFileName) << "FileName after the CD and the MD";
+  EXPECT_EQ(shown(), listmode::kFileName);
   rig->app.CloseAllFrames();
   rig->Settle();
   EXPECT_EQ(CSubWindowView::LoadSubWindowViewMode(0x104), 0x80000);
@@ -673,7 +673,7 @@ TEST(DiscViewOnTheStereo, TheFilesKeepTheirFileNameColumnAcrossASourceChangeAndA
   SourceWin again = OpenFromBar(*rig, View::kKindFileMedia);
   ASSERT_NE(again.view, nullptr);
   ASSERT_TRUE(rig->PumpUntil([&] { return again.view->GetSourceType() == slot::kAudioFile; }));
-  EXPECT_EQ(again.view->GetViewMode(), 0x80000) << "FileName at the next start";
+  EXPECT_EQ(again.view->GetViewMode(), listmode::kFileName) << "FileName at the next start";
   rig->app.CloseAllFrames();
 }
 

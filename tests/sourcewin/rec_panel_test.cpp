@@ -207,7 +207,7 @@ TEST(RecPanel, TheStripsStateIsThePanelsSynchroMode) {
   ASSERT_TRUE(view.Open(&bar.app, 30, 30));
   CDubDiscPanel strip(&bar.app, slot::kMd, &view, dispflag::kDubbingWindow | dispflag::kDubbingTarget, &view.backDc,
                       false);
-  strip.Attach(0x80000, 0, 0, 120, 400);
+  strip.Attach(listmode::kFileName, 0, 0, 120, 400);
   CRecFuncPanel* rec = strip.GetRecPanel();
   ASSERT_NE(rec, nullptr);
   ASSERT_EQ(rec->GetSynchroMode(), 1);
