@@ -217,7 +217,8 @@ endfunction()
 # configuration when a source file of FOLDERS makes one of a number
 # anywhere but in CONVERTER (the file relative to <root>): a cast to TYPE,
 # a TYPE built from a literal or value-initialised (the value 0), or a
-# literal handed to FROM.
+# literal handed to FROM. A const member function of the type's name
+# (`int DisplayMode() const`, another thing's mode) makes none.
 function(tavrel_check_made_of_numbers)
   cmake_parse_arguments(C "" "ROOT;TYPE;WHAT;NAMED;FROM;CONVERTER" "FOLDERS" ${ARGN})
   # The type's name stands alone, not called as a member: GetPlayState()
@@ -235,6 +236,7 @@ function(tavrel_check_made_of_numbers)
         continue()
       endif()
       file(STRINGS ${source} lines REGEX "${pattern}")
+      list(FILTER lines EXCLUDE REGEX "(^|[^A-Za-z0-9_.>])${C_TYPE}[ \t]*\\(\\)[ \t]*const")
       if(lines)
         list(GET lines 0 line)
         string(STRIP "${line}" line)
