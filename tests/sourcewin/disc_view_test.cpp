@@ -631,6 +631,25 @@ TEST(DiscViewOnTheStereo, ViewModeAndRectangleAreStoredOnExitAndUsedAtTheNextSta
   rig->app.CloseAllFrames();
 }
 
+// A stored view mode that names no title mode (a word of two modes, a word
+// of none) opens the music files in their file names, as nothing stored.
+TEST(DiscViewOnTheStereo, AStoredViewModeThatNamesNoTitleModeOpensTheFileNames) {
+  auto rig = MakeRig("k704vt");
+  for (int stored : {0x30000, 12345}) {
+    SCOPED_TRACE(stored);
+    CSubWindowView::SaveSubWindowViewMode(dispflag::kSourceWindow | dispflag::kModeDevice, stored);
+    SourceWin w = OpenFromBar(*rig, View::kKindFileMedia);
+    ASSERT_NE(w.view, nullptr);
+    ASSERT_TRUE(rig->PumpUntil([&] { return w.view->GetSourceType() == slot::kAudioFile; }));
+    EXPECT_EQ(w.view->GetViewMode(), listmode::kFileName);
+    CTrackList* list = w.view->GetPane()->GetSourcePanel()->GetTrackList();
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->GetModeWord(), listmode::kFileName);
+    rig->app.CloseAllFrames();
+    rig->Settle();
+  }
+}
+
 // The music files' "FileName" column stays chosen while another source
 // shows its own, and the next start opens on it again; the caption above
 // the list names each column chosen.
