@@ -177,10 +177,29 @@ void CTimeDisplayPart::ChangeTimeMode(int mode) {
   OnUpdate(CUpdateHint(hint::kCategoryAll, HintCode::kTime, 0));
 }
 
+namespace {
+
+// Fills `rc` but for the part of it that `kept` covers.
+void FillAround(Dc& dc, const RECT& rc, const RECT& kept, COLORREF colour) {
+  RECT hole;
+  if (!IntersectRect(&hole, rc, kept)) {
+    dc.FillSolidRect(rc, colour);
+    return;
+  }
+  const RECT strips[] = {{rc.left, rc.top, rc.right, hole.top},
+                         {rc.left, hole.bottom, rc.right, rc.bottom},
+                         {rc.left, hole.top, hole.left, hole.bottom},
+                         {hole.right, hole.top, rc.right, hole.bottom}};
+  for (const RECT& strip : strips)
+    if (!IsRectEmpty(strip)) dc.FillSolidRect(strip, colour);
+}
+
+}  // namespace
+
 void CTimeDisplayPart::DrawTime(Dc& dc, bool fromReport) {
   const COLORREF back = Background();
   if (!fromReport) {
-    dc.FillSolidRect(m_rc, back);
+    FillAround(dc, m_rc, m_rcKept, back);
   } else if (m_nTimeMode == kModeRecRemain || m_nTimeMode == kModeTotal) {
     const bool sourceSide = (m_dwFlags & (dispflag::kSourceWindow | dispflag::kDubbingSource)) != 0;
     // A recording shows the elapsed time on the target, and it stays so.

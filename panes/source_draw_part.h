@@ -141,6 +141,11 @@ class CTimeDisplayPart : public CSourceDrawPart {
   plat::RECT GetBarRect() const { return m_rcBar; }
   // The text the part shows now (empty before the first draw).
   const std::string& GetShownText() const { return m_strShown; }
+  // A place on the part's band that another part shows (the MD's
+  // recording-mode selector): the part's own paint leaves it as it is.
+  // Empty: none.
+  void SetKeptPlace(const plat::RECT& rc) { m_rcKept = rc; }
+  plat::RECT GetKeptPlace() const { return m_rcKept; }
 
  private:
   // The mode button's left side from the part's right.
@@ -159,6 +164,7 @@ class CTimeDisplayPart : public CSourceDrawPart {
   plat::RECT m_rcModeButton{};
   plat::RECT m_rcTime{};
   plat::RECT m_rcBar{};
+  plat::RECT m_rcKept{};
   int m_nStyle = 0;
   int m_nDiscKind = 0;
   std::unique_ptr<CModeButton> m_pModeButton;

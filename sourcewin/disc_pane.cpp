@@ -708,21 +708,9 @@ void CDiscPanel::OnUpdate(CView* sender, std::intptr_t lHint, const CUpdateHint&
   m_nCategory = CSubWindowView::SourceWindowCategory(m_nSourceType, m_dwFlags);
   if (lHint != hint::kHintNumber || !m_pTrackArea || !m_pSourcePanel) return;
   const std::uint32_t flags = m_dwFlags;
-  // The recording-mode selector stands on the time part's band: a hint the
-  // source panel is told may repaint the band whole (a recording's start and
-  // end, a refreshed disc), so the selector is drawn again after it.
-  struct SelectorOnTop {
-    CDiscPanel& pane;
-    bool panelTold = false;
-    ~SelectorOnTop() {
-      if (panelTold) pane.DrawRecModeButton(nullptr);
-    }
-  } selector{*this};
   auto toTrackArea = [&] { m_pTrackArea->OnUpdate(sender, 1, h); };
   auto toSourcePanel = [&] {
-    if (!m_pSourcePanel) return;
-    m_pSourcePanel->OnUpdate(sender, 1, h);
-    selector.panelTold = true;
+    if (m_pSourcePanel) m_pSourcePanel->OnUpdate(sender, 1, h);
   };
   auto toFuncPanels = [&] { ForFuncPanels([&](CFuncPanel& p) { p.OnUpdate(sender, 1, &h); }); };
   auto panel = [&](int i) {
@@ -1231,6 +1219,13 @@ void CDiscPanel::PlaceRecModeButton(int x, int, int, int y) {
   m_rcRecHit = RECT{m_rcRecFace.right + 3, m_rcRecFace.top, m_rcRecFace.right + 14, m_rcRecFace.bottom - 1};
   if (!m_pRecMode) return;
   m_pRecMode->Place(m_rcRecFace, m_rcRecHit);
+  // The selector stands on the time part's band: the time part's repaints
+  // (a recording's start and end, a refreshed disc) leave its place alone.
+  if (CTimeDisplayPart* time = m_pSourcePanel ? m_pSourcePanel->GetTimePart() : nullptr) {
+    RECT both;
+    UnionRect(&both, m_rcRecFace, m_rcRecHit);
+    time->SetKeptPlace(both);
+  }
 }
 
 void CDiscPanel::DrawRecModeButton(Dc* dc) {
