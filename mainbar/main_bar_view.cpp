@@ -1187,7 +1187,7 @@ void CQuendayView::HandleHint(const CUpdateHint& hint) {
   switch (hint.m_nCode) {
     case HintCode::kUnitState:
       UpdatePlayLamps();
-      if (hint.As<hintdata::UnitState>()->state == 22) RedrawElement(kElTime);
+      if (hint.As<hintdata::UnitState>()->state == PlayState::kRecordStandby) RedrawElement(kElTime);
       UpdateLoopSound();
       ShowPlayingClip();
       break;

@@ -15,6 +15,7 @@
 #include "platform/ui/msgbox.h"
 #include "units/disc_deck.h"
 #include "units/grouptitlestate.h"
+#include "units/hint_payloads.h"
 #include "units/update_hint.h"
 
 using namespace plat;
@@ -296,8 +297,9 @@ void CTrackListPart::OnLButtonDblClk(UINT, int x, int y) {
   if (row < 1 || row > m_nRowCount) return;
   const int record = RecordOfRow(row);
   ClickOutside();
-  if (m_selection[1] == 3 || m_selection[1] == 0) SendInfo(Objects(), srchint::kItemDoubleClick, m_selection[0], static_cast<int>(m_dwFlags));
-  SendInfo(Objects(), srchint::kRecordDoubleClick, record);
+  if (m_selection[1] == 3 || m_selection[1] == 0)
+    sourcelist::Send(Objects(), CUpdateHint(kInfoCategory, hintdata::ItemDoubleClick{.item = m_selection[0], .flags = static_cast<int>(m_dwFlags)}));
+  sourcelist::Send(Objects(), CUpdateHint(kInfoCategory, hintdata::RecordDoubleClick{.record = record}));
 }
 
 void CTrackListPart::DeleteSelectedItems() {
@@ -325,14 +327,14 @@ void CTrackListPart::DeleteSelectedItems() {
 void CTrackListPart::OnListEvent(const CUpdateHint& hint, int arg1, int arg2) {
   switch (hint.m_nCode) {
     case HintCode::kInfoRecordChosen:
-      SetIndex(hint.m_nValue1);
+      SetIndex(hint.As<hintdata::InfoRecordChosen>()->database);
       CountRows();
       ResetSelectedCount();
       break;
     case HintCode::kTextsChanged: case HintCode::kRecordDoubleClick: case HintCode::kTitleColumnMode: RedrawList(); break;
-    case HintCode::kDatabaseChanged: Reload(hint.m_nValue2 != 0); break;
+    case HintCode::kDatabaseChanged: Reload(hint.As<hintdata::DatabaseChanged>()->showsDiscs); break;
     case HintCode::kRecordsDeleted: Reload(true); break;
-    case HintCode::kBusy: SetBarBusy(hint.m_nValue1 != 0); break;
+    case HintCode::kBusy: SetBarBusy(hint.As<hintdata::LongOperation>()->phase != 0); break;
     default: break;
   }
   CSourceList::OnListEvent(hint, arg1, arg2);
@@ -453,14 +455,14 @@ void CMdTrackListPart::OnListEvent(const CUpdateHint& hint, int, int) {
       RedrawList();
       break;
     case HintCode::kInfoRecordChosen:
-      SetIndex(hint.m_nValue1);
+      SetIndex(hint.As<hintdata::InfoRecordChosen>()->database);
       ReloadRows();
       if (Dc* dc = GetDrawDC()) {
         SetRowCount(*dc, m_nRowCount, false);
         EndDraw(dc);
       }
       break;
-    case HintCode::kBusy: SetBarBusy(hint.m_nValue1 != 0); break;
+    case HintCode::kBusy: SetBarBusy(hint.As<hintdata::LongOperation>()->phase != 0); break;
     default: break;
   }
 }

@@ -18,6 +18,7 @@
 #include "skin/skin_context.h"
 #include "units/disc_deck.h"
 #include "units/dvd_deck.h"
+#include "units/hint_payloads.h"
 #include "units/hint_routes.h"
 #include "units/md_deck.h"
 #include "units/system_unit.h"
@@ -409,7 +410,7 @@ void CDeviceMedia::SelectItem(int item, int) {
     GetCursorPos(&p);
     ScreenToClient(OwnerHwnd(), &p);
     OnMouseHover(p.x, p.y, 1);
-    SendToAll(CUpdateHint(category, HintCode::kGroupRow, 0, group));
+    SendToAll(CUpdateHint(category, hintdata::GroupRow{.action = hintdata::GroupRow::kChosen, .group = group}));
   }
   RefreshRowStates(1);
 }
@@ -712,7 +713,7 @@ void CDeviceMedia::OnLButtonDown(UINT flags, int x, int y) {
   } else {
     auto* md = dynamic_cast<CMdDeck*>(GetSourceDevice(slot::kMd));
     if ((m_nSourceType == slot::kMd && md != nullptr && !md->CanSelectInput()) || m_nSourceType == slot::kHd) {
-      SendToAll(CUpdateHint(hint::kCategoryAll, HintCode::kFunctionChanged, SlotNumber(entry.sourceType)));
+      SendToAll(CUpdateHint(hint::kCategoryAll, hintdata::FunctionChanged{.slot = entry.sourceType}));
     } else if (CSystemUnit* unit = PaneMainUnit(Objects())) {
       unit->SelectFunction(entry.sourceType);
     }
@@ -781,7 +782,8 @@ void CDeviceMedia::OnLButtonDblClk(int x, int y, UINT flags) {
       GetCursorPos(&p);
       ScreenToClient(OwnerHwnd(), &p);
       OnMouseHover(p.x, p.y, 1);
-      SendToAll(CUpdateHint(GetWindowCategory(), HintCode::kGroupRow, 1, entry.item / kPerGroup, 0));
+      SendToAll(CUpdateHint(GetWindowCategory(),
+                            hintdata::GroupRow{.action = hintdata::GroupRow::kToggled, .group = entry.item / kPerGroup}));
       return;
     }
     const int disc = entry.item % kPerGroup;
@@ -857,7 +859,7 @@ void CDeviceMedia::OnListEvent(void* sender, HintCode code, const CUpdateHint& h
           break;
         case M::kSelectValue1:
           if (IsDiscSource(m_nSourceType)) {
-            SetCurrentItem(IsItemExpanded(m_nSourceType, kSourceRow) ? hint.m_nValue1 : kSourceRow);
+            SetCurrentItem(IsItemExpanded(m_nSourceType, kSourceRow) ? hint.As<hintdata::ItemChosen>()->item : kSourceRow);
             RefreshRowStates(1);
           }
           break;
@@ -873,12 +875,12 @@ void CDeviceMedia::OnListEvent(void* sender, HintCode code, const CUpdateHint& h
   CFocusHighlight& highlight = CSkinContext::GetFocusHighlight();
   switch (code) {
     case HintCode::kUnitState:
-      if (hint.m_nValue1 == 22) RefreshRowStates(1);
+      if (hint.As<hintdata::UnitState>()->state == PlayState::kRecordStandby) RefreshRowStates(1);
       break;
     case HintCode::kCurrentDisc:
       if (IsDiscUnitType(m_nSourceType) && m_nSourceType != slot::kHd) {
         if (m_nMarkedItem != 0) StopPlayMark();
-        m_nMarkedItem = hint.m_nValue1;
+        m_nMarkedItem = hint.As<hintdata::CurrentDisc>()->disc;
         RedrawList();
       }
       break;
@@ -896,24 +898,28 @@ void CDeviceMedia::OnListEvent(void* sender, HintCode code, const CUpdateHint& h
       RedrawList();
       break;
     }
-    case HintCode::kBusy:
-      MarkBarBusy(hint.m_nValue1);
-      if (hint.m_nValue1 == 0) RedrawList();
+    case HintCode::kBusy: {
+      const int phase = hint.As<hintdata::LongOperation>()->phase;
+      MarkBarBusy(phase);
+      if (phase == 0) RedrawList();
       break;
+    }
     case HintCode::kGroupRow:
-      if (hint.m_nValue1 == 1) RedrawList();
+      if (hint.As<hintdata::GroupRow>()->action == hintdata::GroupRow::kToggled) RedrawList();
       break;
-    case HintCode::kItemDoubleClick:
+    case HintCode::kItemDoubleClick: {
+      const int item = hint.As<hintdata::ItemDoubleClick>()->item;
       for (int i = 0; i < m_nEntries; ++i)
-        if (m_entries[i].sourceType == m_nSourceType && m_entries[i].item == hint.m_nValue1) Expand(i + 1);
+        if (m_entries[i].sourceType == m_nSourceType && m_entries[i].item == item) Expand(i + 1);
       RedrawList();
       break;
+    }
     case HintCode::kReload:
       if (m_nSourceType != slot::kHd) TogglePlayMark();
       break;
     case HintCode::kKeyNext:
     case HintCode::kKeyPrevious: {
-      if (m_nFocusRow == 0 || highlight.GetId() != kFocusIdMediaTree || hint.m_nValue1 != 1) break;
+      if (m_nFocusRow == 0 || highlight.GetId() != kFocusIdMediaTree || !hintdata::ArrowIsHorizontal(hint)) break;
       const int node = FindNodeByRow(m_nFocusRow);
       const MediaRowEntry* e = EntryOf(node);
       if (e == nullptr || e->item > 0 || GetNode(node).firstChild == 0) return;

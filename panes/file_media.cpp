@@ -8,6 +8,7 @@
 #include "skin/focus_highlight.h"
 #include "skin/skin_context.h"
 #include "units/disc_deck.h"
+#include "units/hint_payloads.h"
 #include "units/update_hint.h"
 
 using namespace plat;
@@ -189,7 +190,7 @@ void CFileMedia::OnLButtonDown(UINT flags, int x, int y) {
   CMediaBase::SetCurrentRow(row);
   const int album = row >= 2 ? GetNodeRecord(node) : -1;
   if (m_nSourceType == slot::kAudioFile) SelectAlbum(album);
-  SendToAll(CUpdateHint(hint::kCategoryAudioFiles, HintCode::kItemSelected, album, album));
+  SendToAll(CUpdateHint(hint::kCategoryAudioFiles, hintdata::ItemChosen{.item = album, .record = album}));
   if (CSkinContext::GetFocusHighlight().GetId() == kFocusIdMediaTree)
     CSkinContext::GetFocusHighlight().Repaint(OwnerHwnd());
 }
@@ -214,32 +215,34 @@ void CFileMedia::OnLButtonDblClk(int x, int y, UINT) {
 void CFileMedia::OnListEvent(void* sender, HintCode code, const CUpdateHint& hint) {
   switch (code) {
     case HintCode::kItemSelected:
-      if (m_nSourceType == slot::kAudioFile) SelectRecordRow(hint.m_nValue2);
+      if (m_nSourceType == slot::kAudioFile) SelectRecordRow(hint.As<hintdata::ItemChosen>()->record);
       break;
     case HintCode::kFunctionChanged:
     case HintCode::kDisplayModeRequest: RedrawList(); break;
-    case HintCode::kBusy: MarkBarBusy(hint.m_nValue1); break;
-    case HintCode::kStructureChanged:
-      if (hint.m_nValue1 != 1) break;
-      if (hint.m_nValue2 == 255) {
+    case HintCode::kBusy: MarkBarBusy(hint.As<hintdata::LongOperation>()->phase); break;
+    case HintCode::kStructureChanged: {
+      const auto change = hint.As<hintdata::StructureChanged>();
+      if (change->kind != 1) break;
+      if (change->scope == hintdata::StructureChanged::kWholeList) {
         Rebuild();
       } else {
-        const int record = GetChildRecord(hint.m_nValue3);
+        const int record = GetChildRecord(change->row);
         std::string title;
         if (CDiscDeck* deck = GetSourceDevice(slot::kAudioFile)) deck->GetDiscTitle(2, &title, record);
-        SetChildName(title, hint.m_nValue3, -1);
+        SetChildName(title, change->row, -1);
         RedrawList();
       }
       break;
+    }
     case HintCode::kItemDoubleClick: {
-      const int node = FindNodeByRecord(kDbFileMedia, hint.m_nValue1);
+      const int node = FindNodeByRecord(kDbFileMedia, hint.As<hintdata::ItemDoubleClick>()->item);
       if (node > 0) Expand(node);
       RedrawList();
       break;
     }
     case HintCode::kKeyNext:
     case HintCode::kKeyPrevious: {
-      if (m_nFocusRow == 0 || CSkinContext::GetFocusHighlight().GetId() != kFocusIdMediaTree || hint.m_nValue1 != 1)
+      if (m_nFocusRow == 0 || CSkinContext::GetFocusHighlight().GetId() != kFocusIdMediaTree || !hintdata::ArrowIsHorizontal(hint))
         break;
       const int focused = FindNodeByRow(m_nFocusRow);
       if (focused <= 0 || GetNodeRecord(focused) < 0 || GetNodeKind(focused) != kKindFolder ||
@@ -252,7 +255,7 @@ void CFileMedia::OnListEvent(void* sender, HintCode code, const CUpdateHint& hin
       const int keep = code == HintCode::kKeyNext ? before : GetShownAncestor(before);
       const bool same = code == HintCode::kKeyNext ? FindNodeByRow(m_nCurrentRow) == keep : keep == before && GetNodeRow(keep) == oldRow;
       if (same) RedrawList();
-      else SendToAll(CUpdateHint(hint::kCategoryAudioFiles, HintCode::kItemSelected, GetNodeRecord(keep), GetNodeRecord(keep)));
+      else SendToAll(CUpdateHint(hint::kCategoryAudioFiles, hintdata::ItemChosen{.item = GetNodeRecord(keep), .record = GetNodeRecord(keep)}));
       return;
     }
     default: break;

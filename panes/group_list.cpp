@@ -23,6 +23,7 @@
 #include "app/api/hd_unit.h"
 #include "panes/media_art.h"
 #include "platform/ui/resources.h"
+#include "units/hint_payloads.h"
 #include "units/update_hint.h"
 
 using namespace plat;
@@ -241,7 +242,7 @@ void CGroupList::ClickOutside() { ClearSelection(); }
 
 void CGroupList::BeginUpdate(int flag) {
   sourcelist::Send(Objects(),
-      CUpdateHint(GetSourceFunctionCode(m_nSourceType), listhint::kListBusy, flag, static_cast<int>(m_dwFlags)));
+      CUpdateHint(GetSourceFunctionCode(m_nSourceType), hintdata::TitleWriting{.writing = flag, .flags = static_cast<int>(m_dwFlags)}));
 }
 
 void CGroupList::DrawRow(int row, Dc& dc, RECT rowRect) {
@@ -368,7 +369,8 @@ int CGroupList::SetRowThirdText(int which, int row, const std::string& text, int
 
 void CGroupList::ReportEditResult(int result) {
   if (IsPcAudio())
-    sourcelist::Send(Objects(), CUpdateHint(hint::kCategoryAll, listhint::kListChanged, 1, SlotNumber(slot::kAudioFile), GetEditRow()));
+    sourcelist::Send(Objects(), CUpdateHint(hint::kCategoryAll, hintdata::StructureChanged{.kind = 1, .scope = slot::kAudioFile,
+                                                                                          .row = GetEditRow()}));
   if (result != 0) sourcelist::ShowDeckError(m_pDevice, result);
   else sourcelist::Send(Objects(), CUpdateHint(hint::kCategoryTitleWrite, listhint::kTitleWritten, 0));
 }
@@ -415,9 +417,9 @@ void CGroupList::OnLButtonDblClk(UINT, int x, int y) {
   const int code = GetSourceFunctionCode(m_nSourceType);
   const int flags = static_cast<int>(m_dwFlags);
   if (m_selection[1] == 3 || m_selection[1] == 0)
-    sourcelist::Send(Objects(), CUpdateHint(code, listhint::kSelectionNode, m_selection[0], flags));
+    sourcelist::Send(Objects(), CUpdateHint(code, hintdata::ItemDoubleClick{.item = m_selection[0], .flags = flags}));
   const int value = IsPcAudio() ? RecordOfRow(row) : item;
-  sourcelist::Send(Objects(), CUpdateHint(code, listhint::kOpenItem, value, flags));
+  sourcelist::Send(Objects(), CUpdateHint(code, hintdata::RowDoubleClick{.item = value, .flags = flags}));
 }
 
 int CGroupList::GetDropRow(int x, int y, int flag, int limit) {
@@ -486,7 +488,7 @@ void CGroupList::RunItemCommand(int command) {
     return;
   }
   dialog->Run(GetSourceFunctionCode(m_nSourceType), items, 1, 0);
-  sourcelist::Send(Objects(), CUpdateHint(hint::kCategoryAll, listhint::kListChanged, 1, 255));
+  sourcelist::Send(Objects(), CUpdateHint(hint::kCategoryAll, hintdata::StructureChanged{.kind = 1, .scope = hintdata::StructureChanged::kWholeList}));
 }
 
 // ----------------------------------------------------------------- hints
@@ -567,7 +569,6 @@ constexpr const GroupRoute* kNewDiscRoute = hint::FindRoute(kGroupRoutes, HintCo
 }  // namespace
 
 void CGroupList::OnListEvent(const CUpdateHint& hint, int arg1, int arg2) {
-  const int a = hint.m_nValue1, b = hint.m_nValue2;
   auto step = [&](GroupStep s) {
     switch (s) {
       case G::kNone: break;
@@ -582,46 +583,51 @@ void CGroupList::OnListEvent(const CUpdateHint& hint, int arg1, int arg2) {
     // The hints whose handling reads their values or the list's state.
     switch (hint.m_nCode) {
       case listhint::kDeviceState:
-        switch (a) {
-          case 0: case 1: case 6: case 19: case 22: Reload(true, false); break;
-          case playstate::kStop:
+        switch (hint.As<hintdata::UnitState>()->state) {
+          case PlayState::kNone: case PlayState::kState1: case PlayState::kState6: case PlayState::kTrayOpen:
+          case PlayState::kRecordStandby:
+            Reload(true, false);
+            break;
+          case PlayState::kStop:
             CountRows();
             if (GetEditRow() > m_nRowCount) CloseEditBox();
             else EndEdit(1, 0);
             if (m_nSourceType == slot::kMd || IsPcAudio()) ResetRowStates(true);
             RedrawList();
             break;
-          case playstate::kPlay: case playstate::kPause:
+          case PlayState::kPlay: case PlayState::kPause:
             if (IsPcAudio() && m_pDevice != nullptr && m_pDevice->GetPlayState() == playstate::kPlay)
               if (CPcAlbumsApi* albums = Albums())
                 if (const int row = FindItemIndex(albums->GetCurrentAlbum()); row > 0)
                   SetRowState(row, (GetRowState(row) & kRowSelected) | trackflag::kMark);
             RedrawList();
             break;
-          case 21: RedrawList(); break;
+          case PlayState::kRecord: RedrawList(); break;
           default: break;
         }
         break;
       case HintCode::kCurrentDisc:
-        if (a != m_nCurrentItem) hintroute::Run(*kNewDiscRoute, hint, 0, step);
+        if (hint.As<hintdata::CurrentDisc>()->disc != m_nCurrentItem) hintroute::Run(*kNewDiscRoute, hint, 0, step);
         break;
       case listhint::kEditWriteFlag:
         CloseEditBox();
-        m_bTitleWrite = a != 0;
+        m_bTitleWrite = hint.As<hintdata::TitleWrites>()->allowed;
         break;
-      case listhint::kDisplayMode: SetDisplayMode(DisplayModeFromNumber(a)); break;
-      case listhint::kBusy: SetBarBusy(a != 0); break;
+      case listhint::kDisplayMode: SetDisplayMode(hint.As<hintdata::DisplayModeRequest>()->mode); break;
+      case listhint::kBusy: SetBarBusy(hint.As<hintdata::LongOperation>()->phase != 0); break;
       case listhint::kListChanged:
-        if (b == 255) Reload(true, true);
+        if (hint.As<hintdata::StructureChanged>()->scope == hintdata::StructureChanged::kWholeList) Reload(true, true);
         break;
       case listhint::kRunItemCommand:
-        if (IsPcAudio() || IsHd()) RunItemCommand(a);
+        if (IsPcAudio() || IsHd()) RunItemCommand(hint.As<hintdata::EraseToList>()->command);
         break;
-      case listhint::kShiftFocus:
+      case listhint::kShiftFocus: {
+        const auto scrolled = hint.As<hintdata::ListScrolled>();
         if (CSkinContext::GetFocusHighlight().GetId() == kFocusIdListRow && GetFocusRow() > 0 &&
-            b == kSourceListScrollTag)
-          ShiftFocusRow(a);
+            scrolled->tag == kSourceListScrollTag)
+          ShiftFocusRow(scrolled->delta);
         break;
+      }
       default: break;
     }
   }
@@ -704,10 +710,10 @@ void CGroupListVariant::OnLButtonDblClk(UINT, int x, int y) {
   const int code = GetSourceFunctionCode(m_nSourceType);
   const int flags = static_cast<int>(m_dwFlags);
   if (m_selection[1] == 3 || m_selection[1] == 0)
-    sourcelist::Send(Objects(), CUpdateHint(code, listhint::kSelectionNode, m_selection[0], flags));
+    sourcelist::Send(Objects(), CUpdateHint(code, hintdata::ItemDoubleClick{.item = m_selection[0], .flags = flags}));
   int value = row;
   if (IsHd()) value = m_nCurrentItem - row;
   else if (GetDisplayMode() != dispmode::kDevice) value = RecordOfRow(row);
-  sourcelist::Send(Objects(), CUpdateHint(code, listhint::kOpenItem, value, flags));
+  sourcelist::Send(Objects(), CUpdateHint(code, hintdata::RowDoubleClick{.item = value, .flags = flags}));
 }
 

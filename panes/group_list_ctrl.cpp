@@ -13,6 +13,7 @@
 #include "units/disc_deck.h"
 #include "units/hint_routes.h"
 #include "units/md_deck.h"
+#include "units/hint_payloads.h"
 #include "units/update_hint.h"
 
 using namespace plat;
@@ -369,7 +370,8 @@ int CGroupListCtrl::SetSource(FunctionSlot sourceType) {
 // ------------------------------------------------------------------ mouse
 
 void CGroupListCtrl::SendToggled(int row) {
-  sourcelist::Send(Objects(), CUpdateHint(GetWindowCategory(), kHintGroupToggled, 1, row, 1));
+  sourcelist::Send(Objects(), CUpdateHint(GetWindowCategory(), hintdata::GroupRow{.action = hintdata::GroupRow::kToggled,
+                                                                                 .group = row, .toggledByList = true}));
 }
 
 void CGroupListCtrl::ToggleGroup(int row) {
@@ -550,7 +552,6 @@ void CGroupListCtrl::OnListEvent(const CUpdateHint& hint, int arg1, int arg2) {
     CSourceListEx::OnListEvent(hint, arg1, arg2);
     return;
   }
-  const int a = hint.m_nValue1, b = hint.m_nValue2;
   CFocusHighlight& focus = CSkinContext::GetFocusHighlight();
   const int focusRow = GetFocusRow();
   auto step = [&](GroupRowStep s) {
@@ -570,12 +571,13 @@ void CGroupListCtrl::OnListEvent(const CUpdateHint& hint, int arg1, int arg2) {
     // The hints whose handling reads their values or the list's state.
     switch (hint.m_nCode) {
       case listhint::kDeviceState:
-        switch (a) {
-          case 0: case 1: case 6: case 19: case 22:
+        switch (hint.As<hintdata::UnitState>()->state) {
+          case PlayState::kNone: case PlayState::kState1: case PlayState::kState6: case PlayState::kTrayOpen:
+          case PlayState::kRecordStandby:
             RebuildIndex();
             Reload(true);
             break;
-          case playstate::kStop: {
+          case PlayState::kStop: {
             // Only a list that shows the playing row has anything to undo.
             if (m_nAnimSlot < 0) break;
             CloseEditBox();
@@ -596,7 +598,7 @@ void CGroupListCtrl::OnListEvent(const CUpdateHint& hint, int arg1, int arg2) {
             if (focus.GetId() == kFocusIdListRow) focus.Repaint(OwnerHwnd());
             break;
           }
-          case playstate::kPlay: case playstate::kPause: case 21: {
+          case PlayState::kPlay: case PlayState::kPause: case PlayState::kRecord: {
             const int row = RowOfTrack(m_pDevice->GetCurrentTrack());
             const int animated = GetAnimationRow();
             if (animated > 0) {
@@ -616,7 +618,7 @@ void CGroupListCtrl::OnListEvent(const CUpdateHint& hint, int arg1, int arg2) {
         break;
       case HintCode::kCurrentDisc:
         StopPlayAnimation();
-        if (a != m_nCurrentItem) hintroute::Run(*kNewDiscRowRoute, hint, 0, step);
+        if (hint.As<hintdata::CurrentDisc>()->disc != m_nCurrentItem) hintroute::Run(*kNewDiscRowRoute, hint, 0, step);
         break;
       case HintCode::kDiscGone: {
         StopPlayAnimation();
@@ -625,9 +627,10 @@ void CGroupListCtrl::OnListEvent(const CUpdateHint& hint, int arg1, int arg2) {
         break;
       }
       case HintCode::kCurrentTrack: {
-        const int row = RowOfTrack(b);
+        const int track = hint.As<hintdata::TrackChanged>()->track;
+        const int row = RowOfTrack(track);
         const int animated = GetAnimationRow();
-        if (animated == 0 || b < 1 || row < 1) RedrawAll();
+        if (animated == 0 || track < 1 || row < 1) RedrawAll();
         if (animated == 0) {
           RefreshRowCount();
           const int group = GroupRowOf(row);
@@ -646,22 +649,23 @@ void CGroupListCtrl::OnListEvent(const CUpdateHint& hint, int arg1, int arg2) {
       case listhint::kShiftFocus:
         CTrackList::OnListEvent(hint, arg1, arg2);
         return;
-      case listhint::kBusy: SetBarBusy(a != 0); break;
+      case listhint::kBusy: SetBarBusy(hint.As<hintdata::LongOperation>()->phase != 0); break;
       case kHintGroupToggled: {
-        const int row = m_index.FindByKey(b, CGroupIndex::kGroup, true);
-        if (a == 0) {
+        const auto group = hint.As<hintdata::GroupRow>();
+        const int row = m_index.FindByKey(group->group, CGroupIndex::kGroup, true);
+        if (group->action == hintdata::GroupRow::kChosen) {
           ClickOutside();
           if (row > 0) SelectRows(row, 0);
           ScrollRowToTop(row);
           RedrawAll();
-        } else if (a == 1 && hint.m_nValue3 == 0 && row > 0) {
+        } else if (group->action == hintdata::GroupRow::kToggled && !group->toggledByList && row > 0) {
           ToggleGroup(row);
         }
         break;
       }
       case kHintExpandFocus:
       case kHintCollapseFocus: {
-        if (a != 1 || !IsGroupRow(focusRow)) break;
+        if (!hintdata::ArrowIsHorizontal(hint) || !IsGroupRow(focusRow)) break;
         const bool expanded = m_index.GetEntry(focusRow, true).bExpanded != 0;
         if (expanded != (hint.m_nCode == kHintCollapseFocus)) break;
         ToggleGroup(focusRow);

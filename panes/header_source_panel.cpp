@@ -15,6 +15,7 @@
 #include "skin/skin_button.h"
 #include "skin/mode_button.h"
 #include "units/hint_routes.h"
+#include "units/hint_payloads.h"
 #include "units/update_hint.h"
 
 using namespace plat;
@@ -298,11 +299,12 @@ void CHeaderSourcePanel::OnUpdate(void* sender, int kind, const CUpdateHint& h) 
 
   // The hints that choose a database or list, or answer through the hint.
   switch (h.m_nCode) {
-    case HintCode::kInfoRecordChosen:
+    case HintCode::kInfoRecordChosen: {
       // Every part follows the new database, shown or not, so that a later
       // switch of the list mode shows no part of the old one.
-      SetDatabaseIndex(h.m_nValue1);
-      m_nListMode = h.m_nValue2 == -1 ? kListVariant : kListTracks;
+      const auto chosen = h.As<hintdata::InfoRecordChosen>();
+      SetDatabaseIndex(chosen->database);
+      m_nListMode = chosen->record == -1 ? kListVariant : kListTracks;
       m_pShown = GetShownList();
       TellShownList(h);
       tellHeader();
@@ -310,8 +312,10 @@ void CHeaderSourcePanel::OnUpdate(void* sender, int kind, const CUpdateHint& h) 
       TellFileEditSelection();
       Repaint();
       return;
-    case HintCode::kRecordDoubleClick:
-      m_nListMode = h.m_nValue1 == -1 || IsFolderRecord(GetDatabase(), h.m_nValue1) ? kListVariant : kListTracks;
+    }
+    case HintCode::kRecordDoubleClick: {
+      const int record = h.As<hintdata::RecordDoubleClick>()->record;
+      m_nListMode = record == -1 || IsFolderRecord(GetDatabase(), record) ? kListVariant : kListTracks;
       m_pShown = GetShownList();
       TellShownList(h);
       if (m_nListMode == kListTracks) {
@@ -321,10 +325,13 @@ void CHeaderSourcePanel::OnUpdate(void* sender, int kind, const CUpdateHint& h) 
       TellFileEditSelection();
       Repaint();
       return;
+    }
     case HintCode::kDatabaseChanged: {
       m_pShown = GetShownList();
       // The query is answered through the hint itself.
-      const_cast<CUpdateHint&>(h).m_nValue2 = m_nListMode == kListTracks ? 0 : 1;
+      const_cast<CUpdateHint&>(h) = CUpdateHint(
+          h.m_nCategory, hintdata::DatabaseChanged{.record = h.As<hintdata::DatabaseChanged>()->record,
+                                                   .showsDiscs = m_nListMode != kListTracks});
       m_pDiscs->OnListEvent(h, 0, 0);
       return;
     }

@@ -16,6 +16,7 @@
 #include "skin/focus_highlight.h"
 #include "skin/skin_context.h"
 #include "skin/skin_list.h"
+#include "units/hint_payloads.h"
 #include "units/source_type.h"
 #include "units/update_hint.h"
 
@@ -248,24 +249,25 @@ void CMediaBase::OnListEvent(void*, HintCode code, const CUpdateHint& hint) {
       break;
     case srchint::kFocusLeavesBack:
     case srchint::kFocusLeavesForward: DropFocus(); break;
-    case srchint::kFocusEnters:
-      if (hint.m_nValue1 != kFocusIdMediaTree) break;
+    case srchint::kFocusEnters: {
+      const auto enters = hint.As<hintdata::FocusEnters>();
+      if (enters->itemId != kFocusIdMediaTree) break;
       if (!TakeFocus()) {
-        SendToAll(CUpdateHint(GetSourceFunctionCode(m_nSourceType),
-                              hint.m_nValue2 == 1 ? srchint::kFocusLeavesForward : srchint::kFocusLeavesBack, 1,
-                              static_cast<int>(m_dwFlags)));
+        SendToAll(hintdata::FocusLeavingHint(GetSourceFunctionCode(m_nSourceType), enters->tab, true,
+                                             static_cast<int>(m_dwFlags)));
       } else {
         highlight.Repaint(OwnerHwnd());
       }
       break;
+    }
     case srchint::kKeyNext:
-      if (hint.m_nValue1 == 0) FocusDown();
+      if (!hintdata::ArrowIsHorizontal(hint)) FocusDown();
       break;
     case srchint::kKeyPrevious:
-      if (hint.m_nValue1 == 0) FocusUp();
+      if (!hintdata::ArrowIsHorizontal(hint)) FocusUp();
       break;
     case srchint::kActivate: {
-      if (m_nFocusRow == 0 || hint.m_nValue1 != 0 || OwnerHwnd() == nullptr) break;
+      if (m_nFocusRow == 0 || hint.As<hintdata::Activate>()->key != 0 || OwnerHwnd() == nullptr) break;
       RECT rc;
       GetRowRect(m_nFocusRow, &rc);
       const LPARAM at = MAKELPARAM(rc.left + 2, rc.top + 2);
@@ -276,18 +278,20 @@ void CMediaBase::OnListEvent(void*, HintCode code, const CUpdateHint& hint) {
     }
     case srchint::kPagePressed:
       if (m_nFocusRow == 0) break;
-      if (hint.m_nValue1 == 0) StartPageRepeatUp();
+      if (hint.As<hintdata::PagePressed>()->down == 0) StartPageRepeatUp();
       else StartPageRepeatDown();
       break;
     case srchint::kPageReleased:
       if (m_nFocusRow == 0) break;
-      if (hint.m_nValue1 == 0) StopPageRepeatUp();
+      if (hint.As<hintdata::PageReleased>()->down == 0) StopPageRepeatUp();
       else StopPageRepeatDown();
       break;
-    case HintCode::kListScrolled:
-      if (highlight.GetId() == kFocusIdMediaTree && m_nFocusRow != 0 && hint.m_nValue2 == kMediaTreeScrollTag)
-        MoveFocus(hint.m_nValue1);
+    case HintCode::kListScrolled: {
+      const auto scrolled = hint.As<hintdata::ListScrolled>();
+      if (highlight.GetId() == kFocusIdMediaTree && m_nFocusRow != 0 && scrolled->tag == kMediaTreeScrollTag)
+        MoveFocus(scrolled->delta);
       break;
+    }
     default: break;
   }
 }

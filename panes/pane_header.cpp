@@ -7,6 +7,7 @@
 #include "panes/source_list.h"
 #include "platform/ui/resources.h"
 #include "skin/skin_list.h"
+#include "units/hint_payloads.h"
 #include "units/update_hint.h"
 
 using namespace plat;
@@ -72,7 +73,7 @@ void CPaneHeader::OnUpdate(void* /*sender*/, int /*kind*/, const CUpdateHint& hi
       Redraw();
       break;
     case HintCode::kInfoRecordChosen:
-      SetIndex(hint.m_nValue1);
+      SetIndex(hint.As<hintdata::InfoRecordChosen>()->database);
       Refresh();
       break;
     default: Redraw(); break;
@@ -144,7 +145,7 @@ void CPccdPaneItem::OnUpdate(const CUpdateHint& hint) {
     case HintCode::kTextsChanged: case HintCode::kTitleColumnMode: Redraw(); break;
     case HintCode::kInfoRecordChosen:
       if (m_pEdit) EndTitleEdit(true, false);
-      SetIndex(hint.m_nValue1);
+      SetIndex(hint.As<hintdata::InfoRecordChosen>()->database);
       Redraw();
       break;
     default: break;

@@ -10,6 +10,7 @@
 #include "units/disc_deck.h"
 #include "units/dvd_deck.h"
 #include "units/md_deck.h"
+#include "units/hint_payloads.h"
 #include "units/update_hint.h"
 
 using namespace plat;
@@ -288,12 +289,15 @@ void CTimeDisplayPart::OnUpdate(const CUpdateHint& hint) {
     case HintCode::kTime: DrawAll(true, false); break;
     case HintCode::kGroupMode: DrawAll(false, false); break;
     case HintCode::kCurrentDisc: case HintCode::kItemSelected: case HintCode::kRowDoubleClick:
-      SetCurrentItem(hint.m_nValue1);
+      SetCurrentItem(*hintdata::CurrentItem(hint));
       withFrame();
       break;
     case HintCode::kTimeRefresh: case HintCode::kDiscContents: case HintCode::kDiscGone: case HintCode::kPressEnded: case HintCode::kTracksRefreshed: case HintCode::kTracksRebuilt: withFrame(); break;
     case HintCode::kUnitState:
-      if (hint.m_nValue1 == 16 || hint.m_nValue1 == 19 || hint.m_nValue1 == 22) withFrame();
+      switch (hint.As<hintdata::UnitState>()->state) {
+        case PlayState::kStop: case PlayState::kTrayOpen: case PlayState::kRecordStandby: withFrame(); break;
+        default: break;
+      }
       break;
     case HintCode::kFunctionChanged:
       Layout();
@@ -317,9 +321,9 @@ void CTimeDisplayPart::OnUpdate(const CUpdateHint& hint) {
       withFrame();
       break;
     }
-    case HintCode::kDisplayModeRequest: SetDisplayMode(DisplayModeFromNumber(hint.m_nValue1)); break;
+    case HintCode::kDisplayModeRequest: SetDisplayMode(hint.As<hintdata::DisplayModeRequest>()->mode); break;
     case kHintShowMenu:
-      if (hint.m_nValue1 == kKeyT && m_pModeButton) m_pModeButton->PopupMenu();
+      if (hint.As<hintdata::Activate>()->key == kKeyT && m_pModeButton) m_pModeButton->PopupMenu();
       break;
     default: break;
   }

@@ -16,6 +16,7 @@
 #include "units/dvd_deck.h"
 #include "units/md_deck.h"
 #include "units/system_unit.h"
+#include "units/hint_payloads.h"
 #include "units/update_hint.h"
 
 using namespace plat;
@@ -583,7 +584,7 @@ void CSourceLabel::EndTitleEdit(bool close, bool backward) {
 void CSourceLabel::OnUpdate(const CUpdateHint& hint) {
   switch (hint.m_nCode) {
     case HintCode::kCurrentDisc: case HintCode::kItemSelected:
-      SetCurrentItem(hint.m_nValue1);
+      SetCurrentItem(*hintdata::CurrentItem(hint));
       [[fallthrough]];
     case HintCode::kDiscContents: case HintCode::kDiscGone: case HintCode::kPressEnded: case HintCode::kFunctionChanged: case HintCode::kTracksRebuilt:
       EndTitleEdit(true, false);
@@ -591,8 +592,8 @@ void CSourceLabel::OnUpdate(const CUpdateHint& hint) {
       m_bPressed = false;
       Redraw();
       break;
-    case listhint::kEditWriteFlag: m_bWriteBack = hint.m_nValue1 != 0; break;
-    case listhint::kDisplayMode: SetDisplayMode(DisplayModeFromNumber(hint.m_nValue1)); break;
+    case listhint::kEditWriteFlag: m_bWriteBack = hint.As<hintdata::TitleWrites>()->allowed; break;
+    case listhint::kDisplayMode: SetDisplayMode(hint.As<hintdata::DisplayModeRequest>()->mode); break;
     default:
       m_bPressed = false;
       Redraw();

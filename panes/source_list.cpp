@@ -9,6 +9,7 @@
 #include "skin/anime_bitmap.h"
 #include "skin/skin_context.h"
 #include "units/md_deck.h"
+#include "units/hint_payloads.h"
 #include "units/update_hint.h"
 
 namespace sourcelist {
@@ -21,11 +22,11 @@ void Send(const CAppObjects* host, const CUpdateHint& hint) {
 int TitleLimit(FunctionSlot sourceType) { return sourceType == slot::kHd ? 127 : 256; }
 
 void HandleFocusHint(CSkinListBase& list, const CSourcePart& part, const CUpdateHint& hint) {
-  if (hint.m_nCode == srchint::kFocusEnters) {
-    if (hint.m_nValue1 != -3) return;
-    const HintCode code = hint.m_nValue2 == 1 ? srchint::kFocusLeavesForward : srchint::kFocusLeavesBack;
+  if (const auto enters = hint.As<hintdata::FocusEnters>()) {
+    if (enters->itemId != -3) return;
     if (!list.EnterFocus() && list.GetRowCount() == 0)
-      Send(part.Objects(), CUpdateHint(GetSourceFunctionCode(part.m_nSourceType), code, 1, static_cast<int>(part.m_dwFlags)));
+      Send(part.Objects(), hintdata::FocusLeavingHint(GetSourceFunctionCode(part.m_nSourceType), enters->tab, true,
+                                                      static_cast<int>(part.m_dwFlags)));
     return;
   }
   list.HandleListKeyHint(hint);
@@ -104,8 +105,8 @@ void EndAnimation(std::unique_ptr<CAnimeBitmap>& anim, int* slot) {
 }
 
 void SendAnimationHint(const CAppObjects* host, FunctionSlot sourceType, std::uint32_t flags, int value) {
-  Send(host, CUpdateHint(GetSourceFunctionCode(sourceType), listhint::kAnimation, value, SlotNumber(sourceType),
-                   static_cast<int>(flags)));
+  Send(host, CUpdateHint(GetSourceFunctionCode(sourceType),
+                         hintdata::PlayingAnimation{.frames = value, .source = sourceType, .flags = static_cast<int>(flags)}));
 }
 
 }  // namespace sourcelist

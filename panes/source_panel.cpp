@@ -24,6 +24,7 @@
 #include "units/hint_routes.h"
 #include "units/md_deck.h"
 #include "units/system_unit.h"
+#include "units/hint_payloads.h"
 #include "units/update_hint.h"
 
 using namespace plat;
@@ -167,7 +168,8 @@ void CSourcePanel::Create(TitleMode titleMode, int listMode) {
   Layout(m_record);
   // The pane makes the mode button afresh for the panel's source.
   m_pModeButton.reset();
-  sourcelist::Send(Host(), CUpdateHint(GetSourceFunctionCode(m_nSourceType), HintCode::kListMode, m_nListMode, static_cast<int>(m_dwFlags)));
+  sourcelist::Send(Host(), CUpdateHint(GetSourceFunctionCode(m_nSourceType),
+                                       hintdata::ListMode{.mode = m_nListMode, .flags = static_cast<int>(m_dwFlags)}));
 }
 
 void CSourcePanel::KeepRecord(PanelRecord record) {
@@ -536,7 +538,8 @@ void CSourcePanel::SetListMode(int mode) {
     PlaceLists();
     Repaint();
   }
-  sourcelist::Send(Host(), CUpdateHint(GetSourceFunctionCode(m_nSourceType), HintCode::kListMode, m_nListMode, static_cast<int>(m_dwFlags)));
+  sourcelist::Send(Host(), CUpdateHint(GetSourceFunctionCode(m_nSourceType),
+                                       hintdata::ListMode{.mode = m_nListMode, .flags = static_cast<int>(m_dwFlags)}));
 }
 
 void CSourcePanel::SetTitleColumnMode(int a, int b, int c, bool notify) {
@@ -631,7 +634,7 @@ int CSourcePanel::SelectInputFunction(int x, int y) {
       unit->SelectFunction(e.sourceType);
       if (before != m_nSourceType) SetSourceType(m_nSourceType);
     } else {
-      sourcelist::Send(Host(), CUpdateHint(hint::kCategoryAll, HintCode::kFunctionChanged, SlotNumber(e.sourceType)));
+      sourcelist::Send(Host(), CUpdateHint(hint::kCategoryAll, hintdata::FunctionChanged{.slot = e.sourceType}));
     }
     return 1;
   }
@@ -732,7 +735,7 @@ void CSourcePanel::OnUpdate(void* /*sender*/, int /*kind*/, const CUpdateHint& h
   auto step = [&](PanelStep s) {
     switch (s) {
       case P::kNone: break;
-      case P::kSetCurrentDisc: SetCurrentDisc(h.m_nValue1); break;
+      case P::kSetCurrentDisc: SetCurrentDisc(*hintdata::ChosenItem(h)); break;
       case P::kLabel: tellLabel(); break;
       case P::kLabelUnlessVariant:
         if (m_nListMode != kListVariant) tellLabel();
@@ -751,16 +754,17 @@ void CSourcePanel::OnUpdate(void* /*sender*/, int /*kind*/, const CUpdateHint& h
   if (hintroute::Dispatch(kPanelRoutes, h, 0, step)) return;
 
   // The hints whose handling reads their values or the panel's state.
-  const bool ownFlags = (m_dwFlags & static_cast<std::uint32_t>(h.m_nValue2)) == m_dwFlags;
+  auto ownFlags = [&](int flags) { return (m_dwFlags & static_cast<std::uint32_t>(flags)) == m_dwFlags; };
   switch (h.m_nCode) {
-    case HintCode::kUnitState:
-      if (h.m_nValue1 == 19) {
+    case HintCode::kUnitState: {
+      const PlayState state = h.As<hintdata::UnitState>()->state;
+      if (state == PlayState::kTrayOpen) {
         CDiscDeck* deck = GetDevice();
         const int presence = deck != nullptr ? deck->IsDiscPresent(m_nRememberedDisc) : 0;
         if (presence == m_nRememberedPresence && presence != 0) return;
         m_nRememberedPresence = presence;
         tellLabel();
-      } else if (h.m_nValue1 == 22) {
+      } else if (state == PlayState::kRecordStandby) {
         tellLabel();
         RedrawModeButtonArea();
       }
@@ -768,7 +772,8 @@ void CSourcePanel::OnUpdate(void* /*sender*/, int /*kind*/, const CUpdateHint& h
       tellTime();
       tellPanels();
       return;
-    case HintCode::kSourceChanged:
+    }
+    case HintCode::kSourceChanged: {
       // With notice: the label and the list take the new mode, and the
       // views rebuild their keyboard spots for the mode button.
       if (const auto changed = h.As<hintdata::SourceChanged>()) {
@@ -780,8 +785,9 @@ void CSourcePanel::OnUpdate(void* /*sender*/, int /*kind*/, const CUpdateHint& h
       // Then as a change of function: the caption row shows the new source.
       hintroute::Run(*kFunctionChangedRoute, h, 0, step);
       return;
+    }
     case HintCode::kStructureChanged:
-      if (m_nSourceType == slot::kMd && h.m_nValue2 == 1) m_pTrackList->StopPlayAnimation();
+      if (m_nSourceType == slot::kMd && h.As<hintdata::StructureChanged>()->scope == slot::kMd) m_pTrackList->StopPlayAnimation();
       m_pTrackList->OnListEvent(h, 0, 0);
       m_pGroupList->OnListEvent(h, 0, 0);
       m_pGroupVariant->OnListEvent(h, 0, 0);
@@ -793,28 +799,29 @@ void CSourcePanel::OnUpdate(void* /*sender*/, int /*kind*/, const CUpdateHint& h
       tellPanels();
       return;
     case HintCode::kBeginTitleEdit: {
-      if (!ownFlags) return;
+      const auto edit = h.As<hintdata::BeginTitleEdit>();
+      if (!ownFlags(edit->flags)) return;
       CSkinListBase* list = GetShownList();
       if (list == nullptr) return;
       list->EndEdit(1, 0);
-      const int row = h.m_nValue1 + (m_nListMode == kListVariant ? 1 : 0);
+      const int row = edit->row + (m_nListMode == kListVariant ? 1 : 0);
       list->SelectRows(row, 1);
       list->BeginEdit(row, 0, 2);
       tellPanels();
       return;
     }
     case HintCode::kEraseToList:
-      if (!ownFlags) return;
+      if (!ownFlags(h.As<hintdata::EraseToList>()->flags)) return;
       TellList(h);
       tellPanelsSelection();
       return;
     case HintCode::kSelectAll:
-      if ((m_dwFlags & static_cast<std::uint32_t>(h.m_nValue1)) == m_dwFlags && m_nListMode == kListTracks)
+      if (ownFlags(h.As<hintdata::SelectAll>()->flags) && m_nListMode == kListTracks)
         if (CSkinListBase* list = GetShownList())
           for (int row = 1; row <= list->GetRowCount(); ++row) list->SelectRows(row, 1);
       return;
     case HintCode::kActivate:
-      if (h.m_nValue1 == 76 && HasModeButtonShown()) m_pModeButton->PopupMenu();
+      if (h.As<hintdata::Activate>()->key == 'L' && HasModeButtonShown()) m_pModeButton->PopupMenu();
       tellTime();
       TellList(h);
       return;

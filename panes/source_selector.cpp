@@ -7,6 +7,7 @@
 #include "skin/focus_highlight.h"
 #include "skin/skin_context.h"
 #include "units/system_unit.h"
+#include "units/hint_payloads.h"
 #include "units/update_hint.h"
 
 using namespace plat;
@@ -251,8 +252,9 @@ void CSourceSelector::OnLButtonDown(UINT flags, int x, int y) {
   const int row = HitTest(x, y);
   const int node = FindNodeByRow(row);
   if (node <= 0 || node > m_nEntryCount || row == m_nCurrentRow) return;
-  SendToAll(CUpdateHint(hint::kCategoryAll, kHintShowRecord, GetNodeDbIndex(node), GetNodeRecord(node),
-                        static_cast<int>(m_dwFlags)));
+  SendToAll(CUpdateHint(hint::kCategoryAll, hintdata::InfoRecordChosen{.database = GetNodeDbIndex(node),
+                                                                     .record = GetNodeRecord(node),
+                                                                     .flags = static_cast<int>(m_dwFlags)}));
 }
 
 void CSourceSelector::OnLButtonDblClk(int x, int y, UINT) {
@@ -275,8 +277,9 @@ void CSourceSelector::ToggleFocusedDatabase(HintCode code) {
     RedrawList();
     return;
   }
-  SendToAll(CUpdateHint(hint::kCategoryAll, kHintShowRecord, GetNodeDbIndex(keep), GetNodeRecord(keep),
-                        static_cast<int>(m_dwFlags)));
+  SendToAll(CUpdateHint(hint::kCategoryAll, hintdata::InfoRecordChosen{.database = GetNodeDbIndex(keep),
+                                                                     .record = GetNodeRecord(keep),
+                                                                     .flags = static_cast<int>(m_dwFlags)}));
 }
 
 void CSourceSelector::OnListEvent(void* sender, HintCode code, const CUpdateHint& hint) {
@@ -292,10 +295,14 @@ void CSourceSelector::OnListEvent(void* sender, HintCode code, const CUpdateHint
       RedrawList();
       break;
     }
-    case HintCode::kBusy: MarkBarBusy(hint.m_nValue1); break;
+    case HintCode::kBusy: MarkBarBusy(hint.As<hintdata::LongOperation>()->phase); break;
     case HintCode::kDisplayModeRequest: RedrawList(); break;
-    case HintCode::kRecordDoubleClick: SelectRecordRow(m_nDbIndex, hint.m_nValue1); break;
-    case HintCode::kStructureChanged: RenameRecordRow(SlotFromNumber(hint.m_nValue2), hint.m_nValue3); break;
+    case HintCode::kRecordDoubleClick: SelectRecordRow(m_nDbIndex, hint.As<hintdata::RecordDoubleClick>()->record); break;
+    case HintCode::kStructureChanged: {
+      const auto change = hint.As<hintdata::StructureChanged>();
+      RenameRecordRow(change->scope, change->row);
+      break;
+    }
     case HintCode::kEraseToList: RedrawList(); break;
     case HintCode::kRecordsDeleted:
       FillRows();
@@ -303,21 +310,23 @@ void CSourceSelector::OnListEvent(void* sender, HintCode code, const CUpdateHint
       RedrawList();
       break;
     case HintCode::kItemDoubleClick: {
-      const int node = FindNodeByRecord(m_nDbIndex, hint.m_nValue1);
+      const int node = FindNodeByRecord(m_nDbIndex, hint.As<hintdata::ItemDoubleClick>()->item);
       if (node > 0) Expand(node);
       RedrawList();
       break;
     }
-    case kHintShowRecord:
-      m_nDbIndex = hint.m_nValue1;
+    case kHintShowRecord: {
+      const auto chosen = hint.As<hintdata::InfoRecordChosen>();
+      m_nDbIndex = chosen->database;
       m_binding.SetIndex(m_nDbIndex);
       m_pDatabase = m_binding.GetDatabase();
-      SelectRecordRow(hint.m_nValue1, hint.m_nValue2);
+      SelectRecordRow(chosen->database, chosen->record);
       break;
+    }
     case HintCode::kKeyNext:
     case HintCode::kKeyPrevious:
       if (m_nFocusRow != 0 && CSkinContext::GetFocusHighlight().GetId() == kFocusIdMediaTree &&
-          hint.m_nValue1 == 1) {
+          hintdata::ArrowIsHorizontal(hint)) {
         ToggleFocusedDatabase(code);
         return;
       }

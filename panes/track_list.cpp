@@ -26,6 +26,7 @@
 #include "units/md_deck.h"
 #include "units/system_unit.h"
 #include "units/hint_routes.h"
+#include "units/hint_payloads.h"
 #include "units/update_hint.h"
 
 using namespace plat;
@@ -637,9 +638,9 @@ void CTrackList::RedrawTrackChange(int track) {
   }
 }
 
-void CTrackList::OnDeviceState(int state) {
+void CTrackList::OnDeviceState(PlayState state) {
   switch (state) {
-    case playstate::kStop: {
+    case PlayState::kStop: {
       if (m_nAnimSlot < 0) break;
       RefreshRowCount();
       CloseEditBox();
@@ -656,19 +657,20 @@ void CTrackList::OnDeviceState(int state) {
         focus.Repaint(OwnerHwnd());
       break;
     }
-    case playstate::kPlay: case playstate::kPause: case PlayStateByte(PlayState::kRecord):
+    case PlayState::kPlay: case PlayState::kPause: case PlayState::kRecord:
       RedrawTrackChange(m_pDevice != nullptr ? m_pDevice->GetCurrentTrack() : 0);
       break;
-    case 0: case 1: case 6: case 19: case 22:
+    case PlayState::kNone: case PlayState::kState1: case PlayState::kState6: case PlayState::kTrayOpen:
+    case PlayState::kRecordStandby:
       RefreshRowCount();
       // A registration, or a deck standing ready to record, adds its rows
       // after the last: the user sees them, also below a full page.
-      if (state == 22) ShowRowsAdded();
+      if (state == PlayState::kRecordStandby) ShowRowsAdded();
       RedrawList();
       break;
     default: break;
   }
-  if (m_nSourceType == slot::kHd) EnableEdit(PlayStateFromByte(state) != PlayState::kRecordStandby);
+  if (m_nSourceType == slot::kHd) EnableEdit(state != PlayState::kRecordStandby);
 }
 
 void CTrackList::ShowRowsAdded() {
@@ -683,13 +685,12 @@ void CTrackList::ShowRowsAdded() {
 
 void CTrackList::OnListEvent(const CUpdateHint& hint, int arg1, int arg2) {
   ForgetRows();  // whatever the hint tells, the rows are read again
-  const int a = hint.m_nValue1, b = hint.m_nValue2;
   CFocusHighlight& focus = CSkinContext::GetFocusHighlight();
   switch (hint.m_nCode) {
-    case listhint::kDeviceState: OnDeviceState(a); break;
+    case listhint::kDeviceState: OnDeviceState(hint.As<hintdata::UnitState>()->state); break;
     case HintCode::kCurrentDisc: case HintCode::kDiscGone:
       DeleteAnimation(true);
-      if (hint.m_nCode == HintCode::kCurrentDisc && a == m_nCurrentItem) break;
+      if (const auto disc = hint.As<hintdata::CurrentDisc>(); disc && disc->disc == m_nCurrentItem) break;
       [[fallthrough]];
     case HintCode::kDiscContents: case HintCode::kFunctionChanged: case HintCode::kSourceChanged:
       EndEdit(1, 0);
@@ -702,9 +703,10 @@ void CTrackList::OnListEvent(const CUpdateHint& hint, int arg1, int arg2) {
       break;
     case HintCode::kItemSelected: case HintCode::kDiscKind: RedrawList(); break;
     case HintCode::kCurrentTrack: {
-      RedrawTrackChange(b);
+      const int track = hint.As<hintdata::TrackChanged>()->track;
+      RedrawTrackChange(track);
       // A recording moved on to a track of its own after the rows shown.
-      if (b > m_nSettledRows) {
+      if (track > m_nSettledRows) {
         RefreshRowCount();
         if (m_nRowCount > m_nSettledRows) {
           ShowRowsAdded();
@@ -716,21 +718,26 @@ void CTrackList::OnListEvent(const CUpdateHint& hint, int arg1, int arg2) {
     }
     case listhint::kEditWriteFlag:
       CloseEditBox();
-      m_bTitleWrite = a != 0;
+      m_bTitleWrite = hint.As<hintdata::TitleWrites>()->allowed;
       break;
-    case listhint::kDisplayMode: SetDisplayMode(DisplayModeFromNumber(a)); break;
-    case listhint::kBusy: SetBarBusy(a != 0); break;
-    case listhint::kShiftFocus:
-      if (focus.GetId() == kFocusIdListRow && GetFocusRow() > 0 && b == kSourceListScrollTag) ShiftFocusRow(a);
+    case listhint::kDisplayMode: SetDisplayMode(hint.As<hintdata::DisplayModeRequest>()->mode); break;
+    case listhint::kBusy: SetBarBusy(hint.As<hintdata::LongOperation>()->phase != 0); break;
+    case listhint::kShiftFocus: {
+      const auto scrolled = hint.As<hintdata::ListScrolled>();
+      if (focus.GetId() == kFocusIdListRow && GetFocusRow() > 0 && scrolled->tag == kSourceListScrollTag)
+        ShiftFocusRow(scrolled->delta);
       break;
-    case HintCode::kTitleChanged:
+    }
+    case HintCode::kTitleChanged: {
       // A track title of the hard-disk unit may show in its play lists as
       // well as in its album: a list that holds a track of the same CD
       // reads its rows again.
+      const auto changed = hint.As<hintdata::TitleChanged>();
       if (auto* hd = m_nSourceType == slot::kHd ? dynamic_cast<CHdUnitApi*>(m_pDevice) : nullptr;
-          hd != nullptr && hd->CountTrackInAlbum(a, b, m_nCurrentItem) > 0)
+          hd != nullptr && hd->CountTrackInAlbum(changed->list, changed->row, m_nCurrentItem) > 0)
         RedrawList();
       break;
+    }
     default: break;
   }
   CSourceListEx::OnListEvent(hint, arg1, arg2);

@@ -132,7 +132,7 @@ class CTrackList : public CSourceListEx {
   // one when it is another.
   void RedrawTrackChange(int track);
   // The device-state hint (1) by its first value.
-  void OnDeviceState(int state);
+  void OnDeviceState(PlayState state);
   // Rows added after the last since the rows were last settled (the item
   // shown, or rows added shown) that lie below the visible rows are
   // scrolled into view, the last of them at the bottom; the rows are

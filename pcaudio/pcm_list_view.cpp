@@ -628,13 +628,10 @@ bool CPcmSplitView::OnSplitHint(CView* sender, std::intptr_t lHint, const CUpdat
       ToBar(h);
       if (*hintdata::ChosenItem(h) < FirstPlayList(Host())) {
         CDiscView::OnUpdate(sender, lHint, &h);
-        CUpdateHint own = h;
-        own.m_nValue1 = m_pArea->m_nCurrentItem;
-        ToArea(own);
+        ToArea(hintdata::WithChosenItem(h, m_pArea->m_nCurrentItem));
       } else {
         ToArea(h);
-        CUpdateHint own = h;
-        own.m_nValue1 = m_pDiscPane ? m_pDiscPane->m_nCurrentItem : 0;
+        const CUpdateHint own = hintdata::WithChosenItem(h, m_pDiscPane ? m_pDiscPane->m_nCurrentItem : 0);
         CDiscView::OnUpdate(sender, lHint, &own);
       }
       return true;

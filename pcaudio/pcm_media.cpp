@@ -282,7 +282,7 @@ void CPcmMedia::OnListEvent(void* sender, HintCode code, const CUpdateHint& hint
     case HintCode::kStructureChanged: {
       const auto change = hint.As<hintdata::StructureChanged>();
       if (change->kind != 1) break;
-      if (change->scope == 255) {
+      if (change->scope == hintdata::StructureChanged::kWholeList) {
         SelectRowOfItem(m_nCurrentItem);
         RedrawList();
       } else {

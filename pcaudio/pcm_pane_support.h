@@ -6,6 +6,7 @@
 #include "panes/source_part.h"
 #include "skin/skin_context.h"
 #include "units/disc_deck.h"
+#include "units/play_state.h"
 
 class CAppObjects;
 
@@ -25,5 +26,6 @@ inline CSystemUnit* MainUnit(const CAppObjects* host) {
 
 // Playing or paused.
 inline bool IsPlaying(int state) { return state == playstate::kPlay || state == playstate::kPause; }
+inline bool IsPlaying(PlayState state) { return state == PlayState::kPlay || state == PlayState::kPause; }
 
 }  // namespace pcmpane

@@ -39,6 +39,7 @@
 #include "units/source_type.h"
 #include "units/system_unit.h"
 #include "units/hint_routes.h"
+#include "units/hint_payloads.h"
 #include "units/update_hint.h"
 
 using namespace plat;
@@ -1018,7 +1019,9 @@ void CDubbingView::OnHint(const CUpdateHint& h) {
           case D::kPlacePanes: PlacePanes(true); break;
           case D::kRecordingStarted: OnRecordingStarted(h); break;
           case D::kRecordingEnded: OnRecordingEnded(h); break;
-          case D::kDisplayMode: ChangeDisplayMode(h.m_nCategory, h.m_nValue1); break;
+          case D::kDisplayMode:
+            ChangeDisplayMode(h.m_nCategory, DisplayModeNumber(h.As<hintdata::DisplayModeRequest>()->mode));
+            break;
           case D::kRecord: Record(); break;
           case D::kEraseRegistered: EraseRegistered(); break;
           case D::kRegister: RegisterSelection(); break;
@@ -1038,12 +1041,12 @@ void CDubbingView::OnHint(const CUpdateHint& h) {
       HintAll(h);
       return;
     case mainhint::kFunctionChanged:
-      if (h.m_nCategory == hint::kCategoryAll) FollowFunction(SlotFromNumber(h.m_nValue1));
+      if (h.m_nCategory == hint::kCategoryAll) FollowFunction(h.As<hintdata::FunctionChanged>()->slot);
       else HintBoth(h);
       return;
     case HintCode::kTunerStation:
     case mainhint::kLongOperation:
-      if (h.m_nCode == mainhint::kLongOperation && h.m_nValue1 != 0) {
+      if (const auto operation = h.As<hintdata::LongOperation>(); operation && operation->phase != 0) {
         HintBoth(h);
         return;
       }
@@ -1055,7 +1058,7 @@ void CDubbingView::OnHint(const CUpdateHint& h) {
       return;
     case HintCode::kSynchroMode:
     case srchint::kStatus:
-      if (h.m_nCode == srchint::kStatus && (h.m_nValue1 & 0x200) == 0) {
+      if (const auto status = h.As<hintdata::Status>(); status && (status->flags & 0x200) == 0) {
         HintBoth(h);
         return;
       }
@@ -1074,18 +1077,18 @@ void CDubbingView::OnHint(const CUpdateHint& h) {
       HintAll(h);
       return;
     case mainhint::kBgmdMode:
-      if (h.m_nValue1 != 0 && m_bHidden == 0) {
+      if (h.As<hintdata::BgmdMode>()->mode != 0 && m_bHidden == 0) {
         if (CSystemUnit* unit = MainUnit()) unit->SetBgmdMode(0);
       }
       return;
     case HintCode::kBusyFor:
       m_bNotBusy = false;
-      SetTimer(GetSafeHwnd(), kTimerBusy, static_cast<UINT>(std::max(h.m_nValue1, 1)), nullptr);
+      SetTimer(GetSafeHwnd(), kTimerBusy, static_cast<UINT>(std::max(h.As<hintdata::BusyFor>()->milliseconds, 1)), nullptr);
       UpdateCursor();
       return;
     case srchint::kFocusLeavesBack:
     case srchint::kFocusLeavesForward:
-      if (h.m_nValue1 != 0) {
+      if (hintdata::FocusLeaving(h)->key) {
         if (h.m_nCode == srchint::kFocusLeavesForward) FocusNextGroup();
         else FocusPrevGroup();
       } else {
@@ -1093,7 +1096,8 @@ void CDubbingView::OnHint(const CUpdateHint& h) {
       }
       return;
     case srchint::kFocusRedraw:
-      if (m_nSpot >= 0 && m_nSpot < m_nHotSpotCount && m_spots[static_cast<std::size_t>(m_nSpot)].id == h.m_nValue1)
+      if (m_nSpot >= 0 && m_nSpot < m_nHotSpotCount &&
+          m_spots[static_cast<std::size_t>(m_nSpot)].id == h.As<hintdata::FocusRedraw>()->focusId)
         RedrawFocusHighlight();
       return;
     default:
@@ -1114,7 +1118,7 @@ void CDubbingView::EndAwaitedState() {
 }
 
 void CDubbingView::OnRecordingStarted(const CUpdateHint& h) {
-  if (h.m_nValue1 == 1) {
+  if (h.As<hintdata::TracksReloaded>()->read) {
     if (CAppHost* app = Host()) {
       app->SetRecordingSound(1);
       app->StopEffectSound(0);
@@ -1129,7 +1133,7 @@ void CDubbingView::OnRecordingStarted(const CUpdateHint& h) {
 
 void CDubbingView::OnRecordingEnded(const CUpdateHint& h) {
   StopAnimation();
-  if (h.m_nValue1 == 0) {
+  if (!h.As<hintdata::TracksRebuilt>()->ended) {
     StartRecordingWait(kStopWaitMs);
   } else {
     EndRecordingWait();

@@ -26,6 +26,7 @@
 #include "units/md_deck.h"
 #include "units/system_unit.h"
 #include "units/tuner.h"
+#include "units/hint_payloads.h"
 #include "units/update_hint.h"
 
 namespace {
@@ -92,11 +93,11 @@ void BlitPicture(plat::Dc& dc, const plat::Bitmap& sheet, int sx, int sy, int w,
 // unit confirms a change the program made) keeps the disc shown. True when
 // it bound the part to a new source.
 bool FollowSource(CSourcePart& part, const CUpdateHint& hint) {
-  if (hint.m_nCode == HintCode::kItemSelected) {
-    part.m_nCurrentItem = hint.m_nValue1;
-  } else if (hint.m_nCode == HintCode::kFunctionChanged) {
-    if (SlotFromNumber(hint.m_nValue1) == part.m_nSourceType && part.m_pDevice != nullptr) return false;
-    part.BindSource(SlotFromNumber(hint.m_nValue1));
+  if (const auto chosen = hint.As<hintdata::ItemChosen>()) {
+    part.m_nCurrentItem = chosen->item;
+  } else if (const auto change = hint.As<hintdata::FunctionChanged>()) {
+    if (change->slot == part.m_nSourceType && part.m_pDevice != nullptr) return false;
+    part.BindSource(change->slot);
     if (part.m_pDevice != nullptr && IsDiscSource(part.m_nSourceType))
       part.m_nCurrentItem = part.m_pDevice->GetCurrentDisc();
     return true;
@@ -356,7 +357,11 @@ void CEasyFunctionBar::OnUpdate(const CUpdateHint& hint) {
     case HintCode::kItemSelected:
     case HintCode::kTunerStation: {
       CTuner* tuner = CEasyWizard::Tuner(Objects());
-      m_nCurrentItem = m_nSourceType == slot::kTuner && tuner != nullptr ? tuner->GetBand() + 1 : hint.m_nValue1;
+      // Another source takes the hint's first value: the item chosen, or
+      // the tuner's band-change mark.
+      const auto chosen = hint.As<hintdata::ItemChosen>();
+      const int value = chosen ? chosen->item : (hint.As<hintdata::TunerStation>()->bandChanged ? 1 : 0);
+      m_nCurrentItem = m_nSourceType == slot::kTuner && tuner != nullptr ? tuner->GetBand() + 1 : value;
       break;
     }
     case HintCode::kFunctionChanged: {

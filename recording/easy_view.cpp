@@ -31,6 +31,7 @@
 #include "units/system_unit.h"
 #include "units/tuner.h"
 #include "units/hint_routes.h"
+#include "units/hint_payloads.h"
 #include "units/update_hint.h"
 
 namespace {
@@ -864,7 +865,6 @@ void CEasyView::OnUpdate(plat::CView*, std::intptr_t hintNumber, const plat::COb
         unit != nullptr && unit->IsDvdSystem() && unit->GetBgmdMode(&bgmd) == 0 && bgmd != 0)
       unit->SetBgmdMode(0);
   }
-  const int value = hint->m_nValue1;
   const bool ours = hint->m_nCategory == hint::kCategoryAll || hint->m_nCategory == GetSourceFunctionCode(m_nSourceType);
   auto partsTold = [&] {
     if (m_pFunctionBar) m_pFunctionBar->OnUpdate(*hint);
@@ -885,7 +885,7 @@ void CEasyView::OnUpdate(plat::CView*, std::intptr_t hintNumber, const plat::COb
         case E::kRedraw: Redraw(); break;
         case E::kWizard: tellWizard(); break;
         case E::kParts: partsTold(); break;
-        case E::kTime: RefreshTime(value); break;
+        case E::kTime: RefreshTime(hint->As<hintdata::TimeReport>()->modeOrTrack); break;
         case E::kDeviceBusy: m_bDeviceBusy = true; break;
         case E::kDeviceFree: m_bDeviceBusy = false; break;
         case E::kHotSpots: BuildHotSpots(true); break;
@@ -901,25 +901,29 @@ void CEasyView::OnUpdate(plat::CView*, std::intptr_t hintNumber, const plat::COb
     if (route != nullptr) runRoute(*route);
     // The hints whose handling depends on their value or the bar's state.
     else switch (code) {
-      case HintCode::kFunctionChanged:
-        if (!IsPcSideSource(SlotFromNumber(value))) ClosePcRemoteNotice();
-        SetSource(SlotFromNumber(value));
+      case HintCode::kFunctionChanged: {
+        const FunctionSlot function = hint->As<hintdata::FunctionChanged>()->slot;
+        if (!IsPcSideSource(function)) ClosePcRemoteNotice();
+        SetSource(function);
         runRoute(*hint::FindRoute(kEasyRoutes, HintCode::kItemSelected));
         break;
+      }
       case HintCode::kVolume:
-        if (m_pVolume) m_pVolume->SetLevel(value, true);
+        if (m_pVolume) m_pVolume->SetLevel(hint->As<hintdata::Volume>()->level, true);
         break;
-      case HintCode::kBusy:
+      case HintCode::kBusy: {
         // The looped sound a key started for the operation ends with it.
-        if (CAppHost* app = m_pHost; value == 0 && app != nullptr && app->GetLoopSound(0) >= 0) {
+        const int phase = hint->As<hintdata::LongOperation>()->phase;
+        if (CAppHost* app = m_pHost; phase == 0 && app != nullptr && app->GetLoopSound(0) >= 0) {
           app->SetLoopSound(-1, 0);
           app->PlayEffectSound(kSoundStop, 0, 0);
         }
-        m_bUnitBusy = value != 0;
+        m_bUnitBusy = phase != 0;
         tellWizard();
         break;
+      }
       case HintCode::kPcRemote:
-        if (value != 0) OpenPcRemoteNotice();
+        if (hint->As<hintdata::PcRemote>()->starts) OpenPcRemoteNotice();
         else ClosePcRemoteNotice();
         break;
       case HintCode::kEasyRec:
@@ -934,7 +938,7 @@ void CEasyView::OnUpdate(plat::CView*, std::intptr_t hintNumber, const plat::COb
         // The tuner's windows read their station again.
         if (m_nSourceType == slot::kTuner) {
           if (CQuendayDoc* doc = CEasyWizard::Doc(m_pHost))
-            doc->Broadcast(CUpdateHint(hint::kCategoryTuner, HintCode::kTunerStation, 1));
+            doc->Broadcast(CUpdateHint(hint::kCategoryTuner, hintdata::TunerStation{.bandChanged = true}));
         }
         break;
       }
@@ -943,8 +947,8 @@ void CEasyView::OnUpdate(plat::CView*, std::intptr_t hintNumber, const plat::COb
         break;
     }
   } else {
-    if (code == HintCode::kFunctionChanged) {
-      SetSource(SlotFromNumber(value));
+    if (const auto change = hint->As<hintdata::FunctionChanged>()) {
+      SetSource(change->slot);
       m_bDeviceBusy = false;
       partsTold();
       tellPanel();
@@ -952,7 +956,7 @@ void CEasyView::OnUpdate(plat::CView*, std::intptr_t hintNumber, const plat::COb
     }
     tellWizard();
   }
-  if (code == HintCode::kResultCode) ShowRecordingError(value);
+  if (const auto result = hint->As<hintdata::ResultCode>()) ShowRecordingError(result->code);
 }
 
 bool CEasyView::PreTranslateMessage(plat::MSG* msg) {

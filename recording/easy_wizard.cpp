@@ -18,6 +18,7 @@
 #include "units/md_deck.h"
 #include "units/system_unit.h"
 #include "units/tuner.h"
+#include "units/hint_payloads.h"
 #include "units/update_hint.h"
 
 namespace {
@@ -243,7 +244,7 @@ void CEasyWizard::StartTunerRecording() {
   }
   if (CQuendayDoc* doc = Doc(m_pHost)) {
     doc->Broadcast(CUpdateHint(hint::kCategoryAll, HintCode::kRecordingMode, 0));
-    doc->Broadcast(CUpdateHint(hint::kCategoryAll, HintCode::kUnitState, 22));
+    doc->Broadcast(CUpdateHint(hint::kCategoryAll, hintdata::UnitState{.state = PlayState::kRecordStandby}));
   }
 }
 
@@ -312,7 +313,6 @@ void CEasyWizard::ReadPreset() {
 }
 
 void CEasyWizard::OnUpdate(const CUpdateHint& hint) {
-  const int value = hint.m_nValue1;
   switch (hint.m_nCode) {
     case HintCode::kCurrentDisc:
       m_bDeviceBusy = true;
@@ -330,7 +330,7 @@ void CEasyWizard::OnUpdate(const CUpdateHint& hint) {
       if (m_pPanel && m_pPanel->GetSafeHwnd()) plat::InvalidateRect(m_pPanel.get(), nullptr, false);
       break;
     case HintCode::kTracksReloaded:
-      if (value == 1) {
+      if (hint.As<hintdata::TracksReloaded>()->read) {
         m_bTimeoutDone = true;
         KillViewTimer(kTimerTimeout);
       }
@@ -344,7 +344,7 @@ void CEasyWizard::OnUpdate(const CUpdateHint& hint) {
       }
       break;
     case HintCode::kTracksRebuilt:
-      if (value != 0) {
+      if (hint.As<hintdata::TracksRebuilt>()->ended) {
         KillViewTimer(kTimerTimeout);
         m_bTimeoutDone = true;
         if (CurrentStep() == easystep::kProgress) DropPanel();
@@ -357,7 +357,7 @@ void CEasyWizard::OnUpdate(const CUpdateHint& hint) {
       }
       break;
     case HintCode::kBusy:
-      m_bUnitBusy = value != 0;
+      m_bUnitBusy = hint.As<hintdata::LongOperation>()->phase != 0;
       PostCursor();
       break;
     case HintCode::kDiscKind:
@@ -375,7 +375,7 @@ void CEasyWizard::OnUpdate(const CUpdateHint& hint) {
       break;
     case HintCode::kBusyFor:
       m_bPauseDone = false;
-      SetViewTimer(kTimerPause, static_cast<plat::UINT>(std::max(value, 0)));
+      SetViewTimer(kTimerPause, static_cast<plat::UINT>(std::max(hint.As<hintdata::BusyFor>()->milliseconds, 0)));
       PostCursor();
       break;
     default:

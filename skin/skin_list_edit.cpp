@@ -6,6 +6,7 @@
 #include "skin/focus_highlight.h"
 #include "skin/skin_context.h"
 #include "skin/skin_list.h"
+#include "units/hint_payloads.h"
 #include "units/update_hint.h"
 
 using namespace plat;
@@ -114,7 +115,7 @@ void CSkinListBase::EndEdit(int end, int backward) {
     const TitleInputLoss loss = m_pEdit->InputLoss();
     if (text != m_strStart) {
       result = WriteBack(row, line, text, 0);
-      CSkinContext::Broadcast(CUpdateHint(hint::kCategoryAll, srchint::kTitleChanged, GetListId(), row));
+      CSkinContext::Broadcast(CUpdateHint(hint::kCategoryAll, hintdata::TitleChanged{.list = GetListId(), .row = row}));
       AfterTitleChanged();
     }
     m_bEditIdle = true;
@@ -401,9 +402,9 @@ bool CSkinListBase::HandleListKeyHint(const CUpdateHint& h) {
     case srchint::kKeyNext: FocusDown(); return true;
     case srchint::kKeyPrevious: FocusUp(); return true;
     case srchint::kActivate: ClickFocusRow(); return true;
-    case srchint::kSpaceOnRow: FocusRowAction(h.m_nValue1); return true;
-    case srchint::kPagePressed: FocusToEdge(h.m_nValue1); return true;
-    case srchint::kPageReleased: StopFocusRepeat(h.m_nValue1); return true;
+    case srchint::kSpaceOnRow: FocusRowAction(h.As<hintdata::SpaceOnRow>()->modifier); return true;
+    case srchint::kPagePressed: FocusToEdge(h.As<hintdata::PagePressed>()->down); return true;
+    case srchint::kPageReleased: StopFocusRepeat(h.As<hintdata::PageReleased>()->down); return true;
     default: return false;
   }
 }

@@ -419,15 +419,13 @@ void CBGMDView::SendToActivePane(CView* sender, std::intptr_t lHint, const CUpda
 void CBGMDView::OnHdAlbumHint(CView* sender, std::intptr_t lHint, const CUpdateHint& h) {
   CDiscPanel* disc = GetPane();
   auto* hd = dynamic_cast<CHdUnitApi*>(disc != nullptr ? disc->GetDevice() : nullptr);
-  CUpdateHint own = h;
-  if (h.m_nValue1 >= hd->GetFirstPlayList()) {
+  if (*hintdata::ChosenItem(h) >= hd->GetFirstPlayList()) {
     m_pSecond->OnUpdate(sender, lHint, h);
-    own.m_nValue1 = disc->m_nCurrentItem;
+    const CUpdateHint own = hintdata::WithChosenItem(h, disc->m_nCurrentItem);
     CDiscView::OnUpdate(sender, lHint, &own);
   } else {
     CDiscView::OnUpdate(sender, lHint, &h);
-    own.m_nValue1 = m_pSecond->m_nCurrentItem;
-    m_pSecond->OnUpdate(sender, lHint, own);
+    m_pSecond->OnUpdate(sender, lHint, hintdata::WithChosenItem(h, m_pSecond->m_nCurrentItem));
   }
 }
 

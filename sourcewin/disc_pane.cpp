@@ -36,6 +36,7 @@
 #include "units/md_deck.h"
 #include "units/system_unit.h"
 #include "units/tuner.h"
+#include "units/hint_payloads.h"
 #include "units/update_hint.h"
 
 using namespace plat;
@@ -716,7 +717,6 @@ void CDiscPanel::OnUpdate(CView* sender, std::intptr_t lHint, const CUpdateHint&
   auto panel = [&](int i) {
     if (m_funcPanels[i]) m_funcPanels[i]->OnUpdate(sender, 1, &h);
   };
-  const int p1 = h.m_nValue1, p2 = h.m_nValue2, p3 = h.m_nValue3;
   const bool mine = h.m_nCategory == m_nCategory || h.m_nCategory == hint::kCategoryAll;
 
   if (!mine) {
@@ -729,7 +729,7 @@ void CDiscPanel::OnUpdate(CView* sender, std::intptr_t lHint, const CUpdateHint&
         return;
       case srchint::kChangeSource: SendStatus(0); return;
       case HintCode::kGroupMode:
-        SetGroupMode(p1 != 0);
+        SetGroupMode(h.As<hintdata::GroupMode>()->on);
         toTrackArea();
         toSourcePanel();
         return;
@@ -767,22 +767,25 @@ void CDiscPanel::OnUpdate(CView* sender, std::intptr_t lHint, const CUpdateHint&
           case S::kTreeToSourcePanel: PassTreeStateToSourcePanel(); break;
           case S::kEndInPlaceEdit: EndInPlaceEdit(); break;
           case S::kCloseEditBoxes: CloseEditBoxes(); break;
-          case S::kSelectValue1: SelectItem(p1, false); break;
+          case S::kSelectValue1: SelectItem(*hintdata::ChosenItem(h), false); break;
           case S::kPlainDvdDisc: plainDvdDisc(false); break;
           case S::kPlainDvdDiscKind: plainDvdDisc(true); break;
-          case S::kGroupModeValue1: SetGroupMode(p1 != 0); break;
+          case S::kGroupModeValue1: SetGroupMode(h.As<hintdata::GroupMode>()->on); break;
           case S::kKeyboard: HandleKeyboardHint(sender, h); break;
-          case S::kBusyValue1:
-            m_bBusy = p1 != 0 ? 1 : 0;
-            PostToView(p1 != 0 ? kCmdBusyBegins : kCmdBusyEnds);
+          case S::kBusyValue1: {
+            const bool busy = h.As<hintdata::LongOperation>()->phase != 0;
+            m_bBusy = busy ? 1 : 0;
+            PostToView(busy ? kCmdBusyBegins : kCmdBusyEnds);
             break;
+          }
           case S::kFileAlbumValue1:
             if (m_nSourceType == slot::kAudioFile)
-              if (auto* files = dynamic_cast<CFileMediaApi*>(m_pDevice)) files->SelectAlbum(p1, 0);
+              if (auto* files = dynamic_cast<CFileMediaApi*>(m_pDevice))
+                files->SelectAlbum(h.As<hintdata::RowDoubleClick>()->item, 0);
             break;
           case S::kHoldValue1:
-            m_nHold = p1;
-            if (m_pCursors != nullptr) SetCursor(m_pCursors[p1 == 1 ? 2 : 0]);
+            m_nHold = h.As<hintdata::TitleWriting>()->writing;
+            if (m_pCursors != nullptr) SetCursor(m_pCursors[m_nHold == 1 ? 2 : 0]);
             break;
           case S::kExport: ExportToLabelProgram(); break;
         }
@@ -792,7 +795,7 @@ void CDiscPanel::OnUpdate(CView* sender, std::intptr_t lHint, const CUpdateHint&
   // The hints whose handling depends on more than the pane's flags.
   switch (h.m_nCode) {
     case srchint::kChangeSource: {
-      const FunctionSlot changed = SlotFromNumber(p1);
+      const FunctionSlot changed = h.As<hintdata::FunctionChanged>()->slot;
       if (changed == m_nSourceType) {
         if (IsDiscSource(m_nSourceType) && m_pDevice != nullptr) {
           const int disc = DeviceItem();
@@ -812,7 +815,7 @@ void CDiscPanel::OnUpdate(CView* sender, std::intptr_t lHint, const CUpdateHint&
       if (CTuner* tuner = m_pTuner; tuner != nullptr && m_nSourceType == slot::kTuner) {
         CTuner::Station st;
         tuner->GetCurrentStation(&st);
-        skip = (st.flags & 0x60) == 0x20 && p1 != 1;
+        skip = (st.flags & 0x60) == 0x20 && !h.As<hintdata::TunerStation>()->bandChanged;
       }
       if (!skip) {
         toTrackArea();
@@ -822,10 +825,10 @@ void CDiscPanel::OnUpdate(CView* sender, std::intptr_t lHint, const CUpdateHint&
       return;
     }
     case HintCode::kReady:
-      if (p1 == 0) {
+      if (!h.As<hintdata::Ready>()->ready) {
         m_nReady = 0;
         PostToView(kCmdBusyBegins);
-      } else if (p1 == 1) {
+      } else {
         m_nReady = 1;
         PostToView(kCmdBusyEnds);
       }
@@ -833,7 +836,8 @@ void CDiscPanel::OnUpdate(CView* sender, std::intptr_t lHint, const CUpdateHint&
     case HintCode::kGroupInfo: case HintCode::kGroupModeEnds: case HintCode::kGroupRow:
       toSourcePanel();
       if (h.m_nCode == HintCode::kGroupModeEnds) SetGroupMode(0);
-      else if (h.m_nCode == HintCode::kGroupInfo || p1 != 0) PassGroupMap();
+      else if (h.m_nCode == HintCode::kGroupInfo || h.As<hintdata::GroupRow>()->action != hintdata::GroupRow::kChosen)
+        PassGroupMap();
       toTrackArea();
       return;
     case HintCode::kTreeOption:
@@ -844,7 +848,7 @@ void CDiscPanel::OnUpdate(CView* sender, std::intptr_t lHint, const CUpdateHint&
       toTrackArea();
       return;
     case srchint::kTitlesChanged:
-      if (p2 == 1 && GetTreeViewOption() == 4) {
+      if (h.As<hintdata::StructureChanged>()->scope == slot::kMd && GetTreeViewOption() == 4) {
         RebuildMediaTree(GetTreeViewOption());
         PassGroupMap();
       }
@@ -852,18 +856,22 @@ void CDiscPanel::OnUpdate(CView* sender, std::intptr_t lHint, const CUpdateHint&
       PassTreeStateToSourcePanel();
       toSourcePanel();
       return;
-    case srchint::kPlayingAnimation:
-      if (p3 == static_cast<int>(flags) && SlotFromNumber(p2) == m_nSourceType) m_nPaneTimer = p1;
+    case srchint::kPlayingAnimation: {
+      const auto anim = h.As<hintdata::PlayingAnimation>();
+      if (anim->flags == static_cast<int>(flags) && anim->source == m_nSourceType) m_nPaneTimer = anim->frames;
       return;
-    case srchint::kRecordsDeleted:
-      if (p1 == static_cast<int>(flags)) {
+    }
+    case srchint::kRecordsDeleted: {
+      const auto deleted = h.As<hintdata::RecordsDeleted>();
+      if (deleted->flags == static_cast<int>(flags)) {
         toTrackArea();
         PassTreeStateToFuncPanels();
         PassTreeStateToSourcePanel();
         toSourcePanel();
       }
-      if (p2 == static_cast<int>(flags)) toTrackArea();
+      if (deleted->areaFlags == static_cast<int>(flags)) toTrackArea();
       return;
+    }
     case srchint::kTargetEraseDone:
       if (flags == 0 || flags == dispflag::kDubbingWindow) {
         m_nSettled = 0;
@@ -885,7 +893,7 @@ void CDiscPanel::HandleKeyboardHint(CView* sender, const CUpdateHint& h) {
   switch (h.m_nCode) {
     case srchint::kFocusLeavesBack:
     case srchint::kFocusLeavesForward:
-      if (h.m_nValue2 != static_cast<int>(m_dwFlags)) return;
+      if (hintdata::FocusLeaving(h)->flags != static_cast<int>(m_dwFlags)) return;
       [[fallthrough]];
     case HintCode::kFocusEnters: case HintCode::kKeyNext: case HintCode::kKeyPrevious: case HintCode::kActivate: case HintCode::kSpaceOnRow: case HintCode::kPagePressed: case HintCode::kPageReleased:
       m_pTrackArea->OnUpdate(sender, 1, h);

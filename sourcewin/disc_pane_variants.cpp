@@ -19,6 +19,7 @@
 #include "sourcewin/sub_window_view.h"
 #include "sourcewin/track_area.h"
 #include "sourcewin/update_hints.h"
+#include "units/hint_payloads.h"
 #include "units/update_hint.h"
 
 using namespace plat;
@@ -218,7 +219,6 @@ void CDiscPanelInfo::OnUpdate(CView* sender, std::intptr_t lHint, const CUpdateH
         if (auto* print = dynamic_cast<CPrintPanel*>(p)) print->SetDatabaseIndex(SelectorDatabaseIndex());
       }
   };
-  const int p1 = h.m_nValue1, p2 = h.m_nValue2;
   if (hintroute::Dispatch(kInfoRoutes, h, flags, [&](InfoStep step) {
         switch (step) {
           case I::kNone: break;
@@ -228,7 +228,11 @@ void CDiscPanelInfo::OnUpdate(CView* sender, std::intptr_t lHint, const CUpdateH
           case I::kTreeState: treeState(); break;
           case I::kListMode: TakeListModeFromArea(); break;
           case I::kEndInPlaceEdit: EndInPlaceEdit(); break;
-          case I::kSelectValue1: SelectItem(p1, false); break;
+          case I::kSelectValue1: {
+            const auto chosen = h.As<hintdata::ItemChosen>();
+            SelectItem(chosen ? chosen->item : h.As<hintdata::RecordDoubleClick>()->record, false);
+            break;
+          }
           case I::kStatus: SendStatus(0); break;
           case I::kExport: ExportToLabelProgram(); break;
           case I::kStatusStrip: ToggleStatusStrip(true); break;
@@ -240,10 +244,12 @@ void CDiscPanelInfo::OnUpdate(CView* sender, std::intptr_t lHint, const CUpdateH
   // The hints whose handling depends on more than one value of the hint.
   switch (h.m_nCode) {
     case HintCode::kOpenRequest: {  // an open request from the search
-      int record = p2;
-      CDiscDatabase* db = GetDiscDatabase(p1);
+      const auto request = h.As<hintdata::OpenRequest>();
+      int record = request->record;
+      CDiscDatabase* db = GetDiscDatabase(request->database);
       if (db != nullptr && RecordTypeOf(*db, record) != 1) record = db->GetLink(record, 2);
-      const CUpdateHint open(hint::kCategoryAll, srchint::kInfoRecordChosen, p1, record, flags);
+      const CUpdateHint open(hint::kCategoryAll,
+                             hintdata::InfoRecordChosen{.database = request->database, .record = record, .flags = flags});
       m_pTrackArea->OnUpdate(sender, 1, open);
       TakeListModeFromArea();
       treeState();
@@ -251,14 +257,16 @@ void CDiscPanelInfo::OnUpdate(CView* sender, std::intptr_t lHint, const CUpdateH
       TellSecondAndThird(sender, h);
       return;
     }
-    case srchint::kRecordsDeleted:
-      if (p1 == flags) {
+    case srchint::kRecordsDeleted: {
+      const auto deleted = h.As<hintdata::RecordsDeleted>();
+      if (deleted->flags == flags) {
         toTrackArea();
         treeState();
         toSourcePanel();
       }
-      if (p2 == flags) toTrackArea();
+      if (deleted->areaFlags == flags) toTrackArea();
       return;
+    }
     default:
       toTrackArea();
       return;
@@ -359,8 +367,8 @@ void CDubDiscPanel::OnUpdate(CView* sender, std::intptr_t /*lHint*/, const CUpda
   if (!mine) return;
   switch (h.m_nCode) {
     case srchint::kItemSelected:
-      SetCurrentItem(h.m_nValue1);
-      m_pRecPanel->SetCurrentItem(h.m_nValue1);
+      SetCurrentItem(h.As<hintdata::ItemChosen>()->item);
+      m_pRecPanel->SetCurrentItem(h.As<hintdata::ItemChosen>()->item);
       m_pRecPanel->UpdateButtons();
       Redraw();
       return;

@@ -674,7 +674,7 @@ void CTrackArea::OnUpdate(void* sender, std::intptr_t lHint, const CUpdateHint& 
   // The hints whose handling depends on their values or the display mode.
   switch (hint.m_nCode) {
     case HintCode::kUnitState:
-      if (hint.As<hintdata::UnitState>()->state == 19) tree();
+      if (hint.As<hintdata::UnitState>()->state == PlayState::kTrayOpen) tree();
       else RedrawModeButtons();
       break;
     case HintCode::kActivate:

@@ -6,7 +6,7 @@ namespace srchint {
 long long TargetFlagsOf(const CUpdateHint& hint) {
   for (const FlagTarget& t : kFlagTargeted) {
     if (t.code != hint.m_nCode) continue;
-    const int v = t.value == 1 ? hint.m_nValue1 : t.value == 2 ? hint.m_nValue2 : hint.m_nValue3;
+    const int v = hint.ValueAt(t.value);
     return static_cast<unsigned>(v);
   }
   return -1;

@@ -18,18 +18,38 @@
 
 namespace hintdata {
 
-// A unit's state changed: the state's sub-code (16 stop, 17 play, ...).
+// A unit's state changed: its play state.
 struct UnitState {
   static constexpr HintCode kCode = HintCode::kUnitState;
-  int state = 0;
+  PlayState state = PlayState::kNone;
   auto Fields() { return std::tie(state); }
 };
 
-// An item (a disc, an album, a row's item) was chosen.
+// An item (a disc, an album, a row's item) was chosen; a music-file album
+// comes with its record too (the music files' tree selects by record).
 struct ItemChosen {
   static constexpr HintCode kCode = HintCode::kItemSelected;
   int item = 0;
-  auto Fields() { return std::tie(item); }
+  int record = 0;
+  auto Fields() { return std::tie(item, record); }
+};
+
+// A time report: the changers' time mode or the MD deck's track (0 when
+// it has no time to show), then the minutes and the seconds (-1 unknown).
+struct TimeReport {
+  static constexpr HintCode kCode = HintCode::kTime;
+  int modeOrTrack = 0;
+  int unused = 0;
+  int minutes = 0;
+  int seconds = 0;
+  auto Fields() { return std::tie(modeOrTrack, unused, minutes, seconds); }
+};
+
+// The current disc changed: the disc.
+struct CurrentDisc {
+  static constexpr HintCode kCode = HintCode::kCurrentDisc;
+  int disc = 0;
+  auto Fields() { return std::tie(disc); }
 };
 
 // The current track changed: the disc (or album) and its track.
@@ -124,11 +144,13 @@ struct DisplayModeRequest {
 };
 
 // Titles or an album's structure changed: the kind of change (1 a list
-// change), the scope (255 the whole list, else the album) and the row.
+// change), the source whose list changed (kWholeList: every list is read
+// again) and the row.
 struct StructureChanged {
   static constexpr HintCode kCode = HintCode::kStructureChanged;
+  static constexpr FunctionSlot kWholeList = FunctionSlot::kNone;
   int kind = 0;
-  int scope = 0;
+  FunctionSlot scope = kWholeList;
   int row = 0;
   auto Fields() { return std::tie(kind, scope, row); }
 };
@@ -205,6 +227,115 @@ struct RowDoubleClick {
   auto Fields() { return std::tie(item, flags); }
 };
 
+// A group row of the MD's group list: chosen (kChosen) or expanded or
+// collapsed (kToggled); true when the list itself toggled it already.
+struct GroupRow {
+  static constexpr HintCode kCode = HintCode::kGroupRow;
+  static constexpr int kChosen = 0;
+  static constexpr int kToggled = 1;
+  int action = kChosen;
+  int group = 0;
+  bool toggledByList = false;
+  auto Fields() { return std::tie(action, group, toggledByList); }
+};
+
+// The disc database changed: the record written; a pane asked for its
+// list answers in the second value (true when it shows the discs, not a
+// disc's tracks).
+struct DatabaseChanged {
+  static constexpr HintCode kCode = HintCode::kDatabaseChanged;
+  int record = 0;
+  bool showsDiscs = false;
+  auto Fields() { return std::tie(record, showsDiscs); }
+};
+
+// A disc record was double-clicked: the record (-1 none).
+struct RecordDoubleClick {
+  static constexpr HintCode kCode = HintCode::kRecordDoubleClick;
+  int record = 0;
+  auto Fields() { return std::tie(record); }
+};
+
+// An item was double-clicked: the item (or record) and the display flags.
+struct ItemDoubleClick {
+  static constexpr HintCode kCode = HintCode::kItemDoubleClick;
+  int item = 0;
+  int flags = 0;
+  auto Fields() { return std::tie(item, flags); }
+};
+
+// Title writes are allowed (true) or not.
+struct TitleWrites {
+  static constexpr HintCode kCode = HintCode::kTitleWrites;
+  bool allowed = false;
+  auto Fields() { return std::tie(allowed); }
+};
+
+// Begin the title edit of a row in the panes within the display flags.
+struct BeginTitleEdit {
+  static constexpr HintCode kCode = HintCode::kBeginTitleEdit;
+  int row = 0;
+  int flags = 0;
+  auto Fields() { return std::tie(row, flags); }
+};
+
+// Select every row of the panes within the display flags.
+struct SelectAll {
+  static constexpr HintCode kCode = HintCode::kSelectAll;
+  int flags = 0;
+  auto Fields() { return std::tie(flags); }
+};
+
+// Another part is busy for a while: the milliseconds.
+struct BusyFor {
+  static constexpr HintCode kCode = HintCode::kBusyFor;
+  int milliseconds = 0;
+  auto Fields() { return std::tie(milliseconds); }
+};
+
+// The MD's group mode is on (true) or off.
+struct GroupMode {
+  static constexpr HintCode kCode = HintCode::kGroupMode;
+  bool on = false;
+  auto Fields() { return std::tie(on); }
+};
+
+// Disc records were deleted: the display flags of the pane whose list
+// deleted them, and (sent by no list today) those of a pane whose track
+// area alone reads them again.
+struct RecordsDeleted {
+  static constexpr HintCode kCode = HintCode::kRecordsDeleted;
+  int flags = 0;
+  int areaFlags = 0;
+  auto Fields() { return std::tie(flags, areaFlags); }
+};
+
+// An erase handed to the list: the list's item command (2 or 6) and the
+// display flags.
+struct EraseToList {
+  static constexpr HintCode kCode = HintCode::kEraseToList;
+  int command = 0;
+  int flags = 0;
+  auto Fields() { return std::tie(command, flags); }
+};
+
+// A title was changed in a list: the list's id (its disc or album) and
+// the row.
+struct TitleChanged {
+  static constexpr HintCode kCode = HintCode::kTitleChanged;
+  int list = 0;
+  int row = 0;
+  auto Fields() { return std::tie(list, row); }
+};
+
+// A list's scroll bar moved: the row delta and the list's tag.
+struct ListScrolled {
+  static constexpr HintCode kCode = HintCode::kListScrolled;
+  int delta = 0;
+  int tag = 0;
+  auto Fields() { return std::tie(delta, tag); }
+};
+
 // Redraw the focus highlight: the focus id, the drawing context (a Dc*
 // carried as a number; 0 none) and the display flags.
 struct FocusRedraw {
@@ -242,6 +373,11 @@ inline std::optional<FocusLeaves> FocusLeaving(const CUpdateHint& h) {
   if (const auto fwd = h.As<FocusLeavesForward>()) return FocusLeaves{.forward = true, .key = fwd->key, .flags = fwd->flags};
   return std::nullopt;
 }
+// The hint that leaves a pane forward (Tab) or back (Shift+Tab).
+inline CUpdateHint FocusLeavingHint(int category, bool forward, bool key, int flags) {
+  if (forward) return CUpdateHint(category, FocusLeavesForward{.key = key, .flags = flags});
+  return CUpdateHint(category, FocusLeavesBack{.key = key, .flags = flags});
+}
 // The focus enters an item: its id, and true for Tab (false Shift+Tab).
 struct FocusEnters {
   static constexpr HintCode kCode = HintCode::kFocusEnters;
@@ -249,6 +385,24 @@ struct FocusEnters {
   bool tab = false;
   auto Fields() { return std::tie(itemId, tab); }
 };
+// An arrow key moves on (Right or Down) or back (Left or Up): true for
+// Right and Left.
+struct KeyNext {
+  static constexpr HintCode kCode = HintCode::kKeyNext;
+  bool horizontal = false;
+  auto Fields() { return std::tie(horizontal); }
+};
+struct KeyPrevious {
+  static constexpr HintCode kCode = HintCode::kKeyPrevious;
+  bool horizontal = false;
+  auto Fields() { return std::tie(horizontal); }
+};
+// Either of the two, read alike: whether the key is Right or Left.
+inline bool ArrowIsHorizontal(const CUpdateHint& h) {
+  if (const auto next = h.As<KeyNext>()) return next->horizontal;
+  if (const auto previous = h.As<KeyPrevious>()) return previous->horizontal;
+  return false;
+}
 // An arrow key is held (begins) or released (ends): the key.
 struct HoldBegins {
   static constexpr HintCode kCode = HintCode::kHoldBegins;
@@ -290,6 +444,27 @@ inline std::optional<int> ChosenItem(const CUpdateHint& h) {
   if (const auto chosen = h.As<ItemChosen>()) return chosen->item;
   if (const auto row = h.As<RowDoubleClick>()) return row->item;
   return std::nullopt;
+}
+
+// The same hint (an item chosen or a row double-clicked) making another
+// item current, for a pane that keeps its own; another hint as it is.
+inline CUpdateHint WithChosenItem(const CUpdateHint& h, int item) {
+  if (auto chosen = h.As<ItemChosen>()) {
+    chosen->item = item;
+    return CUpdateHint(h.m_nCategory, *chosen);
+  }
+  if (auto row = h.As<RowDoubleClick>()) {
+    row->item = item;
+    return CUpdateHint(h.m_nCategory, *row);
+  }
+  return h;
+}
+
+// The item a hint makes current: the current disc, an item chosen or a row
+// double-clicked; none for another hint.
+inline std::optional<int> CurrentItem(const CUpdateHint& h) {
+  if (const auto disc = h.As<CurrentDisc>()) return disc->disc;
+  return ChosenItem(h);
 }
 
 }  // namespace hintdata

@@ -45,7 +45,7 @@ struct Route {
 };
 
 inline int Value(const CUpdateHint& h, int which) {
-  return which == 1 ? h.m_nValue1 : which == 2 ? h.m_nValue2 : h.m_nValue3;
+  return h.ValueAt(which);
 }
 
 // Calls `each` for the route's steps in order, up to the first Step{}; does

@@ -14,6 +14,8 @@
 
 enum class PlayState : int {
   kNone = 0,  // no state (a source without a model, or one not read yet)
+  kState1 = 1,  // two numbers no unit's row names: the source lists read
+  kState6 = 6,  // themselves again on them, as on kNone
   kStop = 16,
   kPlay = 17,
   kPause = 18,

@@ -20,6 +20,7 @@
 #include <tuple>
 
 #include "platform/core/docview.h"
+#include "units/play_state.h"
 #include "units/source_type.h"
 
 enum class HintCode : int {
@@ -141,7 +142,8 @@ enum class HintCode : int {
 
 // A hint's payload: a small struct per code that carries values (they are
 // in units/hint_payloads.h), naming the code's values in their order with
-// their types (int, bool, FunctionSlot or DisplayMode) through Fields().
+// their types (int, bool, FunctionSlot, DisplayMode or PlayState) through
+// Fields().
 template <class P>
 concept HintPayload = requires(P p) {
   { P::kCode } -> std::convertible_to<HintCode>;
@@ -155,10 +157,12 @@ inline void ReadValue(int value, int& field) { field = value; }
 inline void ReadValue(int value, bool& field) { field = value != 0; }
 inline void ReadValue(int value, FunctionSlot& field) { field = SlotFromNumber(value); }
 inline void ReadValue(int value, DisplayMode& field) { field = DisplayModeFromNumber(value); }
+inline void ReadValue(int value, PlayState& field) { field = PlayStateFromByte(value); }
 inline int WriteValue(int field) { return field; }
 inline int WriteValue(bool field) { return field ? 1 : 0; }
 inline int WriteValue(FunctionSlot field) { return SlotNumber(field); }
 inline int WriteValue(DisplayMode field) { return DisplayModeNumber(field); }
+inline int WriteValue(PlayState field) { return PlayStateByte(field); }
 }  // namespace hint
 
 class CUpdateHint : public plat::CObject {
@@ -186,6 +190,10 @@ class CUpdateHint : public plat::CObject {
     std::apply([&](auto&... field) { (hint::ReadValue(values[i++], field), ...); }, payload.Fields());
     return payload;
   }
+
+  // The value at a position (1 to 3), for the tables that name which value
+  // of a code carries the display flags of the pane it is meant for.
+  int ValueAt(int position) const { return position == 1 ? m_nValue1 : position == 2 ? m_nValue2 : m_nValue3; }
 
   int m_nCategory = 0;               // which windows: 20 every window, else one source (hint::kCategory...)
   HintCode m_nCode = HintCode::kNone;  // what changed; its meaning depends on the category

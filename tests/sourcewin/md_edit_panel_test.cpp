@@ -16,6 +16,7 @@
 #include "sourcewin/md_edit_panel.h"
 #include "tests/panes/group_mode_rig.h"
 #include "tests/sourcewin/panel_rig.h"
+#include "units/hint_payloads.h"
 #include "units/md_deck.h"
 #include "units/update_hint.h"
 
@@ -188,15 +189,15 @@ TEST(MdEditPanel, AsTheSourcePanelsButtonsItFollowsThePlayState) {
   EXPECT_FALSE(enabled(MdEdit::kDivide));  // stopped
   const int category = GetSourceFunctionCode(slot::kMd);
   const struct {
-    int state;
+    PlayState state;
     bool enabled;
-  } cases[] = {{17, true}, {18, true}, {16, false}};
+  } cases[] = {{PlayState::kPlay, true}, {PlayState::kPause, true}, {PlayState::kStop, false}};
   for (const auto& c : cases) {
-    if (c.state == 17) rig.md->Play();
-    if (c.state == 18) rig.md->Pause();
-    if (c.state == 16) rig.md->Stop();
-    ASSERT_TRUE(rig.bar.PumpUntil([&] { return (rig.md->GetPlayState() & 0xFF) == c.state; })) << c.state;
-    buttons->OnUpdate(CUpdateHint(category, HintCode::kUnitState, c.state));
+    if (c.state == PlayState::kPlay) rig.md->Play();
+    if (c.state == PlayState::kPause) rig.md->Pause();
+    if (c.state == PlayState::kStop) rig.md->Stop();
+    ASSERT_TRUE(rig.bar.PumpUntil([&] { return PlayStateFromByte(rig.md->GetPlayState() & 0xFF) == c.state; })) << c.state;
+    buttons->OnUpdate(CUpdateHint(category, hintdata::UnitState{.state = c.state}));
     EXPECT_EQ(enabled(MdEdit::kDivide), c.enabled) << c.state;
     EXPECT_EQ(enabled(MdEdit::kAbErase), c.enabled) << c.state;
   }

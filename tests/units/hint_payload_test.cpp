@@ -6,6 +6,7 @@
 #include <array>
 
 #include "units/hint_payloads.h"
+#include "units/play_state.h"
 #include "units/source_type.h"
 #include "units/update_hint.h"
 
@@ -29,8 +30,18 @@ TEST(HintPayload, ASendersPayloadLandsInTheCodesValuesInOrder) {
        HintCode::kPlayingAnimation, {0xFFFF, SlotNumber(slot::kMusicLibrary), 6, 0}},
       {"bool", CUpdateHint(6, hintdata::TunerStation{.bandChanged = true}), HintCode::kTunerStation, {1, 0, 0, 0}},
       {"flags second", CUpdateHint(20, hintdata::TitleWriting{.writing = 1, .flags = 2}), HintCode::kTitleWriting, {1, 2, 0, 0}},
-      {"three", CUpdateHint(20, hintdata::StructureChanged{.kind = 1, .scope = 255, .row = -1}),
+      {"three", CUpdateHint(20, hintdata::StructureChanged{.kind = 1, .scope = hintdata::StructureChanged::kWholeList, .row = -1}),
        HintCode::kStructureChanged, {1, 255, -1, 0}},
+      {"source scope", CUpdateHint(20, hintdata::StructureChanged{.kind = 1, .scope = slot::kAudioFile, .row = 4}),
+       HintCode::kStructureChanged, {1, SlotNumber(slot::kAudioFile), 4, 0}},
+      {"play state", CUpdateHint(3, hintdata::UnitState{.state = PlayState::kRecordStandby}), HintCode::kUnitState,
+       {22, 0, 0, 0}},
+      {"item and record", CUpdateHint(11, hintdata::ItemChosen{.item = 7, .record = 7}), HintCode::kItemSelected,
+       {7, 7, 0, 0}},
+      {"three of a group row", CUpdateHint(3, hintdata::GroupRow{.action = hintdata::GroupRow::kToggled, .group = 5, .toggledByList = true}),
+       HintCode::kGroupRow, {1, 5, 1, 0}},
+      {"leaves forward", hintdata::FocusLeavingHint(20, true, true, 6), HintCode::kFocusLeavesForward, {1, 6, 0, 0}},
+      {"leaves back", hintdata::FocusLeavingHint(20, false, false, 6), HintCode::kFocusLeavesBack, {0, 6, 0, 0}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -56,6 +67,17 @@ TEST(HintPayload, AReceiverReadsTheValuesByName) {
   // A number that names no function reads as no slot; any non-zero value is true.
   EXPECT_EQ(CUpdateHint(20, HintCode::kFunctionChanged, 300).As<hintdata::FunctionChanged>()->slot, slot::kNone);
   EXPECT_TRUE(CUpdateHint(20, HintCode::kPcRemote, 5).As<hintdata::PcRemote>()->starts);
+
+  // A play state reads as the state its number names; a scope of 255 is
+  // every list, any other the source whose list changed.
+  EXPECT_EQ(CUpdateHint(1, HintCode::kUnitState, 19).As<hintdata::UnitState>()->state, PlayState::kTrayOpen);
+  EXPECT_EQ(CUpdateHint(20, HintCode::kStructureChanged, 1, 255).As<hintdata::StructureChanged>()->scope,
+            hintdata::StructureChanged::kWholeList);
+  EXPECT_EQ(CUpdateHint(20, HintCode::kStructureChanged, 1, 10).As<hintdata::StructureChanged>()->scope, slot::kAudioFile);
+  // Right and Left move across, Down and Up along the list.
+  EXPECT_TRUE(hintdata::ArrowIsHorizontal(CUpdateHint(20, HintCode::kKeyNext, 1)));
+  EXPECT_FALSE(hintdata::ArrowIsHorizontal(CUpdateHint(20, HintCode::kKeyPrevious, 0)));
+  EXPECT_FALSE(hintdata::ArrowIsHorizontal(CUpdateHint(20, HintCode::kActivate, 1)));
 
   // What a payload sent, its receiver reads back whole.
   const hintdata::SourceChanged sent{.source = slot::kMd, .titleColumnMode = 3};
