@@ -210,6 +210,9 @@ struct SourceRow {
   PaneView paneView = PaneView::kDevice;
   // Its tracks are edited in its window (titles, order, the edit buttons).
   bool editsTracks = false;
+  // A disc unit whose discs are only played (no track of them is edited in
+  // its window): the CD and DVD changers and the PC CD.
+  constexpr bool PlaysDiscsOnly() const { return discUnit && !editsTracks; }
   // Digits of the track numbers its lists show (0: no numbers).
   int trackDigits = 0;
   // How the source window's panes show and handle it.

@@ -244,7 +244,7 @@ void CClipView::SetTransportLamps(int state) {
     lamp(kPlay, true);
     lamp(kPause, true);
     int deckState = playstate::kPause;
-    if (PlaysIntoPcInput(nullptr, m_nSourceType) && m_pAccess &&
+    if (::Facts(nullptr, m_nSourceType).pcInput && m_pAccess &&
         m_pAccess->GetPlayState(&deckState) == 1 && deckState != playstate::kPause)
       lamp(kPause, false);
   }

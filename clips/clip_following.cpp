@@ -160,7 +160,7 @@ bool CClipView::OnDeviceEvent(unsigned code, std::uint32_t param) {
       if (m_nMarkCount > 0) {
         int state = 0;
         if (m_pAccess) {
-          if (PlaysIntoPcInput(nullptr, m_nSourceType))
+          if (::Facts(nullptr, m_nSourceType).pcInput)
             m_pAccess->GetSearchState(&state);
           else m_pAccess->GetPlayState(&state);
         }

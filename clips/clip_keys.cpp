@@ -41,7 +41,7 @@ void CClipView::StartSearch(bool forward) {
 void CClipView::EndRunningSearch() {
   if (!m_pAccess) return;
   int state = 0;
-  if (PlaysIntoPcInput(nullptr, m_nSourceType)) m_pAccess->GetSearchState(&state);
+  if (::Facts(nullptr, m_nSourceType).pcInput) m_pAccess->GetSearchState(&state);
   else m_pAccess->GetPlayState(&state);
   // The changers report no search state: a search sent from here is ended
   // as well, so that it does not run on after its key or button is let go.

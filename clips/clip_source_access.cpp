@@ -116,7 +116,7 @@ CDiscDeck* CClipSourceAccess::CurrentDeck() {
 }
 
 bool CClipSourceAccess::IsPcSource() const {
-  return PlaysIntoPcInput(nullptr, m_nSourceType);
+  return ::Facts(nullptr, m_nSourceType).pcInput;
 }
 
 int CClipSourceAccess::TakeCurrentDisc() {

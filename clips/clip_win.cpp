@@ -248,7 +248,7 @@ int CClipView::OnCreate() {
   m_pStrip->SetStateSource([this] {
     int state = 0;
     if (!m_pAccess) return 0;
-    if (PlaysIntoPcInput(nullptr, m_nSourceType)) m_pAccess->GetSearchState(&state);
+    if (::Facts(nullptr, m_nSourceType).pcInput) m_pAccess->GetSearchState(&state);
     else m_pAccess->GetPlayState(&state);
     return state;
   });

@@ -403,7 +403,7 @@ void CDeviceMedia::SelectItem(int item, int) {
   // set before.
   RefreshRowStates(1);
   const int category = GetSourceFunctionCode(m_nSourceType);
-  SendToAll(CUpdateHint(category, HintCode::kItemSelected, item, item));
+  SendToAll(CUpdateHint(category, hintdata::ItemChosen{.item = item, .record = item}));
   if (group != 0) {
     if (OwnerHwnd() != nullptr) SetCapture(OwnerHwnd());
     POINT p{};
@@ -530,7 +530,7 @@ std::unique_ptr<CAnimeBitmap>& CDeviceMedia::AnimationOf(FunctionSlot sourceType
 
 void CDeviceMedia::StartPlayMark(RECT rc, FunctionSlot sourceType, int colourIndex) {
   if (m_nPlayMarkRunning != 0) return;
-  if (HasRemovableDiscs(Objects(), sourceType)) {
+  if (::Facts(Objects(), sourceType).removableDiscs) {
     std::unique_ptr<CAnimeBitmap>& anim = AnimationOf(sourceType);
     anim = std::make_unique<CAnimeBitmap>();
     anim->Load(PlayMarkStrip(sourceType, colourIndex), RECT{0, 0, 16, 16}, m_pView, kPlayMarkFrameMs);
@@ -744,7 +744,7 @@ void CDeviceMedia::SelectTunerRow(FunctionSlot type, int item) {
   }
   m_nCurrentItem = item;
   RefreshRowStates(1);
-  if (IsSourceSide() != 0) SendToAll(CUpdateHint(hint::kCategoryTuner, HintCode::kItemSelected, item, item));
+  if (IsSourceSide() != 0) SendToAll(CUpdateHint(hint::kCategoryTuner, hintdata::ItemChosen{.item = item, .record = item}));
 }
 
 void CDeviceMedia::OnLButtonDblClk(int x, int y, UINT flags) {
@@ -787,7 +787,7 @@ void CDeviceMedia::OnLButtonDblClk(int x, int y, UINT flags) {
       return;
     }
     const int disc = entry.item % kPerGroup;
-    if (IsReadOnlyDiscUnit(Objects(), entry.sourceType) && disc == deck->GetCurrentDisc()) return;
+    if (::Facts(Objects(), entry.sourceType).PlaysDiscsOnly() && disc == deck->GetCurrentDisc()) return;
     if (entry.sourceType == slot::kHd) {
       if (auto* hd = dynamic_cast<CHdUnitApi*>(deck)) hd->SelectAlbum(entry.item);
     } else if (deck->CurrentPlayState() == PlayState::kPlay) {
@@ -932,7 +932,8 @@ void CDeviceMedia::OnListEvent(void* sender, HintCode code, const CUpdateHint& h
       const int current = FindNodeByRow(GetCurrentRow());
       if (current == 0 || GetNodeRow(current) == 0) {
         const MediaRowEntry* shown = EntryOf(GetShownAncestor(current));
-        if (shown != nullptr) SendToAll(CUpdateHint(GetSourceFunctionCode(shown->sourceType), HintCode::kItemSelected, shown->item));
+        if (shown != nullptr)
+          SendToAll(CUpdateHint(GetSourceFunctionCode(shown->sourceType), hintdata::ItemChosen{.item = shown->item}));
       } else {
         RedrawList();
       }

@@ -292,7 +292,7 @@ void CGroupList::GetEditText(int row, int line, std::string* text) {
     GetRowTexts(row, text, &unused);
     return;
   }
-  if (m_pDevice == nullptr || !IsDiscUnit(m_nSourceType)) return;
+  if (m_pDevice == nullptr || !Facts(m_nSourceType).discUnit) return;
   const int item = MapRowToItem(row);
   sourcelist::CellTextByMode(
       m_titleMode, line, [&](int variant, std::string* out) { m_pDevice->GetShownDiscTitle(variant, out, item); },
@@ -318,7 +318,7 @@ void CGroupList::GetRowPicture(int row, Bitmap* picture) {
   if (IsPcAudio()) {
     if (row < 1 || row > static_cast<int>(m_items.size())) return;
     disc = m_items[static_cast<size_t>(row - 1)];
-  } else if (!IsDiscUnit(m_nSourceType)) {
+  } else if (!Facts(m_nSourceType).discUnit) {
     return;
   }
   // The deck's path helpers join a stored name to the jacket folder only
@@ -334,7 +334,7 @@ void CGroupList::GetRowPicture(int row, Bitmap* picture) {
 
 int CGroupList::GetEditKind(int row, int) {
   if (m_pDevice == nullptr) return 0;
-  if (IsDiscUnit(m_nSourceType)) {
+  if (Facts(m_nSourceType).discUnit) {
     if (m_nSourceType == slot::kMd) {
       if (m_nCurrentItem != m_pDevice->GetCurrentDisc()) return 0;
     } else if (m_pDevice->GetDiscState(MapRowToItem(row)) != discstate::kLoaded) {

@@ -175,7 +175,7 @@ void CTimeDisplayPart::ChangeTimeMode(int mode) {
   DrawAll(false, false);
   CFocusHighlight& focus = CSkinContext::GetFocusHighlight();
   if (focus.GetId() == kFocusId && m_pView != nullptr) focus.Repaint(m_pView->GetSafeHwnd());
-  OnUpdate(CUpdateHint(hint::kCategoryAll, HintCode::kTime, 0));
+  OnUpdate(CUpdateHint(hint::kCategoryAll, hintdata::TimeReport{}));
 }
 
 namespace {

@@ -388,7 +388,7 @@ void CSourceLabel::DrawDragFrame(int x, int y) {
 
 void CSourceLabel::SetBusy(int flag) {
   sourcelist::Send(Objects(),
-      CUpdateHint(GetSourceFunctionCode(m_nSourceType), listhint::kListBusy, flag, static_cast<int>(m_dwFlags)));
+      CUpdateHint(GetSourceFunctionCode(m_nSourceType), hintdata::TitleWriting{.writing = flag, .flags = static_cast<int>(m_dwFlags)}));
 }
 
 void CSourceLabel::OnLButtonDown(UINT, int x, int y) {
@@ -496,7 +496,8 @@ void CSourceLabel::CancelTitleEdit() {
 void CSourceLabel::SendListChanged() {
   const bool files = GetDisplayMode() == dispmode::kFiles;
   const int record = files || m_pDevice == nullptr ? -1 : m_pDevice->GetDiscRecord(m_nCurrentItem, 0);
-  sourcelist::Send(Objects(), CUpdateHint(hint::kCategoryAll, listhint::kListChanged, files ? 1 : 3, SlotNumber(m_nSourceType), record));
+  sourcelist::Send(Objects(), CUpdateHint(hint::kCategoryAll, hintdata::StructureChanged{.kind = files ? 1 : 3, .scope = m_nSourceType,
+                                                                                        .row = record}));
 }
 
 int CSourceLabel::WriteEditedTitle(const std::string& text, int line) {
@@ -508,7 +509,7 @@ int CSourceLabel::WriteEditedTitle(const std::string& text, int line) {
       result = m_pDevice->SetDiscTitle(1, text, m_nCurrentItem);
     }
     SendListChanged();
-  } else if (IsDiscUnit(m_nSourceType) && text != m_strOriginal) {
+  } else if (Facts(m_nSourceType).discUnit && text != m_strOriginal) {
     switch (m_titleMode) {
       case listmode::kFileName:
         result = WriteVariant(1, text);
@@ -556,7 +557,7 @@ void CSourceLabel::EndTitleEdit(bool close, bool backward) {
     return;
   }
   const int line = m_nEditLine;
-  const bool due = m_nSourceType == slot::kAudioFile || (IsDiscUnit(m_nSourceType) && text != m_strOriginal);
+  const bool due = m_nSourceType == slot::kAudioFile || (Facts(m_nSourceType).discUnit && text != m_strOriginal);
   // The deck may have stopped taking titles while the box was open (the
   // disc went, or its record is read again): then nothing is written, and
   // the edit says so instead of reporting the title saved.

@@ -14,6 +14,7 @@
 #include "skin/mode_button.h"
 #include "units/disc_deck.h"
 #include "units/md_deck.h"
+#include "units/hint_payloads.h"
 #include "units/update_hint.h"
 
 using namespace plat;
@@ -372,5 +373,6 @@ void CSourcePanel::SetHdAlbum(int album) {
 }
 
 void CSourcePanel::RequestHotSpotRefresh() {
-  sourcelist::Send(Host(), CUpdateHint(GetSourceFunctionCode(m_nSourceType), HintCode::kFocusRedraw, -16, 0, static_cast<int>(m_dwFlags)));
+  sourcelist::Send(Host(), CUpdateHint(GetSourceFunctionCode(m_nSourceType),
+                                       hintdata::FocusRedraw{.focusId = -16, .flags = static_cast<int>(m_dwFlags)}));
 }

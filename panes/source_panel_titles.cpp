@@ -199,7 +199,7 @@ void CSourcePanel::DropOnEraseButton(int sx, int sy, int ex, int ey, int flag) {
   bool hit = false;
   if (m_nSourceType == slot::kMd || GetDisplayMode() == dispmode::kInfo) {
     hit = counts(CPaneButtons::kEraseButton);
-  } else if (IsFileCollection(Objects(), m_nSourceType)) {
+  } else if (::Facts(Objects(), m_nSourceType).fileCollection) {
     hit = counts(CPaneButtons::kDeleteRegistrationButton);
   } else if (m_nSourceType == slot::kHd) {
     auto* hd = dynamic_cast<CHdUnitApi*>(GetDevice());

@@ -50,58 +50,15 @@ CDiscDeck* GetSourceDevice(const CAppObjects* host, FunctionSlot sourceType) {
   return doc != nullptr ? doc->GetDeckOfSlot(sourceType) : nullptr;
 }
 
-namespace {
-// Whether the row of `sourceType` says `fact`; a slot without a row says
-// nothing.
-template <class Fact>
-bool RowSays(CAppObjects* host, FunctionSlot sourceType, Fact fact) {
+const SourceRow& Facts(CAppObjects* host, FunctionSlot sourceType) {
+  static const SourceRow kNoFacts = [] {
+    SourceRow none{};
+    none.name = "none";
+    none.slot = slot::kNone;
+    return none;
+  }();
   const SourceRow* row = SourceRowOfSlot(host, sourceType);
-  return row != nullptr && fact(*row);
-}
-}  // namespace
-
-bool IsDiscUnit(CAppObjects* host, FunctionSlot sourceType) {
-  return RowSays(host, sourceType, [](const SourceRow& r) { return r.discUnit; });
-}
-
-bool IsReadOnlyDiscUnit(CAppObjects* host, FunctionSlot sourceType) {
-  return RowSays(host, sourceType, [](const SourceRow& r) { return r.discUnit && !r.editsTracks; });
-}
-
-bool CarriesClips(CAppObjects* host, FunctionSlot sourceType) {
-  return RowSays(host, sourceType, [](const SourceRow& r) { return r.trackClips; });
-}
-
-bool HasRemovableDiscs(CAppObjects* host, FunctionSlot sourceType) {
-  return RowSays(host, sourceType, [](const SourceRow& r) { return r.removableDiscs; });
-}
-
-bool SearchesOnPc(CAppObjects* host, FunctionSlot sourceType) {
-  return RowSays(host, sourceType, [](const SourceRow& r) { return r.searchesOnPc; });
-}
-
-bool IsRecordingUnit(CAppObjects* host, FunctionSlot sourceType) {
-  return RowSays(host, sourceType, [](const SourceRow& r) { return r.recordingUnit; });
-}
-
-bool IsFileCollection(CAppObjects* host, FunctionSlot sourceType) {
-  return RowSays(host, sourceType, [](const SourceRow& r) { return r.fileCollection; });
-}
-
-bool DragsRows(CAppObjects* host, FunctionSlot sourceType) {
-  return RowSays(host, sourceType, [](const SourceRow& r) { return r.panes.dragsRows; });
-}
-
-bool HasGapColumn(CAppObjects* host, FunctionSlot sourceType) {
-  return RowSays(host, sourceType, [](const SourceRow& r) { return r.panes.gapColumn; });
-}
-
-bool IsDiscChanger(CAppObjects* host, FunctionSlot sourceType) {
-  return RowSays(host, sourceType, [](const SourceRow& r) { return r.discChanger; });
-}
-
-bool PlaysIntoPcInput(CAppObjects* host, FunctionSlot sourceType) {
-  return RowSays(host, sourceType, [](const SourceRow& r) { return r.pcInput; });
+  return row != nullptr ? *row : kNoFacts;
 }
 
 bool IsListedSource(FunctionSlot sourceType) {

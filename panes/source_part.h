@@ -43,35 +43,13 @@ const SourceRow* SourceRowOfSlot(CAppObjects* host, FunctionSlot sourceType);
 // files, 13 hard-disk unit, 14 DVD, 20 music library, 21 web radio), else
 // null.
 CDiscDeck* GetSourceDevice(const CAppObjects* host, FunctionSlot sourceType);
-// 0, 1, 9, 13 and 14.
-bool IsDiscUnit(CAppObjects* host, FunctionSlot sourceType);
-// True for a disc unit whose discs are only played (no track of them is
-// edited in its window): the CD and DVD changers and the PC CD.
-bool IsReadOnlyDiscUnit(CAppObjects* host, FunctionSlot sourceType);
-// True for a source whose tracks carry clip pictures.
-bool CarriesClips(CAppObjects* host, FunctionSlot sourceType);
-// True for a disc unit whose discs are put in and taken out (the changers,
-// the MD deck and the PC CD): its disc slots are listed and ejected.
-bool HasRemovableDiscs(CAppObjects* host, FunctionSlot sourceType);
-// True for a source whose fast search runs in the PC's own player (the PC
-// CD, the music files and the music library).
-bool SearchesOnPc(CAppObjects* host, FunctionSlot sourceType);
-// True for a unit that records the stereo's sources (the MD deck and the
-// hard-disk unit).
-bool IsRecordingUnit(CAppObjects* host, FunctionSlot sourceType);
-// True for a collection of music files on the PC (the music files and the
-// music library).
-bool IsFileCollection(CAppObjects* host, FunctionSlot sourceType);
-// True for a source whose list rows may be dragged.
-bool DragsRows(CAppObjects* host, FunctionSlot sourceType);
-// True for a source whose track list has a gap column (the MD deck, the
-// music files and the music library).
-bool HasGapColumn(CAppObjects* host, FunctionSlot sourceType);
-// True for the stereo's CD and DVD changers.
-bool IsDiscChanger(CAppObjects* host, FunctionSlot sourceType);
-// True for a source the PC plays into the stereo through a function code
-// the main unit associates with it (the PC CD and the music files).
-bool PlaysIntoPcInput(CAppObjects* host, FunctionSlot sourceType);
+// The facts of a source type's row (the built-in rows without a host):
+// whether it is a disc unit, records, is a collection of files, carries
+// clips, drags its rows... (app/source_table.h names them). A type no
+// source drives has a row of no facts: every one of them false.
+//
+//   if (Facts(host, type).recordingUnit) ...   (a part: Facts(type))
+const SourceRow& Facts(CAppObjects* host, FunctionSlot sourceType);
 // The disc sources, the tuner (2) and the web radio (21).
 bool IsListedSource(FunctionSlot sourceType);
 // The display mode a source opens in: 10 gives 1; 19, 20, 21 give 2; 15, 17
@@ -138,7 +116,7 @@ class CSourcePart {
   CQuendayDoc* PaneDocument() const { return ::PaneDocument(m_pObjects); }
   const SourceRow* SourceRowOfSlot(FunctionSlot sourceType) const { return ::SourceRowOfSlot(m_pObjects, sourceType); }
   CDiscDeck* GetSourceDevice(FunctionSlot sourceType) const { return ::GetSourceDevice(m_pObjects, sourceType); }
-  bool IsDiscUnit(FunctionSlot sourceType) const { return ::IsDiscUnit(m_pObjects, sourceType); }
+  const SourceRow& Facts(FunctionSlot sourceType) const { return ::Facts(m_pObjects, sourceType); }
   int GetViewKind(FunctionSlot sourceType) const { return ::GetViewKind(m_pObjects, sourceType); }
   CDiscDatabase* GetDiscDatabase(int index) const { return ::GetDiscDatabase(m_pObjects, index); }
   int GetDiscDatabaseIndex(FunctionSlot sourceType) const { return ::GetDiscDatabaseIndex(m_pObjects, sourceType); }

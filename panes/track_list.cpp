@@ -168,12 +168,12 @@ void CTrackList::GetNumberText(int row, std::string* text) {
 }
 
 bool CTrackList::HasGapColumn() {
-  return ::HasGapColumn(Objects(), m_nSourceType);
+  return ::Facts(Objects(), m_nSourceType).panes.gapColumn;
 }
 
 std::string CTrackList::GetGapText(int row) {
   if (m_pDevice == nullptr) return std::string();
-  if (IsFileCollection(Objects(), m_nSourceType)) {
+  if (::Facts(Objects(), m_nSourceType).fileCollection) {
     CPcAlbumsApi* albums = Albums();
     const int code = albums != nullptr ? albums->GetTrackFileType(row, m_nCurrentItem) : 0;
     for (const FileTypeRow& r : kFileTypes)
@@ -225,7 +225,7 @@ void CTrackList::GetEditText(int row, int line, std::string* text) {
 COLORREF CTrackList::GetTextColour(int index, int row) {
   const COLORREF colour = CSkinListBase::GetTextColour(index, row);
   if (StateOf(row) != 0) return colour;
-  if (IsFileCollection(Objects(), m_nSourceType)) {
+  if (::Facts(Objects(), m_nSourceType).fileCollection) {
     CPcAlbumsApi* albums = Albums();
     if (albums != nullptr && albums->IsAlbumTrackMissing(row, m_nCurrentItem) != 0) return kMissingFileColour;
   } else if (m_nSourceType == slot::kPcCd) {
@@ -270,7 +270,7 @@ void CTrackList::DrawRow(int row, Dc& dc, RECT r) {
   if (row >= 1 && row <= m_nRowCount) {
     DrawIconCell(dc, row, r);
     DrawTitleLines(dc, row, r);
-    if (!IsReadOnlyDiscUnit(Objects(), m_nSourceType)) DrawGapCell(dc, row, r);
+    if (!::Facts(Objects(), m_nSourceType).PlaysDiscsOnly()) DrawGapCell(dc, row, r);
     if (m_nSourceType == slot::kDvdChanger && m_nCurrentItem >= CDvdDeck::kTitleStep) {
       RECT time;
       GetMarkRect(&time, r);
@@ -389,7 +389,7 @@ void CTrackList::ClickOutside() {
 
 void CTrackList::OnSelectionChanged() {
   sourcelist::Send(Objects(),
-      CUpdateHint(GetSourceFunctionCode(m_nSourceType), listhint::kTrackSelection, static_cast<int>(m_dwFlags)));
+      CUpdateHint(GetSourceFunctionCode(m_nSourceType), hintdata::SelectionChanged{.flags = static_cast<int>(m_dwFlags)}));
 }
 
 void CTrackList::OnLButtonDown(UINT flags, int x, int y) {
@@ -418,7 +418,7 @@ void CTrackList::OnLButtonDblClk(UINT, int x, int y) {
   if (row < 1 || row > m_nRowCount || m_pDevice == nullptr) return;
   const int recording = GetRecordingState();
   if (recording > 1) return;
-  if (IsRecordingUnit(Objects(), m_nSourceType)) {
+  if (::Facts(Objects(), m_nSourceType).recordingUnit) {
     if (recording < 0) return;
     if (recording == 1) {
       if (!sourcelist::Ask(kIdsStopRegistration, MB_OKCANCEL | MB_ICONQUESTION)) return;
@@ -463,7 +463,7 @@ int CTrackList::GetClickEditKind(int row, int line) {
   }
   if (auto* dvd = dynamic_cast<CDvdDeck*>(m_pDevice); dvd != nullptr && dvd->GetDiscKind(m_nCurrentItem) == 3) return 0;
   if (!sourcelist::IsDiscReady(m_pDevice, m_nCurrentItem) || GetRowState(row) == trackflag::kNotOnDisc) return 0;
-  const bool fileName = IsFileCollection(Objects(), m_nSourceType) && (line == 1 || m_titleMode == listmode::kFileName);
+  const bool fileName = ::Facts(Objects(), m_nSourceType).fileCollection && (line == 1 || m_titleMode == listmode::kFileName);
   m_nEditFilter = fileName ? 7 : 2;
   SetEditStyle(m_nEditFilter);
   const bool writable = md == nullptr || md->IsDiscWritable(m_nCurrentItem) != 0;
@@ -471,7 +471,7 @@ int CTrackList::GetClickEditKind(int row, int line) {
 }
 
 int CTrackList::GetEditKind(int row, int line) {
-  if (IsFileCollection(Objects(), m_nSourceType)) {
+  if (::Facts(Objects(), m_nSourceType).fileCollection) {
     const bool fileName = (line == 1 && m_titleMode == listmode::kTitleOverFile) || m_titleMode == listmode::kFileName;
     SetEditStyle(fileName ? 7 : 2);
     return fileName ? 1 : 2;
@@ -504,12 +504,12 @@ void CTrackList::ReportPasteResult(int result) { sourcelist::ShowDeckError(m_pDe
 
 void CTrackList::BeginUpdate(int flag) {
   sourcelist::Send(Objects(),
-      CUpdateHint(GetSourceFunctionCode(m_nSourceType), listhint::kListBusy, flag, static_cast<int>(m_dwFlags)));
+      CUpdateHint(GetSourceFunctionCode(m_nSourceType), hintdata::TitleWriting{.writing = flag, .flags = static_cast<int>(m_dwFlags)}));
 }
 
 void CTrackList::AfterTitleChanged() {
   if (m_nSourceType == slot::kMd)
-    sourcelist::Send(Objects(), CUpdateHint(hint::kCategoryAll, listhint::kTrackSelection, static_cast<int>(m_dwFlags)));
+    sourcelist::Send(Objects(), CUpdateHint(hint::kCategoryAll, hintdata::SelectionChanged{.flags = static_cast<int>(m_dwFlags)}));
 }
 
 void CTrackList::CancelRowEdit(int row) {

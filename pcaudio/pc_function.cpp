@@ -14,6 +14,7 @@
 #include "units/disc_deck.h"
 #include "units/system_unit.h"
 #include "units/unit_strings.h"
+#include "units/hint_payloads.h"
 #include "units/update_hint.h"
 
 using namespace pcfunc;
@@ -290,7 +291,7 @@ int CPcFunction::Enable(int on) {
     }
     if (function == slot::kMusicLibrary) ShowAlbumTime();
     ShowFunctionName(function);
-    Broadcast(CUpdateHint(hint::kCategoryAll, HintCode::kPcRemote, 1));
+    Broadcast(CUpdateHint(hint::kCategoryAll, hintdata::PcRemote{.starts = true}));
     return 1;
   }
   if (!m_bOn) return 0;
@@ -298,7 +299,7 @@ int CPcFunction::Enable(int on) {
   CancelEntry();
   ResetDisplay();
   m_bOn = false;
-  if (!yielded) Broadcast(CUpdateHint(hint::kCategoryAll, HintCode::kPcRemote, 0));
+  if (!yielded) Broadcast(CUpdateHint(hint::kCategoryAll, hintdata::PcRemote{.starts = false}));
   return 1;
 }
 

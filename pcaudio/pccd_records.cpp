@@ -9,6 +9,7 @@
 #include "units/cddb_deck.h"
 #include "units/changer_deck.h"
 #include "units/wait_cursor.h"
+#include "units/hint_payloads.h"
 #include "units/update_hint.h"
 
 using namespace pccd;
@@ -115,7 +116,7 @@ int CPccdDeck::CreateDiscRecord() {
   m_records[0] = record;
   m_recordComplete[0] = 1;
   FillDataTracks();
-  Broadcast(CUpdateHint(hint::kCategoryAll, changerhint::kRecordWritten, record));
+  Broadcast(CUpdateHint(hint::kCategoryAll, hintdata::DatabaseChanged{.record = record}));
   return record;
 }
 
@@ -143,7 +144,7 @@ void CPccdDeck::Reload() {
   // loses nothing and no record number is assumed.
   const int current = m_records[0] >= 0 ? m_records[0] : m_tocKeys[0] == oldKey ? old : -1;
   if (current < 0) return;
-  Broadcast(CUpdateHint(hint::kCategoryAll, changerhint::kLongOperation, 1));
+  Broadcast(CUpdateHint(hint::kCategoryAll, hintdata::LongOperation{.phase = 1}));
   std::string url;
   m_pDatabase->GetUrl(current, url);
   const int genre = m_pDatabase->GetGenre(current);
@@ -161,7 +162,7 @@ void CPccdDeck::Reload() {
   } else {
     m_records[0] = current;
   }
-  Broadcast(CUpdateHint(hint::kCategoryAll, changerhint::kLongOperation, 0));
+  Broadcast(CUpdateHint(hint::kCategoryAll, hintdata::LongOperation{.phase = 0}));
   Hint(pchint::kReloaded);
 }
 

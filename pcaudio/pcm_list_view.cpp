@@ -541,7 +541,7 @@ bool CPcmSplitView::OnSplitHint(CView* sender, std::intptr_t lHint, const CUpdat
     } else {
       if (!m_table.playLists) {
         ToArea(CUpdateHint(hint::kCategoryMusicLibrary, HintCode::kTextsChanged, 0));
-        ToBar(CUpdateHint(hint::kCategoryAll, HintCode::kItemSelected, m_pDiscPane ? m_pDiscPane->m_nCurrentItem : 0));
+        ToBar(CUpdateHint(hint::kCategoryAll, hintdata::ItemChosen{.item = m_pDiscPane ? m_pDiscPane->m_nCurrentItem : 0}));
       }
       SetSplit(true);
     }

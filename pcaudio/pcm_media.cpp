@@ -263,7 +263,7 @@ void CPcmMedia::OnLButtonDown(UINT flags, int x, int y) {
   if (!ConfirmFunctionChange(type)) return;
   CMediaBase::SetCurrentRow(row);
   CQuendayDoc* doc = PaneDocument();
-  if (IsDiscUnit(type)) {
+  if (Facts(type).discUnit) {
     SelectRowFunction(node);
   } else if (auto* pc = doc != nullptr ? dynamic_cast<CPcFunctionApi*>(doc->GetPcFunction()) : nullptr) {
     pc->SetFunction(type);

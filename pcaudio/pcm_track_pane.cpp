@@ -85,7 +85,7 @@ void CPcmTrackPane::CreateParts(TitleMode columnMode) {
   m_frame.Init(m_pView, kPaneFrame, static_cast<int>(std::size(kPaneFrame)), pcmpane::FramesSheet(), nullptr);
   m_strip.Init(m_pView, kPaneStrip, static_cast<int>(std::size(kPaneStrip)), pcmpane::FramesSheet(), nullptr);
   m_labels.Init(m_pView, kLabels, static_cast<int>(std::size(kLabels)), pcmpane::FramesSheet(), nullptr);
-  SendToAllViews(Objects(), CUpdateHint(GetSourceFunctionCode(m_nSourceType), HintCode::kListMode, 0, static_cast<int>(m_dwFlags)));
+  SendToAllViews(Objects(), CUpdateHint(GetSourceFunctionCode(m_nSourceType), hintdata::ListMode{.mode = 0, .flags = static_cast<int>(m_dwFlags)}));
 }
 
 void CPcmTrackPane::SetRect(int l, int t, int r, int b) {
@@ -197,7 +197,7 @@ void CPcmTrackPane::SetTimeMode(int mode) {
 
 void CPcmTrackPane::SetTitleColumnMode(int a, int b, int c, int twoLine, int notify) {
   if (!m_pTrackList) return;
-  if (!m_table.anySourceTitles && !IsFileCollection(Objects(), m_nSourceType)) return;
+  if (!m_table.anySourceTitles && !::Facts(Objects(), m_nSourceType).fileCollection) return;
   if (twoLine == 1) m_pTrackList->SetNameModeEx(a != 0, b != 0, c != 0);
   else m_pTrackList->SetNameMode(a != 0, b != 0, c != 0);
   EditOff();
@@ -221,8 +221,8 @@ void CPcmTrackPane::OnUpdateHint(void*, int, const CUpdateHint& h) {
                       // redraws it. (Each view draws on its own DC; the hint
                       // carries none.)
                       [&] {
-                        SendToAllViews(Objects(), CUpdateHint(GetSourceFunctionCode(m_nSourceType), HintCode::kFocusRedraw, -16, 0,
-                                                   static_cast<int>(m_dwFlags)));
+                        SendToAllViews(Objects(), CUpdateHint(GetSourceFunctionCode(m_nSourceType),
+                                                              hintdata::FocusRedraw{.focusId = -16, .flags = static_cast<int>(m_dwFlags)}));
                       }});
 }
 

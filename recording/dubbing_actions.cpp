@@ -146,7 +146,7 @@ void CDubbingView::RegistrationDone() {
 // Refusals of the selected tracks of a PC source: a missing file, a track
 // too short to dub, a data track on the PC CD; 0 when all may be dubbed.
 int CDubbingView::SelectionRefusal(FunctionSlot sourceType, CDiscDeck* source, int disc) {
-  if (source == nullptr || !PlaysIntoPcInput(nullptr, sourceType)) return 0;
+  if (source == nullptr || !::Facts(nullptr, sourceType).pcInput) return 0;
   std::vector<int> tracks;
   source->GetSelectedTracks(&tracks, disc);
   for (int track : tracks) {
@@ -243,7 +243,7 @@ void CDubbingView::RegisterSelection() {
   }
   // 3.
   const int targetDisc = m_pTarget->m_nCurrentItem;
-  if (targetDisc <= 0 || !IsRecordingUnit(Host(), m_nTargetType) || job == nullptr) return;
+  if (targetDisc <= 0 || !::Facts(Host(), m_nTargetType).recordingUnit || job == nullptr) return;
   const int rc = job->Register(source, wholeDisc, sourceDisc, targetDisc);
   if (rc != 0) {
     ShowTargetError(rc);
@@ -373,7 +373,7 @@ void CDubbingView::FollowFunction(FunctionSlot newSlot) {
     return;
   }
   // 2.
-  if (m_pSource && IsDiscChanger(Host(), m_nSourceType))
+  if (m_pSource && ::Facts(Host(), m_nSourceType).discChanger)
     HintPane(m_pSource.get(),
              CUpdateHint(GetSourceFunctionCode(m_nSourceType), srchint::kSelectionCleared, m_nMode[kAreaSource]));
   // 3.
@@ -382,7 +382,7 @@ void CDubbingView::FollowFunction(FunctionSlot newSlot) {
   if (m_pSource) m_pSource->EndInPlaceEdit();
   const FunctionSlot old = m_nSourceType;
   if (m_nMode[kAreaSource] == 1) m_nReturnFunction = old;
-  if (!IsDiscChanger(Host(), old) && !IsRecordingUnit(Host(), old)) m_nLastNonDisc = old;
+  if (!::Facts(Host(), old).discChanger && !::Facts(Host(), old).recordingUnit) m_nLastNonDisc = old;
   m_nSourceType = newSlot;
   const CUpdateHint h(hint::kCategoryAll, mainhint::kFunctionChanged, SlotNumber(newSlot));
   HintPane(m_pStrip.get(), h);

@@ -184,7 +184,7 @@ void CEasyFunctionBar::Layout(plat::RECT rc) {
         return deck != nullptr ? deck->GetDiscSlotCount() : 0;
       },
       static_cast<int>(m_bands.size()));
-  if (m_pDevice != nullptr && IsDiscUnit(m_nSourceType)) m_nCurrentItem = m_pDevice->GetCurrentDisc();
+  if (m_pDevice != nullptr && Facts(m_nSourceType).discUnit) m_nCurrentItem = m_pDevice->GetCurrentDisc();
   if (m_nSourceType == slot::kTuner && tuner != nullptr) m_nCurrentItem = tuner->GetBand() + 1;
 }
 
@@ -213,7 +213,7 @@ bool CEasyFunctionBar::IsLit(const EasyIcon& icon) const {
 
 int CEasyFunctionBar::DiscPictureOf(const EasyIcon& icon) const {
   // Each multi-disc unit's current disc, the source's or not.
-  if (icon.number <= 0 || !IsDiscUnit(icon.type)) return -1;
+  if (icon.number <= 0 || !Facts(icon.type).discUnit) return -1;
   CDiscDeck* deck = GetSourceDevice(icon.type);
   return deck != nullptr && icon.number == deck->GetCurrentDisc() ? DiscPicture(icon.type, icon.number) : -1;
 }
@@ -274,10 +274,10 @@ void CEasyFunctionBar::OnClick(plat::POINT pt) {
   if (i < 0) return;
   const EasyIcon icon = m_icons[static_cast<size_t>(i)];
   CQuendayDoc* doc = CEasyWizard::Doc(Objects());
-  if (IsDiscUnit(icon.type)) {
+  if (Facts(icon.type).discUnit) {
     if (icon.type == m_nSourceType) {
       m_nCurrentItem = icon.number == 0 ? 1 : icon.number;
-      if (doc != nullptr) doc->Broadcast(CUpdateHint(GetSourceFunctionCode(icon.type), HintCode::kItemSelected, m_nCurrentItem));
+      if (doc != nullptr) doc->Broadcast(CUpdateHint(GetSourceFunctionCode(icon.type), hintdata::ItemChosen{.item = m_nCurrentItem}));
     } else {
       // The unit becomes the function; once it is, the disc pressed shows.
       // Left to the function change alone, the bar would light the unit's
@@ -309,12 +309,12 @@ void CEasyFunctionBar::OnClick(plat::POINT pt) {
       selectBand();
     }
     if (CQuendayDoc* now = CEasyWizard::Doc(objects))
-      now->Broadcast(CUpdateHint(hint::kCategoryTuner, HintCode::kItemSelected, band));
+      now->Broadcast(CUpdateHint(hint::kCategoryTuner, hintdata::ItemChosen{.item = band}));
     return;
   }
   CMdDeck* md = CEasyWizard::MdDeck(Objects());
   if (m_nSourceType == slot::kHd || (m_nSourceType == slot::kMd && md != nullptr && !md->CanSelectInput())) {
-    if (doc != nullptr) doc->Broadcast(CUpdateHint(hint::kCategoryAll, HintCode::kFunctionChanged, SlotNumber(icon.type)));
+    if (doc != nullptr) doc->Broadcast(CUpdateHint(hint::kCategoryAll, hintdata::FunctionChanged{.slot = icon.type}));
     return;
   }
   CEasyWizard::SelectFunction(Objects(), icon.type);
@@ -331,7 +331,7 @@ void CEasyFunctionBar::OnDoubleClick(plat::POINT pt) {
   const int i = IconAt(pt);
   if (i < 0) return;
   const EasyIcon icon = m_icons[static_cast<size_t>(i)];
-  if (!IsDiscUnit(icon.type)) return;
+  if (!Facts(icon.type).discUnit) return;
   CDiscDeck* deck = GetSourceDevice(icon.type);
   if (deck == nullptr) return;
   // The unit goes to the icon's disc keeping its play state.
@@ -377,7 +377,7 @@ void CEasyFunctionBar::OnUpdate(const CUpdateHint& hint) {
         CAppObjects* host = Objects();
         plat::PostTask([host, pending] {
           if (CQuendayDoc* doc = CEasyWizard::Doc(host))
-            doc->Broadcast(CUpdateHint(GetSourceFunctionCode(pending.type), HintCode::kItemSelected, pending.number));
+            doc->Broadcast(CUpdateHint(GetSourceFunctionCode(pending.type), hintdata::ItemChosen{.item = pending.number}));
         });
       }
       break;
@@ -544,7 +544,7 @@ int CEasySourcePart::AddHotSpots(std::vector<KeyHotSpot>& table, int group) cons
 plat::Menu CEasySourcePart::UpperMenu() const {
   const FunctionSlot slotNow = CEasyWizard::CurrentFunction(m_pSettings);
   plat::Menu menu;
-  if (HasRemovableDiscs(Objects(), slotNow)) {
+  if (::Facts(Objects(), slotNow).removableDiscs) {
     CDiscDeck* deck = GetSourceDevice(slotNow);
     if (deck == nullptr) return menu;
     menu = plat::Menu::CreatePopupMenu();

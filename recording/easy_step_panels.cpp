@@ -30,7 +30,7 @@ CEasySourcePanel::CEasySourcePanel(CEasyWizard* wizard) : CEasyStepPanel(wizard,
 
 void CEasySourcePanel::InitPanel() {
   const FunctionSlot type = Wizard()->GetSourceType();
-  m_nChoice = IsDiscChanger(Wizard()->Host(), type) ? 0 : 1;
+  m_nChoice = Facts(Wizard()->Host(), type).discChanger ? 0 : 1;
   AddButton(kNext, [this] { OnNext(); });
   AddButton(kCancel, [this] { Wizard()->Go(CEasyWizard::kCancel); });
 }

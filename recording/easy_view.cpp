@@ -770,7 +770,7 @@ void CEasyView::SetSource(FunctionSlot sourceType) {
   m_nSourceType = sourceType;
   bool replace;
   if (IsDiscSource(old))
-    replace = !IsDiscSource(sourceType) || PlaysIntoPcInput(app, old) || PlaysIntoPcInput(app, sourceType);
+    replace = !IsDiscSource(sourceType) || ::Facts(app, old).pcInput || ::Facts(app, sourceType).pcInput;
   else if (old == slot::kTuner)
     replace = sourceType != slot::kTuner;
   else

@@ -169,7 +169,7 @@ void CEasyWizard::Go(int move) {
       break;
     case kRecord:
       if (!m_bTimeoutDone || !m_bPauseDone) return;
-      if (IsDiscChanger(m_pHost, m_nSourceType)) StartDiscRecording();
+      if (::Facts(m_pHost, m_nSourceType).discChanger) StartDiscRecording();
       else StartPreparedRecording();
       break;
     case kStop:

@@ -197,7 +197,7 @@ void CAlbumNoPanel::RepaintFocusIfOurs() {
 }
 
 void CAlbumNoPanel::SelectDisc(int number) {
-  sourcelist::Send(Objects(), CUpdateHint(GetSourceFunctionCode(m_nSourceType), HintCode::kItemSelected, number, number));
+  sourcelist::Send(Objects(), CUpdateHint(GetSourceFunctionCode(m_nSourceType), hintdata::ItemChosen{.item = number, .record = number}));
 }
 
 void CAlbumNoPanel::OnButtonDown(UINT, int x, int y) {
@@ -310,7 +310,7 @@ void CAlbumTextPanel::CreateParts(TitleMode columnMode) {
   Bind(m_frame, this, bgmd::kTrackFrameParts, 8);
   Bind(m_bar, this, bgmd::kTrackBarParts, 3);
   Bind(m_labels, this, bgmd::kTrackLabelParts, 3);
-  sourcelist::Send(Objects(), CUpdateHint(GetSourceFunctionCode(m_nSourceType), HintCode::kListMode, 0, static_cast<int>(m_dwFlags)));
+  sourcelist::Send(Objects(), CUpdateHint(GetSourceFunctionCode(m_nSourceType), hintdata::ListMode{.mode = 0, .flags = static_cast<int>(m_dwFlags)}));
 }
 
 int CAlbumTextPanel::SetCurrentItem(int item) {
@@ -389,7 +389,8 @@ void CAlbumTextPanel::ShowFocus() {
 }
 
 void CAlbumTextPanel::RedrawFocus(int id) {
-  sourcelist::Send(Objects(), CUpdateHint(GetSourceFunctionCode(m_nSourceType), HintCode::kFocusRedraw, id, 0, static_cast<int>(m_dwFlags)));
+  sourcelist::Send(Objects(), CUpdateHint(GetSourceFunctionCode(m_nSourceType),
+                                          hintdata::FocusRedraw{.focusId = id, .flags = static_cast<int>(m_dwFlags)}));
 }
 
 void CAlbumTextPanel::OnUpdate(const CUpdateHint& h) {

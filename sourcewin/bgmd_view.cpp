@@ -278,7 +278,7 @@ void CBGMDView::ActivateCurrentSpot() {
   if (spot == nullptr) return;
   if (!IsListSpot(*spot)) SetFocusToSpot(*m_pHotSpotIndex);
   else if (ShowsFocusHighlight() && m_pSecond)
-    m_pSecond->OnUpdate(this, hint::kHintNumber, CUpdateHint(hint::kCategoryAll, HintCode::kFocusEnters, spot->id, 0));
+    m_pSecond->OnUpdate(this, hint::kHintNumber, CUpdateHint(hint::kCategoryAll, hintdata::FocusEnters{.itemId = spot->id, .tab = false}));
 }
 
 void CBGMDView::SetActivePane(int pane, bool force) {
@@ -759,7 +759,9 @@ bool CBGMDView::OnCommand(unsigned command) {
     const std::uint32_t word = (m_bShown ? kBesideSecondPane : 0u) | (command == kCmdRegisteredAlbums ? kRegisteredOnly : 0u);
     GetPane()->RebuildMediaTree(word);
     LayOutToClient();
-    GetPane()->OnUpdate(this, hint::kHintNumber, CUpdateHint(hint::kCategoryAll, kHintLayout, GetPaneKind(), 255));
+    GetPane()->OnUpdate(this, hint::kHintNumber,
+                        CUpdateHint(hint::kCategoryAll, hintdata::StructureChanged{
+                                                            .kind = GetPaneKind(), .scope = hintdata::StructureChanged::kWholeList}));
     return true;
   }
   return CDiscView::OnCommand(command);

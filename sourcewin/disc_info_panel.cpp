@@ -181,7 +181,7 @@ void CDiscInfoPanel::UpdateButtons() {
   RefreshButtons([&](int n) {
     switch (n) {
       case kClipEditor: {
-        if (!CarriesClips(Host(), m_nSourceType)) return D;
+        if (!::Facts(Host(), m_nSourceType).trackClips) return D;
         int bgmd = 0;
         if ((m_dwFlags & dispflag::kDubbingWindow) != 0) return D;
         if (unit != nullptr && unit->GetBgmdMode(&bgmd) == 0 && bgmd == 1) return D;
@@ -215,7 +215,7 @@ void CDiscInfoPanel::RunCommand(int button) {
   if (GetDisplayMode() == dispmode::kInfo) {
     record = m_nSelNode;
   } else if (m_pDevice != nullptr) {
-    const bool files = IsFileCollection(Host(), m_nSourceType);
+    const bool files = ::Facts(Host(), m_nSourceType).fileCollection;
     if (files || m_pDevice->GetDiscState(m_nCurrentItem) == discstate::kLoaded) {
       const std::vector<int> tracks = SelectedTrackList(m_pDevice, m_nCurrentItem);
       if (!tracks.empty()) {
@@ -371,7 +371,7 @@ void CPrintPanel::UpdateButtons() {
       const int kind = DvdKind(m_pDevice, m_nCurrentItem);
       if (kind != 1 && kind != 16) return D;
     }
-    if (IsDiscChanger(Host(), m_nSourceType) && !LabelProgramReady()) return D;
+    if (::Facts(Host(), m_nSourceType).discChanger && !LabelProgramReady()) return D;
     return code;
   });
   // Of the two seamless buttons in one place the deck's setting shows.

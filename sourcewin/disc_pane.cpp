@@ -973,7 +973,7 @@ void CDiscPanel::ChangeSource(FunctionSlot newType) {
                                          static_cast<int>(TitleModeWord(m_titleMode))));
     m_pSourcePanel->RebuildTimeModeButton();
   }
-  const bool pcInput = PlaysIntoPcInput(Host(), newType);
+  const bool pcInput = ::Facts(Host(), newType).pcInput;
   if (pcInput && (m_dwFlags & dispflag::kDubbingWindow) != 0 &&
       m_nAssociationShownFor != newType) {
     CQuendayDoc* doc = PaneDocument();

@@ -184,7 +184,7 @@ CDiscPanel::MenuState CDiscPanel::ComputeMenuState() {
     }
   } else if (m_nSourceType == slot::kAudioFile) {
     s.erase = !(job >= 1 || (m_nListMode != 0 && m_pSourcePanel->GetGroupSelectionCount() == 0));
-  } else if (IsReadOnlyDiscUnit(Host(), m_nSourceType)) {
+  } else if (::Facts(Host(), m_nSourceType).PlaysDiscsOnly()) {
     s.erase = false;
   } else {
     s.erase = true;
@@ -277,7 +277,7 @@ void CDiscPanel::OnClipPlayback() {
   CAppHost* app = Host();
   CDiscDeck* deck = GetSourceDevice();
   const int track = FindClipTrack();
-  if (app == nullptr || deck == nullptr || track < 0 || !CarriesClips(Host(), m_nSourceType)) return;
+  if (app == nullptr || deck == nullptr || track < 0 || !::Facts(Host(), m_nSourceType).trackClips) return;
   app->ShowTrackClip(m_nSourceType, deck->GetDiscRecord(m_nCurrentItem, 1), track, m_nCurrentItem, 1);
   deck->PlayDisc(m_nCurrentItem, track);
 }
@@ -290,7 +290,7 @@ void CDiscPanel::OnEraseClip() {
   const int record = deck->GetDiscRecord(m_nCurrentItem, 1);
   if (app->GetClipWindow() == nullptr) app->OpenClipWindow(m_nSourceType, record, track, m_nCurrentItem, 0);
   CClipWinApi* clips = app->GetClipWindow();
-  if (clips != nullptr && CarriesClips(Host(), m_nSourceType)) clips->DeleteTrackClip(m_nSourceType, record, track);
+  if (clips != nullptr && ::Facts(Host(), m_nSourceType).trackClips) clips->DeleteTrackClip(m_nSourceType, record, track);
 }
 
 // ==================================================================== drags
@@ -322,7 +322,7 @@ void CDiscPanel::StartDrag(UINT /*flags*/, int x, int y) {
 }
 
 bool CDiscPanel::CanStartTrackDrag(int x, int y) {
-  if (!IsRecordingUnit(Host(), m_nSourceType)) return false;
+  if (!::Facts(Host(), m_nSourceType).recordingUnit) return false;
   const int code = HitTest(x, y);
   // The hard-disk unit lists an album's tracks in list mode 2 (its tree's
   // albums are records of kind 3); a drop there registers into the album.
@@ -332,7 +332,7 @@ bool CDiscPanel::CanStartTrackDrag(int x, int y) {
 }
 
 void CDiscPanel::TrackDragOver(int x, int y) {
-  if (!IsInfoPane() && !DragsRows(Host(), m_nSourceType)) return;
+  if (!IsInfoPane() && !::Facts(Host(), m_nSourceType).panes.dragsRows) return;
   if (m_pSourcePanel) m_pSourcePanel->TrackDragOver(x, y);
   const DisplayMode mode = GetDisplayMode();
   if (m_pTrackArea && ((m_nSourceType == slot::kHd && mode == dispmode::kDevice) || (m_nSourceType == slot::kAudioFile && mode == dispmode::kFiles)))
@@ -346,7 +346,7 @@ void CDiscPanel::ClearDropMarks(int zone) {
 }
 
 void CDiscPanel::OnDropTracks(int fromX, int fromY, int toX, int toY) {
-  if (!IsInfoPane() && !DragsRows(Host(), m_nSourceType)) return;
+  if (!IsInfoPane() && !::Facts(Host(), m_nSourceType).panes.dragsRows) return;
   const int start = HitTest(fromX, fromY);
   if (start == kZoneNone || (start & 0xF00) != kZoneList) return;
   const int target = HitTest(toX, toY);

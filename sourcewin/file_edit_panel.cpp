@@ -19,6 +19,7 @@
 #include "units/md_deck.h"
 #include "units/source_type.h"
 #include "units/system_unit.h"
+#include "units/hint_payloads.h"
 #include "units/update_hint.h"
 
 using namespace plat;
@@ -184,7 +185,7 @@ bool CFileEditPanel::CanEditSelection() {
 
 bool CFileEditPanel::IsButtonEnabled(int button) {
   if (button == kErase && (m_nSourceType == slot::kHd || GetDisplayMode() == dispmode::kInfo)) return CanEditSelection();
-  if (m_pDevice == nullptr || !IsRecordingUnit(Host(), m_nSourceType)) return true;
+  if (m_pDevice == nullptr || !::Facts(Host(), m_nSourceType).recordingUnit) return true;
   auto* md = dynamic_cast<CMdDeck*>(m_pDevice);
   const int disc = m_nCurrentItem;
   if (md != nullptr && (button == kUndo || button == kMove || button == kErase) && !IsCurrentItem()) return false;
@@ -303,7 +304,7 @@ void CFileEditPanel::EraseSelection(int all, CSkinListBase* trackList) {
 void CFileEditPanel::TrackDragOver(int x, int y) {
   int button = -1;
   if (m_nSourceType == slot::kMd || GetDisplayMode() == dispmode::kInfo) button = kErase;
-  else if (IsFileCollection(Host(), m_nSourceType)) button = kDeleteRegistration;
+  else if (::Facts(Host(), m_nSourceType).fileCollection) button = kDeleteRegistration;
   else if (m_nSourceType == slot::kHd) button = GetPanelKind() == panelkind::kHdAlbum ? kErase : kDeleteRegistration;
   PressWhileDraggedOver(button, x, y);
 }
@@ -392,9 +393,9 @@ void CFileEditPanel::CreateFileAlbum() {
 void CFileEditPanel::ShowNewRecord(int parent) {
   CQuendayDoc* doc = PanelDocument();
   if (doc == nullptr) return;
-  doc->Broadcast(CUpdateHint(hint::kCategoryAll, kHintFilesChanged, 1, 255));
+  doc->Broadcast(CUpdateHint(hint::kCategoryAll, hintdata::StructureChanged{.kind = 1, .scope = hintdata::StructureChanged::kWholeList}));
   if (parent >= 0)
-    doc->Broadcast(CUpdateHint(hint::kCategoryAll, kHintExpandRecord, parent, static_cast<int>(m_dwFlags)));
+    doc->Broadcast(CUpdateHint(hint::kCategoryAll, hintdata::ItemDoubleClick{.item = parent, .flags = static_cast<int>(m_dwFlags)}));
 }
 
 void CFileEditPanel::OnLButtonDown(unsigned, POINT pt) {

@@ -12,6 +12,7 @@
 #include "units/disc_deck.h"
 #include "units/md_deck.h"
 #include "units/source_type.h"
+#include "units/hint_payloads.h"
 #include "units/update_hint.h"
 
 using namespace plat;
@@ -100,14 +101,14 @@ bool CMdEditPanel::IsButtonShown(int button) {
 void CMdEditPanel::TrackDragOver(int x, int y) {
   int button = -1;
   if (m_nSourceType == slot::kMd || GetDisplayMode() == dispmode::kInfo) button = kLevelShift;
-  else if (IsFileCollection(Host(), m_nSourceType)) button = kGroupCreate;
+  else if (::Facts(Host(), m_nSourceType).fileCollection) button = kGroupCreate;
   else if (m_nSourceType == slot::kHd) button = GetPanelKind() == panelkind::kHdAlbum ? kLevelShift : kGroupCreate;
   PressWhileDraggedOver(button, x, y);
 }
 
 bool CMdEditPanel::IsButtonEnabled(int button) {
   CDiscDeck* deck = m_pDevice;
-  if (deck == nullptr || !IsRecordingUnit(Host(), m_nSourceType)) return true;
+  if (deck == nullptr || !::Facts(Host(), m_nSourceType).recordingUnit) return true;
   if (!IsCurrentItem()) return false;
   const int disc = m_nCurrentItem;
   auto* md = m_nSourceType == slot::kMd ? dynamic_cast<CMdDeck*>(deck) : nullptr;
@@ -210,7 +211,8 @@ void CMdEditPanel::RunGroupOperation(int button) {
   }
   const int after = md->GetGroupCount(disc);
   if ((button == kGroupCreate && after > before) || (button == kGroupRelease && after < before)) {
-    if (CQuendayDoc* doc = PaneDocument()) doc->Broadcast(CUpdateHint(hint::kCategoryAll, kHintGroupsChanged, 0, 1));
+    if (CQuendayDoc* doc = PaneDocument())
+      doc->Broadcast(CUpdateHint(hint::kCategoryAll, hintdata::StructureChanged{.kind = 0, .scope = slot::kMd}));
   }
 }
 

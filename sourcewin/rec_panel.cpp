@@ -142,7 +142,7 @@ int CRecFuncPanel::ResolveButtonState(int button, int code, int playState) {
     case kRec: {
       CSystemUnit* unit = PaneMainUnit(Host());
       if ((m_pDevice->GetDiscSlotCount() == 1 && PlayStateFromByte(playState) == PlayState::kTrayOpen) || StereoFunction() == m_nSourceType) return D;
-      if (PlaysIntoPcInput(Host(), dub) && unit != nullptr && unit->GetFunctionCode(dub) == 255)
+      if (::Facts(Host(), dub).pcInput && unit != nullptr && unit->GetFunctionCode(dub) == 255)
         return D;
       // In synchro REC records what is registered: greyed until a track is
       // (and while the deck records on its own).
@@ -216,7 +216,7 @@ void CRecFuncPanel::ShowSpeedButton(bool high) {
 
 void CRecFuncPanel::RunCommand(int button) {
   if (button != kLevel && button != kSetup) return;
-  if (!IsRecordingUnit(Host(), m_nSourceType)) return;
+  if (!::Facts(Host(), m_nSourceType).recordingUnit) return;
   SendHint(kHintDialog, 0);
   CAppHost* app = Host();
   if (app == nullptr) return;

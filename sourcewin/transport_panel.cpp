@@ -191,7 +191,7 @@ void CPlayTransportPanel::UpdateButtons() {
   RefreshButtons([&](int n) {
     int code = TableCode(n, recState, playState);
     if (recTable && m_nSourceType == slot::kAudioFile && !IsCurrentItem()) code = funcstate::kDisabled;
-    if (n == kReload && IsDiscUnit(m_nSourceType)) code = FilterByDisc(code);
+    if (n == kReload && Facts(m_nSourceType).discUnit) code = FilterByDisc(code);
     if (noSelection || (m_nSourceType == slot::kHd && m_nSelFlag == 1)) code = funcstate::kDisabled;
     if (dvdElsewhere && (n == kReload || n == kEject)) code = funcstate::kDisabled;
     const bool dropLight = (n == kPause && code == funcstate::kDisabled) ||
@@ -247,7 +247,7 @@ bool CPlayTransportPanel::Reload(bool withEarlyEnd) {
   } reloading(app);
   const int loop = app != nullptr ? app->GetLoopSound(0) : -1;
   if (loop >= 0) app->SetLoopSound(-1, 0);
-  if (IsReadOnlyDiscUnit(Host(), m_nSourceType)) {
+  if (::Facts(Host(), m_nSourceType).PlaysDiscsOnly()) {
     const int answer = CStackMarker().ShowErrorMessage(61337, MB_OKCANCEL);
     if (!*alive) return false;
     if (answer != IDOK) return true;
@@ -286,7 +286,7 @@ bool CPlayTransportPanel::PressAction(int button) {
         app->SetLoopSound(-1, 1);
         app->SetEffectMuted(0);
       }
-      if (HasRemovableDiscs(Host(), m_nSourceType)) deck->Eject(item);
+      if (::Facts(Host(), m_nSourceType).removableDiscs) deck->Eject(item);
       break;
     case kPlay:
       if (tuner && TunerHasSavedStation()) {
@@ -374,7 +374,7 @@ void CPlayTransportPanel::EndSearch(int button) {
   // The PC sources (the music library too, which the easy view opens on)
   // end their search in the PC's player: they take no search request of
   // the unit.
-  const bool pcSearch = SearchesOnPc(Host(), m_nSourceType);
+  const bool pcSearch = ::Facts(Host(), m_nSourceType).searchesOnPc;
   if (!pcSearch && m_pDevice != nullptr) {
     m_pDevice->EndSearch();
     if (!*alive) return;

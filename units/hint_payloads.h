@@ -328,6 +328,13 @@ struct TitleChanged {
   auto Fields() { return std::tie(list, row); }
 };
 
+// The selection changed: the display flags of its list.
+struct SelectionChanged {
+  static constexpr HintCode kCode = HintCode::kSelectionChanged;
+  int flags = 0;
+  auto Fields() { return std::tie(flags); }
+};
+
 // A list's scroll bar moved: the row delta and the list's tag.
 struct ListScrolled {
   static constexpr HintCode kCode = HintCode::kListScrolled;

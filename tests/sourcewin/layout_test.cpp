@@ -138,8 +138,8 @@ TEST(SourcePart, HelpersAndDisplayMode) {
   EXPECT_EQ(GetDiscDatabaseIndex(nullptr, slot::kHd), -1);
   EXPECT_EQ(GetDiscDatabaseIndex(nullptr, slot::kPcCd), 5);
   EXPECT_EQ(GetDiscDatabase(nullptr, 4), nullptr);
-  EXPECT_TRUE(IsDiscUnit(nullptr, slot::kDvdChanger));
-  EXPECT_FALSE(IsDiscUnit(nullptr, slot::kAudioFile));
+  EXPECT_TRUE(::Facts(nullptr, slot::kDvdChanger).discUnit);
+  EXPECT_FALSE(::Facts(nullptr, slot::kAudioFile).discUnit);
   EXPECT_TRUE(IsListedSource(slot::kTuner));
   EXPECT_FALSE(IsListedSource(slot::kAnalogIn));
 
