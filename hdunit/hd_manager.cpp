@@ -683,7 +683,10 @@ int CHdManager::WriteText(const std::string& raw, int album, int track, int kind
     c->HdSend36();
   } else {
     c->HdSend36();
-    if (m_bDbReady) m_db->RefreshNames(album, track);
+    // Where the copy cannot read the name back from the unit, it keeps the
+    // name as written, as the direct form does, rather than the old one.
+    if (m_bDbReady && m_db->RefreshNames(album, track) != 0)
+      m_db->WriteText(text, album, track, kind == 0 ? hddb::kTitle : hddb::kArtist, charset);
   }
   if (!m_bDbReady) {
     // No copy to re-read the name into: the text is kept as written, as

@@ -231,6 +231,20 @@ TEST_F(LoadedManager, TitleReachesTheUnitAndTheCopy) {
   EXPECT_EQ(manager->WriteText("x", 1, 0, 0, 2, true), -1);
 }
 
+// A title written while the unit stands still is read back from the unit
+// into the copy; where that read fails, the copy keeps the title as written.
+TEST_F(LoadedManager, ATitleTheCopyCannotReadBackIsKeptAsWritten) {
+  std::string text;
+  unit.SetName(kNameEntry, 1, kTitle, 1, "Tide Tables");  // the unit took the title
+  ASSERT_EQ(manager->WriteText("Tide Tables", 1, 1, 0, 1, false), 0);
+  EXPECT_EQ(manager->Database()->ReadText(1, 1, kTitle, 1, &text), 0);
+  EXPECT_EQ(text, "Tide Tables");
+  unit.failOpen.insert("namedb.msf");
+  ASSERT_EQ(manager->WriteText("Night Shift", 1, 1, 0, 1, false), 0);
+  EXPECT_EQ(manager->Database()->ReadText(1, 1, kTitle, 1, &text), 0);
+  EXPECT_EQ(text, "Night Shift");
+}
+
 // The CD-information manager as the hard-disk side sees it.
 class FakeCddb : public CCddbService {
  public:
