@@ -370,6 +370,7 @@ int CRecordFile::Open(const std::string& path) {
   m_bJournalPending = false;
   m_nMended = 0;
   m_nLost = 0;
+  m_nWriteError = 0;  // an error of the file opened before is not this one's
   // A file that cannot be mended (a record that cannot be read, a disk
   // that takes no writes) opens as it is.
   const bool shortFile = m_pStream && held >= 0 && held < m_header.recordCount;

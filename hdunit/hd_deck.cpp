@@ -455,7 +455,6 @@ bool CHdDeck::IsUnknownTextsNoticeShown() const {
 
 bool CHdDeck::ShowUnknownTextsNotice() {
   plat::Window* main = m_pHost != nullptr ? m_pHost->GetMainWnd() : nullptr;
-  if (m_pNotice && m_pNotice->GetSafeHwnd()) m_pNotice->DestroyWindow();
   m_pNotice = std::make_unique<CErrorMsgDlg>(main, kUnknownTextsSize);
   if (m_pNotice->Show(kUnknownTextsNotice) != 0) {
     m_pNotice.reset();

@@ -374,7 +374,7 @@ void CDeviceMedia::SwitchSource(FunctionSlot sourceType) {
   BindSource(sourceType);
   if (IsDiscUnitType(sourceType) && m_pDevice != nullptr) {
     m_nCurrentItem = m_pDevice->GetCurrentDisc();
-    ReadHeldDisc();
+    ReadIfUnloaded(m_nCurrentItem);
   } else if (sourceType == slot::kTuner && m_pTuner != nullptr) m_nCurrentItem = m_pTuner->GetBand() + 1;
   RefreshRowStates(1);
 }

@@ -184,15 +184,6 @@ class CDiscPanel : public CSourcePart, public CDrawElement {
 
   // Time-display commands (modes 0 to 8).
   void SetTimeMode(int mode);
-  void OnTimeModeRecRemain() { SetTimeMode(0); }
-  void OnTimeModeTotal() { SetTimeMode(1); }
-  void OnTimeModeElapsed() { SetTimeMode(2); }
-  void OnTimeModeTrackRemain() { SetTimeMode(3); }
-  void OnTimeModeDiscRemain() { SetTimeMode(4); }
-  void OnTimeModeDiscElapsed() { SetTimeMode(5); }
-  void OnTimeModeSceneElapsed() { SetTimeMode(6); }
-  void OnTimeModeChapterElapsed() { SetTimeMode(7); }
-  void OnTimeModeChapterRemain() { SetTimeMode(8); }
   int GetTimeMode() const;
   void SetRepeatMode(int mode);
 

@@ -172,6 +172,7 @@ int CDiscDeck::LoadKnownDisc(int disc) {
 }
 
 const CDiscDeck::HeldDisc* CDiscDeck::HeldOf(int disc) const {
+  if (m_nDeckKind == deckkind::kPcFiles) return nullptr;  // its items are records, never held discs
   const int s = SlotIndex(disc);
   if (s < 0 || m_discStates[s] != discstate::kLoaded || m_records[s] >= 0 || !m_heldDiscs[s].held) return nullptr;
   return &m_heldDiscs[s];
@@ -269,8 +270,7 @@ int CDiscDeck::GetTrackTimeAndMode(int disc, int track, int* mode) {
   *mode = 0;
   if (m_pDatabase == nullptr) return -1;
   if (track == 0) track = GetCurrentTrack();
-  if (m_nDeckKind != deckkind::kPcFiles)
-    if (const HeldDisc* held = HeldOf(disc)) return HeldTrackTime(*held, track);
+  if (const HeldDisc* held = HeldOf(disc)) return HeldTrackTime(*held, track);
   const int record = m_nDeckKind == deckkind::kPcFiles ? disc : GetSlotRecord(disc);
   if (m_nDeckKind != deckkind::kPcFiles && record < 0) return 0;  // as for a track not found
   const int seconds = m_pDatabase->GetTrackTime(record, track) & 0xFFFF;
@@ -281,8 +281,7 @@ int CDiscDeck::GetTrackTimeAndMode(int disc, int track, int* mode) {
 int CDiscDeck::GetTrackTime(int disc, int track) {
   if (m_pDatabase == nullptr) return -1;
   if (track == 0) track = GetCurrentTrack();
-  if (m_nDeckKind != deckkind::kPcFiles)
-    if (const HeldDisc* held = HeldOf(disc)) return HeldTrackTime(*held, track);
+  if (const HeldDisc* held = HeldOf(disc)) return HeldTrackTime(*held, track);
   const int record = m_nDeckKind == deckkind::kPcFiles ? disc : GetSlotRecord(disc);
   if (m_nDeckKind != deckkind::kPcFiles && record < 0) return 0;
   return m_pDatabase->GetTrackTime(record, track) & 0xFFFF;
@@ -335,12 +334,10 @@ void CDiscDeck::GetDiscArtist(int variant, std::string* out, int disc) { GetTitl
 void CDiscDeck::GetTrackTitle(int variant, int track, std::string* out, int disc) {
   out->clear();
   if (m_pDatabase == nullptr) return;
-  if (m_nDeckKind != deckkind::kPcFiles) {
-    if (const HeldDisc* held = HeldOf(disc)) {
-      if (variant != 0 && track >= 1 && track <= static_cast<int>(held->trackTitles.size()))
-        *out = held->trackTitles[static_cast<std::size_t>(track - 1)];
-      return;
-    }
+  if (const HeldDisc* held = HeldOf(disc)) {
+    if (variant != 0 && track >= 1 && track <= static_cast<int>(held->trackTitles.size()))
+      *out = held->trackTitles[static_cast<std::size_t>(track - 1)];
+    return;
   }
   const int record = LoadedRecord(disc);
   if (m_nDeckKind != deckkind::kPcFiles && (record < 0 || track < 1 || m_pDatabase->GetTrackCount(record) < track))

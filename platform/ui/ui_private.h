@@ -264,7 +264,6 @@ class AskedGeometries {
   bool Follows(const QRect& r);
   bool Waiting() const { return !asked_.empty(); }
   bool Newest(const QRect& r) const { return !asked_.empty() && asked_.back() == r; }
-  void Clear() { asked_.clear(); }
 
  private:
   std::deque<QRect> asked_;
