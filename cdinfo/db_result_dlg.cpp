@@ -161,29 +161,38 @@ void CDbResultDlg::InsertColumns() {
 }
 
 void CDbResultDlg::Fill() {
-  m_rows = dbresult::Search(SourcesOf(), m_request);
-  Populate();
+  std::vector<dbresult::Row> rows = dbresult::Search(SourcesOf(), m_request);
+  Populate(rows);
 }
 
-void CDbResultDlg::Populate() {
+void CDbResultDlg::Populate(std::vector<dbresult::Row>& rows) {
   std::vector<std::vector<std::string>> items;
-  items.reserve(m_rows.size());
-  for (dbresult::Row& row : m_rows) {
+  items.reserve(rows.size());
+  m_rows.clear();
+  m_rows.reserve(rows.size());
+  for (dbresult::Row& row : rows) {
     std::vector<std::string> item;
     item.reserve(dbresult::kColumns);
     item.emplace_back();  // the icon's column
     for (std::string& text : row.texts) item.push_back(std::move(text));
     items.push_back(std::move(item));
+    m_rows.push_back({row.icon, row.value, row.tag});
   }
   m_list.SetItems(std::move(items));
   InvalidateRect(m_list.GetSafeHwnd(), nullptr, true);
 }
 
-void CDbResultDlg::TakeTexts() {
+std::vector<dbresult::Row> CDbResultDlg::TakeRows() {
   std::vector<std::vector<std::string>> items = m_list.TakeItems();
-  for (std::size_t i = 0; i < m_rows.size() && i < items.size(); ++i)
-    for (std::size_t c = 0; c < m_rows[i].texts.size() && c + 1 < items[i].size(); ++c)
-      m_rows[i].texts[c] = std::move(items[i][c + 1]);
+  std::vector<dbresult::Row> rows(m_rows.size());
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    rows[i].icon = m_rows[i].icon;
+    rows[i].value = m_rows[i].value;
+    rows[i].tag = m_rows[i].tag;
+    for (std::size_t c = 0; i < items.size() && c < rows[i].texts.size() && c + 1 < items[i].size(); ++c)
+      rows[i].texts[c] = std::move(items[i][c + 1]);
+  }
+  return rows;
 }
 
 void CDbResultDlg::PaintIcons() {
@@ -215,15 +224,15 @@ void CDbResultDlg::ShowResults(int media, int item, const std::string& keyword, 
 
 void CDbResultDlg::OnHeadingClick(int column) {
   int& direction = s_direction[static_cast<size_t>(column)];
-  TakeTexts();
-  dbresult::SortRows(m_rows, column, direction);
+  std::vector<dbresult::Row> rows = TakeRows();
+  dbresult::SortRows(rows, column, direction);
   direction = direction == 1 ? 2 : 1;
-  Populate();
+  Populate(rows);
 }
 
 void CDbResultDlg::ActOn(int row, int play) {
   if (row < 0 || row >= static_cast<int>(m_rows.size())) return;
-  const dbresult::Row& r = m_rows[static_cast<size_t>(row)];
+  const ListedRow& r = m_rows[static_cast<size_t>(row)];
   m_list.SelectItem(row);
   if (m_request.media == dbresult::kMediaHd) {
     m_lastAct = {r.tag, r.value, play};

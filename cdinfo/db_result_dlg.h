@@ -77,9 +77,14 @@ class CDbResultDlg : public CSkinnedDialog, public CDbResultApi {
   bool PreTranslateMessage(plat::MSG* msg) override;
 
   CResultList& List() { return m_list; }
-  // The rows' icons, values and tags; their texts are the list's
+  // What a row keeps beside its texts, which are the list's alone
   // (List().GetItemText(row, column 1-4)).
-  const std::vector<dbresult::Row>& Rows() const { return m_rows; }
+  struct ListedRow {
+    int icon;
+    int value;
+    int tag;
+  };
+  const std::vector<ListedRow>& Rows() const { return m_rows; }
   static int SortDirection(int column) { return s_direction[static_cast<size_t>(column)]; }
   static void ResetSortDirections() { s_direction.fill(1); }
   // Windows that exist now (one at most while the main frame keeps it).
@@ -107,9 +112,10 @@ class CDbResultDlg : public CSkinnedDialog, public CDbResultApi {
  private:
   void Fill();
   // Hands the rows' texts to the list, which keeps them while they show
-  // (they are not kept twice); TakeTexts gets them back.
-  void Populate();
-  void TakeTexts();
+  // (they are not kept twice), and keeps the rest of each row; TakeRows
+  // gives the rows back whole.
+  void Populate(std::vector<dbresult::Row>& rows);
+  std::vector<dbresult::Row> TakeRows();
   void InsertColumns();
   void Layout();
   void RegisterItems();
@@ -122,7 +128,7 @@ class CDbResultDlg : public CSkinnedDialog, public CDbResultApi {
   bool m_bOwnSources = false;
   dbresult::Sources m_sources;
   CResultList m_list{*this};
-  std::vector<dbresult::Row> m_rows;
+  std::vector<ListedRow> m_rows;
   std::array<int, dbresult::kColumns> m_widths{64, 120, 120, 120, 120};
   bool m_bColumns = false;
   bool m_bClosePressed = false;

@@ -340,8 +340,9 @@ TEST_F(DbResultTest, WindowListsSortsActsAndCloses) {
   EXPECT_NE(stored.find(",64,160,120,120,120"), std::string::npos) << stored;
 }
 
-// The window keeps each row's texts once, in its list; a sort by a heading
-// moves every row's texts with the record it stands for.
+// The window keeps each row's texts once, in its list (a row keeps only
+// its icon, record and database); a sort by a heading moves every row's
+// texts with the record it stands for.
 TEST_F(DbResultTest, WindowKeepsRowTextsOnceAndSortsThemWithTheirRecords) {
   auto* dlg = new CDbResultDlg(nullptr, nullptr, sources);
   ASSERT_TRUE(dlg->OpenResults(nullptr, 4, 5, "Blue", 0));
@@ -356,18 +357,17 @@ TEST_F(DbResultTest, WindowKeepsRowTextsOnceAndSortsThemWithTheirRecords) {
   };
   std::map<std::pair<int, int>, Texts> byRecord;  // (tag, value)
   for (int i = 0; i < 4; ++i) {
-    const Row& row = dlg->Rows()[static_cast<size_t>(i)];
-    EXPECT_EQ(row.texts, Texts{}) << "row " << i << "'s texts are the list's alone";
+    const CDbResultDlg::ListedRow& row = dlg->Rows()[static_cast<size_t>(i)];
     byRecord[{row.tag, row.value}] = textsAt(i);
   }
+  ASSERT_EQ(byRecord.size(), 4u) << "each row stands for a record of its own";
   const int y = list.RowHeight() / 2;
   for (const int heading : {64 + 10, 64 + 120 + 10, 64 + 10}) {  // Artist, the genre, Artist again
     plat::test::Click(list.GetSafeHwnd(), heading, y);
     ASSERT_EQ(list.GetItemCount(), 4);
     for (int i = 0; i < 4; ++i) {
-      const Row& row = dlg->Rows()[static_cast<size_t>(i)];
+      const CDbResultDlg::ListedRow& row = dlg->Rows()[static_cast<size_t>(i)];
       EXPECT_EQ(textsAt(i), (byRecord[{row.tag, row.value}])) << "heading at " << heading << ", row " << i;
-      EXPECT_EQ(row.texts, Texts{});
     }
   }
   EXPECT_EQ(textsAt(0)[0], "Various") << "Artist descending after its second click";
