@@ -880,6 +880,12 @@ void CRecJob::OnDiscSummary(const std::uint8_t* bytes) {
           m_pMd->SetTrackFlags(last, flags, disc);
           m_pMd->SetCursorTrack(last, 1, disc);
         }
+      } else if (m_nState == recstate::kRecording && m_pMd->GetCurrentTrack() == last) {
+        // It has, from the status that told the recording began: the first
+        // track of a run has no track change of its own to mark it as the
+        // one being recorded, and the mark it took before the disc held it
+        // stayed with its entry.
+        m_pMd->SetCursorTrack(last, 1, disc);
       }
       // Read from the table now: after a run that ended during the wait
       // the table is gone.

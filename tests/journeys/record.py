@@ -3,7 +3,8 @@
 their names; with nothing registered REC looks greyed in SYNCHRO from the
 window's first paint and starts nothing, while in MANUAL it alone holds the
 MD in recording pause, which the MD's Stop ends; a whole CD (its name box, ADD,
-REC), two chosen tracks of another CD, and a track into an MD group are
+REC; the first new track is drawn in the recording colour while it is
+recorded, as the others are), two chosen tracks of another CD, and a track into an MD group are
 recorded with their titles. UNDO of the last registered track leaves the
 MD as it was, and no line of the registered row behind; while a run
 records, the MD pane lists each new track once; after a run one clicked
@@ -211,12 +212,13 @@ def seconds_of(text):
     return int(minutes) * 60 + int(rest) if minutes.isdigit() and rest.isdigit() else None
 
 
-def rows_in_recording_colour(j, view, label):
+def rows_in_recording_colour(j, view, label=None):
     """The MD list's rows (numbers) drawn in the recording colour, the red
-    of the track being recorded, along each row's title cell."""
+    of the track being recorded, along each row's title cell (on a step's
+    screenshot named `label`, else on a look outside the steps)."""
     middle = view["x"] + view["w"] // 2
     numbers = [t for t in j.texts(view) if t["x"] > middle and t["t"].strip().isdigit() and len(t["t"].strip()) == 3]
-    shot = j.shot(label)
+    shot = j.shot(label) if label else j.grab()
     red = []
     for t in numbers:
         line = pixels(shot, {"x": t["x"] + t["w"] + 4, "y": t["y"] + t["h"] // 2, "w": 120, "h": 1})[0]
@@ -238,6 +240,15 @@ def orange_under_the_rows(j, view, label):
         for x in range(left, left + 140):
             found += all(abs(a - b) <= 24 for a, b in zip(pixel(x, y), REGISTERED_ORANGE))
     return found
+
+
+def first_track_in_recording_colour(j, view, before):
+    """While a run records its first track, that track's row is drawn in
+    the recording colour, as the later tracks' rows are."""
+    first = before + 1
+    j.wait_md(lambda m: len(m["disc"]["tracks"]) > before, "the run's first track on the MD", 90)
+    j.wait(lambda: rows_in_recording_colour(j, view) == [first], f"row {first:03d} in the recording colour")
+    j.shot("the run's first track in the recording colour")
 
 
 def rec_alone(j, view, tracks, mode):
@@ -533,7 +544,8 @@ def main():
         j.wait(lambda: rec_red(j, view) >= REC_RED_ENABLED, "REC to look enabled once tracks are registered")
         j.shot("whole CD registered")
         whole_disc_undo_refusals_take_return(j, view)
-        record(j, view, ["Cast Off", "Gull Song", "Evening Tide"])
+        record(j, view, ["Cast Off", "Gull Song", "Evening Tide"],
+               during=lambda before: first_track_in_recording_colour(j, view, before))
         j.shot("whole CD recorded")
         clipped = [t["t"] for t in j.clipped(view) if t["t"].strip() not in SHARED_PARTS]
         check(clipped == [], f"no text of the recording window is cut: {clipped}")

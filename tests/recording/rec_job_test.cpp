@@ -648,6 +648,76 @@ TEST(RecJobFirstTrack, WaitsASecondUnderTheWaitCursor) {
   EXPECT_EQ(md.Tracks()[2].title, "Gamma");
 }
 
+// While a synchro run records a track, that track alone carries the cursor
+// (drawn in the recording colour), the run's first track as well as the
+// later ones, in either order the deck's first reports of the run may
+// take to the job: the order the stereo sends them (the summary that shows
+// the first new track, the status that tells the deck records, then the
+// track change), or the track change first while the run still starts,
+// then the status (the deck model takes the new track into the database
+// itself), then the summary.
+struct CursorOrderCase {
+  const char* name;
+  bool trackChangeFirst;
+};
+const CursorOrderCase kCursorOrders[] = {{"AsSent", false}, {"TrackChangeStatusSummary", true}};
+
+bool IsMdReport(const unittest::ReportQueue::Report& report, std::uint8_t opcode) {
+  const auto address = static_cast<std::uint8_t>((report.code >> 8) & ~unit::kReplyBit);
+  return address == kMdA && static_cast<std::uint8_t>(report.code) == opcode;
+}
+
+TEST(RecJobCursor, TheTrackBeingRecordedCarriesTheCursor) {
+  unittest::FastClock fast;
+  constexpr std::uint8_t kTrackChange = 0x50, kStatus = 0x70;
+  constexpr int kTracksBefore = 5;
+  for (const CursorOrderCase& c : kCursorOrders) {
+    SCOPED_TRACE(c.name);
+    RecRig r;
+    ASSERT_TRUE(r.Start(ParseProfile(Profile(Tracks(kTracksBefore, "0:20"), kShortDiscs))));
+    ASSERT_EQ(r.job->Register(r.cd.get(), true, 1, 1), 0);
+    bool changed = !c.trackChangeFirst;
+    std::vector<unittest::ReportQueue::Report> statuses, summaries;  // held until the first track change
+    auto route = [&] {
+      unittest::ReportQueue::Report report;
+      while (r.rig->reports.Take(&report)) {
+        if (!changed && IsMdReport(report, kStatus)) {
+          statuses.push_back(report);
+          continue;
+        }
+        if (!changed && IsMdSummary(report)) {
+          summaries.push_back(report);
+          continue;
+        }
+        r.Deliver(report);
+        if (!changed && IsMdReport(report, kTrackChange)) {
+          changed = true;
+          for (const auto& h : std::exchange(statuses, {})) r.Deliver(h);
+          for (const auto& h : std::exchange(summaries, {})) r.Deliver(h);
+        }
+      }
+    };
+    r.job->Start();
+    std::vector<int> marked;  // the tracks seen carrying the cursor while recorded
+    for (int s = 0; s < 90 && r.job->GetState() != recstate::kIdle; ++s) {
+      r.rig->Drain(route);
+      const int track = r.md->GetCurrentTrack();
+      if (r.job->GetState() == recstate::kRecording && mdstate::IsRecording(r.md->GetPlayState()) &&
+          track > kTracksBefore && track <= r.md->GetTocTrackCount(1)) {
+        for (int t = 1; t <= r.md->GetTocTrackCount(1); ++t) {
+          const int mark = r.md->GetTrackFlags(t, 1) & trackflag::kMarkBits;
+          EXPECT_EQ(mark == trackflag::kCursor, t == track) << "second " << s << ", track " << t << " of " << track;
+        }
+        if (marked.empty() || marked.back() != track) marked.push_back(track);
+      }
+      r.rig->stereo.Advance(1000);
+    }
+    r.rig->Drain(route);
+    EXPECT_EQ(r.job->GetState(), recstate::kIdle);
+    EXPECT_EQ(marked, (std::vector<int>{6, 7, 8}));
+  }
+}
+
 // A synchro run plays the changer's program in order: the changer's kind-0
 // play mode (shuffle, repeat) is 0 while it runs, on the unit and in the
 // changer's model the views read, and comes back when the run ends.
