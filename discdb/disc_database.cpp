@@ -650,11 +650,11 @@ int CDiscDatabase::FindDiscByToc(const TocKey& key) {
       Index().Drop();
       return FindDiscByTocInFile(key);
     }
-    CChange change(*this);
-    const int t = change.End(TrimToKey(rec));
+    const int t = SettleToKey(rec);
     if (t < 0) return t;
     if (t == 1) return n;
-    // It had too few tracks and is gone: the next record with the key.
+    // It had too few tracks, or a broken list of them, and is not the disc:
+    // the next record with the key.
   }
   return kNone;
 }
@@ -668,10 +668,9 @@ int CDiscDatabase::FindDiscByTocWhileIndexing(const TocKey& key) {
     // A record written since the worker read it may no longer carry the key.
     if ((rec.type != kDisc && rec.type != kAlbum) || rec.tocKey != key) return 0;
     if (read < 0) return read;
-    CChange change(*this);
-    const int t = change.End(TrimToKey(rec));
+    const int t = SettleToKey(rec);
     if (t < 0) return t;
-    if (t == 0) return 0;  // it had too few tracks and is gone
+    if (t == 0) return 0;  // not the disc: too few tracks, or a broken list of them
     found = n;
     return 1;
   });
@@ -687,10 +686,9 @@ int CDiscDatabase::FindDiscByTocInFile(const TocKey& key) {
     DiscRecord rec;
     DecodeRecord(raw, rec);
     if (int bad = CheckRecord(n, rec); bad < 0) return bad;
-    CChange change(*this);
-    int t = change.End(TrimToKey(rec));
+    const int t = SettleToKey(rec);
     if (t < 0) return t;
-    if (t == 0) return 0;  // it had too few tracks and is gone
+    if (t == 0) return 0;  // not the disc: too few tracks, or a broken list of them
     found = n;
     return 1;
   });

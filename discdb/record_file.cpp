@@ -371,6 +371,7 @@ int CRecordFile::Open(const std::string& path) {
   m_nMended = 0;
   m_nLost = 0;
   m_nWriteError = 0;  // an error of the file opened before is not this one's
+  m_kept.clear();
   // A file that cannot be mended (a record that cannot be read, a disk
   // that takes no writes) opens as it is.
   const bool shortFile = m_pStream && held >= 0 && held < m_header.recordCount;
@@ -399,6 +400,7 @@ int CRecordFile::Close() {
   m_nKnownSize = -1;
   m_header = DbFileHeader{};
   m_results.clear();
+  m_kept.clear();
   ForgetChild();
   m_index.Drop();
   m_pRecords.reset();
@@ -1060,10 +1062,14 @@ int CRecordFile::FreeOne(int n) {
   if (rec.type < kDisc || rec.type > kFileTrack) return 0;
   r = Unlink(rec);
   if (r < 0 && r != res::kNotFound) return r;  // a record outside its list is freed all the same
+  return FreeUnlinked(n);
+}
+
+int CRecordFile::FreeUnlinked(int n) {
   DiscRecord empty;
   empty.recordNumber = n;
   empty.next = m_header.freeHead;
-  r = PutRecordAt(n, empty);
+  int r = PutRecordAt(n, empty);
   if (r < 0) return r;
   m_header.freeHead = n;
   ++m_header.freeCount;
@@ -1442,12 +1448,54 @@ int CRecordFile::MendTree(std::int32_t held) {
   return r < 0 ? r : written + (headerMended ? 1 : 0);
 }
 
+int CRecordFile::TrackList(const DiscRecord& parent, std::vector<std::int32_t>& out) {
+  out.clear();
+  std::unordered_set<std::int32_t> seen;
+  DiscRecord rec;
+  for (std::int32_t c = parent.firstChild; c != kNone; c = rec.next) {
+    if (!IsRecord(c) || !seen.insert(c).second) return kChainBroken;
+    const int r = ReadRecordHead(c, rec);
+    if (r == res::kDamaged) return kChainBroken;
+    if (r < 0) {
+      // A record the file does not hold (cut short) is a broken link; any
+      // other failed read is the read's.
+      const std::int64_t size = m_pStream->Size();
+      return size >= 0 && static_cast<std::int64_t>(RecordOffset(c) + kRecordSize) > size ? kChainBroken : r;
+    }
+    if (!rec.IsTrack() || rec.parent != parent.recordNumber) return kChainBroken;
+    out.push_back(c);
+  }
+  return 0;
+}
+
+void CRecordFile::KeepTexts(const DiscRecord& disc, std::vector<DiscRecord> tracks) {
+  for (const KeptDisc& kept : m_kept)
+    if (kept.key == disc.tocKey) return;  // the first one found keeps its place
+  m_kept.push_back(KeptDisc{disc.tocKey, disc, std::move(tracks)});
+}
+
+bool CRecordFile::TakeKeptDisc(const TocKey& key, KeptDisc& out) {
+  for (auto it = m_kept.begin(); it != m_kept.end(); ++it) {
+    if (it->key != key) continue;
+    out = std::move(*it);
+    m_kept.erase(it);
+    return true;
+  }
+  return false;
+}
+
 int CRecordFile::TrimToKey(DiscRecord& rec) {
   const std::size_t want = rec.tocKey[1];
   std::vector<std::int32_t> tracks;
-  int r = ChildList(rec, tracks);
-  if (r < 0) return r;
+  int r = TrackList(rec, tracks);
+  if (r != 0) return r;
   if (tracks.size() < want) {
+    // Not the disc as its key describes it: it is read again from its unit,
+    // and gets back the texts it held.
+    std::vector<DiscRecord> held(tracks.size());
+    for (std::size_t i = 0; i < tracks.size(); ++i)
+      if ((r = ReadRecord(tracks[i], held[i])) < 0) return r;
+    KeepTexts(rec, std::move(held));
     r = DeleteTree(rec.recordNumber);
     return r < 0 ? r : 0;
   }
@@ -1473,7 +1521,41 @@ int CRecordFile::TrimToKey(DiscRecord& rec) {
 
 bool CRecordFile::TrimTracksToKey(DiscRecord& rec) {
   if (!m_pStream) return false;
+  return SettleToKey(rec) == 1;
+}
+
+int CRecordFile::SettleToKey(DiscRecord& rec) {
+  int r;
+  {
+    CChange change(*this);
+    r = change.End(TrimToKey(rec));
+  }
+  if (r != kChainBroken) return r;
   CChange change(*this);
-  int r = change.End(TrimToKey(rec));
-  return r == 1;
+  change.End(FreeBrokenDisc(rec));  // when it cannot be freed it stays, not taken
+  return 0;
+}
+
+int CRecordFile::FreeBrokenDisc(const DiscRecord& rec) {
+  // Its tracks that read soundly, wherever the broken list left them.
+  std::vector<std::int32_t> numbers;
+  std::vector<DiscRecord> tracks;
+  int r = ScanRecords([&](int n, const std::uint8_t* raw) {
+    if (raw[kOffType] != kDiscTrack && raw[kOffType] != kFileTrack) return 0;
+    DiscRecord track;
+    DecodeRecord(raw, track);
+    if (CheckRecord(n, track) != 0 || track.parent != rec.recordNumber) return 0;
+    numbers.push_back(n);
+    tracks.push_back(track);
+    return 0;
+  });
+  KeepTexts(rec, std::move(tracks));
+  if (r < 0) return r;
+  DiscRecord disc = rec;
+  r = Unlink(disc);
+  if (r < 0) return r;
+  if ((r = FreeUnlinked(rec.recordNumber)) < 0) return r;
+  for (const std::int32_t n : numbers)
+    if ((r = FreeUnlinked(n)) < 0) return r;
+  return 0;
 }

@@ -127,6 +127,22 @@ class CRecordFile {
   // surplus tracks are deleted; a disc with too few is deleted with its
   // tracks. True when the disc stays (and `rec` is re-read).
   bool TrimTracksToKey(DiscRecord& rec);
+  // A disc the file can no longer take as it stands, found by its key: one
+  // with fewer tracks than its key says (deleted with them), or one whose
+  // list of tracks is broken (a link to a record the file does not hold, to
+  // a record that does not read soundly, to one that is no track of it, or
+  // back into itself), which is taken out of its list and freed with every
+  // track of it that reads soundly. Its texts and those of the tracks it
+  // still held are kept here, for the disc read again from its unit to get
+  // them back (TakeKeptDisc); they are forgotten at Open and Close.
+  struct KeptDisc {
+    TocKey key{};
+    DiscRecord disc;
+    std::vector<DiscRecord> tracks;  // in the order the file held them
+  };
+  // The texts kept of a disc with `key`, handed over and forgotten; false
+  // when none are kept.
+  bool TakeKeptDisc(const TocKey& key, KeptDisc& out);
 
   int GetLiveCount() const { return m_header.recordCount - m_header.freeCount; }
   int GetRecordCount() const { return m_header.recordCount; }
@@ -189,8 +205,23 @@ class CRecordFile {
   // Reads record n into `rec` and its child list into `out`.
   int ReadWithChildren(int n, DiscRecord& rec, std::vector<std::int32_t>& out);
   // TrimTracksToKey inside a running change: 1 the disc stays, 0 it was
-  // deleted, or an error.
+  // deleted, kChainBroken its list of tracks is broken (nothing written),
+  // or an error.
   int TrimToKey(DiscRecord& rec);
+  static constexpr int kChainBroken = 2;
+  // TrimToKey as a change of its own, and a disc whose list is broken taken
+  // away in another (left as it is when that fails): 1 the disc stays and
+  // `rec` is re-read, 0 it is not the disc, or an error.
+  int SettleToKey(DiscRecord& rec);
+  // The tracks of `parent` in list order; kChainBroken when the list cannot
+  // be its own (see KeptDisc), a read error of a record the file holds.
+  int TrackList(const DiscRecord& parent, std::vector<std::int32_t>& out);
+  // Frees a disc whose list of tracks is broken and every track naming it
+  // that reads soundly, keeping their texts.
+  int FreeBrokenDisc(const DiscRecord& rec);
+  void KeepTexts(const DiscRecord& disc, std::vector<DiscRecord> tracks);
+  // Puts record n, already out of every list, on the free list.
+  int FreeUnlinked(int n);
   int DeleteTree(int n);
   int Resolve(int n) const { return n == -1 ? m_nCurrent : n; }
   bool IsRecord(std::int32_t n) const { return n >= 0 && n < m_header.recordCount; }
@@ -344,6 +375,7 @@ class CRecordFile {
   int m_nMended = 0;
   int m_nLost = 0;
   int m_nWriteError = 0;
+  std::vector<KeptDisc> m_kept;
 
   // The change in progress.
   int m_nDepth = 0;

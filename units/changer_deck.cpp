@@ -552,6 +552,32 @@ int CChangerDeck::ReadCdIntoDb(int disc, bool announce) {
   }
   m_trackFlags[s] = std::move(flags);
 
+  // A record of this disc that the database could no longer take as it
+  // stood (too few tracks, or a broken list of them) gives back the texts
+  // it held: the disc's, and those of each track it still had.
+  CRecordFile::KeptDisc kept;
+  if (m_pDatabase->TakeKeptDisc(key, kept)) {
+    const DiscRecord& d = kept.disc;
+    info.genre = d.genre;
+    std::memcpy(info.title, d.title, sizeof info.title);
+    std::memcpy(info.title2, d.title2, sizeof info.title2);
+    std::memcpy(info.artist, d.artist, sizeof info.artist);
+    std::memcpy(info.artist2, d.artist2, sizeof info.artist2);
+    std::memcpy(info.jacket, d.jacket(), sizeof info.jacket);
+    std::memcpy(info.jacket2, d.jacket2(), sizeof info.jacket2);
+    std::memcpy(info.url, d.url, sizeof info.url);
+    held.title = GetText(d.title);
+    held.artist = GetText(d.artist);
+    for (const DiscRecord& t : kept.tracks) {
+      if (t.trackNumber < first || t.trackNumber > count) continue;
+      DeckTrackInfo& track = tracks[t.trackNumber - 1U];
+      std::memcpy(track.title, t.title, sizeof track.title);
+      std::memcpy(track.title2, t.title2, sizeof track.title2);
+      std::memcpy(track.artist, t.artist, sizeof track.artist);
+      held.trackTitles[t.trackNumber - 1U] = GetText(t.title);
+    }
+  }
+
   const int record = StoreReadDisc(disc, info, tracks);
   if (record < 0) {
     // The database could not take it: the slot is loaded without a record

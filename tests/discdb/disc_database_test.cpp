@@ -359,6 +359,99 @@ TEST_F(DiscDbTest, FindDiscByTocTrimsAndSkipsDiscsThatDisagree) {
   EXPECT_EQ(db.FindDiscByToc(album.tocKey), al);
 }
 
+TEST_F(DiscDbTest, ADiscWhoseTracksNoLongerAgreeWithItsKeyIsNotTakenAndItsTextsAreKept) {
+  // Disc A (tracks a1-a3) as a case leaves it, beside disc B, whole: the
+  // find by A's key does not take A, frees it, keeps its texts and those of
+  // its tracks that still read soundly, and leaves B as it was.
+  struct Ids {
+    int a, b;
+    std::vector<int> at, bt;  // the tracks' records
+    int freed;                // a free record
+  };
+  struct Case {
+    const char* what;
+    std::function<void(CDiscDatabase&, const Ids&, const std::string&)> edit;
+    std::uint8_t keyTracks;  // A's key's track count after the edit
+    Titles kept;
+  };
+  auto relink = [](CDiscDatabase& d, int n, auto&& change) {
+    DiscRecord rec;
+    ASSERT_EQ(d.ReadRecord(n, rec), 0);
+    change(rec);
+    ASSERT_EQ(d.WriteRecord(n, rec), 0);
+  };
+  const Case cases[] = {
+      {"a track garbled",
+       [](CDiscDatabase& d, const Ids& ids, const std::string& file) {
+         ASSERT_EQ(d.Close(), 0);
+         auto bytes = ReadFile(file);
+         std::fill_n(bytes.begin() + static_cast<std::ptrdiff_t>(dbfmt::RecordOffset(ids.at[1])), dbfmt::kRecordSize,
+                     0xA5);
+         WriteFile(file, bytes);
+         ASSERT_EQ(d.Open(file), 0);
+       },
+       3, {"a1", "a3"}},
+      {"a link to another disc",
+       [&](CDiscDatabase& d, const Ids& ids, const std::string&) { relink(d, ids.at[0], [&](DiscRecord& r) { r.next = ids.b; }); },
+       3, {"a1", "a2", "a3"}},
+      {"a link to another disc's track",
+       [&](CDiscDatabase& d, const Ids& ids, const std::string&) { relink(d, ids.at[0], [&](DiscRecord& r) { r.next = ids.bt[0]; }); },
+       3, {"a1", "a2", "a3"}},
+      {"a link to a free record",
+       [&](CDiscDatabase& d, const Ids& ids, const std::string&) { relink(d, ids.at[1], [&](DiscRecord& r) { r.next = ids.freed; }); },
+       3, {"a1", "a2", "a3"}},
+      {"a loop",
+       [&](CDiscDatabase& d, const Ids& ids, const std::string&) { relink(d, ids.at[2], [&](DiscRecord& r) { r.next = ids.at[0]; }); },
+       3, {"a1", "a2", "a3"}},
+      {"fewer tracks than the key says",
+       [](CDiscDatabase& d, const Ids& ids, const std::string&) { ASSERT_EQ(d.SetTocKey(ids.a, {1, 4, 0, 0, 0, 1}), 0); },
+       4, {"a1", "a2", "a3"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_EQ(db.Close(), 0);
+    ASSERT_EQ(db.Create(path, dbfmt::kFileCd), 0);
+    ASSERT_EQ(db.Open(path), 0);
+    Ids ids;
+    ids.a = Disc({"a1", "a2", "a3"}, 1, "A");
+    ids.b = Disc({"b1", "b2"}, 2, "B");
+    const int gone = Disc({"gone"}, 9);
+    ASSERT_EQ(db.DeleteRecord(gone), 0);
+    ids.freed = gone;
+    for (int t = 1; t <= 3; ++t) ids.at.push_back(db.FindTrack(ids.a, t));
+    for (int t = 1; t <= 2; ++t) ids.bt.push_back(db.FindTrack(ids.b, t));
+    ASSERT_EQ(db.SetArtist(ids.a, 0, "A's artist"), 0);
+    const TocKey key{1, c.keyTracks, 0, 0, 0, 1};
+    c.edit(db, ids, path);
+    const int live = db.GetLiveCount();
+
+    EXPECT_EQ(db.FindDiscByToc(key), -1);
+    DiscRecord rec;
+    ASSERT_EQ(db.ReadRecord(ids.a, rec), 0);
+    EXPECT_EQ(rec.type, dbfmt::kFree);
+    EXPECT_EQ(db.GetLiveCount(), live - 1 - static_cast<int>(c.kept.size()));
+    CRecordFile::KeptDisc kept;
+    ASSERT_TRUE(db.TakeKeptDisc(key, kept));
+    EXPECT_EQ(GetText(kept.disc.title), "A");
+    EXPECT_EQ(GetText(kept.disc.artist), "A's artist");
+    Titles keptTitles;
+    for (const DiscRecord& t : kept.tracks) keptTitles.push_back(GetText(t.title));
+    EXPECT_EQ(keptTitles, c.kept);
+    EXPECT_FALSE(db.TakeKeptDisc(key, kept));
+    // B stays as it was, and A read again is found from now on.
+    EXPECT_EQ(db.FindDiscByToc({1, 2, 0, 0, 0, 2}), ids.b);
+    EXPECT_EQ(Tracks(ids.b), (Titles{"b1", "b2"}));
+    Titles fresh;
+    for (int t = 1; t <= c.keyTracks; ++t) fresh.push_back("new" + std::to_string(t));
+    const int again = Disc(fresh, 1);
+    EXPECT_EQ(db.FindDiscByToc(key), again);
+    EXPECT_EQ(Tracks(again), fresh);
+    ASSERT_EQ(db.Close(), 0);
+    EXPECT_EQ(CheckFile(path, false), "");
+    ASSERT_EQ(db.Open(path), 0);
+  }
+}
+
 TEST_F(DiscDbTest, SearchTextAndGenre) {
   const int disc = Disc({"Blue", "Green"}, 0, "Colours");
   ASSERT_EQ(db.SetTitle(disc, 1, "Red and Blue"), 0);

@@ -6,7 +6,8 @@ changer, quit with the bar's close button leaving the stereo on; start
 again, close it with Alt+F4 and think better of it, and quit with Ctrl+C
 while the bar's menu is open; start again on a settings file damaged
 meanwhile, told before anything shows, with the rest of the settings kept;
-start once more with the port leading nowhere, run without equipment, and
+start again on a CD titles' file cut short, then on one garbled inside a
+disc's tracks, the disc shown with its tracks each time; start once more with the port leading nowhere, run without equipment, and
 switch the key sounds on with Ctrl+Shift+B in the source window."""
 import os
 import struct
@@ -117,6 +118,60 @@ def cut_disc_titles(j):
     j.quit_program()
 
 
+def garbled_disc_titles(j):
+    """A title given to CD1's last track; then, while the program is off,
+    4000 bytes of the CD titles' file garbled inside CD1's tracks 2 to 4,
+    and the stereo left playing the MD: the program starts without a word,
+    and the CD window shows CD1 at once with all its tracks, those in the
+    garbled part read again from the changer, and the title the user gave
+    kept."""
+    title = "Kept Past The Damage"
+    j.start_program()
+    j.wait_log(r"^started:", "the program to start before the damage", 90)
+    j.wait_window(cls="CQuendayView")
+    j.click_tip("CD window")
+    cd = j.wait_window(cls="CDiscWinBase")
+    j.click(*j.centre(j.wait(lambda: j.find_text("Last Ferry Home", cd), "CD1's last track")))
+    j.wait(lambda: any(w["focus"] for w in j.windows(cls="CTitleEdit")), "the title's box to open")
+    j.key("ctrl+a")
+    j.type(title)
+    j.key("Return")
+    j.key("Escape")
+    j.wait_text(title, cd)
+    j.quit_program()
+
+    path = None
+    for folder, _, files in os.walk(j.home):
+        if "cd.2db" in files:
+            path = os.path.join(folder, "cd.2db")
+    check(path is not None, "the CD database file")
+    with open(path, "r+b") as f:
+        head = f.read(128 + 5 * 1232)
+        kinds = [head[128 + n * 1232] for n in range(5)]
+        parents = [struct.unpack_from("<i", head, 128 + n * 1232 + 20)[0] for n in range(5)]
+        check(kinds == [1, 4, 4, 4, 4] and parents[1:] == [0] * 4,
+              f"CD1 and its first tracks lead the file: {kinds} {parents}")
+        f.seek(2000)
+        f.write(b"\xa5" * 4000)
+    j.sim("function md")
+    j.start_program()
+    j.wait_log(r"^started:", "the program to start on the garbled file", 90)
+    j.wait_window(cls="CQuendayView")
+    check(j.message_text() is None, f"nothing to tell: {j.message_text()!r}")
+    j.click_tip("CD window")
+    cd = j.wait_window(cls="CDiscWinBase")
+    j.wait(lambda: j.find_text(title, cd), "the CD window to show CD1's tracks")
+    rows = j.rows(cd)
+    check(any("CD1" in r and "Salt Air Sketches" in r for r in rows), f"the CD window shows CD1's title: {rows}")
+    check(not any("Unloaded" in r for r in rows), f"CD1 is not shown unloaded: {rows}")
+    for number, name in (("01", "Opening Light"), ("02", "Grey Morning"), ("04", None), ("06", title)):
+        check(any(number in r and (name is None or name in r) for r in rows),
+              f"the CD window lists CD1's track {number}: {rows}")
+    j.shot("cd1 after the garbled file")
+    check(j.message_text() is None, f"nothing to tell: {j.message_text()!r}")
+    j.quit_program()
+
+
 def quiet_wav(path, seconds=3):
     """A silent stereo WAV file."""
     with wave.open(path, "wb") as w:
@@ -216,6 +271,7 @@ def main():
         j.quit_program()
         damaged_settings(j)
         cut_disc_titles(j)
+        garbled_disc_titles(j)
         without_equipment(j)
 
 

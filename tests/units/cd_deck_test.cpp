@@ -228,6 +228,72 @@ TEST_F(CdDeckTest, ADiscTheFullDatabaseCannotTakeShowsWhatWasReadAndIsToldOnce) 
   deck = nullptr;
 }
 
+TEST_F(CdDeckTest, ADiscWhoseRecordNoLongerAgreesWithItsKeyIsReadAgainWithTheTitlesItHeld) {
+  // CD1's record as a case leaves it while the program is off: the next
+  // start reads CD1 from the changer and shows it, with the titles the user
+  // gave it that the record still held; CD2's record stays as it was.
+  struct Case {
+    const char* what;
+    bool garble;  // tracks 2-4 overwritten; else the last track gone
+    const char* track2;
+    const char* track5;
+  };
+  const Case cases[] = {
+      {"tracks garbled", true, "Grey Morning", "Mine Five"},
+      {"a track short", false, "Mine Two", "Mine Five"},
+  };
+  ASSERT_TRUE(r.Start(*sim::Profile::Find("k704vt")));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    r.cd.reset();
+    r.db.Close();
+    std::remove(r.path.c_str());
+    ASSERT_EQ(r.db.Create(r.path, dbfmt::kFileCd), 0);
+    ASSERT_EQ(r.db.Open(r.path), 0);
+    deck = &r.MakeCd();
+    ASSERT_EQ(deck->Load(), 0);
+    ASSERT_TRUE(deck->ReadUnloadedDisc(2));
+    const int cd2 = deck->GetDiscRecord(2, 1);
+    const int cd1 = deck->GetDiscRecord(1, 1);
+    ASSERT_GE(cd1, 0);
+    ASSERT_EQ(deck->SetDiscTitle(kTextFirst, "My Own Title", 1), 0);
+    for (const auto& [t, title] : {std::pair{1, "Mine One"}, {2, "Mine Two"}, {5, "Mine Five"}})
+      ASSERT_EQ(deck->SetTrackTitle(kTextFirst, t, title, 1), 0);
+    std::vector<int> tracks;
+    for (int t = 1; t <= 6; ++t) tracks.push_back(r.db.FindTrack(cd1, t));
+    r.cd.reset();
+    if (c.garble) {
+      r.db.Close();
+      auto bytes = dbtest::ReadFile(r.path);
+      for (int t = 2; t <= 4; ++t)
+        std::fill_n(bytes.begin() + static_cast<std::ptrdiff_t>(dbfmt::RecordOffset(tracks[t - 1])), dbfmt::kRecordSize,
+                    0xA5);
+      dbtest::WriteFile(r.path, bytes);
+      ASSERT_EQ(r.db.Open(r.path), 0);
+    } else {
+      const std::vector<int> last{6, 0};
+      ASSERT_EQ(r.db.DeleteTracks(cd1, last), 0);
+    }
+
+    deck = &r.MakeCd();
+    ASSERT_EQ(deck->Load(), 0);
+    r.Settle();
+    EXPECT_EQ(deck->GetDiscState(1), discstate::kLoaded);
+    const int fresh = deck->GetDiscRecord(1, 1);
+    EXPECT_GE(fresh, 0);
+    EXPECT_EQ(deck->CanWriteTitles(1), 1);
+    EXPECT_EQ(deck->GetTrackCount(1), 6);
+    EXPECT_EQ(DiscTitle(1), "My Own Title");
+    EXPECT_EQ(TrackTitle(1, 1), "Mine One");
+    EXPECT_EQ(TrackTitle(1, 2), c.track2);
+    EXPECT_EQ(TrackTitle(1, 5), c.track5);
+    EXPECT_EQ(TrackTitle(1, 6), "Last Ferry Home");
+    EXPECT_EQ(deck->FindDiscRecord(1), fresh);
+    EXPECT_EQ(deck->GetDiscRecord(2, 1), cd2);
+    EXPECT_EQ(DiscTitle(2), "Paper Satellites");
+  }
+}
+
 TEST_F(CdDeckTest, TextsOfSeveralPiecesAreReadWholeAndFolded) {
   Start(std::string(kHeader) +
         "cd 1\n"
