@@ -185,7 +185,12 @@ CDubbingView::Layout CDubbingView::ComputeLayout(int w, int h) {
   l.source = RECT{0, 0, half, h};
   l.target = RECT{half + kStripWidth + 1, 0, w, h};
   l.strip = RECT{half + 1, 0, half + kStripWidth, h};
-  l.animation = RECT{l.strip.left + 4, l.strip.top + 140, l.strip.left + 54, l.strip.top + h - 160};
+  // The recording animation's frames are drawn at their own size: a window
+  // taller than its normal height leaves them so, and a shorter one
+  // shrinks them to the room above the strip's lower buttons.
+  const int left = l.strip.left + kAnimationLeft, top = l.strip.top + kAnimationTop;
+  l.animation = RECT{left, top, left + kAnimationWidth,
+                     std::min(top + kAnimationHeight, l.strip.top + h - kAnimationRoomBelow)};
   return l;
 }
 

@@ -50,6 +50,11 @@ class CDubbingView : public CSubWindowView, public CDubbingSidesApi {
   static constexpr int kAnimationBitmap = 953;
   static constexpr int kAnimationWidth = 50;
   static constexpr int kAnimationHeight = 62;
+  // Its place in the strip, and the strip's height below it kept for the
+  // strip's lower buttons.
+  static constexpr int kAnimationLeft = 4;
+  static constexpr int kAnimationTop = 140;
+  static constexpr int kAnimationRoomBelow = 160;
   static constexpr unsigned kAnimationFrameMs = 200;
   static constexpr plat::COLORREF kBackColour = 0xCCCCCC;
   // How far the separator right of the source pane reaches into it (the

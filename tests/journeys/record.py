@@ -40,6 +40,10 @@ REC_RED_ENABLED = 200
 REGISTERED_ORANGE = (253, 162, 2)
 # The flat grey between the panes and the strip.
 SEPARATOR = (204, 204, 204)
+# The recording animation's pictures: their light grey background and their
+# height.
+ANIMATION_BACKGROUND = 204
+ANIMATION_HEIGHT = 62
 
 
 def open_recording_window(j):
@@ -152,6 +156,17 @@ def animation_shown(j, view):
     top, bottom = synchro["y"] - 95, synchro["y"] - 4
     area = pixels(j.grab(), {"x": synchro["x"], "y": top, "w": synchro["w"], "h": bottom - top})
     return any(sum(p) > 500 for row in area for p in row)
+
+
+def animation_height(j, view):
+    """The height of the strip's recording animation as the screen shows
+    it: from the first to the last row of the strip's middle column, above
+    SYNCHRO, that shows the animation's light background."""
+    synchro = j.find_tip("Synchro", view)
+    column = pixels(j.grab(), {"x": synchro["x"] + synchro["w"] // 2, "y": view["y"], "w": 1,
+                               "h": synchro["y"] - view["y"]})
+    light = [y for y, row in enumerate(column) if all(abs(c - ANIMATION_BACKGROUND) <= 8 for c in row[0])]
+    return light[-1] - light[0] + 1 if light else 0
 
 
 def take_synchro(j, view):
@@ -599,7 +614,8 @@ def main():
         # for 15 s of its time (the track changes and disc summaries with
         # them) while it goes on recording. Every track still gets its
         # title, and the window lists them. (The window, maximised, shows
-        # every row of the MD, in its list of tracks.)
+        # every row of the MD, in its list of tracks, and the recording
+        # animation at its own size.)
         width = view["w"]
         j.click_tip("Maximize button")
         view = j.wait(lambda: (lambda v: v if v and v["w"] > width else None)(j.window(cls="CDubbingView")),
@@ -612,6 +628,9 @@ def main():
                       "the first new track near its end", 90)
             check(j.sim("fault drop:15000").startswith("fault: drop"), "the line stalls")
             j.shot("line stalled")
+            # The maximised window shows the recording animation at its own size.
+            height = animation_height(j, view)
+            check(abs(height - ANIMATION_HEIGHT) <= 2, f"the recording animation keeps its height: {height} px")
         j.click_text("CD1", view)
         j.wait_text("Cast Off", view)
         stop_in_the_middle_then_add(j, view)

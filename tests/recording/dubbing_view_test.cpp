@@ -40,9 +40,13 @@ TEST(DubbingLayout, PanesAndStripShareTheWidth) {
     RECT source, strip, target, animation;
   };
   const Case cases[] = {
-      {"narrowest", 200, 400, {0, 0, 71, 400}, {72, 0, 129, 400}, {130, 0, 200, 400}, {76, 140, 126, 240}},
-      {"odd remainder", 201, 382, {0, 0, 71, 382}, {72, 0, 129, 382}, {130, 0, 201, 382}, {76, 140, 126, 222}},
-      {"window default", 844, 382, {0, 0, 393, 382}, {394, 0, 451, 382}, {452, 0, 844, 382}, {398, 140, 448, 222}},
+      {"narrowest", 200, 400, {0, 0, 71, 400}, {72, 0, 129, 400}, {130, 0, 200, 400}, {76, 140, 126, 202}},
+      {"odd remainder", 201, 382, {0, 0, 71, 382}, {72, 0, 129, 382}, {130, 0, 201, 382}, {76, 140, 126, 202}},
+      {"window default", 844, 382, {0, 0, 393, 382}, {394, 0, 451, 382}, {452, 0, 844, 382}, {398, 140, 448, 202}},
+      // The animation keeps its frames' size in a maximised window, and
+      // gives way to the strip's lower buttons in a low one.
+      {"maximised", 1280, 940, {0, 0, 611, 940}, {612, 0, 669, 940}, {670, 0, 1280, 940}, {616, 140, 666, 202}},
+      {"low", 844, 340, {0, 0, 393, 340}, {394, 0, 451, 340}, {452, 0, 844, 340}, {398, 140, 448, 180}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
