@@ -172,7 +172,7 @@ void CTimeDisplayPart::ChangeTimeMode(int mode) {
     m_pDevice->SetTimeMode(kind);
   m_nTimeMode = mode;
   ShowModeOnButton();
-  DrawAll(false, false);
+  DrawAll(false);
   CFocusHighlight& focus = CSkinContext::GetFocusHighlight();
   if (focus.GetId() == kFocusId && m_pView != nullptr) focus.Repaint(m_pView->GetSafeHwnd());
   OnUpdate(CUpdateHint(hint::kCategoryAll, hintdata::TimeReport{}));
@@ -271,23 +271,25 @@ void CTimeDisplayPart::PaintPart(Dc& dc) {
   DrawExtra(dc, m_pDevice);
 }
 
-void CTimeDisplayPart::DrawAll(bool fromReport, bool extra) {
+void CTimeDisplayPart::DrawAll(bool fromReport) {
   Dc* dc = m_draw.GetDrawDC();
   if (dc == nullptr) return;
   DrawTime(*dc, fromReport);
-  if (extra) DrawExtra(*dc, m_pDevice);
+  // A redraw that is not a report fills the whole part, the usage bar's
+  // place with it: the bar is drawn again.
+  if (!fromReport) DrawExtra(*dc, m_pDevice);
   m_draw.EndDrawRect(dc, m_rc);
 }
 
 void CTimeDisplayPart::OnUpdate(const CUpdateHint& hint) {
   CFocusHighlight& focus = CSkinContext::GetFocusHighlight();
   auto withFrame = [&] {
-    DrawAll(false, true);
+    DrawAll(false);
     if (focus.GetId() == kFocusId && m_pView != nullptr) focus.Repaint(m_pView->GetSafeHwnd());
   };
   switch (hint.m_nCode) {
-    case HintCode::kTime: DrawAll(true, false); break;
-    case HintCode::kGroupMode: DrawAll(false, false); break;
+    case HintCode::kTime: DrawAll(true); break;
+    case HintCode::kGroupMode: DrawAll(false); break;
     case HintCode::kCurrentDisc: case HintCode::kItemSelected: case HintCode::kRowDoubleClick:
       SetCurrentItem(*hintdata::CurrentItem(hint));
       withFrame();

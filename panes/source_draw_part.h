@@ -151,7 +151,9 @@ class CTimeDisplayPart : public CSourceDrawPart {
   // The mode button's left side from the part's right.
   int ModeButtonFromRight() const;
   void DrawTime(plat::Dc& dc, bool fromReport);
-  void DrawAll(bool fromReport, bool extra);
+  // The time; unless from a report the part is filled first and the
+  // usage bar drawn again.
+  void DrawAll(bool fromReport);
   void ShowModeOnButton();
   int ButtonType() const;
   plat::COLORREF Background() const;

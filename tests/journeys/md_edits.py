@@ -6,19 +6,22 @@ stays on the track under the dialog, the point shown moves, the parts have
 its lengths and the next track is untouched), undo it, A-B erase a passage, combine two tracks, move a track (typed
 number, Enter in it doing nothing and OK moving, also typed as the dialog
 opens, and Escape that leaves it), erase
-one, fade in, fade out (Tab walks every item of the fade dialog), shift a
-level, make a group and release it with the question's own buttons; then
+one (the disc's usage bar stays under the time), fade in, fade out (Tab
+walks every item of the fade dialog), shift a level, make a group and
+release it with the question's own buttons; then
 combine two tracks while the line stalls and the deck's answer is lost,
 and erase the track the list shows next. Each edit is checked on the
 simulated disc."""
 import os
 import re
 
-from journey import Journey, check, run
+from journey import Journey, check, pixels, run
 
 PROFILE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "profiles", "short-discs.txt")
 
 MD_STOP, MD_PLAY, MD_PAUSE = 16, 17, 18
+# The MD window's disc-usage bar under the time: its ground and used part.
+BAR_COLOURS = {(0x32, 0x43, 0x95), (0x89, 0xCA, 0x9D)}
 # Texts of the panes' shared parts that the source windows' own checks cover.
 SHARED_PARTS = {"STEREO", "Repeat OFF"}
 
@@ -104,6 +107,24 @@ def press_until(j, done, what, tries=6):
         except AssertionError:
             continue
     raise AssertionError(f"Enter never brought {what}")
+
+
+def total_shown(j, md):
+    """The time the MD window shows beside "Total Time"."""
+    total = j.find_text("Total Time", md)
+    return next((t["t"] for t in j.texts(md) if total is not None and abs(t["y"] - total["y"]) < 4
+                 and t["x"] > total["x"] + total["w"] and "'" in t["t"]), None)
+
+
+def usage_bar_shown(j, md):
+    """Whether a line under the time display is the usage bar (its two
+    colours over most of the time part's width)."""
+    total = j.find_text("Total Time", md)
+    if total is None:
+        return False
+    window = j.current(md)
+    lines = pixels(j.grab(), {"x": window["x"], "y": total["y"] + total["h"], "w": window["w"], "h": 14})
+    return any(sum(1 for p in line if p in BAR_COLOURS) > 150 for line in lines)
 
 
 def click_ok(j, dialog):
@@ -320,10 +341,13 @@ def main():
         closed(j, "CEraseDlg")
         check("Bravo" in titles(j), "Enter on Cancel erases nothing")
         choose(j, md, "Bravo")
+        before = total_shown(j, md)
         open_dialog(j, md, "ERASE", "CEraseDlg")
         j.key("Tab", "Return")
         closed(j, "CEraseDlg")
         j.wait_md(lambda m: "Bravo" not in [t["title"] for t in m["disc"]["tracks"]], "Bravo erased")
+        j.wait(lambda: total_shown(j, md) not in (None, before), "the total time without Bravo")
+        check(usage_bar_shown(j, md), "the usage bar stays under the time after the erase")
         j.shot("erased")
 
         # Fade in and fade out on Alpha as it plays (a paused deck refuses

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <functional>
 
 #include "app/api/recording.h"
 #include "app/part_registry.h"
@@ -14,6 +15,7 @@
 #include "tests/mainbar/mainbar_rig.h"
 #include "tests/panes/panes_test_util.h"
 #include "units/disc_deck.h"
+#include "units/hint_payloads.h"
 #include "units/md_deck.h"
 #include "units/update_hint.h"
 
@@ -213,6 +215,46 @@ TEST(TimeDisplay, TheMdUsageBarFollowsTheDeckFigures) {
   part.ChangeTimeMode(CTimeDisplayPart::kModeTotal);
   rig.view.Repaint();
   EXPECT_TRUE(test::Snapshot(rig.view.GetSafeHwnd(), OutPath("time_md_total_bar.png")));
+}
+
+// The time's own redraws that fill the whole part (a new mode from the
+// menu, the group mode switched, a group made or a track erased) draw the
+// MD's usage bar again instead of leaving its place blank.
+TEST(TimeDisplay, TheMdUsageBarSurvivesTheTimesOwnRedraws) {
+  TimeRig rig(slot::kMd, 28);
+  ASSERT_TRUE(rig.ok);
+  CTimeDisplayPart& part = rig.part();
+  auto* md = dynamic_cast<CMdDeck*>(part.GetDevice());
+  ASSERT_NE(md, nullptr);
+  ASSERT_TRUE(rig.bar.PumpUntil([&] {
+    int total = 0, used = 0, end = 0;
+    md->GetTimeFigures(&total, &used, &end, 0);
+    return total > 0;
+  }));
+  part.SetCurrentItem(md->GetCurrentDisc());
+  rig.view.Repaint();
+  const RECT bar = part.GetBarRect();
+  int recorded = 0, remain = 0, capacity = 0;
+  md->GetTimeFigures(&recorded, &remain, &capacity, 0);
+  const auto parts = CTimeDisplayPart::SplitBar(bar.right - bar.left, capacity, recorded, capacity - remain);
+  ASSERT_GT(parts.used, 0);
+  const int y = bar.top + 2;
+  const POINT used{bar.left + parts.used - 1, y}, rest{bar.right - 1, y};
+  ASSERT_EQ(rig.view.backDc.GetPixel(used.x, used.y), CTimeDisplayPart::kBarUsed);
+  struct Case {
+    const char* what;
+    std::function<void()> redraw;
+  };
+  const Case cases[] = {
+      {"a mode chosen from the menu", [&] { part.ChangeTimeMode(CTimeDisplayPart::kModeElapsed); }},
+      {"back to the total", [&] { part.ChangeTimeMode(CTimeDisplayPart::kModeTotal); }},
+      {"the group mode switched", [&] { part.OnUpdate(CUpdateHint(hint::kCategoryMdA, hintdata::GroupMode{true})); }},
+  };
+  for (const Case& c : cases) {
+    c.redraw();
+    EXPECT_EQ(rig.view.backDc.GetPixel(used.x, used.y), CTimeDisplayPart::kBarUsed) << c.what;
+    EXPECT_EQ(rig.view.backDc.GetPixel(rest.x, rest.y), CTimeDisplayPart::kBarBack) << c.what;
+  }
 }
 
 // A recording job whose state the test sets.
