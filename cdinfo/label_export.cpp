@@ -29,12 +29,6 @@ namespace {
 
 constexpr const char* kPrintSection = "K704VT\\PrintApp";
 
-// The title mode of the exporting pane's mode word; a word that names none
-// writes the second titles, as the title mode does.
-TitleMode LabelMode(int word) {
-  return TitleModeFromWord(static_cast<std::uint32_t>(word)).value_or(listmode::kTitle);
-}
-
 constexpr const char* kSelectApp = "SelectApp";
 constexpr const char* kXmlFile = "Label5.INF";
 constexpr const char* kTitleFile = "TITLE.INF";
@@ -203,16 +197,16 @@ labels::LabelDisc CLabelExport::ReadAlbum(CDiscDeck* deck, int album) {
   return disc;
 }
 
-void CLabelExport::ExportToLabelProgram(CDiscDatabase* database, int titleMode, int ignored, int record) {
+void CLabelExport::ExportToLabelProgram(CDiscDatabase* database, TitleMode titleMode, int ignored, int record) {
   (void)ignored;
   ExportLabel(ReadDisc(database, record), titleMode);
 }
 
-void CLabelExport::ExportHdToLabelProgram(CDiscDeck* deck, int titleMode, int album) {
+void CLabelExport::ExportHdToLabelProgram(CDiscDeck* deck, TitleMode titleMode, int album) {
   ExportLabel(ReadAlbum(deck, album), titleMode);
 }
 
-void CLabelExport::ExportLabel(const labels::LabelDisc& disc, int titleMode) {
+void CLabelExport::ExportLabel(const labels::LabelDisc& disc, TitleMode titleMode) {
   bool any = false;
   for (int c = kFirstChoice; c <= kLastChoice; ++c) any = any || IsProgramInstalled(c);
   std::string message = any ? std::string() : plat::LoadString(kNotInstalled);
@@ -238,7 +232,7 @@ void CLabelExport::ExportLabel(const labels::LabelDisc& disc, int titleMode) {
   ShowError(message);
 }
 
-void CLabelExport::ExportXml(const labels::LabelDisc& disc, int mode) {
+void CLabelExport::ExportXml(const labels::LabelDisc& disc, TitleMode mode) {
   std::string jacketCopy;
   if (!disc.jacketFile.empty()) {
     const auto source = plat::JoinInside(m_jacketFolder, disc.jacketFile);
@@ -251,7 +245,7 @@ void CLabelExport::ExportXml(const labels::LabelDisc& disc, int mode) {
   labels::LabelDisc named = disc;
   if (jacketCopy.empty()) named.jacketFile.clear();
   m_strExported = m_appFolder + kXmlFile;
-  if (const auto written = WriteWhole(m_strExported, labels::Label5Inf(named, LabelMode(mode), jacketCopy, plat::GetCodePage()));
+  if (const auto written = WriteWhole(m_strExported, labels::Label5Inf(named, mode, jacketCopy, plat::GetCodePage()));
       !written) {
     ShowError(plat::LoadString(kCannotWrite) + kSuffixNew + WhyNotWritten(m_strExported, written));
     return;
@@ -260,9 +254,9 @@ void CLabelExport::ExportXml(const labels::LabelDisc& disc, int mode) {
     ShowError(plat::LoadString(kCannotStart));
 }
 
-void CLabelExport::ExportTitleFile(const labels::LabelDisc& disc, int mode) {
+void CLabelExport::ExportTitleFile(const labels::LabelDisc& disc, TitleMode mode) {
   m_strExported = m_appFolder + kTitleFile;
-  if (const auto written = WriteWhole(m_strExported, labels::TitleInf(disc, LabelMode(mode))); !written) {
+  if (const auto written = WriteWhole(m_strExported, labels::TitleInf(disc, mode)); !written) {
     ShowError(plat::LoadString(kCannotWrite) + "(Etikon)" + WhyNotWritten(m_strExported, written));
     return;
   }
@@ -293,21 +287,21 @@ int CLabelExport::SaveExport(const std::string& defaultName, const std::string& 
   return 1;
 }
 
-int CLabelExport::ExportCsv(CDiscDatabase* database, int titleMode, int ignored, int record) {
+int CLabelExport::ExportCsv(CDiscDatabase* database, TitleMode titleMode, int ignored, int record) {
   (void)ignored;
   return SaveCsv([database, record] { return ReadDisc(database, record); }, titleMode);
 }
 
-int CLabelExport::ExportHdCsv(CDiscDeck* deck, int titleMode, int album) {
+int CLabelExport::ExportHdCsv(CDiscDeck* deck, TitleMode titleMode, int album) {
   return SaveCsv([deck, album] { return ReadAlbum(deck, album); }, titleMode);
 }
 
-int CLabelExport::SaveCsv(const std::function<labels::LabelDisc()>& read, int titleMode) {
+int CLabelExport::SaveCsv(const std::function<labels::LabelDisc()>& read, TitleMode titleMode) {
   return SaveExport("temp.csv", "csv", "CSV FILE (*.csv)|*.csv||",
-                    [&] { return labels::CsvFile(read(), LabelMode(titleMode), plat::GetCodePage()); });
+                    [&] { return labels::CsvFile(read(), titleMode, plat::GetCodePage()); });
 }
 
-int CLabelExport::ExportTextReport(CDiscDatabase* database, int titleMode, int ignored, int record, int kind) {
+int CLabelExport::ExportTextReport(CDiscDatabase* database, TitleMode titleMode, int ignored, int record, int kind) {
   (void)ignored;
   // The file's default name needs only the media kind.
   labels::LabelDisc named;
@@ -315,14 +309,14 @@ int CLabelExport::ExportTextReport(CDiscDatabase* database, int titleMode, int i
   return SaveReport(named, [database, record] { return ReadDisc(database, record); }, titleMode, kind);
 }
 
-int CLabelExport::ExportHdTextReport(CDiscDeck* deck, int titleMode, int album, int kind) {
+int CLabelExport::ExportHdTextReport(CDiscDeck* deck, TitleMode titleMode, int album, int kind) {
   labels::LabelDisc named;
   named.hardDisk = true;
   return SaveReport(named, [deck, album] { return ReadAlbum(deck, album); }, titleMode, kind);
 }
 
 int CLabelExport::SaveReport(const labels::LabelDisc& named, const std::function<labels::LabelDisc()>& read,
-                             int titleMode, int kind) {
+                             TitleMode titleMode, int kind) {
   if (kind != 1 && kind != 2) {
     ShowError(plat::LoadString(kCannotSave));
     return 0;
@@ -333,7 +327,7 @@ int CLabelExport::SaveReport(const labels::LabelDisc& named, const std::function
     std::tm local{};
     localtime_r(&now, &local);
     const labels::Stamp stamp{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min};
-    return labels::TextReport(read(), LabelMode(titleMode), kind, stamp, plat::GetCodePage());
+    return labels::TextReport(read(), titleMode, kind, stamp, plat::GetCodePage());
   });
 }
 
@@ -356,7 +350,7 @@ class CDiscExport : public CDiscExportApi {
     }
   }
 
-  int Export(CDiscDeck* device, FunctionSlot sourceType, int item, int titleMode, What what) override {
+  int Export(CDiscDeck* device, FunctionSlot sourceType, int item, TitleMode titleMode, What what) override {
     if (device == nullptr) return 0;
     if (sourceType == slot::kHd) {
       if (what == kLabelProgram) {

@@ -56,13 +56,13 @@ class CLabelExport : public CLabelExportApi {
   // The program file of a choice (empty when it has none).
   std::string ProgramPath(int choice) const;
 
-  void ExportToLabelProgram(CDiscDatabase* database, int titleMode, int ignored, int record) override;
-  int ExportCsv(CDiscDatabase* database, int titleMode, int ignored, int record) override;
-  int ExportTextReport(CDiscDatabase* database, int titleMode, int ignored, int record, int kind) override;
+  void ExportToLabelProgram(CDiscDatabase* database, TitleMode titleMode, int ignored, int record) override;
+  int ExportCsv(CDiscDatabase* database, TitleMode titleMode, int ignored, int record) override;
+  int ExportTextReport(CDiscDatabase* database, TitleMode titleMode, int ignored, int record, int kind) override;
 
-  void ExportHdToLabelProgram(CDiscDeck* deck, int titleMode, int album) override;
-  int ExportHdCsv(CDiscDeck* deck, int titleMode, int album) override;
-  int ExportHdTextReport(CDiscDeck* deck, int titleMode, int album, int kind) override;
+  void ExportHdToLabelProgram(CDiscDeck* deck, TitleMode titleMode, int album) override;
+  int ExportHdCsv(CDiscDeck* deck, TitleMode titleMode, int album) override;
+  int ExportHdTextReport(CDiscDeck* deck, TitleMode titleMode, int album, int kind) override;
   // The record of a database, or an album of the hard-disk unit read
   // through its deck's text and time slots, as the exports see it.
   static labels::LabelDisc ReadDisc(CDiscDatabase* database, int record);
@@ -71,12 +71,12 @@ class CLabelExport : public CLabelExportApi {
   const std::string& GetExportedFile() const { return m_strExported; }
 
  private:
-  void ExportLabel(const labels::LabelDisc& disc, int mode);
+  void ExportLabel(const labels::LabelDisc& disc, TitleMode mode);
   // The source is read (read) only once the user has chosen the file.
-  int SaveCsv(const std::function<labels::LabelDisc()>& read, int mode);
-  int SaveReport(const labels::LabelDisc& named, const std::function<labels::LabelDisc()>& read, int mode, int kind);
-  void ExportXml(const labels::LabelDisc& disc, int mode);
-  void ExportTitleFile(const labels::LabelDisc& disc, int mode);
+  int SaveCsv(const std::function<labels::LabelDisc()>& read, TitleMode mode);
+  int SaveReport(const labels::LabelDisc& named, const std::function<labels::LabelDisc()>& read, TitleMode mode, int kind);
+  void ExportXml(const labels::LabelDisc& disc, TitleMode mode);
+  void ExportTitleFile(const labels::LabelDisc& disc, TitleMode mode);
   // Common frame of the saved exports: the save dialog, then the text.
   int SaveExport(const std::string& defaultName, const std::string& ext, const std::string& filter,
                  const std::function<std::string()>& text);

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "skin/title_mode.h"
+#include "units/title_mode.h"
 
 // A disc is written in the title mode of the exporting pane: the file-name
 // mode (listmode::kFileName) writes the first titles, every other mode the

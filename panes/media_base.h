@@ -20,7 +20,7 @@
 #include "panes/source_part.h"
 #include "panes/tree_list.h"
 #include "skin/skin_part_painter.h"
-#include "skin/title_mode.h"
+#include "units/title_mode.h"
 #include "units/update_hint.h"
 
 class CAppFrames;

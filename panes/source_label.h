@@ -20,7 +20,7 @@
 #include "platform/ui/gdi.h"
 #include "skin/draw_element.h"
 #include "skin/title_edit.h"
-#include "skin/title_mode.h"
+#include "units/title_mode.h"
 
 class CAppFrames;
 class CAppObjects;

@@ -16,7 +16,7 @@
 #include <string>
 
 #include "panes/source_part.h"
-#include "skin/title_mode.h"
+#include "units/title_mode.h"
 #include "panes/title_lines.h"
 #include "skin/skin_list.h"
 

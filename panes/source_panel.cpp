@@ -777,7 +777,7 @@ void CSourcePanel::OnUpdate(void* /*sender*/, int /*kind*/, const CUpdateHint& h
       // With notice: the label and the list take the new mode, and the
       // views rebuild their keyboard spots for the mode button.
       if (const auto changed = h.As<hintdata::SourceChanged>()) {
-        const std::optional<TitleMode> mode = TitleModeFromWord(static_cast<std::uint32_t>(changed->titleColumnMode));
+        const std::optional<TitleMode> mode = changed->titleColumnMode;
         if (mode == listmode::kTitle) SetTitleColumnMode(1, 0, 0, true);
         else if (mode == listmode::kFileName) SetTitleColumnMode(0, 1, 0, true);
         else if (mode == listmode::kTitleOverFile) SetTitleColumnModeEx(1, 1, 0, true);

@@ -422,19 +422,6 @@ void CPcmListArea::ClearDropMarks(int zone) {
   if (m_table.playLists && zone != listarea::kZonePane && m_pEditPanel) m_pEditPanel->TrackDragOver(-1, -1);
 }
 
-std::optional<TitleMode> CPcmListArea::ColumnModeFlags(int a, int b, int c, int twoLine) const {
-  if (twoLine != 1) {
-    if (a == 1 && b == 0) return c != 0 ? listmode::kTitleWithThird : listmode::kTitle;
-    if (a == 0 && b == 1) return c != 0 ? listmode::kThird : listmode::kFileName;
-    return m_columnMode;
-  }
-  if (a == 0 && b == 0 && c == 1) return listmode::kThirdTwoLines;
-  if (a == 0 && b == 1 && c == 1) return listmode::kFileOverThird;
-  if (a == 1 && b == 0 && c == 1) return listmode::kTitleOverThird;
-  if (a == 1 && b == 1 && c == 0) return listmode::kTitleOverFile;
-  return m_columnMode;
-}
-
 void CPcmListArea::ShowColumnMode() {
   if (!m_pModeButton) return;
   int position = 3;
@@ -444,7 +431,8 @@ void CPcmListArea::ShowColumnMode() {
 }
 
 void CPcmListArea::ApplyColumnMode(int a, int b, int c, int twoLine, int notify) {
-  if (m_table.modeButton) m_columnMode = ColumnModeFlags(a, b, c, twoLine);
+  if (m_table.modeButton)
+    if (const std::optional<TitleMode> mode = TitleModeOfColumns(a, b, c, twoLine == 1)) m_columnMode = mode;
   if (m_pPane) m_pPane->SetTitleColumnMode(a, b, c, twoLine, notify);
   // The selector names the mode the list now shows.
   ShowColumnMode();

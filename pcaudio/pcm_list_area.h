@@ -18,7 +18,7 @@
 #include "platform/ui/gdi.h"
 #include "platform/ui/tooltip.h"
 #include "skin/skin_part_painter.h"
-#include "skin/title_mode.h"
+#include "units/title_mode.h"
 #include "sourcewin/list_layout.h"
 
 class CAppHost;
@@ -85,7 +85,6 @@ class CPcmListArea : public CSourcePart {
   void ClearDropMarks(int zone);
   void SetTitleColumnMode(int a, int b, int c, int notify);
   void SetTitleColumnModeTwoLine(int a, int b, int c, int notify);
-  std::optional<TitleMode> ColumnModeFlags(int a, int b, int c, int twoLine) const;
   int RelayToolTipEvent(const plat::MSG& msg);
   bool ForwardToolTipText(plat::ToolTipText* request);
   int OnLButtonDown(plat::UINT flags, int x, int y);

@@ -16,7 +16,7 @@
 #include "platform/ui/gdi.h"
 #include "platform/ui/window.h"
 #include "skin/skin_part_painter.h"
-#include "skin/title_mode.h"
+#include "units/title_mode.h"
 
 class CAppFrames;
 class CAppObjects;

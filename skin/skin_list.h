@@ -9,7 +9,7 @@
 //   texts, and writes edited texts back to its data source;
 // - the selection in bit 0x800 of every row's state word, with plain, Ctrl
 //   and Shift clicks and selection by program;
-// - a title mode (TitleMode, skin/title_mode.h) that decides the row height (16 or 32
+// - a title mode (TitleMode, units/title_mode.h) that decides the row height (16 or 32
 //   pixels), the edit line and what an edit writes back;
 // - fixed cell geometry and a colour table indexed by the row state;
 // - the in-place title edit (CTitleEdit) and the keyboard focus row;
@@ -34,7 +34,7 @@
 #include "skin/scroll_list.h"
 #include "skin/skin_part_painter.h"
 #include "skin/title_edit.h"
-#include "skin/title_mode.h"
+#include "units/title_mode.h"
 
 class CUpdateHint;
 

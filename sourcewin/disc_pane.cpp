@@ -968,9 +968,9 @@ void CDiscPanel::ChangeSource(FunctionSlot newType) {
   ForFuncPanels([&](CFuncPanel& p) { p.OnUpdate(nullptr, 1, &change); });
   if (m_pSourcePanel) {
     PassTreeStateToSourcePanel();
-    m_pSourcePanel->OnUpdate(nullptr, 1,
-                             CUpdateHint(hint::kCategoryAll, srchint::kSourceChanged, SlotNumber(newType),
-                                         static_cast<int>(TitleModeWord(m_titleMode))));
+    m_pSourcePanel->OnUpdate(
+        nullptr, 1,
+        CUpdateHint(hint::kCategoryAll, hintdata::SourceChanged{.source = newType, .titleColumnMode = m_titleMode}));
     m_pSourcePanel->RebuildTimeModeButton();
   }
   const bool pcInput = ::Facts(Host(), newType).pcInput;
@@ -1104,33 +1104,13 @@ bool CDiscPanel::IsLabelStateSet() const {
 
 // ============================================================ modes
 
-std::optional<TitleMode> CDiscPanel::ColumnModeFlags(int a, int b, int c, int relayout) {
-  struct Row {
-    bool relayout;
-    int a, b, c;  // c: -1 any nonzero
-    TitleMode mode;
-  };
-  static constexpr Row kRows[] = {
-      {false, 1, 0, -1, listmode::kTitleWithThird}, {false, 1, 0, 0, listmode::kTitle},
-      {false, 0, 1, -1, listmode::kThird},          {false, 0, 1, 0, listmode::kFileName},
-      {true, 0, 0, 1, listmode::kThirdTwoLines},    {true, 0, 1, 1, listmode::kFileOverThird},
-      {true, 1, 0, 1, listmode::kTitleOverThird},   {true, 1, 1, 0, listmode::kTitleOverFile},
-  };
-  const bool re = relayout == 1;
-  for (const Row& r : kRows) {
-    if (r.relayout != re || r.a != a || r.b != b) continue;
-    if (r.c == -1 ? c != 0 : r.c == c) return r.mode;
-  }
-  return std::nullopt;
-}
-
 void CDiscPanel::SetTitleColumnMode(int a, int b, int c, int d) {
-  m_titleMode = ColumnModeFlags(a, b, c, 0).value_or(m_titleMode);
+  m_titleMode = TitleModeOfColumns(a, b, c, false).value_or(m_titleMode);
   if (m_pSourcePanel) m_pSourcePanel->SetTitleColumnMode(a, b, c, d != 0);
 }
 
 void CDiscPanel::SetTitleColumnModeRelayout(int a, int b, int c, int d) {
-  m_titleMode = ColumnModeFlags(a, b, c, 1).value_or(m_titleMode);
+  m_titleMode = TitleModeOfColumns(a, b, c, true).value_or(m_titleMode);
   const RECT& pane = m_rects[CListLayout::kPane];
   SnapWindowHeight(pane.Width(), pane.Height(), pane.left, pane.top);
   if (m_pSourcePanel) m_pSourcePanel->SetTitleColumnModeEx(a, b, c, d != 0);

@@ -163,7 +163,6 @@ class CDiscPanel : public CSourcePart, public CDrawElement {
   TitleMode GetColumnMode() const { return m_titleMode; }
   void SetTitleColumnMode(int a, int b, int c, int d);
   void SetTitleColumnModeRelayout(int a, int b, int c, int d);
-  static std::optional<TitleMode> ColumnModeFlags(int a, int b, int c, int relayout);
   static bool NeedsRebuild(FunctionSlot oldType, FunctionSlot newType);
   // The source panel's running title edits: ended and written (the
   // in-place edit), committed forward or backward (the edit boxes' Enter,

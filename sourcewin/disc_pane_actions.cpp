@@ -249,8 +249,7 @@ void CDiscPanel::Export(int kind) {
     return;
   }
   if (kind != CDiscExportApi::kLabelProgram && !IsDiscSource(m_nSourceType)) return;
-  exporter->Export(deck, m_nSourceType, m_nCurrentItem, static_cast<int>(TitleModeWord(m_titleMode)),
-                   static_cast<CDiscExportApi::What>(kind));
+  exporter->Export(deck, m_nSourceType, m_nCurrentItem, m_titleMode, static_cast<CDiscExportApi::What>(kind));
 }
 
 void CDiscPanel::SaveAsCsv() { Export(0); }

@@ -298,7 +298,7 @@ void CDiscPanelInfo::ExportInfo(int kind) {
   CMediaBase* tree = m_pTrackArea->GetMediaTree();
   CDiscDatabase* db = GetDiscDatabase(SelectorDatabaseIndex());
   if (exporter == nullptr || tree == nullptr || db == nullptr) return;
-  const int mode = static_cast<int>(TitleModeWord(m_titleMode));
+  const TitleMode mode = m_titleMode;
   const int record = tree->GetCurrentRecord();
   switch (kind) {
     case 0: exporter->ExportCsv(db, mode, 1, record); break;

@@ -765,7 +765,7 @@ int CDiscView::ApplyTitleColumnCommand(CDiscPanel* pane, unsigned command, Funct
   bool acts = infoPane || (row->discSources && IsDiscSource(sourceType));
   if (row->hdOnly && sourceType != slot::kHd) acts = false;
   if (!acts) return 0;
-  if (const auto mode = CDiscPanel::ColumnModeFlags(row->a, row->b, row->c, row->relayout ? 1 : 0)) *viewMode = mode;
+  if (const auto mode = TitleModeOfColumns(row->a, row->b, row->c, row->relayout)) *viewMode = mode;
   // Either way the source panel is told (its last switch), so that its
   // lists, label and mode caption show the new mode.
   if (row->relayout) pane->SetTitleColumnModeRelayout(row->a, row->b, row->c, 1);

@@ -31,7 +31,7 @@
 #include "skin/key_hot_spot.h"
 #include "skin/skin_button.h"
 #include "skin/skin_part_painter.h"
-#include "skin/title_mode.h"
+#include "units/title_mode.h"
 #include "units/source_type.h"
 #include "units/update_hint.h"
 

@@ -14,6 +14,7 @@
 #include <tuple>
 
 #include "units/source_type.h"
+#include "units/title_mode.h"
 #include "units/update_hint.h"
 
 namespace hintdata {
@@ -211,11 +212,12 @@ struct TitleWriting {
   auto Fields() { return std::tie(writing, flags); }
 };
 
-// After a source change: the new source and the title-column mode.
+// After a source change: the new source and the title-column mode (none
+// when the word sent names no mode).
 struct SourceChanged {
   static constexpr HintCode kCode = HintCode::kSourceChanged;
   FunctionSlot source = FunctionSlot::kNone;
-  int titleColumnMode = 0;
+  std::optional<TitleMode> titleColumnMode;
   auto Fields() { return std::tie(source, titleColumnMode); }
 };
 

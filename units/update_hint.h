@@ -22,6 +22,7 @@
 #include "platform/core/docview.h"
 #include "units/play_state.h"
 #include "units/source_type.h"
+#include "units/title_mode.h"
 
 enum class HintCode : int {
   kNone = 0,
@@ -142,8 +143,8 @@ enum class HintCode : int {
 
 // A hint's payload: a small struct per code that carries values (they are
 // in units/hint_payloads.h), naming the code's values in their order with
-// their types (int, bool, FunctionSlot, DisplayMode or PlayState) through
-// Fields().
+// their types (int, bool, FunctionSlot, DisplayMode, PlayState or a
+// TitleMode, none for a word that names no mode) through Fields().
 template <class P>
 concept HintPayload = requires(P p) {
   { P::kCode } -> std::convertible_to<HintCode>;
@@ -158,11 +159,17 @@ inline void ReadValue(int value, bool& field) { field = value != 0; }
 inline void ReadValue(int value, FunctionSlot& field) { field = SlotFromNumber(value); }
 inline void ReadValue(int value, DisplayMode& field) { field = DisplayModeFromNumber(value); }
 inline void ReadValue(int value, PlayState& field) { field = PlayStateFromByte(value); }
+inline void ReadValue(int value, std::optional<TitleMode>& field) {
+  field = TitleModeFromWord(static_cast<std::uint32_t>(value));
+}
 inline int WriteValue(int field) { return field; }
 inline int WriteValue(bool field) { return field ? 1 : 0; }
 inline int WriteValue(FunctionSlot field) { return SlotNumber(field); }
 inline int WriteValue(DisplayMode field) { return DisplayModeNumber(field); }
 inline int WriteValue(PlayState field) { return PlayStateByte(field); }
+inline int WriteValue(std::optional<TitleMode> field) {
+  return field ? static_cast<int>(TitleModeWord(*field)) : 0;
+}
 }  // namespace hint
 
 class CUpdateHint : public plat::CObject {

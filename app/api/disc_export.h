@@ -10,6 +10,7 @@
 //
 // User-interface thread only.
 #include "units/source_type.h"
+#include "units/title_mode.h"
 
 
 class CDiscDeck;
@@ -30,5 +31,5 @@ class CDiscExportApi {
   // when the file was saved or the user cancelled, 0 when nothing was saved
   // (the exporter has said why); the label program answers 1 (the exporter
   // shows its own failures).
-  virtual int Export(CDiscDeck* device, FunctionSlot sourceType, int item, int titleMode, What what) = 0;
+  virtual int Export(CDiscDeck* device, FunctionSlot sourceType, int item, TitleMode titleMode, What what) = 0;
 };

@@ -6,6 +6,7 @@
 // document go on as for a unit that is not connected.
 //
 // User-interface thread only.
+#include "units/title_mode.h"
 
 class CDiscDatabase;
 class CDiscDeck;
@@ -18,29 +19,29 @@ class CLabelExportApi {
   virtual void SetSelectedProgram(int kind) = 0;
   virtual bool IsProgramInstalled(int kind) const = 0;
   // A record's titles to the chosen label program, which is started.
-  virtual void ExportToLabelProgram(CDiscDatabase* database, int titleMode, int ignored, int record) {
+  virtual void ExportToLabelProgram(CDiscDatabase* database, TitleMode titleMode, int ignored, int record) {
     (void)database, (void)titleMode, (void)ignored, (void)record;
   }
   // The record as a CSV file, or as a text report (kind 1 the list, 2 the
   // table), saved where the user chooses: non-zero on success or cancel.
-  virtual int ExportCsv(CDiscDatabase* database, int titleMode, int ignored, int record) {
+  virtual int ExportCsv(CDiscDatabase* database, TitleMode titleMode, int ignored, int record) {
     (void)database, (void)titleMode, (void)ignored, (void)record;
     return 0;
   }
-  virtual int ExportTextReport(CDiscDatabase* database, int titleMode, int ignored, int record, int kind) {
+  virtual int ExportTextReport(CDiscDatabase* database, TitleMode titleMode, int ignored, int record, int kind) {
     (void)database, (void)titleMode, (void)ignored, (void)record, (void)kind;
     return 0;
   }
   // The same three exports of an album of the hard-disk unit, read through
   // its deck.
-  virtual void ExportHdToLabelProgram(CDiscDeck* deck, int titleMode, int album) {
+  virtual void ExportHdToLabelProgram(CDiscDeck* deck, TitleMode titleMode, int album) {
     (void)deck, (void)titleMode, (void)album;
   }
-  virtual int ExportHdCsv(CDiscDeck* deck, int titleMode, int album) {
+  virtual int ExportHdCsv(CDiscDeck* deck, TitleMode titleMode, int album) {
     (void)deck, (void)titleMode, (void)album;
     return 0;
   }
-  virtual int ExportHdTextReport(CDiscDeck* deck, int titleMode, int album, int kind) {
+  virtual int ExportHdTextReport(CDiscDeck* deck, TitleMode titleMode, int album, int kind) {
     (void)deck, (void)titleMode, (void)album, (void)kind;
     return 0;
   }

@@ -167,7 +167,7 @@ TEST_F(LabelExportTest, EtikonGetsTheXmlFileAndItsJacketCopy) {
   std::ofstream(m_jackets + "front.png") << "PNG";
   const int disc = Record("front.png");
   CLabelExport exporter(nullptr, m_app, m_jackets);
-  exporter.ExportToLabelProgram(&m_db, 0x40000, 0, disc);
+  exporter.ExportToLabelProgram(&m_db, listmode::kTitle, 0, disc);
   EXPECT_TRUE(m_boxes.empty());
   ASSERT_EQ(m_started.size(), 1u);
   EXPECT_EQ(m_started[0].target, m_root + "etikon/Etikon.exe");
@@ -190,7 +190,7 @@ TEST_F(LabelExportTest, ARealProgramRecordsItsArgumentVector) {
   const int disc = Record();
   m_passOn = true;
   CLabelExport exporter(nullptr, m_app, m_jackets);
-  exporter.ExportToLabelProgram(&m_db, 0x40000, 0, disc);
+  exporter.ExportToLabelProgram(&m_db, listmode::kTitle, 0, disc);
   EXPECT_TRUE(tavtest::WaitUntil([&] { return fs::exists(log); })) << "the program never wrote " << log;
   EXPECT_EQ(ReadFile(log), "/content\n" + m_app + "Label5.INF\n");
 }
@@ -199,7 +199,7 @@ TEST_F(LabelExportTest, PhotoLabelToolGetsTheTitleFileTemplateAndPicture) {
   Install(3);
   const int disc = Record("front.png");
   CLabelExport exporter(nullptr, m_app, m_jackets);
-  exporter.ExportToLabelProgram(&m_db, 0x80000, 0, disc);
+  exporter.ExportToLabelProgram(&m_db, listmode::kFileName, 0, disc);
   ASSERT_EQ(m_started.size(), 1u);
   EXPECT_EQ(m_started[0].target, m_root + "photo/Goodies/LabelTool.exe");
   EXPECT_EQ(m_started[0].args, (std::vector<std::string>{"/p", m_root + "tmpl/MiniDisc/MD.plm", "/t",
@@ -234,7 +234,7 @@ TEST_F(LabelExportTest, MessagesWhenNothingCanBeExported) {
     exporter.SetSelectedProgram(c.choice);
     m_boxes.clear();
     m_started.clear();
-    exporter.ExportToLabelProgram(&m_db, 0x40000, 0, disc);
+    exporter.ExportToLabelProgram(&m_db, listmode::kTitle, 0, disc);
     ASSERT_EQ(m_boxes.size(), 1u) << c.name;
     // A file that cannot be written is named, with why.
     const std::string why = c.appFolderMissing ? "\n" + m_root + "missing/Label5.INF: No such file or directory" : "";
@@ -272,8 +272,8 @@ TEST_F(LabelExportTest, CsvAndReportsThroughTheSaveDialog) {
     asked.clear();
     m_boxes.clear();
     answer = c.path;
-    const int result = c.report == 0 ? exporter.ExportCsv(&m_db, 0x40000, 0, disc)
-                                     : exporter.ExportTextReport(&m_db, 0x40000, 0, disc, c.report);
+    const int result = c.report == 0 ? exporter.ExportCsv(&m_db, listmode::kTitle, 0, disc)
+                                     : exporter.ExportTextReport(&m_db, listmode::kTitle, 0, disc, c.report);
     EXPECT_EQ(result, c.result) << c.name;
     ASSERT_EQ(asked.size(), 1u) << c.name;
     EXPECT_EQ(asked[0].defaultName, c.defaultName) << c.name;
@@ -289,7 +289,7 @@ TEST_F(LabelExportTest, CsvAndReportsThroughTheSaveDialog) {
   }
   EXPECT_NE(ReadFile(m_root + "out.csv").find("  2,\"Dusk\",--'--\",\n"), std::string::npos);
   m_boxes.clear();
-  EXPECT_EQ(exporter.ExportTextReport(&m_db, 0x40000, 0, disc, 3), 0);
+  EXPECT_EQ(exporter.ExportTextReport(&m_db, listmode::kTitle, 0, disc, 3), 0);
   EXPECT_EQ(m_boxes, std::vector<std::string>{"Could not save CSV file."});
 }
 
@@ -350,8 +350,8 @@ TEST_F(LabelExportTest, HardDiskAlbumExportsReadTheDeck) {
   };
   for (const Case& c : cases) {
     path = m_root + c.file;
-    const int result = c.report == 0 ? exporter.ExportHdCsv(&deck, 0x400000, 7)
-                                     : exporter.ExportHdTextReport(&deck, 0x400000, 7, c.report);
+    const int result = c.report == 0 ? exporter.ExportHdCsv(&deck, listmode::kFileOverThird, 7)
+                                     : exporter.ExportHdTextReport(&deck, listmode::kFileOverThird, 7, c.report);
     EXPECT_EQ(result, 1) << c.name;
     const std::string text = ReadFile(path);
     for (const std::string& line : c.lines) EXPECT_NE(text.find(line), std::string::npos) << c.name << ": " << line;
@@ -363,7 +363,7 @@ TEST_F(LabelExportTest, HardDiskAlbumExportsReadTheDeck) {
   deck.albumSeconds = -101;
   EXPECT_EQ(CLabelExport::ReadAlbum(&deck, 7).albumSeconds, labels::kNoTime);
   path = m_root + "unknown.csv";
-  EXPECT_EQ(exporter.ExportHdCsv(&deck, 0x40000, 7), 1);
+  EXPECT_EQ(exporter.ExportHdCsv(&deck, listmode::kTitle, 7), 1);
   EXPECT_EQ(ReadFile(path), "\"\",\"\",--'--\",\n  1,\"\",003'05\",\n  2,\"\",--'--\",\n");
 }
 
@@ -390,8 +390,8 @@ TEST_F(LabelExportTest, HardDiskExportsReadTheAlbumAfterTheSaveDialog) {
   for (const Case& c : cases) {
     deck.albumSeconds = 70 * 60 + 5;
     path = m_root + c.file;
-    const int result = c.report == 0 ? exporter.ExportHdCsv(&deck, 0x80000, 7)
-                                     : exporter.ExportHdTextReport(&deck, 0x80000, 7, c.report);
+    const int result = c.report == 0 ? exporter.ExportHdCsv(&deck, listmode::kFileName, 7)
+                                     : exporter.ExportHdTextReport(&deck, listmode::kFileName, 7, c.report);
     EXPECT_EQ(result, 1) << c.name;
     EXPECT_NE(ReadFile(path).find(c.line), std::string::npos) << c.name << ": " << ReadFile(path);
   }

@@ -131,7 +131,7 @@ TEST_F(HdCopyProgram, AlbumExportsThroughTheRegisteredService) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     answer = c.file != nullptr ? std::optional<std::string>(home.Path() + "/" + c.file) : std::nullopt;
-    EXPECT_NE(exports->Export(deck, slot::kHd, 1, static_cast<int>(TitleModeWord(kTitlesAndArtists)), c.what), 0);
+    EXPECT_NE(exports->Export(deck, slot::kHd, 1, kTitlesAndArtists, c.what), 0);
     if (c.file == nullptr) continue;
     const std::string text = ReadFile(*answer);
     for (const std::string& s : c.found) EXPECT_NE(text.find(s), std::string::npos) << s << " in\n" << text;

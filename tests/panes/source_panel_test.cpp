@@ -18,6 +18,7 @@
 #include "platform/ui/resources.h"
 #include "platform/ui/shell.h"
 #include "units/changer_deck.h"
+#include "units/hint_payloads.h"
 #include "tests/panes/panes_test_util.h"
 #include "tests/panes/source_panel_rig.h"
 #include "units/md_deck.h"
@@ -642,7 +643,7 @@ TEST(SourcePanel, ASourceChangeRepaintsTheCaptionRow) {
   const COLORREF blot = before ^ 0xFFFFFF;
   rig.view.backDc.FillSolidRect(row, blot);
   rig.view.hints.clear();
-  panel.OnUpdate(nullptr, 0, CUpdateHint(hint::kCategoryCdChanger, HintCode::kSourceChanged, SlotNumber(slot::kCd), 0x40000));
+  panel.OnUpdate(nullptr, 0, CUpdateHint(hint::kCategoryCdChanger, hintdata::SourceChanged{.source = slot::kCd, .titleColumnMode = listmode::kTitle}));
   EXPECT_EQ(rig.view.backDc.GetPixel(row.left + 8, row.top + 4), before);
   EXPECT_EQ(panel.GetTrackList()->GetModeWord(), listmode::kTitle);
   // The views rebuild their keyboard spots: the mode button may have come

@@ -213,7 +213,7 @@ TEST(DiscPaneGate, EveryStateClosesTheGateUntilItEnds) {
   rig->app.CloseAllFrames();
 }
 
-TEST(DiscPaneRules, RebuildTableAndColumnModes) {
+TEST(DiscPaneRules, RebuildTable) {
   struct Rebuild {
     int from, to;
     bool rebuild;
@@ -221,17 +221,6 @@ TEST(DiscPaneRules, RebuildTableAndColumnModes) {
   const Rebuild rebuilds[] = {{2, 2, false}, {0, 0, true}, {15, 0, false}, {0, 15, false}, {0, 17, false},
                               {3, 1, true},  {3, 4, false}, {21, 21, false}, {21, 0, true}, {22, 0, false}};
   for (const Rebuild& r : rebuilds) EXPECT_EQ(CDiscPanel::NeedsRebuild(SlotFromNumber(r.from), SlotFromNumber(r.to)), r.rebuild) << r.from << "->" << r.to;
-  struct Column {
-    int a, b, c, relayout;
-    std::optional<TitleMode> mode;
-  };
-  const Column columns[] = {{1, 0, 1, 0, listmode::kTitleWithThird}, {1, 0, 0, 0, listmode::kTitle},
-                            {0, 1, 2, 0, listmode::kThird},          {0, 1, 0, 0, listmode::kFileName},
-                            {0, 0, 1, 1, listmode::kThirdTwoLines},  {0, 1, 1, 1, listmode::kFileOverThird},
-                            {1, 0, 1, 1, listmode::kTitleOverThird}, {1, 1, 0, 1, listmode::kTitleOverFile},
-                            {1, 1, 1, 0, std::nullopt}};
-  for (const Column& c : columns)
-    EXPECT_EQ(CDiscPanel::ColumnModeFlags(c.a, c.b, c.c, c.relayout), c.mode) << c.a << c.b << c.c << c.relayout;
 }
 
 // A stopped PC music-file model whose album already holds some tracks and

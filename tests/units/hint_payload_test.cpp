@@ -79,12 +79,21 @@ TEST(HintPayload, AReceiverReadsTheValuesByName) {
   EXPECT_FALSE(hintdata::ArrowIsHorizontal(CUpdateHint(20, HintCode::kKeyPrevious, 0)));
   EXPECT_FALSE(hintdata::ArrowIsHorizontal(CUpdateHint(20, HintCode::kActivate, 1)));
 
-  // What a payload sent, its receiver reads back whole.
-  const hintdata::SourceChanged sent{.source = slot::kMd, .titleColumnMode = 3};
-  const auto got = CUpdateHint(20, sent).As<hintdata::SourceChanged>();
+  // What a payload sent, its receiver reads back whole; a title mode
+  // crosses as its word, and a word that names no mode reads as none.
+  const hintdata::SourceChanged sent{.source = slot::kMd, .titleColumnMode = listmode::kTitleOverFile};
+  const CUpdateHint carried(20, sent);
+  EXPECT_EQ(carried.m_nValue2, 0x100000);
+  const auto got = carried.As<hintdata::SourceChanged>();
   ASSERT_TRUE(got.has_value());
   EXPECT_EQ(got->source, sent.source);
   EXPECT_EQ(got->titleColumnMode, sent.titleColumnMode);
+  EXPECT_EQ(CUpdateHint(20, HintCode::kSourceChanged, 0, 0x40000).As<hintdata::SourceChanged>()->titleColumnMode,
+            listmode::kTitle);
+  for (int word : {0, 3})
+    EXPECT_EQ(CUpdateHint(20, HintCode::kSourceChanged, 0, word).As<hintdata::SourceChanged>()->titleColumnMode,
+              std::nullopt) << word;
+  EXPECT_EQ(CUpdateHint(20, hintdata::SourceChanged{.source = slot::kCd}).m_nValue2, 0) << "no mode is sent as 0";
 }
 
 TEST(HintPayload, AHintOfAnotherCodeGivesNoPayload) {

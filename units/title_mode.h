@@ -4,10 +4,13 @@
 // its title (text variant 0), its file name (text variant 1; a CD's English
 // title) and its third text (the hard-disk unit's artist).
 //
-// The stored view modes, the list-mode hints and the label export carry a
-// mode as its word; a word becomes a mode once, where it is read
-// (TitleModeFromWord), and a mode goes back to its word only where it is
-// written (TitleModeWord).
+// It sits below the windows so that the hints, the application's
+// interfaces and every window folder carry it as a mode. The stored view
+// modes and a hint's record carry a mode as its word; a word becomes a mode
+// once, where it is read (TitleModeFromWord), and a mode goes back to its
+// word only where it is written (TitleModeWord). A list's choice of texts
+// (title, file name, third text, on one line or two) becomes a mode
+// through TitleModeOfColumns.
 #include <cstdint>
 #include <iosfwd>
 #include <optional>
@@ -54,4 +57,28 @@ constexpr std::optional<TitleMode> TitleModeFromWord(std::uint32_t word) {
 constexpr bool IsTwoLine(TitleMode m) {
   return m == TitleMode::kTitleOverFile || m == TitleMode::kTitleOverThird || m == TitleMode::kFileOverThird ||
          m == TitleMode::kThirdTwoLines;
+}
+
+// The mode that shows the title (`title`), the file name (`fileName`) and
+// the third text (`third`), each 1 shown or 0 not, on one line or two; none
+// for a choice no mode shows. On one line the title and the file name
+// exclude each other and any nonzero `third` adds the third text; on two
+// lines each text is 1 or 0.
+constexpr std::optional<TitleMode> TitleModeOfColumns(int title, int fileName, int third, bool twoLines) {
+  struct Row {
+    bool twoLines;
+    int title, fileName, third;  // third: -1 any nonzero
+    TitleMode mode;
+  };
+  constexpr Row kRows[] = {
+      {false, 1, 0, -1, TitleMode::kTitleWithThird}, {false, 1, 0, 0, TitleMode::kTitle},
+      {false, 0, 1, -1, TitleMode::kThird},          {false, 0, 1, 0, TitleMode::kFileName},
+      {true, 0, 0, 1, TitleMode::kThirdTwoLines},    {true, 0, 1, 1, TitleMode::kFileOverThird},
+      {true, 1, 0, 1, TitleMode::kTitleOverThird},   {true, 1, 1, 0, TitleMode::kTitleOverFile},
+  };
+  for (const Row& r : kRows) {
+    if (r.twoLines != twoLines || r.title != title || r.fileName != fileName) continue;
+    if (r.third == -1 ? third != 0 : r.third == third) return r.mode;
+  }
+  return std::nullopt;
 }

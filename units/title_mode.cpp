@@ -1,4 +1,4 @@
-#include "skin/title_mode.h"
+#include "units/title_mode.h"
 
 #include <ios>
 #include <ostream>
