@@ -41,12 +41,12 @@ bool IsDiscReady(CDiscDeck* deck, int disc) {
 }
 
 void ShowDeckError(CDiscDeck* deck, int code) {
+  if (deck != nullptr && LostLinkTells(deck->GetLink(), code)) return;
   CStackMarker().ShowErrorMessage(plat::Utf8{deck != nullptr ? deck->GetErrorTextUtf8(code) : ""},
                                   plat::MB_OK | plat::MB_ICONERROR);
 }
 
-bool LostLinkTells(const CAppObjects* host, int code) {
-  const CCommDriver* link = host != nullptr ? host->GetLink() : nullptr;
+bool LostLinkTells(const CCommDriver* link, int code) {
   if (link == nullptr || link->IsConnected()) return false;
   return lres::IsUnitGone(code) || code == lres::kCommError;
 }

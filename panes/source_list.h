@@ -22,6 +22,7 @@
 
 class CAppFrames;
 class CAppObjects;
+class CCommDriver;
 class CDiscDatabase;
 class CMdDeck;
 class CAnimeBitmap;
@@ -65,13 +66,14 @@ void HandleFocusHint(CSkinListBase& list, const CSourcePart& part, const CUpdate
 // state, else a loaded disc.
 bool IsDiscReady(CDiscDeck* deck, int disc);
 CMdDeck* AsMd(CDiscDeck* deck);
-// The deck's error text of a code in the program's error box.
+// The deck's error text of a code in the program's error box, unless the
+// lost link's own box tells of it (LostLinkTells with the deck's link).
 void ShowDeckError(CDiscDeck* deck, int code);
 // Whether a code tells of a stereo that did not answer while the program
 // knows its link is lost (taken down until the user reconnects): the lost
 // link's own box tells the user then, and a second box for the same fault
 // would only stay behind it.
-bool LostLinkTells(const CAppObjects* host, int code);
+bool LostLinkTells(const CCommDriver* link, int code);
 // The scroll range set to the row count, every visible row drawn with the
 // row font, and the bar.
 void PaintPage(CSkinListBase& list, plat::Dc& dc);

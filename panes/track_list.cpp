@@ -495,9 +495,8 @@ int CTrackList::SetRowThirdText(int which, int row, const std::string& text, int
 }
 
 void CTrackList::ReportEditResult(int result) {
-  if (result != 0) {
-    if (!sourcelist::LostLinkTells(Objects(), result)) sourcelist::ShowDeckError(m_pDevice, result);
-  } else sourcelist::Send(Objects(), CUpdateHint(hint::kCategoryTitleWrite, listhint::kTitleWritten, 0));
+  if (result != 0) sourcelist::ShowDeckError(m_pDevice, result);
+  else sourcelist::Send(Objects(), CUpdateHint(hint::kCategoryTitleWrite, listhint::kTitleWritten, 0));
 }
 
 void CTrackList::ReportPasteResult(int result) { sourcelist::ShowDeckError(m_pDevice, result); }

@@ -4,6 +4,7 @@
 // write-back off, and the MD's disc title through the group table.
 #include <gtest/gtest.h>
 
+#include "link/comm_driver.h"
 #include "panes/source_label.h"
 #include "platform/ui/msgbox.h"
 #include "platform/ui/resources.h"
@@ -281,6 +282,26 @@ TEST(SourceLabel, BothLinesAreEditedInTurnAndWrittenAsTheirVariants) {
   rig.view.PressTitle(false);
   EXPECT_EQ(label.GetEditLine(), 2);
   label.CancelTitleEdit();
+}
+
+// A disc title typed once the program has taken its lost link down: the
+// lost link's own box tells the user (its Retry connects again), so the
+// write that could not go out raises no second box, and the disc keeps its
+// title.
+TEST(SourceLabel, ATitleTypedOnALostLinkRaisesNoBoxOfItsOwn) {
+  LabelRig rig(slot::kMd, listmode::kFileName);
+  ASSERT_TRUE(rig.ok);
+  const std::string before = rig.SimTitle();
+  CSourceLabel& label = rig.label();
+  LabelBoxes boxes;
+  rig.bar.app.GetLink()->Disconnect();
+  rig.view.PressTitle(true);
+  ASSERT_NE(label.GetEditBox(), nullptr);
+  rig.Type("Open Road");
+  label.EndTitleEdit(true, false);
+  EXPECT_EQ(label.GetEditBox(), nullptr);
+  EXPECT_EQ(boxes.texts, std::vector<std::string>{});
+  EXPECT_EQ(rig.SimTitle(), before);
 }
 
 TEST(SourceLabel, ATitleNotStoredAsTypedIsToldAsItIsCommitted) {
