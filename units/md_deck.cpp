@@ -1,6 +1,6 @@
-// CMdDeck: construction, loading, status and reports, transport, settings
-// and the MD address arithmetic. Titles, edits and groups are in
-// md_deck_titles.cpp, md_deck_edit.cpp and md_deck_groups.cpp.
+// CMdDeck: construction, loading, status and reports, transport and
+// settings. The titles, edits and groups are its collaborators' (md_titles,
+// md_edits, md_groups); the MD address arithmetic is in md_deck_address.cpp.
 #include "units/md_deck.h"
 
 #include <algorithm>
@@ -65,8 +65,8 @@ CMdDeck::CMdDeck(int unitAddress, CCommDriver* link, CUnitDocument* document, CS
 }
 
 CMdDeck::~CMdDeck() {
-  m_lastEdit = {};
-  ReleaseCodec();
+  m_edits.m_lastEdit = {};
+  m_titles.ReleaseCodec();
   if (m_pCommand && m_pLink != nullptr && m_pLink->IsConnected()) {
     m_pCommand->SendOnOff(0);
     ClearGroupSetting();
@@ -181,7 +181,7 @@ int CMdDeck::ReadUnitInfo() {
 
 int CMdDeck::Load() {
   if (!m_pCommand) return lres::kCannotExecute;
-  m_lastEdit = {};
+  m_edits.m_lastEdit = {};
   InstallFilters(false);
   int rc = ReadUnitInfo();
   if (rc != 0) return rc;
@@ -334,13 +334,13 @@ int CMdDeck::LoadSlot(int disc) {
       m_pDatabase->SetCurrent(record);
       rc = ReadDiscTitle(kTextFirst);
       if (rc == 0) {
-        if (IsForeignLanguage(disc)) {
-          m_rawTitle[1] = OtherLanguageTitle();
+        if (m_titles.IsForeignLanguage(disc)) {
+          m_titles.m_rawTitle[1] = OtherLanguageTitle();
         } else {
           rc = ReadDiscTitle(kTextSecond);
         }
       }
-      AfterTitlesRead();
+      m_titles.AfterTitlesRead();
     }
   }
   ReadRecTime(disc);
@@ -361,19 +361,19 @@ int CMdDeck::ReadDiscIntoDatabase(int disc, bool minimal) {
     ~BusyEnd() { flag = 0; }
   } busyEnd{m_nBusy};
 
-  const int groupsBefore = m_bTitlesRead ? LoadCodec().GroupCount() : 0;
+  const int groupsBefore = m_titles.m_bTitlesRead ? m_titles.LoadCodec().GroupCount() : 0;
   int rc = ReadDiscTitle(kTextFirst);
   if (rc != 0) return rc;
   if (!minimal) {
-    if (IsForeignLanguage(disc)) {
-      m_rawTitle[1] = OtherLanguageTitle();
+    if (m_titles.IsForeignLanguage(disc)) {
+      m_titles.m_rawTitle[1] = OtherLanguageTitle();
     } else if ((rc = ReadDiscTitle(kTextSecond)) != 0) {
       return rc;
     }
   } else {
-    m_rawTitle[1].clear();
+    m_titles.m_rawTitle[1].clear();
   }
-  AfterTitlesRead();
+  m_titles.AfterTitlesRead();
 
   if (m_pDatabase == nullptr) {
     m_discStates[si] = discstate::kLoaded;
@@ -385,7 +385,7 @@ int CMdDeck::ReadDiscIntoDatabase(int disc, bool minimal) {
   info.mediaKind = 2;
   info.offsetsFlag = 0;
   info.tocKey = m_tocKeys[si];
-  PutText(info.title, m_rawTitle[0]);
+  PutText(info.title, m_titles.m_rawTitle[0]);
   const int record = m_pDatabase->AddDisc(info);
   if (record < 0) return record;
   m_pDatabase->SetFilePath(record, {});
@@ -416,7 +416,7 @@ int CMdDeck::ReadDiscIntoDatabase(int disc, bool minimal) {
     if (rc != 0) return fail(rc);
     const int mode = 3 - ((item.extra[0] >> 1) & 3);
     std::string title;
-    rc = ReadTrackTitleFromDeck(disc, t, mode, &title);
+    rc = m_titles.ReadTrackTitleFromDeck(disc, t, mode, &title);
     if (rc != 0) return fail(rc);
     DeckTrackInfo track;
     track.flags = item.extra[0];
@@ -433,7 +433,7 @@ int CMdDeck::ReadDiscIntoDatabase(int disc, bool minimal) {
   m_discStates[si] = discstate::kLoaded;
   m_recordComplete[si] = 1;
   if (disc == m_nCurrentDisc) m_pDatabase->SetCurrent(record);
-  if (LoadCodec().GroupCount() != groupsBefore) Hint(mdhint::kGroupCount);
+  if (m_titles.LoadCodec().GroupCount() != groupsBefore) Hint(mdhint::kGroupCount);
   HintAll(mdhint20::kDiscRead, record);
   return 0;
 }
@@ -516,8 +516,8 @@ void CMdDeck::ResetDiscs() {
     m_recordComplete[si] = 0;
     m_trackFlags[si].clear();
   }
-  m_bTitlesRead = false;
-  ReleaseCodec();
+  m_titles.m_bTitlesRead = false;
+  m_titles.ReleaseCodec();
 }
 
 // ---------------------------------------------------------------------------
@@ -591,18 +591,18 @@ void CMdDeck::OnStatus(const MdStatus& status, bool atRest) {
       else if (!resting)
         SetCursorTrack(track, 1, 0);
     }
-    if (m_bGroupMode) m_nLastChangedGroup = FindGroupOfTrack(0, track);
+    if (m_groups.m_bGroupMode) m_groups.m_nLastChangedGroup = FindGroupOfTrack(0, track);
     Hint(mdhint::kTrack, disc, track);
   }
   if (state != old.s[1]) Hint(mdhint::kState, state);
   if ((status.s[4] ^ old.s[4]) & 0x20) {
     const int bit = (status.s[4] >> 5) & 1;
     Hint(mdhint::kGroupPlay, bit);
-    if (bit != 0) m_bGroupMode = false;
+    if (bit != 0) m_groups.m_bGroupMode = false;
   }
   const bool changed = old.disc != status.disc || old.track != status.track || old.condition != status.condition ||
                        !std::equal(std::begin(old.s), std::end(old.s), std::begin(status.s));
-  if ((status.s[5] & 0x08) && changed) m_bGroupMode = false;
+  if ((status.s[5] & 0x08) && changed) m_groups.m_bGroupMode = false;
 }
 
 void CMdDeck::OnPlayStateChange(int from, int to) {
@@ -643,10 +643,10 @@ void CMdDeck::OnPlayStateChange(int from, int to) {
         m_discStates[si] = (m_changerTable[1] & (1u << s)) ? discstate::kTrayOpen : discstate::kNoDisc;
         m_writable[si] = 0;
       }
-      m_lastEdit = {};
-      m_bTitlesRead = false;
-      m_bGroupMode = false;
-      ReleaseCodec();
+      m_edits.m_lastEdit = {};
+      m_titles.m_bTitlesRead = false;
+      m_groups.m_bGroupMode = false;
+      m_titles.ReleaseCodec();
       m_nCurrentDisc = 0;
       Hint(mdhint::kNoDisc);
       if (from == playstate::kPlay || from == playstate::kPause) Hint(mdhint::kTime, 0, 0, 0, 0);
@@ -660,14 +660,14 @@ void CMdDeck::OnPlayStateChange(int from, int to) {
   if (from == playstate::kTrayOpen && to != playstate::kTrayOpen && m_nCurrentDisc > 0) {
     // A disc came in.
     if (m_status.condition == 3) {
-      m_lastEdit = {};
+      m_edits.m_lastEdit = {};
     } else {
       std::vector<TableRecord> table;
       if (m_pCommand && m_pCommand->ReadTable(std::max(m_nSlotCount, 1), &table) >= 0) {
         m_changerTable.fill(0);
         if (!table.empty()) std::copy(table[0].bytes, table[0].bytes + 9, m_changerTable.begin());
       }
-      m_lastEdit = {};
+      m_edits.m_lastEdit = {};
       LoadSlot(m_nCurrentDisc);
       Hint(mdhint::kDisc, m_nCurrentDisc);
     }
@@ -682,7 +682,7 @@ void CMdDeck::OnPlayStateChange(int from, int to) {
 }
 
 void CMdDeck::OnRecordingStart(int track) {
-  m_lastEdit = {};
+  m_edits.m_lastEdit = {};
   const int disc = m_nCurrentDisc;
   const int s = SlotIndex(disc);
   if (s < 0 || m_discStates[static_cast<std::size_t>(s)] != discstate::kLoaded || track < 1) return;
@@ -695,7 +695,7 @@ void CMdDeck::OnRecordingStart(int track) {
     m_pRecJob->GetRegisteredTitle(variant, track, &title, disc);
     if (title.empty()) continue;
     for (int attempt = 0; attempt < 10; ++attempt) {
-      const int rc = WriteTitleToDeck(variant, title, disc, track, false, false);
+      const int rc = m_titles.WriteTitleToDeck(variant, title, disc, track, false, false);
       if (rc != lres::kCannotExecute) break;
       WaitPumping(1000);
     }
@@ -793,10 +793,10 @@ void CMdDeck::OnTableReport(const std::uint8_t* bytes) {
 
 void CMdDeck::ReselectDisc(int disc) {
   m_nCurrentDisc = disc;
-  m_lastEdit = {};
-  m_bTitlesRead = false;
-  m_bGroupMode = false;
-  ReleaseCodec();
+  m_edits.m_lastEdit = {};
+  m_titles.m_bTitlesRead = false;
+  m_groups.m_bGroupMode = false;
+  m_titles.ReleaseCodec();
   LoadSlot(disc);
   Hint(mdhint::kDisc, disc);
 }
@@ -852,7 +852,9 @@ bool CMdDeck::OnDeviceEvent(DeviceEventCode code, std::uint32_t param) {
       if (TakeLongReport(param, bytes) > 0) {
         const bool unknown = bytes[1] == 255 && bytes[2] == 255 && bytes[3] == 255;
         m_nTimeTrack = bytes[0];
-        m_nElapsed = unknown ? -1 : GetPlayState() == mdstate::kRecordStandby ? 0 : Seconds(bytes[1], bytes[2], bytes[3]);
+        m_nElapsed = unknown                                     ? -1
+                     : GetPlayState() == mdstate::kRecordStandby ? 0
+                                                                 : Seconds(bytes[1], bytes[2], bytes[3]);
         Hint(mdhint::kTime, m_nTimeTrack, 0, 0, m_nElapsed);
       }
       break;
@@ -882,14 +884,15 @@ bool CMdDeck::OnDeviceEvent(DeviceEventCode code, std::uint32_t param) {
       Reload();
       break;
     case 0xC7:
-      m_nChangedTitles |= p0 & 0x03;
+      m_groups.m_nChangedTitles |= p0 & 0x03;
       HintAll(mdhint20::kTitlesChanged);
       break;
     case 0xC8: break;
     case 0xCA:
       m_nOstrevan = p0;
       if (p0 != 0) {
-        if (CUnitDocument* doc = GetDocument()) doc->PostWindowMessage(doc->GetMainWindow(), appmsg::kPcConnectionMode, 0, 0);
+        if (CUnitDocument* doc = GetDocument())
+          doc->PostWindowMessage(doc->GetMainWindow(), appmsg::kPcConnectionMode, 0, 0);
         HintAll(mdhint20::kPcMode, p0);
       }
       break;
@@ -919,29 +922,30 @@ void CMdDeck::OnRecordingTick() {
   const int newCount = m_discInfo[si].lastTrack >= m_discInfo[si].firstTrack && m_discInfo[si].lastTrack != 0
                            ? m_discInfo[si].lastTrack - m_discInfo[si].firstTrack + 1
                            : 0;
-  switch (m_lastEdit.kind) {
+  const LastEdit& last = m_edits.m_lastEdit;
+  switch (last.kind) {
     case mdedit::kDivide:
       StoreTocKey(disc);
-      ReadTrackTimes(disc, m_lastEdit.first, m_lastEdit.second);
+      ReadTrackTimes(disc, last.first, last.second);
       break;
     case mdedit::kCombine: {
       StoreTocKey(disc);
-      const int combined = m_lastEdit.first > m_lastEdit.second ? m_lastEdit.first - 1 : m_lastEdit.first;
+      const int combined = last.first > last.second ? last.first - 1 : last.first;
       SetCursorTrack(combined, 1, 0);
       ReadTrackTimes(disc, combined, combined);
       break;
     }
     case mdedit::kPointErase:
-      DropTrackClips(record, {m_lastEdit.first});
+      DropTrackClips(record, {last.first});
       if (newCount == oldCount) {
-        ReadTrackTimes(disc, m_lastEdit.first, m_lastEdit.first);
+        ReadTrackTimes(disc, last.first, last.first);
       } else if (m_pDatabase != nullptr && record >= 0) {
-        const std::int32_t list[] = {m_lastEdit.first, 0};
+        const std::int32_t list[] = {last.first, 0};
         m_pDatabase->DeleteTracks(record, list);
-        RemoveTrackWord(m_lastEdit.first);
+        RemoveTrackWord(last.first);
       }
       break;
-    case mdedit::kRefreshOnly: m_lastEdit = {}; break;
+    case mdedit::kRefreshOnly: m_edits.m_lastEdit = {}; break;
     default: break;
   }
   StoreTocKey(disc);
@@ -1005,8 +1009,8 @@ int CMdDeck::ReadTrackTimes(int disc, int first, int last) {
     const int rc = m_pCommand->GetMdItemRecord(disc, t, &item);
     if (rc != 0) return rc;
     const bool unknown = item.hours == 255 && item.minutes == 255 && item.seconds == 255;
-    m_pDatabase->SetTrackTime(record, t,
-                              unknown ? 0xFFFF : static_cast<std::uint16_t>(Seconds(item.hours, item.minutes, item.seconds)));
+    m_pDatabase->SetTrackTime(
+        record, t, unknown ? 0xFFFF : static_cast<std::uint16_t>(Seconds(item.hours, item.minutes, item.seconds)));
     m_pDatabase->SetTrackFlags(record, t, item.extra[0]);
     m_pDatabase->SetTrackAttribute(record, t, item.extra[1]);
   }
@@ -1141,14 +1145,16 @@ void CMdDeck::GetTimeFigures(int* a, int* b, int* c, int disc) {
 int CMdDeck::GetTrackTimeAndMode(int disc, int track, int* mode) {
   *mode = 0;
   if (track == 0) track = m_nCurrentTrack;
-  if (track > GetTocTrackCount(disc)) return m_pRecJob != nullptr ? m_pRecJob->GetRegisteredTime(disc == 0 ? m_nCurrentDisc : disc, track) : 0;
+  if (track > GetTocTrackCount(disc))
+    return m_pRecJob != nullptr ? m_pRecJob->GetRegisteredTime(disc == 0 ? m_nCurrentDisc : disc, track) : 0;
   const int seconds = CDiscDeck::GetTrackTimeAndMode(disc, track, mode);
   return seconds == 0xFFFF ? -1 : RunTrackTime(disc, track, seconds);
 }
 
 int CMdDeck::GetTrackTime(int disc, int track) {
   if (track == 0) track = m_nCurrentTrack;
-  if (track > GetTocTrackCount(disc)) return m_pRecJob != nullptr ? m_pRecJob->GetRegisteredTime(disc == 0 ? m_nCurrentDisc : disc, track) : 0;
+  if (track > GetTocTrackCount(disc))
+    return m_pRecJob != nullptr ? m_pRecJob->GetRegisteredTime(disc == 0 ? m_nCurrentDisc : disc, track) : 0;
   const int seconds = CDiscDeck::GetTrackTime(disc, track);
   return seconds == 0xFFFF ? -1 : RunTrackTime(disc, track, seconds);
 }
@@ -1183,7 +1189,7 @@ void CMdDeck::SetTrackFlags(int track, int flags, int disc) {
     return;
   }
   CDiscDeck::SetTrackFlags(track, flags, disc);
-  if (disc == 0 || disc == m_nCurrentDisc) UpdateGroupWord(track);
+  if (disc == 0 || disc == m_nCurrentDisc) m_groups.UpdateGroupWord(track);
 }
 
 void CMdDeck::InsertTrackWord(int track) {
@@ -1212,9 +1218,9 @@ int CMdDeck::SetSelectModeBit(int bits, int on) {
 }
 
 void CMdDeck::GetLiveDiscTitles(int disc, std::string* first, std::string* second) {
-  if (!m_bTitlesRead || (disc != 0 && disc != m_nCurrentDisc)) return;
-  *first = m_rawTitle[0];
-  *second = m_rawTitle[1];
+  if (!m_titles.m_bTitlesRead || (disc != 0 && disc != m_nCurrentDisc)) return;
+  *first = m_titles.m_rawTitle[0];
+  *second = m_titles.m_rawTitle[1];
 }
 
 void CMdDeck::GetDiscTitle(int variant, std::string* out, int disc) {
@@ -1234,11 +1240,25 @@ void CMdDeck::GetShownDiscTitle(int variant, std::string* out, int disc) {
 }
 
 int CMdDeck::SetShownDiscTitle(int variant, std::string_view text, int disc) {
-  if (IsCodecDisc(disc)) return BuildGroupTitle(variant, text, disc, 0);
+  if (m_groups.IsCodecDisc(disc)) return BuildGroupTitle(variant, text, disc, 0);
   return SetDiscTitle(variant, text, disc);
 }
 
 void CMdDeck::GetDiscArtist(int variant, std::string* out, int disc) { CDiscDeck::GetDiscArtist(variant, out, disc); }
+
+int CMdDeck::SetDiscTitle(int variant, std::string_view text, int disc) {
+  return m_titles.SetDiscTitle(variant, text, disc);
+}
+
+int CMdDeck::SetTrackTitle(int variant, int track, std::string_view text, int disc) {
+  return m_titles.SetTrackTitle(variant, track, text, disc);
+}
+
+int CMdDeck::SetDiscArtist(int /*variant*/, std::string_view /*text*/, int /*disc*/) {
+  // An MD has no artist: writing the artist as track 1's title would put
+  // it on the wrong track.
+  return lres::kCannotExecute;
+}
 
 void CMdDeck::GetTrackTitle(int variant, int track, std::string* out, int disc) {
   out->clear();
@@ -1251,7 +1271,8 @@ void CMdDeck::GetTrackTitle(int variant, int track, std::string* out, int disc) 
   CDiscDeck::GetTrackTitle(variant, track, out, disc);
   // A track a run records has no title on the disc yet: its entry's title.
   if (out->empty() && track > 0 && m_pRecJob != nullptr && m_pRecJob->GetState() > 0)
-    m_pRecJob->GetRegisteredTitle(variant != 0 ? kTextFirst : kTextSecond, track, out, disc == 0 ? m_nCurrentDisc : disc);
+    m_pRecJob->GetRegisteredTitle(variant != 0 ? kTextFirst : kTextSecond, track, out,
+                                  disc == 0 ? m_nCurrentDisc : disc);
 }
 
 // ---------------------------------------------------------------------------
@@ -1295,7 +1316,7 @@ int CMdDeck::PlayDisc(int disc, int track) {
     FunctionSlot previous = slot::kCd;
     m_pMainUnit->SelectFunctionChecked(slot::kMd, &previous);
   }
-  if (m_bGroupMode && CheckFirmware(0)) {
+  if (m_groups.m_bGroupMode && CheckFirmware(0)) {
     CDiscDeck::Stop();
     WaitPumping(100);
     WaitPumping(100);
@@ -1327,7 +1348,7 @@ int CMdDeck::PauseAt(int disc, int track) {
   if (disc == 0) disc = m_nCurrentDisc;
   const int state = GetPlayState();
   if ((state == playstate::kPlay || state == playstate::kPause) && disc == m_nCurrentDisc) return Pause();
-  if (m_bGroupMode && CheckFirmware(0)) {
+  if (m_groups.m_bGroupMode && CheckFirmware(0)) {
     int first = 0, last = 0;
     if (GetRunBounds(disc, track, &first, &last)) return PauseTracks(disc, track, first, last);
   }
@@ -1340,7 +1361,7 @@ int CMdDeck::Record() {
     if (state == playstate::kPlay || state == playstate::kPause) CDiscDeck::Stop();
     WaitPumping(100);
   }
-  m_lastEdit = {};
+  m_edits.m_lastEdit = {};
   return CDiscDeck::Record();
 }
 

@@ -33,27 +33,13 @@
 #include "link/device_command_records.h"
 #include "link/program_messages.h"
 #include "units/disc_deck.h"
+#include "units/md_edits.h"
+#include "units/md_groups.h"
 #include "units/md_services.h"
+#include "units/md_titles.h"
 #include "units/update_hint.h"
 
 class GroupTitleState;
-
-// Kinds of the last edit (CMdDeck::GetLastEdit).
-namespace mdedit {
-inline constexpr int kNone = 0;
-inline constexpr int kErase = 1;
-inline constexpr int kMove = 2;
-inline constexpr int kDivide = 4;
-inline constexpr int kCombine = 8;
-inline constexpr int kTitle = 16;
-inline constexpr int kEraseAll = 32;
-inline constexpr int kPointErase = 64;
-inline constexpr int kGroupEdit = 128;
-inline constexpr int kGroupRelease = 129;
-inline constexpr int kGroupReleaseAll = 130;
-inline constexpr int kGroupCreate = 131;
-inline constexpr int kRefreshOnly = 255;
-}  // namespace mdedit
 
 // Play states of the MD deck beyond the base's.
 namespace mdstate {
@@ -78,14 +64,7 @@ class CMdDeck : public CDiscDeck {
   // The double-byte title shown for a disc written in another language.
   static std::string OtherLanguageTitle();
 
-  // The last edit: kind, tracks and their times before it (combine).
-  struct LastEdit {
-    int kind = mdedit::kNone;
-    int first = 0;
-    int second = 0;
-    int time1 = 0;
-    int time2 = 0;
-  };
+  using LastEdit = MdLastEdit;
 
   // `recJob` may be null (a job that holds nothing); not owned.
   CMdDeck(int unitAddress, CCommDriver* link, CUnitDocument* document, CSystemUnit* mainUnit,
@@ -270,90 +249,83 @@ class CMdDeck : public CDiscDeck {
   int GetPendingOperation() const { return m_nPendingOperation; }
   int IsEditNoticeOff() const { return m_nEditNoticeOff; }
   void SetEditNoticeOff(int off) { m_nEditNoticeOff = off != 0 ? 1 : 0; }
-  // The loaded disc's title carries group notation, group mode is off and
-  // the notice was not switched off for this run.
-  bool NeedsNameEditNotice();
+  // --- Titles, edits and groups ----------------------------------------------------
+  // The collaborators the deck hands its titles, edits and groups to; the
+  // calls many windows make stay on the deck as forwards.
+  CMdTitles& Titles() { return m_titles; }
+  CMdEdits& Edits() { return m_edits; }
+  const CMdEdits& Edits() const { return m_edits; }
+  CMdGroups& Groups() { return m_groups; }
+  const CMdGroups& Groups() const { return m_groups; }
 
-  // --- Titles (md_deck_titles.cpp) ---------------------------------------------
-  // Writes a title (track 0: the disc title) to the deck and the database.
-  // `compare`: nothing is sent when the text equals the stored title.
-  // `busyHints`: hints (20, 26) around the write, the deck's dialog mode,
-  // and the undo preparation.
-  int WriteTitleText(int variant, std::string_view text, int disc, int track, bool compare, bool busyHints);
-  int WriteTrackTitle(int variant, int track, std::string_view text, int disc, bool compare, bool busyHints);
-  // Reads the current disc's title of that form into the group codec.
-  int ReadDiscTitle(int variant);
-  // Drops "LP:" and one space after it from the title of an LP2/LP4 track.
-  static std::string StripLpPrefix(std::string_view title, int recMode);
+  int WriteTitleText(int variant, std::string_view text, int disc, int track, bool compare, bool busyHints) {
+    return m_titles.WriteTitleText(variant, text, disc, track, compare, busyHints);
+  }
+  int WriteTrackTitle(int variant, int track, std::string_view text, int disc, bool compare, bool busyHints) {
+    return m_titles.WriteTrackTitle(variant, track, text, disc, compare, busyHints);
+  }
+  int ReadDiscTitle(int variant) { return m_titles.ReadDiscTitle(variant); }
+  static std::string StripLpPrefix(std::string_view title, int recMode) {
+    return CMdTitles::StripLpPrefix(title, recMode);
+  }
 
-  // --- Edits (md_deck_edit.cpp) ------------------------------------------------
-  int GetDividePoint(MdPoint* point);
-  int SetDividePoint(int cluster, int sector, int group);
-  int Divide();
-  int PrepareCombine(int a, int b);
-  int Combine(int a, int b);
-  int CancelEdit();
-  int MoveTrack(int from, int to);
-  int EraseTrack(int track, int disc);  // track 0: every track
-  int EraseTracks(int firstByte = 0);   // the selected tracks (else the current one)
-  int GetErasePoint(int a, AbEraseInfo* point);
-  int SetErasePoint(int a, int b, int c, int d);
-  int ExecuteErase(int a);
-  int SendEditKey();
-  int Undo();
-  // An S.F Edit step (0x90): each one sent is counted until the edit goes on.
-  int StartSfEdit(SfEditRecord* request, int wait);
-  // Goes on with the edit (0x91) and clears the count of its steps.
-  int ContinueSfEdit(const SfEditRecord& request);
-  int GetSfEditSteps() const { return m_nSfEditSteps; }
-  int IsTrackProtected(int disc, int track);
-  // --- The track list after a silence -----------------------------------------
-  // An edit whose answer never came, or a link that was lost, leaves the
-  // list unsure: the deck may or may not have done what was asked. Every
-  // edit then reads the disc from the deck first, and refuses the edit
-  // asked for on the old list (-10001, or the read's code when the deck
-  // did not answer it); nothing is sent against a list that may be stale.
-  bool IsTrackListUnsure() const { return m_bTracksUnsure; }
-  // The link was lost: the list is unsure, and the deck shows stopped (no
-  // recording, no time) until it is read again.
-  void OnLinkLost();
-  // The stereo answers again: an unsure list is read from the deck now,
-  // unless the deck records. 0, or the code of the read.
-  int OnLinkAnswered();
-  int CheckEditable();
-  int CheckProtection();
-  void DropTrackClips(int record, const std::vector<int>& tracks);
-  int GetLastEdit() const { return m_lastEdit.kind; }
-  const LastEdit& GetLastEditRecord() const { return m_lastEdit; }
+  int GetDividePoint(MdPoint* point) { return m_edits.GetDividePoint(point); }
+  int SetDividePoint(int cluster, int sector, int group) { return m_edits.SetDividePoint(cluster, sector, group); }
+  int Divide() { return m_edits.Divide(); }
+  int PrepareCombine(int a, int b) { return m_edits.PrepareCombine(a, b); }
+  int Combine(int a, int b) { return m_edits.Combine(a, b); }
+  int CancelEdit() { return m_edits.CancelEdit(); }
+  int MoveTrack(int from, int to) { return m_edits.MoveTrack(from, to); }
+  int EraseTrack(int track, int disc) { return m_edits.EraseTrack(track, disc); }
+  int EraseTracks(int firstByte = 0) { return m_edits.EraseTracks(firstByte); }
+  int GetErasePoint(int a, AbEraseInfo* point) { return m_edits.GetErasePoint(a, point); }
+  int SetErasePoint(int a, int b, int c, int d) { return m_edits.SetErasePoint(a, b, c, d); }
+  int ExecuteErase(int a) { return m_edits.ExecuteErase(a); }
+  int SendEditKey() { return m_edits.SendEditKey(); }
+  int Undo() { return m_edits.Undo(); }
+  int StartSfEdit(SfEditRecord* request, int wait) { return m_edits.StartSfEdit(request, wait); }
+  int ContinueSfEdit(const SfEditRecord& request) { return m_edits.ContinueSfEdit(request); }
+  int GetSfEditSteps() const { return m_edits.GetSfEditSteps(); }
+  int IsTrackProtected(int disc, int track) { return m_edits.IsTrackProtected(disc, track); }
+  bool IsTrackListUnsure() const { return m_edits.IsTrackListUnsure(); }
+  void OnLinkLost() { m_edits.OnLinkLost(); }
+  int OnLinkAnswered() { return m_edits.OnLinkAnswered(); }
+  int CheckEditable() { return m_edits.CheckEditable(); }
+  int CheckProtection() { return m_edits.CheckProtection(); }
+  void DropTrackClips(int record, const std::vector<int>& tracks) { m_edits.DropTrackClips(record, tracks); }
+  int GetLastEdit() const { return m_edits.GetLastEdit(); }
+  const LastEdit& GetLastEditRecord() const { return m_edits.GetLastEditRecord(); }
 
-  // --- Groups (md_deck_groups.cpp) ------------------------------------------------
-  int GetGroupCount(int disc);
-  int GetGroupFirstTrack(int disc, int g);
-  int GetGroupLastTrack(int disc, int g);
-  int GetGroupTrackCount(int disc, int g);
-  int FindGroupOfTrack(int disc, int t);
-  // First and last track of the run that holds t: its group, or the gap
-  // between groups. False for another disc or a track off the disc.
-  bool GetRunBounds(int disc, int t, int* first, int* last);
-  int GetGroupTime(int disc, int g);
-  bool GetGroupName(int variant, std::string* out, int disc, int g);
-  bool IsGroupMode() const { return m_bGroupMode; }
-  int SetGroupMode(int on);
-  bool IsGroupModeActive() const { return m_bGroupMode && CheckFirmware(0); }
-  int GetTrackGroupFlags(int g, int disc);
-  void SetTrackGroupFlags(int g, int flags, int disc);
-  int GetSelectedGroupTracks(std::vector<int>* out, int disc);
-  int BuildGroupTitle(int variant, std::string_view name, int disc, int g);
-  int CreateGroup();
-  int AddTracksToGroup(int g, int first, int last);
-  int MoveTrackInGroup(int track, int g);
-  int ReleaseGroup(int g, int disc);
-  int ReleaseSelectedGroups();
-  int PrepareRecordToGroup(int g);
-  int GetPendingGroup() const { return m_nPendingGroup; }
-  int FinishRecordToGroup();
-  void SetGroupEditState(int choice) { m_nGroupEditState = choice; }
-  int AnnounceEditEnd();
+  int GetGroupCount(int disc) { return m_groups.GetGroupCount(disc); }
+  int GetGroupFirstTrack(int disc, int g) { return m_groups.GetGroupFirstTrack(disc, g); }
+  int GetGroupLastTrack(int disc, int g) { return m_groups.GetGroupLastTrack(disc, g); }
+  int GetGroupTrackCount(int disc, int g) { return m_groups.GetGroupTrackCount(disc, g); }
+  int FindGroupOfTrack(int disc, int t) { return m_groups.FindGroupOfTrack(disc, t); }
+  bool GetRunBounds(int disc, int t, int* first, int* last) { return m_groups.GetRunBounds(disc, t, first, last); }
+  int GetGroupTime(int disc, int g) { return m_groups.GetGroupTime(disc, g); }
+  bool GetGroupName(int variant, std::string* out, int disc, int g) {
+    return m_groups.GetGroupName(variant, out, disc, g);
+  }
+  bool IsGroupMode() const { return m_groups.IsGroupMode(); }
+  int SetGroupMode(int on) { return m_groups.SetGroupMode(on); }
+  bool IsGroupModeActive() const { return m_groups.IsGroupModeActive(); }
+  int GetTrackGroupFlags(int g, int disc) { return m_groups.GetTrackGroupFlags(g, disc); }
+  void SetTrackGroupFlags(int g, int flags, int disc) { m_groups.SetTrackGroupFlags(g, flags, disc); }
+  int GetSelectedGroupTracks(std::vector<int>* out, int disc) { return m_groups.GetSelectedGroupTracks(out, disc); }
+  int BuildGroupTitle(int variant, std::string_view name, int disc, int g) {
+    return m_groups.BuildGroupTitle(variant, name, disc, g);
+  }
+  int CreateGroup() { return m_groups.CreateGroup(); }
+  int AddTracksToGroup(int g, int first, int last) { return m_groups.AddTracksToGroup(g, first, last); }
+  int MoveTrackInGroup(int track, int g) { return m_groups.MoveTrackInGroup(track, g); }
+  int ReleaseGroup(int g, int disc) { return m_groups.ReleaseGroup(g, disc); }
+  int ReleaseSelectedGroups() { return m_groups.ReleaseSelectedGroups(); }
+  int PrepareRecordToGroup(int g) { return m_groups.PrepareRecordToGroup(g); }
+  int GetPendingGroup() const { return m_groups.GetPendingGroup(); }
+  int FinishRecordToGroup() { return m_groups.FinishRecordToGroup(); }
+  void SetGroupEditState(int choice) { m_groups.SetGroupEditState(choice); }
+  int AnnounceEditEnd() { return m_groups.AnnounceEditEnd(); }
+  bool NeedsNameEditNotice() { return m_groups.NeedsNameEditNotice(); }
 
   // --- MD addresses (positions in 0.1 ms; a sound group is 11.61 ms) -----------------
   static void SplitAddress(int value, int* cluster, int* sector, int* group);
@@ -367,6 +339,11 @@ class CMdDeck : public CDiscDeck {
   static bool CountToTime(int clusters, int sector, int group, int* minutes, int* seconds, int* groups, int* hours);
 
  private:
+  // The collaborators reach the link, the disc and each other through the deck.
+  friend class CMdTitles;
+  friend class CMdEdits;
+  friend class CMdGroups;
+
   // The edit discard list for the deck's reply address while it lives.
   class EditFilter {
    public:
@@ -414,77 +391,11 @@ class CMdDeck : public CDiscDeck {
   void ScaleRecTimes(int from, int to);
   int RegisteredSeconds(int disc);
 
-  // --- md_deck_titles.cpp ---
-  int WriteTitleToDeck(int variant, std::string_view text, int disc, int track, bool compare, bool busyHints);
-  // The shared codec holds this deck's titles (loaded again when another
-  // deck used it); ReleaseCodec makes the next use load them again.
-  GroupTitleState& LoadCodec();
-  void ReleaseCodec();
-  // The shared codec takes this state of this deck's titles.
-  void AdoptCodec(const GroupTitleState& state);
-  void AfterTitlesRead();
-  int ReadTrackTitleFromDeck(int disc, int track, int recMode, std::string* out);
-  int TitleCapacity(int disc, int track, int kind);
-  // While a hold lives, the disc title's capacities (single- and
-  // double-byte) are asked of the deck once and answered from memory after
-  // that: a group change writes the disc titles, reads them back and checks
-  // their room again, and the room of the disc title does not count the
-  // disc title itself, so writing it leaves the answer as it was. Holds
-  // nest; the outermost one forgets the answers.
-  class TitleSpaceHold {
-   public:
-    explicit TitleSpaceHold(CMdDeck& deck) : m_deck(deck) { ++m_deck.m_titleSpace.holds; }
-    ~TitleSpaceHold() {
-      if (--m_deck.m_titleSpace.holds == 0) m_deck.m_titleSpace = {};
-    }
-    TitleSpaceHold(const TitleSpaceHold&) = delete;
-    TitleSpaceHold& operator=(const TitleSpaceHold&) = delete;
-
-   private:
-    CMdDeck& m_deck;
-  };
-  bool IsForeignLanguage(int disc) const;
-
-  // --- md_deck_edit.cpp ---
-  struct GroupChange {
-    int kind, a, b, c;  // a GroupEdit of the codec and its arguments
-  };
-  // The disc can be edited: the deck loaded it and its list is the deck's
-  // (an unsure list is read first, and the edit refused).
-  int CheckEditDisc();
-  // 0 while the track list is sure; an unsure list is read from the deck
-  // and the operation refused (what the user chose was chosen on the old
-  // list).
-  int RefuseStaleList();
-  // Reads an unsure list from the deck: 0 once it was read.
-  int RereadTrackList();
-  // A request of an edit that failed for want of an answer leaves the list
-  // unsure.
-  void NoteEditResult(int rc, int kind);
-  void BeginEdit();
-  int EndEditFailed(int rc);
-  void EndEditRemote();
-  // The edit request `kind` (mdedit), under the edit filter and sent once.
-  int EditRequest(const std::function<int()>& request, int kind);
-  void AfterEditRequest();
-  void SetCodecCapacities(GroupTitleState& codec);
-  // Applies the changes to the codec and writes the rewritten titles back.
-  int ApplyGroupChanges(const std::vector<GroupChange>& changes, bool busyHints);
-  int WriteBackTitles(int rebuilt, bool busyHints);
-  void SaveClips(int kind);
-  void RemoveTracksFromDatabase(const std::vector<int>& tracks);
   void RemoveTrackWord(int track);
   void InsertTrackWord(int track);
-  void MoveTrackWord(int from, int to);
-  int ChooseMoveKind(int from, int to);
   // Reads the current disc again: 0, or the code of the read that failed
   // (the old record is kept then).
   int ReloadDisc(bool keepClips);
-
-  // --- md_deck_groups.cpp ---
-  bool IsCodecDisc(int disc) const;
-  void UpdateGroupWord(int track);
-  int RunGroupEdit(const std::vector<GroupChange>& changes, int lastEdit, bool busyHints);
 
   int m_nCategory = 3;
   CRecJobApi* m_pRecJob = nullptr;
@@ -514,38 +425,16 @@ class CMdDeck : public CDiscDeck {
   bool m_bBusyToAll = false;
   int m_nTimeTrack = 0;
   int m_nTimeTicks = 0;
-  int m_nSfEditSteps = 0;  // S.F Edit steps sent since the edit last went on
   int m_nEditNoticeOff = 0;
   int m_nPendingOperation = 0;
-  bool m_bTitleWriting = false;
-  // The disc title's capacities kept while a TitleSpaceHold lives.
-  struct TitleSpace {
-    int holds = 0;
-    int disc = -1;
-    int answer[2] = {0, 0};
-    bool known[2] = {false, false};
-  } m_titleSpace;
   int m_nAppendFlag = 0;
   bool m_bTocChanged = false;
   int m_nRecordFirstTrack = 0;
   bool m_bTableRead = false;
   bool m_bRecordStepDone = false;
-  bool m_bEditRemoteSent = false;
-  LastEdit m_lastEdit;
-  bool m_bTracksUnsure = false;
-  int m_nUnsureEdit = mdedit::kNone;  // the edit whose answer never came (none: the link was lost)
 
-  // Titles and groups of the current disc.
-  std::string m_rawTitle[2];  // single-byte, double-byte (PC text), as on the deck
-  bool m_bTitlesRead = false;
-  bool m_bTextUnitFlag = false;
-  int m_nCodecTracks = 0;        // the track count the titles were parsed with
-  int m_nLastChangedGroup = 0;
-  int m_nLastRebuild = 0;
-  bool m_bGroupMode = false;
-  int m_nPendingGroup = 0;
-  int m_nPendingFirstTrack = 0;
-  int m_nGroupEditState = 0;
-  int m_nChangedTitles = 0;
-  std::array<std::uint16_t, 100> m_groupWords{};
+  // Declared last: they hold a reference to this deck.
+  CMdTitles m_titles{*this};
+  CMdEdits m_edits{*this};
+  CMdGroups m_groups{*this};
 };
