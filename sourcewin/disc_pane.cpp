@@ -672,7 +672,7 @@ constexpr PaneRoute kPaneRoutes[] = {
     {HintCode::kHoldEnds, 0, {S::kFirstPanel}},
     {HintCode::kDatabaseChanged, 0, {S::kTrackArea, S::kTreeToFuncPanels, S::kTreeToSourcePanel, S::kSourcePanel}},
     {HintCode::kDiscKind, 0, {S::kPlainDvdDiscKind, S::kTrackArea, S::kSecondPanel, S::kSourcePanel}},
-    {HintCode::kGroupMode, 0, {S::kGroupModeValue1, S::kTrackArea, S::kSourcePanel}},
+    {HintCode::kGroupMode, 0, {S::kGroupModeValue1, S::kTrackArea, S::kSourcePanel, S::kRecButton}},
     {HintCode::kAlbumLoaded, 0, {S::kTrackArea, S::kSourcePanel, S::kStatus}},
     {HintCode::kEditStarts, 0, {S::kCloseEditBoxes}},
     {HintCode::kEndEdits, 0, {S::kEndInPlaceEdit}},

@@ -7,8 +7,9 @@ its lengths and the next track is untouched), undo it, A-B erase a passage, comb
 number, Enter in it doing nothing and OK moving, also typed as the dialog
 opens, and Escape that leaves it), erase
 one (the disc's usage bar stays under the time), fade in, fade out (Tab
-walks every item of the fade dialog), shift a level, make a group and
-release it with the question's own buttons; then
+walks every item of the fade dialog), shift a level, make a group in the
+Group Mode (the recording-mode selector stays shown) and release it with
+the question's own buttons; then
 combine two tracks while the line stalls and the deck's answer is lost,
 and erase the track the list shows next. Each edit is checked on the
 simulated disc."""
@@ -384,6 +385,7 @@ def main():
         j.click_tip("Text display mode selector", md)
         j.click_menu("Group Mode")
         j.wait_text("Pair", md)
+        check(j.find_text("STEREO", md) is not None, "the recording-mode selector stays shown in the Group Mode")
         j.shot("group mode")
         choose(j, md, titles(j)[-1])
         j.click_tip("Group Create", md)

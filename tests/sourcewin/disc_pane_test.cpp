@@ -455,8 +455,9 @@ int CountOnScreen(const std::string& file, const std::string& text) {
 }
 
 // The MD's recording-mode selector stands on the time part's band. The
-// hints of a recording's start and end and of a refreshed disc repaint the
-// band whole; the selector stays shown after each of them.
+// hints of a recording's start and end, of a refreshed disc and of the
+// group mode switched repaint the band whole; the selector stays shown
+// after each of them.
 TEST(DiscPaneRecMode, TheSelectorStaysShownWhenTheTimeBandIsRepainted) {
   const std::string file = swtest::OutPath("md_rec_mode_selector.json");
   test::SetScreenTextFile(file);
@@ -475,6 +476,8 @@ TEST(DiscPaneRecMode, TheSelectorStaysShownWhenTheTimeBandIsRepainted) {
       {HintCode::kTracksRebuilt, 1},   // a recording's end
       {HintCode::kDiscContents, 0},
       {HintCode::kTracksRefreshed, 0},
+      {HintCode::kGroupMode, 1},       // the list turned to the groups
+      {HintCode::kGroupMode, 0},       // and back
   };
   for (const Case& c : cases) {
     const CUpdateHint h(hint::kCategoryAll, c.code, c.value1);
