@@ -9,6 +9,7 @@
 #include <unordered_map>
 
 #include "platform/core/trace.h"
+#include "platform/core/whole_file.h"
 
 using namespace dbfmt;
 namespace res = dbres;
@@ -371,6 +372,7 @@ int CRecordFile::Open(const std::string& path) {
   m_nMended = 0;
   m_nLost = 0;
   m_nWriteError = 0;  // an error of the file opened before is not this one's
+  m_bSaveFailing = false;
   m_kept.clear();
   // A file that cannot be mended (a record that cannot be read, a disk
   // that takes no writes) opens as it is.
@@ -381,8 +383,13 @@ int CRecordFile::Open(const std::string& path) {
     m_nLost = std::max(static_cast<int>(m_header.recordCount - held) - 1, 0);
   }
   if (m_pStream &&
-      (m_header.recordCount <= kCheckedAtOpen || replayed == CRecordJournal::Replayed::kPutBack || shortFile))
+      (m_header.recordCount <= kCheckedAtOpen || replayed == CRecordJournal::Replayed::kPutBack || shortFile)) {
+    // The opening check is none of the user's changes: a disk that takes
+    // no writes leaves the file as it is, untold.
+    m_bOpening = true;
     m_nMended = std::max(MendTree(shortFile ? held : m_header.recordCount), 0);
+    m_bOpening = false;
+  }
   if (replayed == CRecordJournal::Replayed::kPutBack)
     plat::Trace("discdb: %s: a change cut short was undone from its journal", path.c_str());
   if (m_nMended > 0) plat::Trace("discdb: %s: the opening check mended %d records", path.c_str(), m_nMended);
@@ -546,6 +553,15 @@ int CRecordFile::EndChange(int result) {
         if (whole) m_pJournal->Clear();
         else m_bJournalPending = true;
       }
+    }
+    // What the user changed and the file could not take is told as a failed
+    // save of the file, once: again only after a change of it was saved.
+    if (failed && !m_bOpening) {
+      m_bSaveFailing = true;
+      plat::ReportSave(m_path, plat::SaveResult{m_nWriteError != 0 ? m_nWriteError : EIO, plat::SaveStep::kWrite});
+    } else if (m_bSaveFailing && result >= 0 && m_bTxWrote) {
+      m_bSaveFailing = false;
+      plat::ReportSave(m_path, plat::SaveResult{});
     }
     m_bChangeFailed = false;
     m_bTxWrote = false;

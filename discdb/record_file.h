@@ -375,6 +375,8 @@ class CRecordFile {
   int m_nMended = 0;
   int m_nLost = 0;
   int m_nWriteError = 0;
+  bool m_bSaveFailing = false;  // a failed change was told, none saved since
+  bool m_bOpening = false;      // the opening check runs
   std::vector<KeptDisc> m_kept;
 
   // The change in progress.

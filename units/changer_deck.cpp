@@ -1,7 +1,6 @@
 #include "units/changer_deck.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <vector>
@@ -11,7 +10,6 @@
 #include "link/device_command.h"
 #include "link/packet_queue.h"
 #include "link/wire.h"
-#include "platform/core/whole_file.h"
 #include "units/cddb_deck.h"
 #include "units/deck_text.h"
 #include "units/source_type.h"
@@ -580,18 +578,15 @@ int CChangerDeck::ReadCdIntoDb(int disc, bool announce) {
 
   const int record = StoreReadDisc(disc, info, tracks);
   if (record < 0) {
-    // The database could not take it: the slot is loaded without a record
-    // (no title can be written to it) and shows what was read; the user is
-    // told once that the titles cannot be stored.
+    // The database could not take it (and told the user so, once): the
+    // slot is loaded without a record (a title typed for it is refused)
+    // and shows what was read.
     m_discStates[s] = discstate::kLoaded;
     m_records[s] = -1;
     m_recordComplete[s] = 0;
     m_heldDiscs[s] = std::move(held);
-    const int error = m_pDatabase->GetLastWriteError();
-    plat::ReportSave(m_pDatabase->GetPath(), plat::SaveResult{error != 0 ? error : EIO, plat::SaveStep::kWrite});
     return -1;
   }
-  plat::ReportSave(m_pDatabase->GetPath(), plat::SaveResult{});
   m_records[s] = record;
   m_recordComplete[s] = 1;
   if (announce) HintAll(changerhint::kRecordWritten, record);

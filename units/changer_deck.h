@@ -211,8 +211,8 @@ class CChangerDeck : public CDiscDeck {
   // A record read whole is told to every window (hint 29) unless
   // `announce` is false, when the caller tells it. A disc read whole whose
   // record the database cannot take (a full disk) gives -1 but stays
-  // loaded without a record, showing what was read (HeldOf); the failed
-  // write is told once, as a failed save.
+  // loaded without a record, showing what was read (HeldOf); the database
+  // tells the failed write, as a failed save of its file.
   int ReadCdIntoDb(int disc = 0, bool announce = true);
   // Writes a disc read by ReadCdIntoDb into the database: its record, or
   // -1 with nothing left of it.

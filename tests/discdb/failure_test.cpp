@@ -3,10 +3,16 @@
 // a file that opens with every earlier record.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <functional>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "discdb/disc_database.h"
+#include "platform/core/whole_file.h"
 #include "tests/discdb/test_support.h"
 
 using namespace dbtest;
@@ -334,3 +340,55 @@ TEST_P(WriteFailureTest, AKillAtAnyMomentLeavesTheOperationWholeOrNotAtAll) {
 
 INSTANTIATE_TEST_SUITE_P(FreeRecords, WriteFailureTest, ::testing::Bool(),
                          [](const auto& info) { return info.param ? "WithFreeRecords" : "NoFreeRecords"; });
+
+// A change the disk does not take is told to the user as a failed save of
+// the file: once, and again only after a change of it was saved. The
+// opening check's own writes are none of the user's and are not told.
+TEST(WriteFailureNotice, AFailedChangeIsToldOnceUntilTheFileSavesAgain) {
+  TempDir dir;
+  const std::string path = dir / "cd.2db";
+  CFaultyFileSystem disk;
+  CDiscDatabase db(&disk);
+  ASSERT_EQ(db.Create(path, dbfmt::kFileCd), 0);
+  ASSERT_EQ(db.Open(path), 0);
+  DiscTextInfo info;
+  info.tocKey = {1, 2, 0, 0, 0, 0};
+  const int disc = db.AddDisc(info);
+  ASSERT_GE(disc, 0);
+  ASSERT_EQ(db.Close(), 0);
+  // The header counts a record the file does not hold: the opening check
+  // takes it out, when the disk lets it.
+  auto bytes = ReadFile(path);
+  bytes[20] += 1;
+  WriteFile(path, bytes);
+
+  std::vector<std::pair<std::string, std::string>> told;
+  plat::SetSaveFailureSink([&](const std::string& file, const std::string& why) { told.emplace_back(file, why); });
+  disk.growBudget = 0;
+  ASSERT_EQ(db.Open(path), 0);
+  EXPECT_TRUE(told.empty()) << "the opening check that could not write is not told";
+
+  const std::string full = std::strerror(ENOSPC);
+  struct Step {
+    const char* what;
+    std::function<int()> change;
+    bool saved;
+    std::size_t toldAfter;
+  };
+  const Step steps[] = {
+      {"a disc added", [&] { return db.AddDisc(info); }, false, 1},
+      {"a track added", [&] { return db.InsertTrack(disc, 0); }, false, 1},
+      {"a title written in place", [&] { return db.SetTitle(disc, 0, "in place"); }, true, 1},
+      {"a disc added after the save", [&] { return db.AddDisc(info); }, false, 2},
+  };
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.what);
+    const int r = s.change();
+    if (s.saved) EXPECT_EQ(r, 0);
+    else EXPECT_EQ(r, dbres::kWriteFailed);
+    ASSERT_EQ(told.size(), s.toldAfter);
+    EXPECT_EQ(told.back(), std::make_pair(path, full));
+  }
+  plat::SetSaveFailureSink(nullptr);
+  EXPECT_EQ(db.Close(), 0);
+}

@@ -5,7 +5,7 @@ record whose write failed, half of which is on the disk. The program starts
 without a word, the CD window shows the title the user gave, and the file
 is not set aside. Then, with the disk full, a disc the program has never
 seen still shows its tracks, and the user is told once that its titles
-cannot be stored."""
+cannot be stored; a title typed for it is told too."""
 import errno
 import os
 import shutil
@@ -44,8 +44,9 @@ def full_disk_new_disc(j, folder):
     """The database folder on a full disk (a small file system of its own,
     filled to the last byte): CD4, which the program has never seen, shows
     its eight tracks as read from the changer, and one box says that the
-    titles' file could not be saved; CD5, never seen either, shows without
-    a second box."""
+    titles' file could not be saved; a title typed for its last track is
+    refused with a box, and the track keeps its name; CD5, never seen
+    either, shows without a second box."""
     kept = tempfile.mkdtemp(prefix="tavrel-db-")
     for name in os.listdir(folder):
         shutil.copy2(os.path.join(folder, name), kept)
@@ -76,6 +77,20 @@ def full_disk_new_disc(j, folder):
         check(any("CD4" in r and "disc4" in r for r in rows), f"the CD window shows CD4's title: {rows}")
         check(any("08" in r and "track8" in r for r in rows), f"the CD window lists CD4's eighth track: {rows}")
         j.shot("new disc on a full disk")
+        # A title the user types for it cannot be stored: told, not lost unseen.
+        j.click(*j.centre(j.find_text("track8", cd)))
+        j.wait(lambda: any(w["focus"] for w in j.windows(cls="CTitleEdit")), "the title's box to open")
+        j.key("ctrl+a")
+        j.type("Typed On A Full Disk")
+        j.key("Return")
+        text = j.wait(lambda: j.message_text(), "the word that the typed title cannot be stored")
+        check(text == "Data base file access failed.", f"the box says the title cannot be stored: {text!r}")
+        j.shot("title typed on a full disk told")
+        j.answer_message()
+        if any(w["focus"] for w in j.windows(cls="CTitleEdit")):
+            j.key("Escape")
+        j.wait_text("track8", cd)
+        check(j.find_text("Typed On A Full Disk", cd) is None, "the list does not show a title it did not keep")
         # Another disc never seen shows as well, without a second box (the
         # box would come before the click on CD1 is taken).
         j.click_tree_node(cd, "CD5")

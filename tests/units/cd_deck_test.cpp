@@ -211,6 +211,10 @@ TEST_F(CdDeckTest, ADiscTheFullDatabaseCannotTakeShowsWhatWasReadAndIsToldOnce) 
     EXPECT_EQ(deck->CanWriteTitles(d.disc), 0);
     EXPECT_EQ(deck->GetDiscRecord(d.disc, 0), deckres::kNotLoaded);
   }
+  // A title typed for such a disc is refused, not dropped unseen.
+  EXPECT_EQ(deck->SetTrackTitle(kTextFirst, 8, "Mine", 4), deckres::kDatabase);
+  EXPECT_EQ(deck->SetDiscTitle(kTextFirst, "Mine", 4), deckres::kDatabase);
+  EXPECT_EQ(TrackTitle(4, 8), "track8");
   EXPECT_EQ(full.GetLiveCount(), 0);
   ASSERT_EQ(told.size(), 1u) << "told once for both discs";
   EXPECT_EQ(told[0].first, path);
