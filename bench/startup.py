@@ -3,15 +3,20 @@
 connected ("started:" in its trace), split into the fixed pauses the
 connection prescribes and our own time.
 
-    bench/startup.py BUILD_DIR [--runs N]
+    bench/startup.py BUILD_DIR [--runs N] [--before OTHER_BUILD_DIR]
 
 Runs the program N times (default 5) with an empty home, then N times with
 the home the first run left, each against a fresh `stereo-sim` on a
-pseudo-terminal, at the real clock. Needs a display (run it under
+pseudo-terminal, at the real clock. With --before the runs of an earlier
+build alternate with the build's, each with a home of its own. Needs a display (run it under
 xvfb-run). The prescribed pauses are the fixed ones of connecting (the
 first pause, the reset pulses, the attention pauses and waits, the probe)
 plus the pause before every frame the stereo received, counted from the
-stereo's frame trace; any other wait of the start-up is counted as ours.
+stereo's frame trace; any other wait of the start-up is counted as ours. Beside it, where our
+time went: the processor time the program's threads ran before connecting
+and in all, and their wait for a processor (the load; /proc schedstat,
+read as each mark of the trace arrives). A goal for every run is judged on
+the slowest run.
 """
 import argparse
 import os
@@ -32,11 +37,33 @@ FRAME_PAUSE_MS = 20
 FIXED_MS = FIRST_PAUSE_MS + RESET_PULSES_MS + ATTENTION_PAUSE_MS + ATTENTION_WAIT_MS + PROBE_MS
 
 
-def stamp_lines(stream, out, lock):
+def run_times(pid):
+    """The ms the process's threads have run on a processor and waited for
+    one, summed (/proc schedstat)."""
+    ran = queued = 0
+    try:
+        tids = os.listdir("/proc/%d/task" % pid)
+    except OSError:
+        return 0.0, 0.0
+    for tid in tids:
+        try:
+            with open("/proc/%d/task/%s/schedstat" % (pid, tid)) as f:
+                fields = f.read().split()
+        except OSError:
+            continue  # a thread that ended meanwhile
+        ran += int(fields[0])
+        queued += int(fields[1])
+    return ran / 1e6, queued / 1e6
+
+
+def stamp_lines(stream, out, lock, pid=None, times=None):
     for raw in iter(stream.readline, b""):
         now = time.monotonic()
+        line = raw.decode(errors="replace").rstrip("\n")
+        if pid is not None and line.startswith("start"):
+            times[line.split(":")[0] + ":" + line.split(":")[1][:12]] = run_times(pid)
         with lock:
-            out.append((now, raw.decode(errors="replace").rstrip("\n")))
+            out.append((now, line))
 
 
 def loaded_libraries(pid):
@@ -59,7 +86,8 @@ def one_run(build, home, profile):
     launch = time.monotonic()
     app = subprocess.Popen([os.path.join(build, "program", "tavrel_k704vt"), "--port", "1"],
                            stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, env=env)
-    threading.Thread(target=stamp_lines, args=(app.stderr, lines, lock), daemon=True).start()
+    times = {}
+    threading.Thread(target=stamp_lines, args=(app.stderr, lines, lock, app.pid, times), daemon=True).start()
     started = None
     deadline = launch + 60
     while started is None and time.monotonic() < deadline:
@@ -86,35 +114,56 @@ def one_run(build, home, profile):
     split = ((connecting - launch) * 1000,
              (connected - connecting) * 1000 - FIXED_MS - FRAME_PAUSE_MS * connect_frames,
              (started - connected) * 1000 - FRAME_PAUSE_MS * (frames - connect_frames))
-    return total, prescribed, frames, marks, split, libraries
+    # The processor time before connecting, and in all with the wait for a
+    # processor, at the marks of the trace.
+    connecting_ran = next((v[0] for k, v in times.items() if k.startswith("start: connecting")), 0.0)
+    started_ran, started_queued = next((v for k, v in times.items() if k.startswith("started")), (0.0, 0.0))
+    ran = (connecting_ran, started_ran, started_queued)
+    return total, prescribed, frames, marks, split, libraries, ran
+
+
+def load():
+    return open("/proc/loadavg").read().split()[:3]
 
 
 def main():
     ap = argparse.ArgumentParser()
     ap.add_argument("build")
     ap.add_argument("--runs", type=int, default=5)
+    ap.add_argument("--before", metavar="BUILD_DIR",
+                    help="another build (an earlier version) whose runs alternate with the build's")
     args = ap.parse_args()
-    build = os.path.abspath(args.build)
+    builds = [("before", os.path.abspath(args.before))] if args.before else []
+    builds.append(("this build", os.path.abspath(args.build)))
     profile = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "sim", "profiles", "k704vt.txt")
     work = tempfile.mkdtemp()
+    print("load before %s" % " ".join(load()))
     try:
         for kind in ("empty home", "later runs"):
-            ours = []
+            ours = {name: [] for name, _ in builds}
             for i in range(args.runs):
-                home = os.path.join(work, "home%d" % i)
-                if kind == "empty home":
-                    shutil.rmtree(home, ignore_errors=True)
-                    os.makedirs(home)
-                total, prescribed, frames, marks, split, libraries = one_run(build, home, profile)
-                ours.append(total - prescribed)
-                print("%-10s run %d: total %6.0f ms, prescribed %6d ms (%d frames), ours %4.0f ms "
-                      "(before connecting %.0f, connecting %.0f, models %.0f), %d libraries  %s" %
-                      (kind, i + 1, total, prescribed, frames, total - prescribed, split[0], split[1], split[2],
-                       libraries,
-                       " ".join("%s %.0f" % (k, v * 1000) for k, v in sorted(marks.items(), key=lambda kv: kv[1]))))
-            print("%-10s ours: median %.0f ms, max %.0f ms" % (kind, statistics.median(ours), max(ours)))
+                # The builds take turns going first.
+                for name, build in builds if i % 2 == 0 else reversed(builds):
+                    home = os.path.join(work, "%s home%d" % (name, i))
+                    if kind == "empty home":
+                        shutil.rmtree(home, ignore_errors=True)
+                        os.makedirs(home)
+                    total, prescribed, frames, marks, split, libraries, ran = one_run(build, home, profile)
+                    ours[name].append(total - prescribed)
+                    print("%-10s run %d%s: total %6.0f ms, prescribed %6d ms (%d frames), ours %4.0f ms "
+                          "(before connecting %.0f, connecting %.0f, models %.0f), ran %.0f ms (%.0f before "
+                          "connecting), waited for a processor %.0f ms, load %s, %d libraries  %s" %
+                          (kind, i + 1, ", " + name if args.before else "", total, prescribed, frames,
+                           total - prescribed, split[0], split[1], split[2], ran[1], ran[0], ran[2],
+                           load()[0], libraries,
+                           " ".join("%s %.0f" % (k, v * 1000) for k, v in sorted(marks.items(), key=lambda kv: kv[1]))),
+                          flush=True)
+            for name, _ in builds:
+                print("%-10s%s ours: median %.0f ms, max %.0f ms" % (
+                    kind, ", " + name if args.before else "", statistics.median(ours[name]), max(ours[name])))
     finally:
         shutil.rmtree(work, ignore_errors=True)
+    print("load after %s" % " ".join(load()))
 
 
 if __name__ == "__main__":
