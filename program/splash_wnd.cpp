@@ -92,10 +92,20 @@ void CSplashWnd::ShowSplash(CAppSettings* settings, plat::Window* parent) {
 
 void CSplashWnd::StartAnimation() {
   m_bAnimating = true;
+  plat::SetTimer(this, kAnimationTimer, kAnimationMs);
+}
+
+void CSplashWnd::OnFirstAnimationTick() {
+  plat::KillTimer(this, kAnimationTimer);
   CAnimeBitmap& anim = Animator();
-  anim.Load(kAnimation, plat::RECT{0, 0, 400, 86}, this, 120);
+  anim.Load(kAnimation, plat::RECT{0, 0, 400, 86}, this, kAnimationMs);
   anim.AddSlot(plat::RECT{0, 38, 400, 124});
   anim.Start();
+  anim.OnTimer(anim.GetTimerId());
+}
+
+void CSplashWnd::PrepareAnimation() {
+  if (g_splash != nullptr && g_splash->m_bAnimating) plat::LoadBitmap(kAnimation);
 }
 
 bool CSplashWnd::StartClips() {
@@ -189,6 +199,7 @@ plat::LRESULT CSplashWnd::WindowProc(plat::UINT msg, plat::WPARAM wParam, plat::
       return 0;
     case plat::WM_TIMER:
       if (wParam == kClipTimer && m_pPlayer) OnClipTimer();
+      else if (wParam == kAnimationTimer) OnFirstAnimationTick();
       else Animator().OnTimer(wParam);
       return 0;
     case plat::WM_COMMAND:

@@ -28,6 +28,11 @@ class CSplashWnd : public plat::Window {
   // The timer that looks for a clip's end, while a clip plays.
   static constexpr plat::UINT_PTR kClipTimer = 1;
   static constexpr plat::UINT kClipTimerMs = 50;
+  // The drawn animation's first tick, which takes its strip: drawn while
+  // start-up waits before connecting (PrepareAnimation), not before the
+  // splash shows.
+  static constexpr plat::UINT_PTR kAnimationTimer = 2;
+  static constexpr plat::UINT kAnimationMs = 120;
   // The clip player's command notification that starts the drawn
   // animation instead (a clip it cannot play).
   static constexpr plat::UINT kPlayerFailed = 2;
@@ -57,6 +62,9 @@ class CSplashWnd : public plat::Window {
   static void HideSplash(CAppObjects* objects);
   // The splash window while it is shown.
   static CSplashWnd* Current();
+  // Draws the animation's strip when the shown splash is to animate, for
+  // its first tick to find it drawn.
+  static void PrepareAnimation();
   // A clip plays (the player window exists), and the second one has started.
   bool IsPlayingClip() const { return m_pPlayer != nullptr; }
   bool IsSecondClip() const { return m_nSecondClip != 0; }
@@ -77,8 +85,10 @@ class CSplashWnd : public plat::Window {
   // A new player window playing a clip.
   bool PlayClip(const std::string& path);
   void OnClipTimer();
-  // The drawn animation over its band.
+  // The drawn animation over its band: its first tick takes the strip and
+  // shows the first frame.
   void StartAnimation();
+  void OnFirstAnimationTick();
 
   CAppSettings* m_pSettings;
   plat::Bitmap m_bitmap;

@@ -80,6 +80,10 @@ int CQuendayMain::SubWindowToReopen() const { return m_pFrame != nullptr ? m_pFr
 bool CQuendayMain::IsTrayIconInPlace() const { return m_pFrame != nullptr && m_pFrame->IsTrayIconInPlace(); }
 
 void CQuendayMain::PrepareDuringPause() {
+  // The dialogs' skin frame and the splash animation's strip: nothing shows
+  // them before the connection's first pause.
+  LoadSkinBitmaps();
+  CSplashWnd::PrepareAnimation();
   CQuendayView::PrepareResources();
   // The shared button sheet is drawn now too: the step that takes it after
   // the models finds it drawn.
@@ -195,8 +199,8 @@ int CQuendayMain::InitInstance() {
   // as the program starts, before any of its windows took a key.
   if (plat::GetAsyncKeyState(plat::VK_CONTROL) < 0) m_nDebugLevel = 2;
   if (plat::GetAsyncKeyState(plat::VK_SHIFT) < 0) m_nDebugLevel = 1;
-  // 16. The document and the main frame (which shows the splash).
-  LoadSkinBitmaps();
+  // 16. The document and the main frame (which shows the splash). The skin
+  // frame's pieces are drawn in the connection's first pause.
   m_pDocument = std::make_unique<CQuendayDoc>(this);
   m_pDocument->OnNewDocument();
   m_pFrame = new CMainFrame(this);

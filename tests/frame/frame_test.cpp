@@ -681,4 +681,36 @@ TEST(Startup, ThePauseBeforeConnectingDrawsTheSharedButtonSheet) {
   EXPECT_EQ(drawn.count(CSkinButton::kAtlasMaskId), 1u);
 }
 
+// Before the connection's first pause the splash shows with its picture
+// only: the animation's strip and the dialogs' skin frame are drawn in the
+// pause, and the animation's first tick finds its strip drawn.
+TEST(Startup, TheSplashShowsFirstAndThePauseDrawsItsStripAndTheSkinFrame) {
+  struct Main : CQuendayMain {
+    using CQuendayMain::PrepareDuringPause;
+  };
+  std::vector<int> drawn;
+  plat::ResourceTables tables;
+  tables.bitmap = [&](int id) {
+    drawn.push_back(id);
+    return plat::Bitmap::Create(id == CSplashWnd::kAnimation ? 800 : 4, id == CSplashWnd::kAnimation ? 430 : 4);
+  };
+  plat::InstallResources(tables);
+  plat::test::SetManualTimers(true);
+  CSplashWnd::EnableSplash(true);
+  CSplashWnd::ShowSplash(nullptr, nullptr);
+  ASSERT_NE(CSplashWnd::Current(), nullptr);
+  EXPECT_EQ(drawn, std::vector<int>{CSplashWnd::kBitmap});
+  Main main;
+  main.PrepareDuringPause();
+  const std::set<int> prepared(drawn.begin(), drawn.end());
+  EXPECT_EQ(prepared.count(CSplashWnd::kAnimation), 1u);
+  for (int id : CQuendayApp::kFrameBitmaps) EXPECT_EQ(prepared.count(id), 1u) << "skin frame piece " << id;
+  const std::size_t before = drawn.size();
+  plat::test::AdvanceTimers(CSplashWnd::kAnimationMs);
+  EXPECT_EQ(drawn.size(), before) << "the first tick draws its strip again";
+  CSplashWnd::HideSplash(nullptr);
+  plat::test::SetManualTimers(false);
+  res::Install();
+}
+
 }  // namespace
