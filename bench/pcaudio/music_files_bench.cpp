@@ -16,6 +16,14 @@
 //                           desktop's sound output
 //   BM_Insert65000          65,000 files registered with a player that
 //                           answers at once: the database's part, per run
+//   BM_ReadAlbumFiles       a folder of 250 half-minute MP3 files (an
+//                           album's most a user adds at once) read through
+//                           once each in 128 KiB reads: the floor
+//   BM_RegisterAlbum        the same 250 files registered into a new album
+//                           as the file-library panel does it (one run, the
+//                           files one after the other; no window takes the
+//                           report of the change), with the desktop's sound
+//                           output; goal: within 2x of BM_ReadAlbumFiles
 // Kinds: 0 MP3 (128 kbit/s, version 1 tag), 1 WAV (44.1 kHz 16-bit stereo).
 // A FLAC file is not a kind the library registers: it is refused by its name
 // before it is opened, so there is no registration of one to time.
@@ -250,5 +258,74 @@ void BM_Insert65000(benchmark::State& state) {
   state.counters["us_per_record"] = seconds * 1e6 / kRecords / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_Insert65000)->Unit(benchmark::kSecond)->Iterations(1);
+
+constexpr int kAlbumOfFiles = 250;
+constexpr int kHalfMinute = 1148;  // frames of 26.12 ms
+
+// A folder of an album's half-minute MP3 files, each with a version 1 tag,
+// written once per run.
+struct AlbumFolder {
+  benchapp::TempFolder dir{"music-album-bench"};
+  std::vector<std::string> paths;
+  AlbumFolder() {
+    for (int i = 0; i < kAlbumOfFiles; ++i) {
+      musictest::Mp3Spec spec;
+      spec.frames = kHalfMinute;
+      spec.padding = (i & 1) != 0;
+      spec.v1Tag = true;
+      spec.title = "Track " + std::to_string(i + 1);
+      spec.artist = "Band";
+      spec.genre = 17;
+      paths.push_back(dir.path + "/track" + std::to_string(i + 1) + ".mp3");
+      Write(paths.back(), musictest::Mp3Bytes(spec));
+    }
+  }
+};
+
+const AlbumFolder& AlbumFiles() {
+  static AlbumFolder folder;
+  return folder;
+}
+
+void BM_ReadAlbumFiles(benchmark::State& state) {
+  const std::vector<std::string>& paths = AlbumFiles().paths;
+  std::vector<char> buffer(128 * 1024);
+  for (auto _ : state) {
+    std::size_t total = 0;
+    for (const std::string& path : paths) {
+      const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+      for (ssize_t got; (got = ::read(fd, buffer.data(), buffer.size())) > 0;) total += static_cast<std::size_t>(got);
+      ::close(fd);
+    }
+    benchmark::DoNotOptimize(total);
+  }
+}
+BENCHMARK(BM_ReadAlbumFiles)->Unit(benchmark::kMillisecond);
+
+void BM_RegisterAlbum(benchmark::State& state) {
+  const std::vector<std::string>& paths = AlbumFiles().paths;
+  benchapp::SkinApp("music_files_bench");
+  if (!plat::MediaStream::HasAudioOutput()) {
+    state.SkipWithError("no sound output: run under scripts/sound-server.sh run");
+    return;
+  }
+  Library lib(CDesktopPlayer::Factory(), musicdeck::kMaxTracks);
+  if (!lib.deck) {
+    state.SkipWithError("no library");
+    return;
+  }
+  for (auto _ : state) {
+    state.PauseTiming();
+    const int album = lib.deck->CreateFileAlbum(-1);
+    state.ResumeTiming();
+    const std::shared_ptr<void> run = lib.deck->BeginRun();
+    for (const std::string& path : paths)
+      if (lib.deck->RegisterMusicFile(path, album) != CFileRegisterApi::kRegistered) {
+        state.SkipWithError("registration refused");
+        return;
+      }
+  }
+}
+BENCHMARK(BM_RegisterAlbum)->Unit(benchmark::kMillisecond);
 
 }  // namespace
