@@ -52,20 +52,30 @@ int FileKindOf(const std::string& path) { return musicfile::KindOfName(path); }
 
 CFileMediaDeck::FileFacts CFileMediaDeck::MeasureFile(const std::string& path, int kind) {
   FileFacts facts;
+  // MP3 lengths come from their frames, unless a version 2 tag stands
+  // before them (the walk would start inside the tag, whose bytes can look
+  // like a frame header): then the player's measure holds. The tags are
+  // read in the same opening of the file.
+  std::optional<musicfile::Mp3Facts> mp3;
+  if (kind == musicfile::kMp3) mp3 = musicfile::ReadMp3(path);
+  if (mp3 && mp3->startsWithFrames && mp3->seconds) {
+    // A file that starts with its frames is one the player takes: opening
+    // it would only read the same frames again.
+    facts.opened = true;
+    facts.seconds = *mp3->seconds;
+    m_nFileMs = facts.seconds * 1000;
+    facts.mp3Tags = std::move(mp3->tags);
+    return facts;
+  }
   auto player = m_players ? m_players() : nullptr;
   if (!player || player->Open(path) != 0) return facts;
   facts.opened = true;
   m_nFileMs = player->GetEnd();
   facts.seconds = (m_nFileMs + 500) / 1000;
   player->Close();
-  // MP3 lengths come from their frames, unless a version 2 tag stands
-  // before them (the walk would start inside the tag, whose bytes can look
-  // like a frame header): then the player's measure holds. The tags are
-  // read in the same opening of the file.
-  if (kind == musicfile::kMp3) {
-    musicfile::Mp3Facts mp3 = musicfile::ReadMp3(path);
-    if (mp3.seconds) facts.seconds = *mp3.seconds;
-    facts.mp3Tags = std::move(mp3.tags);
+  if (mp3) {
+    if (mp3->seconds) facts.seconds = *mp3->seconds;
+    facts.mp3Tags = std::move(mp3->tags);
   }
   return facts;
 }

@@ -45,10 +45,13 @@ thread_local ThreadWindow t_window;
 // A file read through one window of positioned reads: bytes are fetched
 // where they are asked for, a window at a time, so that neither a long
 // file nor a walk that skips most of it is held in memory whole. A read
-// that fails (the file shrank, a device error) ends the file there.
+// that fails (the file shrank, a device error) ends the file there. Only a
+// regular file has bytes; the opening never waits (a named pipe without a
+// writer has none).
 class CWindowReader {
  public:
-  explicit CWindowReader(const std::string& path) : m_fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC)) {
+  explicit CWindowReader(const std::string& path)
+      : m_fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK)) {
     struct stat st {};
     if (m_fd >= 0 && ::fstat(m_fd, &st) == 0 && S_ISREG(st.st_mode)) m_size = static_cast<std::uint64_t>(st.st_size);
   }
@@ -290,6 +293,25 @@ Mp3Tags ReadTags(CWindowReader& b) {
   return tags;
 }
 
+bool StartsWithFrames(CWindowReader& b) {
+  std::array<std::uint8_t, 4> first{}, second{};
+  if (!b.ReadAt(0, first.data(), first.size())) return false;
+  const std::uint8_t h1 = first[1], h2 = first[2];
+  constexpr std::uint8_t kSync = 0xE0, kLayerBits = 0x06, kLayer3 = 0x02, kVersionBits = 0x18, kMpeg1 = 0x18,
+                         kMpeg2 = 0x10, kNoCrcBit = 0xFE, kSampleBits = 0x0C, kEmphasisBits = 0x03,
+                         kReservedEmphasis = 0x02;
+  constexpr int kFreeRate = 0, kBadRate = 15, kReservedSample = 3;
+  const int rate = h2 >> 4, sample = (h2 >> 2) & 3;
+  if (first[0] != 0xFF || (h1 & kSync) != kSync || (h1 & kLayerBits) != kLayer3) return false;
+  if ((h1 & kVersionBits) != kMpeg1 && (h1 & kVersionBits) != kMpeg2) return false;
+  if (rate == kFreeRate || rate == kBadRate || sample == kReservedSample) return false;
+  if ((first[3] & kEmphasisBits) == kReservedEmphasis) return false;
+  const FrameStep& step = kFrameSteps[(h1 & kVersionBits) == kMpeg1 ? kVersion1 : kVersion2][h2];
+  if (!b.ReadAt(static_cast<std::uint64_t>(step.length), second.data(), second.size())) return false;
+  return second[0] == 0xFF && (second[1] & kNoCrcBit) == (h1 & kNoCrcBit) &&
+         (second[2] & kSampleBits) == (h2 & kSampleBits);
+}
+
 }  // namespace
 
 std::optional<int> Mp3SecondsByFrames(const std::string& path) {
@@ -309,6 +331,7 @@ Mp3Facts ReadMp3(const std::string& path) {
   const std::uint8_t* head = b.Peek(0, 3);
   facts.startsWithId3v2 = head != nullptr && head[0] == 'I' && head[1] == 'D' && head[2] == '3';
   if (!facts.startsWithId3v2) facts.seconds = WalkFrames(b);
+  facts.startsWithFrames = !facts.startsWithId3v2 && StartsWithFrames(b);
   facts.tags = ReadTags(b);
   return facts;
 }

@@ -36,9 +36,15 @@ Mp3Tags ReadMp3Tags(const std::string& path);
 // What registering an MPEG audio file reads of it, in one opening: whether
 // it starts with a version 2 tag (its frames are then not walked), the
 // seconds its frames count (nullopt: not walked, or fewer than 3 bytes), and
-// its tags, each as Mp3SecondsByFrames and ReadMp3Tags give them.
+// its tags, each as Mp3SecondsByFrames and ReadMp3Tags give them; and
+// whether it starts with its audio: two MPEG-1 or MPEG-2 layer III frame
+// headers, the second where the first one's length ends, alike in version,
+// layer and sample rate, with a bit rate and sample rate of the tables
+// (neither "free" nor "bad") and no reserved emphasis. Every MP3 reader,
+// the desktop player's among them, takes such a file for audio of a length.
 struct Mp3Facts {
   bool startsWithId3v2 = false;
+  bool startsWithFrames = false;
   std::optional<int> seconds;
   Mp3Tags tags;
 };

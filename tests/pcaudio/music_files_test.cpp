@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "pcaudio/desktop_player.h"
 #include "pcaudio/music_file_info.h"
 #include "platform/core/codepage.h"
 #include "tests/pcaudio/mp3_bytes.h"
@@ -62,7 +63,8 @@ TEST(MusicFiles, RegistrationRefusesWhatItCannotKeep) {
   fourSeconds.frames = 153;  // 153 x 26.0625 ms
   const std::string longName(260, 'x');
   const Case cases[] = {
-      {"capital extension", "song.MP3", 4000, 0, 0, 0, 1, Mp3Bytes(fourSeconds)},
+      // It starts with its frames: they measure it, the player is not asked.
+      {"capital extension", "song.MP3", 4000, 0, 0, 0, 0, Mp3Bytes(fourSeconds)},
       {"wav", "tone.wav", 2000, 0, 0, 0, 1},
       {"midi as rmi", "tune.RMI", 2000, 0, 0, 0, 1},
       {"unsupported extension", "notes.txt", 4000, 0, 0, kMsgUnsupported, 0},
@@ -218,6 +220,68 @@ TEST(MusicFiles, Mp3LengthComesFromItsFrames) {
   ASSERT_EQ(r.deck->Load(), 0);
   ASSERT_EQ(r.deck->RegisterFile(r.File("tiny.mp3", 5400, {0xFF, 0xFB}), 0), 0);
   EXPECT_EQ(r.deck->GetTrackTime(0, 1), 5);
+}
+
+// An MP3 file that starts with its frames is measured by them alone, without
+// the desktop player's reading it again; every other file is still the
+// player's to take or refuse. Whatever the path, a file registers exactly
+// when the desktop player takes it, with the length of its frames.
+TEST(MusicFiles, AnMp3ThatStartsWithItsFramesIsNotOpenedAgainByThePlayer) {
+  struct Case {
+    const char* name;
+    std::vector<std::uint8_t> bytes;
+    bool measuredAlone;  // by its frames, the player not asked
+  };
+  auto spec = [](std::uint8_t h1, int rate, int sample, int frames) {
+    Mp3Spec s;
+    s.h1 = h1, s.rateIndex = rate, s.sampleIndex = sample, s.frames = frames, s.v1Tag = true;
+    return s;
+  };
+  auto bytes = [](Mp3Spec s) { return Mp3Bytes(s); };
+  auto withEmphasis = [](Mp3Spec s, std::uint8_t emphasis) {
+    s.emphasis = emphasis;
+    return Mp3Bytes(s);
+  };
+  // The second header names another sample rate than the first.
+  std::vector<std::uint8_t> otherRate = Mp3Bytes(spec(0xFB, 9, 0, 40));
+  otherRate[static_cast<std::size_t>(FrameBytes(spec(0xFB, 9, 0, 40))) + 2] ^= 0x04;
+  std::vector<std::uint8_t> garbage(4000, 0x41);
+  const Case cases[] = {
+      {"MPEG-1 layer III", bytes(spec(0xFB, 9, 0, 40)), true},
+      {"MPEG-1 layer III with checksums", bytes(spec(0xFA, 9, 0, 40)), true},
+      {"MPEG-2 layer III", bytes(spec(0xF3, 8, 0, 40)), true},
+      {"one frame", bytes(spec(0xFB, 9, 0, 1)), false},
+      {"free bit rate", bytes(spec(0xFB, 0, 0, 40)), false},
+      {"bad bit rate", bytes(spec(0xFB, 15, 0, 40)), false},
+      {"reserved sample rate", bytes(spec(0xFB, 9, 3, 40)), false},
+      {"reserved emphasis", withEmphasis(spec(0xFB, 9, 0, 40), 2), false},
+      {"layer II", bytes(spec(0xFD, 9, 0, 40)), false},
+      {"reserved layer", bytes(spec(0xF9, 9, 0, 40)), false},
+      {"MPEG-2.5", bytes(spec(0xE3, 8, 0, 40)), false},
+      {"second header of another sample rate", otherRate, false},
+      {"not audio", garbage, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    MusicRig r;
+    int opens = 0;
+    r.MakeDeck(kFiles, [&opens] {
+      ++opens;
+      return std::make_unique<CDesktopPlayer>();
+    });
+    ASSERT_EQ(r.deck->Load(), 0);
+    const std::string path = r.File("song.mp3", 0, c.bytes);
+    CDesktopPlayer player;
+    const bool taken = player.Open(path) == 0 && player.GetEnd() > 0;
+    player.Close();
+    const int rc = r.deck->RegisterFile(path, 0);
+    EXPECT_EQ(rc == 0, taken) << "registration " << rc;
+    EXPECT_EQ(opens == 0, c.measuredAlone);
+    if (c.measuredAlone) {
+      EXPECT_TRUE(taken);
+      EXPECT_EQ(r.deck->GetTrackTime(0, 1), musicfile::Mp3SecondsByFrames(path).value_or(-1));
+    }
+  }
 }
 
 // Files whose frames change from one to the next: the padding coming and
