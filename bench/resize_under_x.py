@@ -3,6 +3,8 @@
 and the window layer's floor, on a real X display: `disc_view_bench`'s
 BM_BorderDragStep, BM_LayerWindowDragStep and BM_PlainWindowResizeStep
 under Xvfb with the openbox window manager, as the journeys run the program.
+The plain window is resized by openbox, as a user's drag of its border
+resizes it.
 
     bench/resize_under_x.py BUILD_DIR [--repetitions N]
 

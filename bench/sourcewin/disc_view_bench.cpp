@@ -3,8 +3,9 @@
 // a full repaint of the window at 844 x 445 (target under 8 ms). And one
 // step of a border resize of the window showing a disc of 255 tracks beside
 // the same step showing 6 (target under 1 ms at 255). And a step of a
-// border drag as the mouse drives it beside a plain toolkit window's resize
-// by the same pixel (target: within 2x of the plain window's processor time
+// border drag as the mouse drives it beside a plain toolkit window resized
+// by the same pixel by the window manager, as a user's drag resizes a window
+// (target: within 2x of the plain window's processor time
 // on a real display; bench/resize_under_x.py runs it under X), and the same
 // drag of a window of the layer that draws nothing of its own.
 #include <benchmark/benchmark.h>
@@ -308,7 +309,9 @@ void BM_LayerWindowDragStep(benchmark::State& state) {
 BENCHMARK(BM_LayerWindowDragStep)->Iterations(2 * kSweep)->MeasureProcessCPUTime()->Unit(benchmark::kMicrosecond);
 
 // The anchor: a plain toolkit window of the same size, a pixel wider or
-// narrower a step as the drags sweep, and repainted.
+// narrower a step as the drags sweep, resized by the window manager as a
+// user's drag of its border has it resize a window (the toolkit learns the
+// size from the display), and repainted.
 void BM_PlainWindowResizeStep(benchmark::State& state) {
   benchapp::SkinApp("disc_view_bench");
   test::PlainWindow w(10, 10, kDragWidth, kDragHeight);
@@ -322,7 +325,15 @@ void BM_PlainWindowResizeStep(benchmark::State& state) {
   for (auto _ : state) {
     // The drag's sweep: out a pixel a step for kSweep steps, then back.
     const int phase = step++ % (2 * kSweep);
-    w.Resize(kDragWidth + (phase < kSweep ? phase + 1 : 2 * kSweep - phase - 1), kDragHeight);
+    const int width = kDragWidth + (phase < kSweep ? phase + 1 : 2 * kSweep - phase - 1);
+    if (!w.ResizeByWindowManager(width, kDragHeight)) {
+      state.SkipWithError("no window manager to resize the window (run it under X)");
+      return;
+    }
+    if (!PumpWaitUntil([&] { return w.Size().cx == width; }, std::chrono::seconds(10))) {
+      state.SkipWithError("the window manager did not resize the window");
+      return;
+    }
     PumpPending();
   }
   before.Count(state);

@@ -9,6 +9,9 @@
 #include <QPixmap>
 #include <QScreen>
 #include <QWindow>
+#include <qguiapplication_platform.h>
+#include <xcb/xcb.h>
+#include <cstring>
 #include <utility>
 
 #include "platform/core/trace.h"
@@ -159,6 +162,41 @@ PlainWindow::PlainWindow(int x, int y, int width, int height) : m_impl(new Impl)
 PlainWindow::~PlainWindow() { delete m_impl; }
 
 void PlainWindow::Resize(int width, int height) { m_impl->widget.resize(width, height); }
+
+bool PlainWindow::ResizeByWindowManager(int width, int height) {
+  auto* x11 = qGuiApp != nullptr ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+  if (x11 == nullptr) return false;
+  xcb_connection_t* c = x11->connection();
+  // The request's name, asked of the display once (the sweep's steps do
+  // not each wait on a round trip for it).
+  static const xcb_atom_t kMoveResize = [c] {
+    static const char name[] = "_NET_MOVERESIZE_WINDOW";
+    xcb_intern_atom_reply_t* reply =
+        xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, static_cast<std::uint16_t>(std::strlen(name)), name), nullptr);
+    const xcb_atom_t atom = reply != nullptr ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
+    std::free(reply);
+    return atom;
+  }();
+  if (kMoveResize == XCB_ATOM_NONE) return false;
+  // The window's own gravity, its width and height given, asked as a user's
+  // action (source 2), which the window manager carries out as a drag's.
+  constexpr std::uint32_t kWidthGiven = 1u << 10, kHeightGiven = 1u << 11, kFromUser = 2u << 12;
+  xcb_client_message_event_t ev{};
+  ev.response_type = XCB_CLIENT_MESSAGE;
+  ev.format = 32;
+  ev.window = static_cast<xcb_window_t>(m_impl->widget.winId());
+  ev.type = kMoveResize;
+  ev.data.data32[0] = kWidthGiven | kHeightGiven | kFromUser;
+  ev.data.data32[3] = static_cast<std::uint32_t>(width);
+  ev.data.data32[4] = static_cast<std::uint32_t>(height);
+  const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+  xcb_send_event(c, 0, root, XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                 reinterpret_cast<const char*>(&ev));
+  xcb_flush(c);
+  return true;
+}
+
+SIZE PlainWindow::Size() const { return SIZE{m_impl->widget.width(), m_impl->widget.height()}; }
 
 bool PlainWindow::IsExposed() const {
   const QWindow* w = m_impl->widget.windowHandle();

@@ -90,6 +90,12 @@ class PlainWindow {
   PlainWindow& operator=(const PlainWindow&) = delete;
   // The new size applied; the repaint follows on the next pump turn.
   void Resize(int width, int height);
+  // The new size asked of the X11 window manager, which resizes the window
+  // as it does under a user's drag of a border; the toolkit learns it from
+  // the display. False without a window manager's display (offscreen).
+  bool ResizeByWindowManager(int width, int height);
+  // The size the toolkit holds for the window now.
+  SIZE Size() const;
   // Whether the display shows it (as IsExposed for the layer's windows).
   bool IsExposed() const;
 
