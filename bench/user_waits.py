@@ -21,7 +21,7 @@ with genres):
   frames, and how many of them repeat an earlier one word for word, are
   printed.
 
-    bench/user_waits.py BUILD_DIR [--rounds N] [--before BUILD_DIR] [--frames] [--discs N]
+    bench/user_waits.py BUILD_DIR [--rounds N] [--before BUILD_DIR] [--frames] [--discs N] [--erase-only]
 
 Each round (6 by default) is a fresh program on a fresh home; the two
 searches take turns going first, and their figures are also printed by
@@ -52,7 +52,8 @@ the searches by their order in the session, and the load before and
 after. --discs writes the CD database with another number of discs than
 a user's 10,000 (how the waits grow with the collection); the goals stay
 those of 10,000, and the one-hit search then finds the disc numbered
-0.4321 of the count.
+0.4321 of the count. --erase-only times the erase alone in each round (many
+rounds of it beside a busy machine, to catch a rare long one).
 """
 import argparse
 import os
@@ -243,7 +244,7 @@ def wire(frames):
     return {"span": frames[-1][0] - frames[0][0], "longest gap": max(gaps, default=0), "gaps": sum(gaps)}
 
 
-def one_round(journey, database, work, number, searches_first_many, discs):
+def one_round(journey, database, work, number, searches_first_many, discs, erase_only=False):
     home = user_database.home_with(database, os.path.join(work, "home%d" % number))
     newest = user_database.newest_disc(discs)
     one = discs * 4321 // user_database.DISCS
@@ -254,6 +255,10 @@ def one_round(journey, database, work, number, searches_first_many, discs):
             j.show_tool_bar()
             time.sleep(user_database.index_seconds(discs))  # the index built beside the open database
             with x_damage.ScreenDamage(j.display) as screen:
+                if erase_only:
+                    figures["erase"], traced = erase(j, screen)
+                    j.quit_program()
+                    return erase_figures(figures, traced)
                 figures["library, first"] = open_window(j, screen, "Disc Library window", newest)
                 figures["CD window"] = open_window(j, screen, "CD window", "Opening Light")
                 figures["library, again"] = open_window(j, screen, "Disc Library window", newest)
@@ -265,6 +270,11 @@ def one_round(journey, database, work, number, searches_first_many, discs):
             j.quit_program()
     finally:
         shutil.rmtree(home, ignore_errors=True)
+    return erase_figures(figures, traced)
+
+
+def erase_figures(figures, traced):
+    """The erase's anchor, its frames and its span on the wire."""
     received = [f[2] for f in traced if f[1] == "rx"]
     sent = [f[2] for f in traced if f[1] == "tx"]
     request = max(1, round(sum(len(f) // 2 for f in received) / max(1, len(received))))
@@ -287,6 +297,12 @@ def summary(name, values, note=""):
 
 
 def report(rounds):
+    if "library, first" not in rounds[0]:
+        for k in ("erase", "erase anchor"):
+            summary(k, [r[k]["ms"] for r in rounds])
+        summary("erase on the wire", [r["wire"]["span"] for r in rounds])
+        summary("longest gap", [r["wire"]["longest gap"] for r in rounds])
+        return
     for k in SHOWN:
         summary(k, [r[k]["ms"] for r in rounds])
         if "ran" in rounds[0][k]:
@@ -321,6 +337,7 @@ def main():
     ap.add_argument("--before", metavar="BUILD_DIR",
                     help="another build (an earlier version) whose rounds alternate with the build's")
     ap.add_argument("--frames", action="store_true", help="print the erase's frames")
+    ap.add_argument("--erase-only", action="store_true", help="time the erase alone in each round")
     ap.add_argument("--discs", type=int, default=user_database.DISCS,
                     help="discs in the CD database (a user's: %d)" % user_database.DISCS)
     args = ap.parse_args()
@@ -337,11 +354,12 @@ def main():
             # The builds take turns going first.
             for name, build in builds if i % 2 == 0 else reversed(builds):
                 journey.BUILD = build
-                rounds[name].append(one_round(journey, database, work, i, i % 2 == 0, args.discs))
+                rounds[name].append(one_round(journey, database, work, i, i % 2 == 0, args.discs, args.erase_only))
                 f = rounds[name][-1]
-                print("round %d%s: %s" % (i + 1, ", " + name if args.before else "", ", ".join(
+                print("round %d%s: %s, load %s" % (i + 1, ", " + name if args.before else "", ", ".join(
                     "%s %.0f ms" % (k, f[k]["ms"]) + (" (ran %.0f, queued %.0f, X %.0f)" % (
-                        f[k]["ran"], f[k]["queued"], f[k]["x"]) if "ran" in f[k] else "") for k in SHOWN)))
+                        f[k]["ran"], f[k]["queued"], f[k]["x"]) if "ran" in f[k] else "") for k in SHOWN if k in f),
+                    load()[0]))
                 print("         erase: %d frames received (%d repeating an earlier one), %d ms from the first to "
                       "the last on the wire, the program's gaps from a reply to its next request %d ms in all "
                       "(longest %d ms)" % (f["erase frames"], f["erase repeats"], f["wire"]["span"],
