@@ -64,8 +64,8 @@ class CQuendayApp : public CAppHost {
   void SetRecordingSound(int on) override { m_nRecordingSound = on; }
   bool IsWaitCursorShown() const override { return m_bWaitCursor != 0; }
   bool IsExitRequested() const override { return m_nExitRequested != 0; }
-  int AwaitedDeckState() const override { return m_nAwaitedDeckState; }
-  void SetAwaitedDeckState(int state) override { m_nAwaitedDeckState = state; }
+  PlayState AwaitedDeckState() const override { return m_nAwaitedDeckState; }
+  void SetAwaitedDeckState(PlayState state) override { m_nAwaitedDeckState = state; }
   std::string AppPath() const override { return m_strAppPath; }
   std::string JacketPath() const override { return m_strJacketPath; }
   std::string ClipPath() const override { return m_strClipPath; }
@@ -295,7 +295,7 @@ class CQuendayApp : public CAppHost {
   // The recording window's sounds: the play state of the destination deck
   // the effect-sound loop waits for (16 stop, 22 recording pause; 0 none),
   // and the flag set while a recording runs from its start.
-  int m_nAwaitedDeckState = 0;
+  PlayState m_nAwaitedDeckState = PlayState::kNone;
   int m_nRecordingSound = 0;
   int m_nComInit = 0;
 

@@ -62,7 +62,7 @@ void Warn(int stringId) { MessageBox(nullptr, LoadString(stringId), "", MB_OK | 
 
 }  // namespace
 
-int CClipView::s_nLampState = playstate::kStop;
+PlayState CClipView::s_nLampState = PlayState::kStop;
 
 // ---------------------------------------------------------------- selection
 
@@ -195,23 +195,23 @@ void CClipView::OnMouseMove(POINT p) {
 }
 
 void CClipView::OnTransportButton(int tool) {
-  int state = playstate::kStop;
+  PlayState state = PlayState::kStop;
   switch (tool) {
     case kPlay:
       clipframe::HoldPress(m_pHost, GetSafeHwnd(), m_buttons[tool]);
-      SetTransportLamps(playstate::kPlay);
+      SetTransportLamps(PlayState::kPlay);
       m_pAccess->GetPlayState(&state);
-      if (state == playstate::kPause) m_pAccess->Pause();
-      else if (state != playstate::kPlay) m_pAccess->Play();
+      if (state == PlayState::kPause) m_pAccess->Pause();
+      else if (state != PlayState::kPlay) m_pAccess->Play();
       break;
     case kPause:
       clipframe::HoldPress(m_pHost, GetSafeHwnd(), m_buttons[tool]);
-      SetTransportLamps(playstate::kPause);
+      SetTransportLamps(PlayState::kPause);
       m_pAccess->Pause();
       break;
     case kStop:
       clipframe::HoldPress(m_pHost, GetSafeHwnd(), m_buttons[tool]);
-      SetTransportLamps(playstate::kStop);
+      SetTransportLamps(PlayState::kStop);
       m_pAccess->Stop();
       m_nPosition = 0;
       {
@@ -228,24 +228,24 @@ void CClipView::OnTransportButton(int tool) {
   }
 }
 
-void CClipView::SetTransportLamps(int state) {
+void CClipView::SetTransportLamps(PlayState state) {
   WindowOrScratchDc dc(GetSafeHwnd());
   auto lamp = [&](int tool, bool on) {
     if (on) m_buttons[tool].LightOn(dc.dc());
     else m_buttons[tool].LightOff(dc.dc());
   };
-  if (state == playstate::kStop) {
+  if (state == PlayState::kStop) {
     lamp(kPlay, false);
     lamp(kPause, false);
-  } else if (state == playstate::kPlay) {
+  } else if (state == PlayState::kPlay) {
     lamp(kPlay, true);
     lamp(kPause, false);
-  } else if (state == playstate::kPause) {
+  } else if (state == PlayState::kPause) {
     lamp(kPlay, true);
     lamp(kPause, true);
-    int deckState = playstate::kPause;
+    PlayState deckState = PlayState::kPause;
     if (::Facts(nullptr, m_nSourceType).pcInput && m_pAccess &&
-        m_pAccess->GetPlayState(&deckState) == 1 && deckState != playstate::kPause)
+        m_pAccess->GetPlayState(&deckState) == 1 && deckState != PlayState::kPause)
       lamp(kPause, false);
   }
   s_nLampState = state;
@@ -430,9 +430,9 @@ void CClipView::DeleteSelection(int kind, int index) {
 
 void CClipView::AdjustMarkTime(int pin) {
   if (!m_pAccess || !m_pClipDb || m_nMarkCount <= 0 || pin < 1 || pin > kMaxMarks || pin > m_nMarkCount) return;
-  int state = playstate::kStop;
+  PlayState state = PlayState::kStop;
   m_pAccess->GetPlayState(&state);
-  if (state != playstate::kPause && state != playstate::kStop) return;
+  if (state != PlayState::kPause && state != PlayState::kStop) return;
   int length = 0;
   if (m_pAccess->GetTrackLength(&length) != 1 || length <= 0) return;
   m_nAdjustMark = pin;

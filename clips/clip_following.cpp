@@ -22,7 +22,7 @@ using namespace plat;
 
 namespace {
 
-enum class Follow { kNone, kLamps17, kLamps18, kPlayMd, kStopped, kTrackCheck, kTime, kClose, kCloseWhenVisible };
+enum class Follow { kNone, kPlayLamps, kPauseLamps, kPlayMd, kStopped, kTrackCheck, kTime, kClose, kCloseWhenVisible };
 
 constexpr unsigned kAnySource = ~0u;
 constexpr unsigned Src(FunctionSlot type) { return 1u << SlotNumber(type); }
@@ -40,34 +40,34 @@ constexpr FunctionSlot kPcCd = slot::kPcCd, kFiles = slot::kAudioFile, kDvd = sl
                        kMd = slot::kMd;
 
 constexpr FollowRow kFollowRows[] = {
-    {0x3800, Src(kPcCd), Follow::kLamps17, Follow::kClose},
+    {0x3800, Src(kPcCd), Follow::kPlayLamps, Follow::kClose},
     {0x3801, kAnySource, Follow::kStopped, Follow::kStopped},
-    {0x3802, Src(kPcCd), Follow::kLamps18, Follow::kClose},
+    {0x3802, Src(kPcCd), Follow::kPauseLamps, Follow::kClose},
     {0x3850, kAnySource, Follow::kTrackCheck, Follow::kTrackCheck},
     {0x3851, kAnySource, Follow::kTime, Follow::kTime},
     {0x3870, Src(kPcCd), Follow::kTrackCheck, Follow::kClose},
-    {0x3900, Src(kFiles), Follow::kLamps17, Follow::kClose},
+    {0x3900, Src(kFiles), Follow::kPlayLamps, Follow::kClose},
     {0x3901, kAnySource, Follow::kStopped, Follow::kStopped},
-    {0x3902, Src(kFiles), Follow::kLamps18, Follow::kClose},
+    {0x3902, Src(kFiles), Follow::kPauseLamps, Follow::kClose},
     {0x3950, kAnySource, Follow::kTrackCheck, Follow::kTrackCheck},
     {0x3951, kAnySource, Follow::kTime, Follow::kTime},
     {0x3970, Src(kFiles), Follow::kNone, Follow::kClose},
-    {0x4800, Src(kDvd), Follow::kLamps17, Follow::kClose},
+    {0x4800, Src(kDvd), Follow::kPlayLamps, Follow::kClose},
     {0x4801, kAnySource, Follow::kStopped, Follow::kStopped},
-    {0x4802, Src(kDvd), Follow::kLamps18, Follow::kClose},
+    {0x4802, Src(kDvd), Follow::kPauseLamps, Follow::kClose},
     {0x4803, Src(kDvd), Follow::kClose, Follow::kNone},
     {0x4851, kAnySource, Follow::kTime, Follow::kTime},
     {0x4854, kAnySource, Follow::kCloseWhenVisible, Follow::kCloseWhenVisible},
-    {0x9800, Src(kCd), Follow::kLamps17, Follow::kClose},
+    {0x9800, Src(kCd), Follow::kPlayLamps, Follow::kClose},
     {0x9801, kAnySource, Follow::kStopped, Follow::kStopped},
-    {0x9802, Src(kCd), Follow::kLamps18, Follow::kClose},
+    {0x9802, Src(kCd), Follow::kPauseLamps, Follow::kClose},
     {0x9803, Src(kCd), Follow::kClose, Follow::kNone},
     {0x9851, kAnySource, Follow::kTime, Follow::kTime},
     {0x9854, kAnySource, Follow::kCloseWhenVisible, Follow::kCloseWhenVisible},
     {0x9870, Src(kCd), Follow::kTrackCheck, Follow::kClose},
     {0xB800, Src(kMd), Follow::kPlayMd, Follow::kClose},
     {0xB801, kAnySource, Follow::kStopped, Follow::kStopped},
-    {0xB802, Src(kMd), Follow::kLamps18, Follow::kClose},
+    {0xB802, Src(kMd), Follow::kPauseLamps, Follow::kClose},
     {0xB803, Src(kMd), Follow::kClose, Follow::kNone},
     {0xB851, kAnySource, Follow::kTime, Follow::kTime},
     {0xB870, Src(kMd) | Src(kDvd), Follow::kTrackCheck, Follow::kClose},
@@ -130,11 +130,11 @@ bool CClipView::OnDeviceEvent(unsigned code, std::uint32_t param) {
     case Follow::kCloseWhenVisible:
       if (visible) CloseEditor();
       break;
-    case Follow::kLamps17: SetTransportLamps(playstate::kPlay); break;
-    case Follow::kLamps18: SetTransportLamps(playstate::kPause); break;
+    case Follow::kPlayLamps: SetTransportLamps(PlayState::kPlay); break;
+    case Follow::kPauseLamps: SetTransportLamps(PlayState::kPause); break;
     case Follow::kPlayMd:
       ShowPictureAt();
-      SetTransportLamps(playstate::kPlay);
+      SetTransportLamps(PlayState::kPlay);
       break;
     case Follow::kStopped: {
       m_nPosition = -1;
@@ -142,12 +142,12 @@ bool CClipView::OnDeviceEvent(unsigned code, std::uint32_t param) {
       if (HasFullScreen()) m_pFullScreen->Clear();
       WindowOrScratchDc dc(GetSafeHwnd());
       m_pStrip->Reset(dc.dc());
-      SetTransportLamps(playstate::kStop);
+      SetTransportLamps(PlayState::kStop);
       break;
     }
     case Follow::kTrackCheck:
       if (visible && (IsOtherTrackCurrent() || IsOtherDiscCurrent()) && m_pAccess) {
-        SetTransportLamps(playstate::kStop);
+        SetTransportLamps(PlayState::kStop);
         m_pAccess->Stop();
       }
       break;
@@ -158,14 +158,14 @@ bool CClipView::OnDeviceEvent(unsigned code, std::uint32_t param) {
       m_pStrip->ScrollTo(m_nPosition);
       m_pStrip->DrawPositionMarker(dc.dc(), true);
       if (m_nMarkCount > 0) {
-        int state = 0;
+        PlayState state = PlayState::kNone;
         if (m_pAccess) {
           if (::Facts(nullptr, m_nSourceType).pcInput)
             m_pAccess->GetSearchState(&state);
           else m_pAccess->GetPlayState(&state);
         }
-        m_pStrip->DrawPins(dc.dc(), m_nPosition > 15 || PlayStateFromByte(state) == PlayState::kSearch2 ||
-                                       PlayStateFromByte(state) == PlayState::kSearch35);
+        m_pStrip->DrawPins(dc.dc(), m_nPosition > 15 || state == PlayState::kSearch2 ||
+                                       state == PlayState::kSearch35);
       }
       break;
     }
@@ -197,9 +197,9 @@ void CClipView::ShowPictureAt() {
     DrawElapsedLine(dc.dc(), m_nPosition);
   }
   if (m_nSourceType == slot::kMd && position < 0) {
-    int state = playstate::kStop;
+    PlayState state = PlayState::kStop;
     m_pAccess->GetPlayState(&state);
-    if (state != playstate::kStop) position = 0;
+    if (state != PlayState::kStop) position = 0;
   }
   const std::int32_t picture = m_pClipDb && m_nClipIndex >= 0 ? m_pClipDb->PictureAt(m_nClipIndex, position) : -1;
   const int display = GetProfileInt(appsec::kOption, "ClipDisplay", 0);

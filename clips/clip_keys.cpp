@@ -40,12 +40,12 @@ void CClipView::StartSearch(bool forward) {
 
 void CClipView::EndRunningSearch() {
   if (!m_pAccess) return;
-  int state = 0;
+  PlayState state = PlayState::kNone;
   if (::Facts(nullptr, m_nSourceType).pcInput) m_pAccess->GetSearchState(&state);
   else m_pAccess->GetPlayState(&state);
   // The changers report no search state: a search sent from here is ended
   // as well, so that it does not run on after its key or button is let go.
-  if (IsSearching(PlayStateFromByte(state)) || m_bSearchSent) m_pAccess->EndSearch();
+  if (IsSearching(state) || m_bSearchSent) m_pAccess->EndSearch();
   m_bSearchSent = false;
 }
 
@@ -68,7 +68,7 @@ void CClipView::OnKeyDown(int key, std::uint32_t flags) {
 void CClipView::PlayKeySound(int key, std::uint32_t flags) {
   CAppHost* app = m_pHost;
   if (app == nullptr || CClipKeyGate::IsRepeat(flags)) return;
-  int state = playstate::kStop;
+  PlayState state = PlayState::kStop;
   if (m_pAccess) m_pAccess->GetPlayState(&state);
   switch (key) {
     case 'S': app->PlayEffectSound(kSoundStop, 0, 0); break;
@@ -77,12 +77,12 @@ void CClipView::PlayKeySound(int key, std::uint32_t flags) {
         app->PlayEffectSound(kSoundPlay, 0, 0);
       } else {
         app->PlayEffectSound(kSoundStop, 0, 0);
-        if (state != playstate::kPause) StartLoopSound(app);
+        if (state != PlayState::kPause) StartLoopSound(app);
       }
       break;
     case VK_LEFT:
     case VK_RIGHT:
-      if (state == playstate::kPlay || state == playstate::kPause || IsSearching(PlayStateFromByte(state))) {
+      if (state == PlayState::kPlay || state == PlayState::kPause || IsSearching(state)) {
         app->PlayEffectSound(kSoundSearch, 0, 0);
         StartLoopSound(app);
       }
@@ -100,18 +100,18 @@ void CClipView::OnShortcutKey(int key, std::uint32_t flags) {
     return;
   }
   if (!m_pAccess) return;
-  int state = playstate::kStop;
+  PlayState state = PlayState::kStop;
   switch (key) {
     case 'S':
-      SetTransportLamps(playstate::kStop);
+      SetTransportLamps(PlayState::kStop);
       m_pAccess->Stop();
       break;
     case 'P':
       if (IsKeyDown(VK_SHIFT)) {
-        SetTransportLamps(playstate::kPause);
+        SetTransportLamps(PlayState::kPause);
         m_pAccess->Pause();
-      } else if (m_pAccess->GetPlayState(&state) == 1 && state != playstate::kPlay) {
-        SetTransportLamps(playstate::kPlay);
+      } else if (m_pAccess->GetPlayState(&state) == 1 && state != PlayState::kPlay) {
+        SetTransportLamps(PlayState::kPlay);
         m_pAccess->Play();
       }
       break;
@@ -139,27 +139,27 @@ void CClipView::OnKeyUp(int key, std::uint32_t) {
 void CClipWin::ActivateTransportItem(int item) {
   CClipSourceAccess* access = m_pView != nullptr ? m_pView->Access() : nullptr;
   if (access == nullptr) return;
-  int state = playstate::kStop;
+  PlayState state = PlayState::kStop;
   access->GetPlayState(&state);
   switch (item) {
     case kItemPlay:
-      m_pView->SetTransportLamps(playstate::kPlay);
-      if (state == playstate::kPause) access->Pause();
-      else if (state != playstate::kPlay) access->Play();
+      m_pView->SetTransportLamps(PlayState::kPlay);
+      if (state == PlayState::kPause) access->Pause();
+      else if (state != PlayState::kPlay) access->Play();
       break;
     case kItemPause:
-      m_pView->SetTransportLamps(playstate::kPause);
+      m_pView->SetTransportLamps(PlayState::kPause);
       access->Pause();
       break;
     case kItemStop:
-      m_pView->SetTransportLamps(playstate::kStop);
+      m_pView->SetTransportLamps(PlayState::kStop);
       access->Stop();
       break;
     case kItemRewind:
-      if (PlayStateFromByte(state) != PlayState::kSearch2) m_pView->StartSearch(false);
+      if (state != PlayState::kSearch2) m_pView->StartSearch(false);
       break;
     case kItemForward:
-      if (PlayStateFromByte(state) != PlayState::kSearch) m_pView->StartSearch(true);
+      if (state != PlayState::kSearch) m_pView->StartSearch(true);
       break;
     default: break;
   }

@@ -12,8 +12,6 @@ using clippaint::Blit;
 namespace {
 constexpr int kBarPieces = 43;
 constexpr int kBarY = 45;
-constexpr int kSearchA = 33;
-constexpr int kSearchB = 35;
 constexpr COLORREF kStripBack = RGB(204, 204, 204);
 }  // namespace
 
@@ -66,8 +64,8 @@ int CClipSildeView::PinX(int mark) const {
 }
 
 bool CClipSildeView::Searching() const {
-  const int state = m_state ? m_state() : 0;
-  return state == kSearchA || state == kSearchB;
+  const PlayState state = m_state ? m_state() : PlayState::kNone;
+  return state == PlayState::kSearch2 || state == PlayState::kSearch35;
 }
 
 void CClipSildeView::DrawBar(Dc& dc) {

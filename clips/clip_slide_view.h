@@ -9,6 +9,7 @@
 
 #include "platform/ui/gdi.h"
 #include "platform/ui/window.h"
+#include "units/play_state.h"
 
 class CClipSildeView {
  public:
@@ -33,7 +34,7 @@ class CClipSildeView {
 
   // The deck's state as the strip needs it: the search state for the PC
   // sources, else the play state (33 and 35 are running searches).
-  void SetStateSource(std::function<int()> state) { m_state = std::move(state); }
+  void SetStateSource(std::function<PlayState()> state) { m_state = std::move(state); }
 
   void SetLayout(const plat::RECT& rc, plat::Window* owner);
   void SetMarkTimes(const int* times, int count);
@@ -80,5 +81,5 @@ class CClipSildeView {
   plat::RECT m_rcStrip{};
   int m_nMarkCount = 0;
   int m_nLastTriangleX = -1;  // where the triangle was last drawn
-  std::function<int()> m_state;
+  std::function<PlayState()> m_state;
 };

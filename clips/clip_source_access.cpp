@@ -150,7 +150,7 @@ void CClipSourceAccess::Stop() {
 void CClipSourceAccess::FastForward() {
   CDiscDeck* deck = CurrentDeck();
   if (deck == nullptr) return;
-  if (IsPcSource() && (deck->GetPlayState() & 0xFF) == playstate::kStop) return;
+  if (IsPcSource() && deck->CurrentPlayState() == PlayState::kStop) return;
   deck->FastForward();
 }
 
@@ -161,7 +161,7 @@ void CClipSourceAccess::FastReverse() {
 void CClipSourceAccess::EndSearch() {
   CDiscDeck* deck = CurrentDeck();
   if (deck == nullptr) return;
-  if (m_nSourceType == slot::kAudioFile && (deck->GetPlayState() & 0xFF) != playstate::kPause)
+  if (m_nSourceType == slot::kAudioFile && deck->CurrentPlayState() != PlayState::kPause)
     deck->Play();
   if (IsPcSource())
     m_pDecks->EndPcSearch(m_nSourceType);
@@ -211,16 +211,16 @@ int CClipSourceAccess::GetCurrentDisc() {
   return deck->GetCurrentDisc();
 }
 
-int CClipSourceAccess::GetPlayState(int* state) {
+int CClipSourceAccess::GetPlayState(PlayState* state) {
   CDiscDeck* deck = CurrentDeck();
   if (deck == nullptr) return 0;
-  *state = deck->GetPlayState() & 0xFF;
+  *state = deck->CurrentPlayState();
   return 1;
 }
 
-int CClipSourceAccess::GetSearchState(int* state) {
+int CClipSourceAccess::GetSearchState(PlayState* state) {
   if (!IsPcSource() || CurrentDeck() == nullptr) return 0;
-  *state = m_pDecks->PcSearchState(m_nSourceType) & 0xFF;
+  *state = m_pDecks->PcSearchState(m_nSourceType);
   return 1;
 }
 

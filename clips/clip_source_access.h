@@ -10,6 +10,7 @@
 
 #include "app/source_table.h"
 #include "clips/clip_db.h"
+#include "units/play_state.h"
 
 class CDiscDatabase;
 class CDiscDeck;
@@ -24,7 +25,7 @@ class CClipDeckSource {
   virtual CDiscDatabase* Database(docdb::Kind kind) = 0;
   // The search state of a PC source (32-35 searching, else 0) and the end
   // of its search; the PC sources answer these once they are there.
-  virtual int PcSearchState(FunctionSlot /*sourceType*/) { return 0; }
+  virtual PlayState PcSearchState(FunctionSlot /*sourceType*/) { return PlayState::kNone; }
   virtual void EndPcSearch(FunctionSlot /*sourceType*/) {}
 };
 
@@ -73,8 +74,8 @@ class CClipSourceAccess {
   int GetTrackLength(int* seconds);
   int GetCurrentTrack(int* track);
   int GetCurrentDisc();
-  int GetPlayState(int* state);
-  int GetSearchState(int* state);
+  int GetPlayState(PlayState* state);
+  int GetSearchState(PlayState* state);
   void SetPlayMode(int value);
   void ResetPlayMode();
   int GetPlayMode();

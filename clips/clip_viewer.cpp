@@ -113,10 +113,10 @@ void CClipViewerView::ClearPicture() {
 }
 
 void CClipViewerView::Refresh() {
-  int state = 0;
+  PlayState state = PlayState::kNone;
   CClipView* editor = EditorView();
   if (editor == nullptr || editor->Access() == nullptr || editor->Access()->GetPlayState(&state) != 1 ||
-      state != playstate::kPlay)
+      state != PlayState::kPlay)
     ClearPicture();
   if (!IsWindowVisible(GetSafeHwnd())) ShowWindow(GetSafeHwnd(), SW_SHOW);
 }

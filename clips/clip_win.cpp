@@ -246,8 +246,8 @@ int CClipView::OnCreate() {
   // 5-7: the strip, the marks and the two lists.
   m_pStrip->SetLayout(kStripRect, this);
   m_pStrip->SetStateSource([this] {
-    int state = 0;
-    if (!m_pAccess) return 0;
+    PlayState state = PlayState::kNone;
+    if (!m_pAccess) return state;
     if (::Facts(nullptr, m_nSourceType).pcInput) m_pAccess->GetSearchState(&state);
     else m_pAccess->GetPlayState(&state);
     return state;
@@ -340,9 +340,9 @@ void CClipView::ReloadClip() {
 
 void CClipView::StopIfOtherTrack() {
   if (!m_pAccess) return;
-  int state = playstate::kStop;
+  PlayState state = PlayState::kStop;
   m_pAccess->GetPlayState(&state);
-  if (state == playstate::kStop) return;
+  if (state == PlayState::kStop) return;
   int current = 0;
   m_pAccess->GetCurrentTrack(&current);
   if (current != m_nTrack || m_pAccess->GetCurrentDisc() != m_nDisc) m_pAccess->Stop();
@@ -356,9 +356,9 @@ void CClipView::SavePlayMode() {
 
 void CClipView::LampsFromDeck() {
   if (!m_pAccess) return;
-  int state = playstate::kStop;
+  PlayState state = PlayState::kStop;
   m_pAccess->GetPlayState(&state);
-  SetTransportLamps(state == playstate::kPlay || state == playstate::kPause ? state : playstate::kStop);
+  SetTransportLamps(state == PlayState::kPlay || state == PlayState::kPause ? state : PlayState::kStop);
 }
 
 void CClipView::SaveClipDatabases() {
@@ -379,12 +379,12 @@ void CClipView::CloseEditor() {
   if (m_pAccess) {
     if (m_nClipRecordNo >= 0) m_pAccess->SetTrackClip(m_nClipRecordNo);
     if (m_nSavedTimeTrack != -1) {
-      int state = playstate::kStop;
+      PlayState state = PlayState::kStop;
       m_pAccess->GetPlayState(&state);
       CAppHost* app = m_pHost;
       const CClipViewerApi* viewer = app != nullptr ? app->GetClipViewer() : nullptr;
       const bool viewerShows = viewer != nullptr && IsWindowVisible(const_cast<CClipViewerApi*>(viewer)->GetFrameWindow()->GetSafeHwnd());
-      if (!(viewerShows && (state == playstate::kPlay || state == playstate::kPause)))
+      if (!(viewerShows && (state == PlayState::kPlay || state == PlayState::kPause)))
         m_pAccess->UpdatePlayTime(m_nSavedTimeTrack);
     }
     if (m_nSavedPlayMode != -1) m_pAccess->SetPlayMode(m_nSavedPlayMode);

@@ -117,8 +117,8 @@ class CClipView : public plat::Window, public CClipListHost {
   plat::RECT StockDragRect(int row) const;
   // Transport lamps for a play state (16 stopped, 17 playing, 18 paused);
   // the last state set is kept for every editor.
-  void SetTransportLamps(int state);
-  static int LastLampState() { return s_nLampState; }
+  void SetTransportLamps(PlayState state);
+  static PlayState LastLampState() { return s_nLampState; }
   int SelKind() const { return m_nSelKind; }
   int SelIndex() const { return m_nSelIndex; }
   int Position() const { return m_nPosition; }
@@ -249,7 +249,7 @@ class CClipView : public plat::Window, public CClipListHost {
   int m_nSearchKey = 0;        // arrow key of a search started by Ctrl+arrow
   bool m_bKeySearch = false;   // that search runs
   bool m_bSearchSent = false;  // a search sent from the editor not ended yet
-  static int s_nLampState;
+  static PlayState s_nLampState;
 };
 
 // The frame carries the editor's keyboard focus: eleven items over the

@@ -618,7 +618,7 @@ int CHdDeck::ReadStatus() {
   return rc;
 }
 
-int CHdDeck::GetPlayState() { return PlayStateByte(State().state); }
+PlayState CHdDeck::CurrentPlayState() { return State().state; }
 int CHdDeck::GetPlayMode2() { return State().statusFlag != 0 ? 1 : 0; }
 int CHdDeck::GetPlayMode1() { return State().errorByte; }
 int CHdDeck::GetPlayMode0() { return State().modeByte; }

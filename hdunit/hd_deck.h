@@ -141,7 +141,7 @@ class CHdDeck : public CDiscDeck, public CHdUnitApi, public CHdManagerHost, publ
   void Reload() override;
   // Asks the unit for its status; a change of state comes as its report would.
   int ReadStatus();
-  int GetPlayState() override;
+  PlayState CurrentPlayState() override;
   // The three play-mode queries read the unit's option block: whether its
   // flag word is set (2), its error byte (1) and its mode byte (0).
   int GetPlayMode2() override;

@@ -501,7 +501,7 @@ void CHdRecJob::Finish() {
   }
   m_nPreviousAlbum = 0;
   Hint(hint::kCategoryAll, HintCode::kTracksRebuilt, 1);
-  Hint(hint::kCategoryCdChanger, HintCode::kUnitState, m_pSource != nullptr ? m_pSource->GetPlayState() : 0);
+  Hint(hint::kCategoryCdChanger, HintCode::kUnitState, PlayStateByte(m_pSource != nullptr ? m_pSource->CurrentPlayState() : PlayState::kNone));
   if (!m_untitled.empty()) Hint(hint::kCategoryAll, HintCode::kResultCode, kTitlesNotWritten);
   m_bFinishing = false;
 }

@@ -596,7 +596,7 @@ void CGroupList::OnListEvent(const CUpdateHint& hint, int arg1, int arg2) {
             RedrawList();
             break;
           case PlayState::kPlay: case PlayState::kPause:
-            if (IsPcAudio() && m_pDevice != nullptr && m_pDevice->GetPlayState() == playstate::kPlay)
+            if (IsPcAudio() && m_pDevice != nullptr && m_pDevice->CurrentPlayState() == PlayState::kPlay)
               if (CPcAlbumsApi* albums = Albums())
                 if (const int row = FindItemIndex(albums->GetCurrentAlbum()); row > 0)
                   SetRowState(row, (GetRowState(row) & kRowSelected) | trackflag::kMark);

@@ -118,7 +118,7 @@ class CFileMediaDeck : public CDiscDeck,
   int GetTrackFlags(int track, int album) override;
   void SetTrackFlags(int track, int flags, int album) override;
   void Reload() override;
-  int GetPlayState() override;
+  PlayState CurrentPlayState() override;
   int IsDiscPresent(int) override { return m_nLoaded & 1; }
   int SetTimeMode(int mode) override;
   int GetDisplaySeconds() override;

@@ -27,9 +27,9 @@ void CFileMediaDeck::FunctionCheck() {
   }
 }
 
-int CFileMediaDeck::GetPlayState() {
-  if (m_bPaused) return playstate::kPause;
-  return m_bPlaying ? playstate::kPlay : playstate::kStop;
+PlayState CFileMediaDeck::CurrentPlayState() {
+  if (m_bPaused) return PlayState::kPause;
+  return m_bPlaying ? PlayState::kPlay : PlayState::kStop;
 }
 
 int CFileMediaDeck::TrackMs(int track) { return std::max(GetTrackTime(m_nPlayingAlbum, track), 0) * 1000; }
@@ -105,10 +105,10 @@ int CFileMediaDeck::NextPlayable(int track, int direction, bool wrap) {
 
 int CFileMediaDeck::Play() {
   if (m_nLoaded == 0 || GetTrackCount(m_nLoadedAlbum) == 0) return 0;
-  if (GetPlayState() == playstate::kPlay) return 0;
+  if (CurrentPlayState() == PlayState::kPlay) return 0;
   FunctionCheck();
   PlayCue(kCuePlay);
-  if (GetPlayState() != playstate::kPause) {
+  if (CurrentPlayState() != PlayState::kPause) {
     if (m_nCurrentTrack == 0) {
       int track = 1;
       if (m_nPlayingAlbum < 0) {
@@ -196,7 +196,7 @@ int CFileMediaDeck::PlayDisc(int album, int track) {
 int CFileMediaDeck::Pause() {
   FunctionCheck();
   PlayCue(kCuePause);
-  if (GetPlayState() == playstate::kStop) {
+  if (CurrentPlayState() == PlayState::kStop) {
     if (m_nCurrentTrack == 0) return PauseAt(m_nLoadedAlbum, 1);
     m_bResumeByPlay = true;
     m_bPaused = true;
@@ -282,7 +282,7 @@ int CFileMediaDeck::PauseAt(int album, int track) {
 int CFileMediaDeck::Stop() { return StopPlayback(true); }
 
 int CFileMediaDeck::StopPlayback(bool cue) {
-  if (cue && GetPlayState() != playstate::kStop) PlayCue(kCueStop);
+  if (cue && CurrentPlayState() != PlayState::kStop) PlayCue(kCueStop);
   if (m_pPlayer) {
     m_pPlayer->Stop();
     m_pPlayer->Seek(CMediaPlayer::kStart);
@@ -303,7 +303,7 @@ int CFileMediaDeck::StopPlayback(bool cue) {
 int CFileMediaDeck::Next() {
   if (m_bBusy) return 0;
   const int count = GetTrackCount(m_nLoadedAlbum);
-  if (GetPlayState() == playstate::kStop || m_nPlayingAlbum < 0) {
+  if (CurrentPlayState() == PlayState::kStop || m_nPlayingAlbum < 0) {
     if (m_nCurrentTrack < count) PlayCue(kCueNext);
     CursorStep(1);
   } else if (m_nPlayingAlbum == m_nLoadedAlbum && (m_nCurrentTrack < count || m_nPlayMode0 == 1)) {
@@ -315,7 +315,7 @@ int CFileMediaDeck::Next() {
 
 int CFileMediaDeck::Previous() {
   if (m_bBusy) return 0;
-  if (GetPlayState() == playstate::kStop || m_nPlayingAlbum < 0) {
+  if (CurrentPlayState() == PlayState::kStop || m_nPlayingAlbum < 0) {
     if (m_nCurrentTrack > 1) PlayCue(kCuePrevious);
     CursorStep(-1);
   } else if (m_nPlayingAlbum == m_nLoadedAlbum) {
@@ -462,13 +462,13 @@ void CFileMediaDeck::SetSearchMode(int mode) {
       m_bResumeByPlay = true;
     } else {
       m_pPlayer->PlayFrom(target);
-      Hint(pchint::kPlayState, playstate::kPlay);
+      Hint(pchint::kPlayState, PlayStateByte(PlayState::kPlay));
     }
     if (m_nFileMs != m_nTrackMs) m_nOffset = m_nLastPosted * 1000 - m_pPlayer->GetPosition();
     m_pHost->StartTimer(TimerId(0), kQuickPollMs);
     return;
   }
-  if (m_nLoaded == 0 || GetPlayState() == playstate::kStop) return;
+  if (m_nLoaded == 0 || CurrentPlayState() == PlayState::kStop) return;
   const int wanted = mode > 0 ? 1 : 2;
   // A search that runs goes on (the other way only after it ends).
   if (m_nSearch != 0) return;
@@ -496,16 +496,16 @@ void CFileMediaDeck::OnTimer(int which) {
 bool CFileMediaDeck::OnDeviceEvent(DeviceEventCode code, std::uint32_t param) {
   if ((static_cast<std::uint32_t>(code) & 0xFF00) != (m_table.reportBase & 0xFF00)) return false;
   switch (static_cast<std::uint32_t>(code) & 0xFF) {
-    case kStarted: Hint(pchint::kPlayState, playstate::kPlay); break;
+    case kStarted: Hint(pchint::kPlayState, PlayStateByte(PlayState::kPlay)); break;
     case kStopped:
       MarkTracks(0, 0, m_listAlbums[0]);
       if (m_listAlbums[1] >= 0) MarkTracks(0, 0, m_listAlbums[1]);
       m_nCurrentTrack = 0;
-      Hint(pchint::kPlayState, playstate::kStop);
+      Hint(pchint::kPlayState, PlayStateByte(PlayState::kStop));
       m_nElapsedSeconds = 0;
       Hint(pchint::kTrack, 0);
       break;
-    case kPausedReport: Hint(pchint::kPlayState, GetPlayState()); break;
+    case kPausedReport: Hint(pchint::kPlayState, PlayStateByte(CurrentPlayState())); break;
     case kReset:
       m_tocKeys[0] = TocKey{};
       m_discStates[0] = discstate::kTrayOpen;
@@ -609,7 +609,7 @@ void CFileMediaDeck::HintTime() {
 
 int CFileMediaDeck::GetDiscTime(int album, int kind) {
   if (album < 0) return -1;
-  const bool running = GetPlayState() != playstate::kStop && album == m_nLoadedAlbum;
+  const bool running = CurrentPlayState() != PlayState::kStop && album == m_nLoadedAlbum;
   const int limit = m_table.timeLimit;
   auto capped = [&](int s) { return limit > 0 && s >= limit ? -1 : s; };
   switch (kind) {

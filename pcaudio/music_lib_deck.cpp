@@ -62,7 +62,7 @@ void CMusicLibDeck::OnDiscReset() {
 void CMusicLibDeck::Hint(HintCode code, int v1, int v2, int v3, int v4) {
   if (CPcFunctionApi* pc = Pc()) {
     switch (code) {
-      case pchint::kPlayState: pc->ReportSourceState(kLibraryFunction, v1); break;
+      case pchint::kPlayState: pc->ReportSourceState(kLibraryFunction, PlayStateFromByte(v1)); break;
       case pchint::kTime: pc->ShowTime(kLibraryFunction, v1, v3 * 60 + v4, GetCurrentTrack(), 0); break;
       case pchint::kTrack:
         pc->ShowTime(kLibraryFunction, TimeMode(), ElapsedSeconds(), v2, 0);
@@ -76,7 +76,7 @@ void CMusicLibDeck::Hint(HintCode code, int v1, int v2, int v3, int v4) {
 
 int CMusicLibDeck::DisplayTime(int mode) {
   if (mode != 4 && mode != 5) return CFileMediaDeck::DisplayTime(mode);
-  if (GetPlayState() == playstate::kStop) return -1;
+  if (CurrentPlayState() == PlayState::kStop) return -1;
   const int track = GetCurrentTrack();
   if (track == 0) return 0;
   int before = 0;

@@ -136,7 +136,7 @@ void CPcFunction::OnKey(int code) {
       switch (code) {
         case kKeyPlayPause:
         case kKeyPlayPause2:
-          if (m_nSourceState == playstate::kStop) {
+          if (m_nSourceState == PlayState::kStop) {
             source->Play();
           } else {
             source->Pause();
@@ -205,7 +205,7 @@ void CPcFunction::OnTimeKey() {
   if (!m_bOn) return;
   const FunctionSlot function = CurrentFunction();
   CDiscDeck* library = Source(slot::kMusicLibrary);
-  if (function == slot::kMusicLibrary && library != nullptr && library->GetPlayState() != playstate::kStop) {
+  if (function == slot::kMusicLibrary && library != nullptr && library->CurrentPlayState() != PlayState::kStop) {
     static constexpr int kNext[] = {1, 4, 4, 4, 0};
     if (m_nTimeStep == 4 && GetCommand() != nullptr) GetCommand()->PcReplyE4();
     m_nTimeStep = kNext[std::clamp(m_nTimeStep, 0, 4)];
@@ -250,7 +250,7 @@ int CPcFunction::SetFunction(FunctionSlot function) {
   plat::WriteProfileInt(appsec::kConfiguration, kProfileValue, SlotNumber(function));
   CDiscDeck* source = Source(function);
   if (source != nullptr) {
-    m_nSourceState = source->GetPlayState();
+    m_nSourceState = source->CurrentPlayState();
     m_nTimeStep = source->GetTimeMode();
   }
   if (!m_bOn) return 1;
@@ -286,8 +286,8 @@ int CPcFunction::Enable(int on) {
     ResetDisplay();
     if (source != nullptr) {
       source->SetPlayMode(0, 0);
-      const int state = source->GetPlayState();
-      if (state == playstate::kPlay || state == playstate::kPause) ShowTrackInfo(SlotNumber(function), source->GetCurrentTrack(), 0);
+      const PlayState state = source->CurrentPlayState();
+      if (state == PlayState::kPlay || state == PlayState::kPause) ShowTrackInfo(SlotNumber(function), source->GetCurrentTrack(), 0);
     }
     if (function == slot::kMusicLibrary) ShowAlbumTime();
     ShowFunctionName(function);
@@ -353,21 +353,21 @@ MessageRecord CPcFunction::Message(int code, int duration, const std::string& te
   return m;
 }
 
-void CPcFunction::SendStatus(int number, int state) {
+void CPcFunction::SendStatus(int number, PlayState state) {
   if (GetCommand() == nullptr) return;
   std::array<std::uint8_t, 14> s{};
   s[2] = 1;  // 16-bit 1, machine order
   s[4] = static_cast<std::uint8_t>(number);
   s[5] = static_cast<std::uint8_t>(number >> 8);
-  s[6] = static_cast<std::uint8_t>(state);
+  s[6] = static_cast<std::uint8_t>(PlayStateByte(state));
   GetCommand()->PcReplyStatus(s);
 }
 
-void CPcFunction::ReportSourceState(int function, int state) {
+void CPcFunction::ReportSourceState(int function, PlayState state) {
   CDiscDeck* source = Source(SlotFromNumber(function));
   if (source == nullptr || !Shows(function)) return;
   m_nSourceState = state;
-  if (state == playstate::kStop) {
+  if (state == PlayState::kStop) {
     m_worker.Release4();
     m_worker.ClearRequest(5, true);
     m_worker.Release10();
@@ -387,7 +387,7 @@ void CPcFunction::ShowTrackInfo(int function, int track, int album) {
     std::string title;
     source->GetTrackTitle(kTextSecond, track, &title, album);
     SendTitle(title, 1, album == 0 ? std::max(source->GetCurrentDisc(), 0) : album, track, kTitleWaitMs, kTitleWaitMs);
-    if (m_nSourceState == playstate::kStop) {
+    if (m_nSourceState == PlayState::kStop) {
       DisplayBlock b;
       Put(b.second, Number3(track));
       const int seconds = source->GetTrackTime(album, track);

@@ -59,7 +59,7 @@ class CPcFunction : public CUnitComponent, public CPcFunctionApi {
   void ClearDisplay(int function) override;
   int IsSingleByteText(const std::string& text) const override;
   void MakeDisplayText(std::string* out, const std::string& text) const override;
-  void ReportSourceState(int function, int state) override;
+  void ReportSourceState(int function, PlayState state) override;
   void ShowBuffering(int function, int percent) override;
   void ShowMessage(int function, int code, int seconds, int flag) override;
   void ShowTime(int function, int timeMode, int seconds, int track, int album) override;
@@ -82,7 +82,7 @@ class CPcFunction : public CUnitComponent, public CPcFunctionApi {
   void ShowFunctionName(FunctionSlot function);
   void ResetDisplay();
   void SendTitle(const std::string& title, int disc, int album, int track, int before, int after);
-  void SendStatus(int number, int state);
+  void SendStatus(int number, PlayState state);
   pcdisplay::MessageRecord Message(int code, int duration, const std::string& text) const;
 
   CSystemUnit* m_pMainUnit;
@@ -90,7 +90,7 @@ class CPcFunction : public CUnitComponent, public CPcFunctionApi {
   Yielded m_yielded;
   FunctionSlot m_nPcFunction = slot::kMusicLibrary;
   bool m_bOn = false;
-  int m_nSourceState = 16;
+  PlayState m_nSourceState = PlayState::kStop;
   int m_nTimeStep = 0;
   int m_nLastKey = 0;
   std::uint32_t m_nFirstArrival = 0, m_nLastArrival = 0;

@@ -62,7 +62,7 @@ void CPccdDeck::BuildStatus() {
   const TocKey& key = m_tocKeys[0];
   m_status.disc = m_nCurrentDisc;
   m_status.track = m_nCurrentTrack;
-  m_status.state = GetPlayState();
+  m_status.state = PlayStateByte(CurrentPlayState());
   m_status.modeByte = m_nPlayMode0 & 7;
   m_status.discCount = 1;
   m_status.first = key[0];
@@ -222,11 +222,11 @@ void CPccdDeck::ClearEmphasis() {
   if (m_pLink != nullptr) m_pLink->SetPcAudioActive(0);
 }
 
-int CPccdDeck::GetPlayState() {
+PlayState CPccdDeck::CurrentPlayState() {
   if (m_discStates[0] != discstate::kLoaded) return kNotLoaded;
-  if (m_bPaused) return playstate::kPause;
-  if (m_bPlaying) return playstate::kPlay;
-  return playstate::kStop;
+  if (m_bPaused) return PlayState::kPause;
+  if (m_bPlaying) return PlayState::kPlay;
+  return PlayState::kStop;
 }
 
 int CPccdDeck::GetSearchState() const {
@@ -237,9 +237,9 @@ int CPccdDeck::GetSearchState() const {
 int CPccdDeck::Play() {
   int rc = 0;
   if (!FunctionCheck(&rc)) return rc;
-  const int state = GetPlayState();
-  if (state == playstate::kPlay) return 0;
-  if (state == playstate::kPause) return Pause();
+  const PlayState state = CurrentPlayState();
+  if (state == PlayState::kPlay) return 0;
+  if (state == PlayState::kPause) return Pause();
   int track = m_nCurrentTrack;
   if (track == 0 && m_bSelectedPlay) {
     std::vector<int> selected;
@@ -262,8 +262,8 @@ int CPccdDeck::Play() {
 int CPccdDeck::Pause() {
   int rc = 0;
   if (!FunctionCheck(&rc)) return rc;
-  const int state = GetPlayState();
-  const bool stoppedOnTrack = state == playstate::kStop;
+  const PlayState state = CurrentPlayState();
+  const bool stoppedOnTrack = state == PlayState::kStop;
   if (stoppedOnTrack) {
     if (m_nCurrentTrack == 0) return PauseAt(m_nCurrentDisc, 1);
     m_bPlaying = true;
@@ -309,7 +309,7 @@ int CPccdDeck::PauseAt(int /*disc*/, int track) {
   if (!FunctionCheck(&rc)) return rc;
   const int first = m_tocKeys[0][0], last = m_tocKeys[0][1];
   if (track > last || (track >= 1 && track < first)) return 0;
-  const int before = GetPlayState();
+  const PlayState before = CurrentPlayState();
   // Data tracks are skipped first: a cue that finds no audio track does
   // nothing, also while playing.
   if (track >= 1) {
@@ -331,7 +331,7 @@ int CPccdDeck::PauseAt(int /*disc*/, int track) {
   // starts the search's steps again from the track's start (a paused
   // forward search would otherwise stop at the track's end).
   if (track == m_nCurrentTrack && !m_bNavBusy) return 0;
-  if (m_nSearch != 0 || m_bNavBusy || (m_bSingle && before != playstate::kStop)) {
+  if (m_nSearch != 0 || m_bNavBusy || (m_bSingle && before != PlayState::kStop)) {
     m_nResume = 0;
   } else {
     SetEmphasis(track);
@@ -346,7 +346,7 @@ int CPccdDeck::PauseAt(int /*disc*/, int track) {
     return rc;
   }
   m_pHost->StopTimer(kTimerPoll);
-  if (before != playstate::kPause) PostReport(kPauseAsked);
+  if (before != PlayState::kPause) PostReport(kPauseAsked);
   PostReport(kTrack, static_cast<std::uint32_t>(track));
   return 0;
 }
@@ -354,14 +354,14 @@ int CPccdDeck::PauseAt(int /*disc*/, int track) {
 int CPccdDeck::PlayDisc(int /*disc*/, int track) {
   int rc = 0;
   if (!FunctionCheck(&rc)) return rc;
-  if (track <= 0) return GetPlayState();
+  if (track <= 0) return PlayStateByte(CurrentPlayState());
   const int first = m_tocKeys[0][0], last = m_tocKeys[0][1];
   if (track < first || track > last) return 0;
   track = AudioTrackFrom(track);
   if (track == 0) return 0;
-  const int before = GetPlayState();
+  const PlayState before = CurrentPlayState();
   if (m_nSearch == 0) {
-    if (before == playstate::kPause && track == m_nCurrentTrack) return Pause();
+    if (before == PlayState::kPause && track == m_nCurrentTrack) return Pause();
     SetEmphasis(track);
     rc = m_drive.PlayTrack(track, m_nPlayMode0 == 2);
     if (rc == 0) m_pHost->StartTimer(kTimerPoll, kPollMs);
@@ -372,30 +372,30 @@ int CPccdDeck::PlayDisc(int /*disc*/, int track) {
     Stop();
     return rc;
   }
-  if (before != playstate::kPlay) PostReport(kStarted);
+  if (before != PlayState::kPlay) PostReport(kStarted);
   PostReport(kTrack, static_cast<std::uint32_t>(track));
   return 0;
 }
 
 int CPccdDeck::Next() {
   if (m_bNavBusy) return 0;
-  const int state = GetPlayState();
+  const PlayState state = CurrentPlayState();
   const int first = m_tocKeys[0][0], last = m_tocKeys[0][1];
-  if (state == playstate::kStop) {
+  if (state == PlayState::kStop) {
     if (m_nCurrentTrack < last) {
       PostReport(kTrack, static_cast<std::uint32_t>(m_nCurrentTrack == 0 ? first : m_nCurrentTrack + 1));
       m_nLastReported = m_nResume = 0;
     }
     return 0;
   }
-  if (state != playstate::kPlay && state != playstate::kPause) return 0;
+  if (state != PlayState::kPlay && state != PlayState::kPause) return 0;
   int current = m_nCurrentTrack;
   const int lastAudio = LastAudioTrack();
   if (m_nPlayMode0 == 2 && m_nSearch != 0) --current;
   else if (m_nPlayMode0 == 1 && current >= lastAudio) current = 0;
   if (current >= lastAudio) return 0;
   m_bNavBusy = true;
-  if (state == playstate::kPlay) {
+  if (state == PlayState::kPlay) {
     PlayDisc(m_nCurrentDisc, current + 1);
   } else {
     m_bReplay = true;
@@ -410,19 +410,19 @@ int CPccdDeck::Next() {
 
 int CPccdDeck::Previous() {
   if (m_bNavBusy) return 0;
-  const int state = GetPlayState();
+  const PlayState state = CurrentPlayState();
   const int first = m_tocKeys[0][0], last = m_tocKeys[0][1];
   const int current = m_nCurrentTrack;
-  if (state == playstate::kStop) {
+  if (state == PlayState::kStop) {
     if (current == 0) PostReport(kTrack, static_cast<std::uint32_t>(last));
     else if (current > first) PostReport(kTrack, static_cast<std::uint32_t>(current - 1));
     else return 0;
     m_nLastReported = m_nResume = 0;
     return 0;
   }
-  if (state != playstate::kPlay && state != playstate::kPause) return 0;
+  if (state != PlayState::kPlay && state != PlayState::kPause) return 0;
   const int firstAudio = FirstAudioTrack();
-  const bool playing = state == playstate::kPlay;
+  const bool playing = state == PlayState::kPlay;
   int position = 0;
   if (current > firstAudio || (current == firstAudio && m_nPlayMode0 != 0)) {
     if (playing) {
@@ -466,7 +466,7 @@ int CPccdDeck::Previous() {
 }
 
 int CPccdDeck::Stop() {
-  if (!(GetPlayState() == playstate::kStop && DriveCode() == ds::kStopped)) m_drive.Stop();
+  if (!(CurrentPlayState() == PlayState::kStop && DriveCode() == ds::kStopped)) m_drive.Stop();
   ClearEmphasis();
   StopAllTimers();
   m_nSearch = 0;
@@ -496,7 +496,7 @@ int CPccdDeck::EndSearch() {
 }
 
 void CPccdDeck::SetSearchMode(int mode) {
-  if (m_discStates[0] != discstate::kLoaded || GetPlayState() == playstate::kStop) return;
+  if (m_discStates[0] != discstate::kLoaded || CurrentPlayState() == PlayState::kStop) return;
   // The argument is compared with the stored mode as it stands: a forward
   // request (2) during a backward search (2) is ignored.
   if (mode == m_nSearch) return;
@@ -524,7 +524,7 @@ void CPccdDeck::SetSearchMode(int mode) {
     Stop();
     return;
   }
-  Hint(pchint::kPlayState, playstate::kPlay);
+  Hint(pchint::kPlayState, PlayStateByte(PlayState::kPlay));
   m_nResume = 0;
   m_nElapsed = 0;
 }
@@ -614,7 +614,7 @@ void CPccdDeck::PostReport(std::uint32_t code, std::uint32_t argument) {
 bool CPccdDeck::OnDeviceEvent(DeviceEventCode code, std::uint32_t param) {
   if (!CUnitComponent::OnDeviceEvent(code, param)) return false;
   switch (code) {
-    case kStarted: Hint(pchint::kPlayState, playstate::kPlay); break;
+    case kStarted: Hint(pchint::kPlayState, PlayStateByte(PlayState::kPlay)); break;
     case kEnded:
       // Also after Stop, which has cleared the flags already: the views
       // learn of the stop either way.
@@ -625,10 +625,10 @@ bool CPccdDeck::OnDeviceEvent(DeviceEventCode code, std::uint32_t param) {
       MarkTracks(0, 0, 0);
       m_nCurrentTrack = 0;
       m_nElapsed = 0;
-      Hint(pchint::kPlayState, playstate::kStop);
+      Hint(pchint::kPlayState, PlayStateByte(PlayState::kStop));
       Hint(pchint::kTrack, 0);
       break;
-    case kPausedReport: Hint(pchint::kPlayState, playstate::kPause); break;
+    case kPausedReport: Hint(pchint::kPlayState, PlayStateByte(PlayState::kPause)); break;
     case kDiscChanged:
       OnDiscGone();
       Hint(pchint::kDiscGone);
@@ -642,7 +642,7 @@ bool CPccdDeck::OnDeviceEvent(DeviceEventCode code, std::uint32_t param) {
     case kCddbCancel:
       if (m_pCddb != nullptr) m_pCddb->CancelClient(cddb::kClientPcCd);
       BuildStatus();
-      Hint(pchint::kPlayState, GetPlayState());
+      Hint(pchint::kPlayState, PlayStateByte(CurrentPlayState()));
       break;
     case kCddbTexts: Hint(pchint::kTexts); break;
     case kTrack: {
@@ -745,9 +745,8 @@ int CPccdDeck::GetDiscTime(int disc, int kind) {
   if (disc != 1 || m_discStates[0] != discstate::kLoaded) return -1;
   if (kind == 0) return m_tocKeys[0][3] * 60 + m_tocKeys[0][4];
   if (kind != 3 && kind != 4) return -1;
-  const int state = GetPlayState();
-  if (disc != m_nCurrentDisc || state == playstate::kStop || state == playstate::kTrayOpen || state == kNotLoaded ||
-      state == ds::kReadFailed)
+  const PlayState state = CurrentPlayState();
+  if (disc != m_nCurrentDisc || state == PlayState::kStop || state == PlayState::kTrayOpen || state == kNotLoaded)
     return -1;
   if (m_nCurrentTrack == 0) return 0;
   if (kind == 3) return m_nElapsed;

@@ -66,7 +66,7 @@ inline constexpr std::uint32_t kStepBackward = 3;
 // Messages.
 inline constexpr int kMsgNoDrive = 63462;
 // The play-state code while no disc is loaded.
-inline constexpr int kNotLoaded = 20;
+inline constexpr PlayState kNotLoaded = PlayState::kDvdStop;
 // The status block's text flags and CD-TEXT language byte.
 inline constexpr std::uint8_t kDiscText = 0x10;
 inline constexpr std::uint8_t kTrackText = 0x20;
@@ -121,7 +121,7 @@ class CPccdDeck : public CDiscDeck,
   int GetTrackCount(int disc) override;
   int GetDiscSlotCount() override { return m_status.discCount; }
   void Reload() override;
-  int GetPlayState() override;
+  PlayState CurrentPlayState() override;
   int IsDiscPresent(int disc) override;
   // Stores the time mode and shows the time in it.
   int SetTimeMode(int mode) override;

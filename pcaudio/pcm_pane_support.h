@@ -25,7 +25,6 @@ inline CSystemUnit* MainUnit(const CAppObjects* host) {
 }
 
 // Playing or paused.
-inline bool IsPlaying(int state) { return state == playstate::kPlay || state == playstate::kPause; }
 inline bool IsPlaying(PlayState state) { return state == PlayState::kPlay || state == PlayState::kPause; }
 
 }  // namespace pcmpane

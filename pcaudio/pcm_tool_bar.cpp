@@ -123,7 +123,7 @@ void CPcmToolBar::UpdateButtonState(const CUpdateHint& hint) {
   } else if (const std::optional<int> item = hintdata::ChosenItem(hint)) {
     CDiscDeck* library = GetSourceDevice(slot::kMusicLibrary);
     if (!IsFileAlbum(Objects(), *item)) SetButtonState(2);
-    else if (library != nullptr && (library->GetPlayState() & 0xFF) == playstate::kStop) SetButtonState(0);
+    else if (library != nullptr && library->CurrentPlayState() == PlayState::kStop) SetButtonState(0);
   }
 }
 
@@ -175,7 +175,7 @@ void CPlayToolBar::UpdateButtonState(const CUpdateHint& hint) {
   auto* api = dynamic_cast<CHdUnitApi*>(hd);
   const int firstList = api != nullptr ? api->GetFirstPlayList() : 0;
   const int current = hd->GetCurrentDisc();
-  if (pcmpane::IsPlaying(hd->GetPlayState() & 0xFF) && current == m_nCurrentItem) {
+  if (pcmpane::IsPlaying(hd->CurrentPlayState()) && current == m_nCurrentItem) {
     if (current >= firstList) SetButtonState(2);
     return;
   }

@@ -46,7 +46,7 @@ std::vector<int> ChosenTracks(CDiscDeck* deck, int record, bool whole) {
 int RegisterInLibrary(CAppObjects* host, FunctionSlot mainSource, int fileAlbum, const std::vector<int>& tracks, int libraryAlbum) {
   auto* library = dynamic_cast<CFileMediaDeck*>(GetSourceDevice(host, slot::kMusicLibrary));
   if (library == nullptr) return 0;
-  if ((library->GetPlayState() & 0xFF) != playstate::kStop) {
+  if (library->CurrentPlayState() != PlayState::kStop) {
     CStackMarker().ShowErrorMessage(kIdsLibraryPlaying, plat::MB_OK | plat::MB_ICONWARNING);
     return -1;
   }
@@ -91,7 +91,7 @@ HdTrackSet MakeTrackSet(int album, const std::vector<int>& tracks) {
 int AddToPlayList(CDiscDeck* hd, int album, int list, const std::vector<int>& tracks, bool whole) {
   auto* unit = dynamic_cast<CHdUnitApi*>(hd);
   if (unit == nullptr) return 0;
-  if (hd->GetCurrentDisc() == list && pcmpane::IsPlaying(hd->GetPlayState() & 0xFF)) return 0;
+  if (hd->GetCurrentDisc() == list && pcmpane::IsPlaying(hd->CurrentPlayState())) return 0;
   auto report = [&](int result) {
     if (result != 0) sourcelist::ShowDeckError(hd, result);
     return result;

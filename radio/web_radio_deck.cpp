@@ -57,7 +57,7 @@ void CWebRadioDeck::Hint(HintCode code, int v1, int v2, int v3, int v4) {
 // CDiscDeck
 
 int CWebRadioDeck::Load() {
-  m_nPlayState = kStopped;
+  m_playState = PlayState::kStop;
   m_nCurrentTrack = 0;
   m_nElapsed = -1;
   m_nCurrentDisc = 1;
@@ -69,7 +69,7 @@ int CWebRadioDeck::Load() {
 }
 
 int CWebRadioDeck::Stop() {
-  if (m_nPlayState != kStopped) PlayCueSound(kCueStop);
+  if (m_playState != PlayState::kStop) PlayCueSound(kCueStop);
   StopPlayer(true);
   return 0;
 }
@@ -81,8 +81,8 @@ int CWebRadioDeck::GetSelectedPreset() {
 }
 
 int CWebRadioDeck::Play() {
-  if (m_nPlayState == kPaused) return Pause();
-  if (m_nPlayState == kPlaying) return 0;
+  if (m_playState == PlayState::kPause) return Pause();
+  if (m_playState == PlayState::kPlay) return 0;
   int n = m_nCurrentTrack;
   if (n == 0) n = GetSelectedPreset();
   if (n == 0) n = 1;
@@ -100,18 +100,18 @@ bool CWebRadioDeck::IsPlayerReady() const {
 
 int CWebRadioDeck::Pause() {
   if (!IsPlayerReady()) {
-    if (m_nPlayState == kPlaying) SendDisplay(kCannotPause);
-    return m_nPlayState;
+    if (m_playState == PlayState::kPlay) SendDisplay(kCannotPause);
+    return PlayStateByte(m_playState);
   }
   const int state = m_pPlayer->PlayerState();
   if (state == player::kPaused) {
     PlayCueSound(kCuePause);
     m_pPlayer->Resume();
-    SetPlayState(kPlaying);
+    SetPlayState(PlayState::kPlay);
   } else if (state == player::kPlaying) {
     PlayCueSound(kCuePause);
     m_pPlayer->Pause();
-    SetPlayState(kPaused);
+    SetPlayState(PlayState::kPause);
   }
   return 0;
 }
@@ -120,8 +120,8 @@ int CWebRadioDeck::Step(int delta) {
   int n = m_nCurrentTrack + delta;
   if (delta < 0 && m_nCurrentTrack <= 1) n = kPresets;
   if (n > kPresets) n = 1;
-  if (m_nPlayState == kPaused) StopPlayerQuietly(false);
-  if (m_nPlayState == kPlaying) {
+  if (m_playState == PlayState::kPause) StopPlayerQuietly(false);
+  if (m_playState == PlayState::kPlay) {
     PlayDisc(1, n);
   } else {
     m_nCurrentTrack = n;
@@ -314,7 +314,7 @@ void CWebRadioDeck::Connect(int n) {
   if (m_pPlayer && !m_pPlayer->HasSoundOutput()) {
     // Nothing would be heard and the clock would stand still: say so. As
     // after a failed check, no row stays marked as the station playing.
-    if (m_nPlayState != kStopped) StopPlayerQuietly(true);
+    if (m_playState != PlayState::kStop) StopPlayerQuietly(true);
     SelectPreset(n);
     PlayCueSound(kCueFailed);
     SendDisplay(kCannotFound);
@@ -323,12 +323,12 @@ void CWebRadioDeck::Connect(int n) {
     return;
   }
   m_bError = false;
-  if (m_nPlayState != kStopped) {
+  if (m_playState != PlayState::kStop) {
     m_bRestarting = true;
     StopPlayerQuietly(true);
     m_bRestarting = false;
   }
-  SetPlayState(kPlaying);
+  SetPlayState(PlayState::kPlay);
   SelectPreset(n);
   std::string url;
   GetPresetUrl(n, &url);
@@ -363,7 +363,7 @@ void CWebRadioDeck::StopPlayerQuietly(bool clearSelection) {
 }
 
 void CWebRadioDeck::StopPlayer(bool clearSelection) {
-  if (m_nPlayState == kStopped) {
+  if (m_playState == PlayState::kStop) {
     if (clearSelection) SelectPreset(0);
     return;
   }
@@ -396,7 +396,7 @@ void CWebRadioDeck::StopPlayer(bool clearSelection) {
   if (m_pHost) m_pHost->KillTimer(kTimerPosition);
   EndBuffering();
   SendDisplay(kClear);
-  if (!m_bRestarting) SetPlayState(kStopped);
+  if (!m_bRestarting) SetPlayState(PlayState::kStop);
   if (clearSelection) SelectPreset(0);
   UpdateElapsed(-1);
   m_bStopping = false;
@@ -405,11 +405,11 @@ void CWebRadioDeck::StopPlayer(bool clearSelection) {
 // ---------------------------------------------------------------------------
 // State, time, timers
 
-void CWebRadioDeck::SetPlayState(int s) {
-  if (s == m_nPlayState) return;
-  m_nPlayState = s;
+void CWebRadioDeck::SetPlayState(PlayState s) {
+  if (s == m_playState) return;
+  m_playState = s;
   if (m_pPc != nullptr) m_pPc->ReportSourceState(SlotNumber(kSlot), s);
-  Hint(pchint::kPlayState, s);
+  Hint(pchint::kPlayState, PlayStateByte(s));
 }
 
 void CWebRadioDeck::UpdateElapsed(int s) {
@@ -501,7 +501,7 @@ void CWebRadioDeck::OnPlayerEvent(int code, int a, int b) {
     case 5: {
       if (!m_pPlayer || m_pPlayer->ErrorCode() == player::kIgnoredError) break;
       m_bError = true;
-      if (m_nPlayState != kPlaying && m_nPlayState != kPaused) break;
+      if (m_playState != PlayState::kPlay && m_playState != PlayState::kPause) break;
       StopCueSound();
       if (m_bWaiting) {
         PlayCueSound(kCueFailed);

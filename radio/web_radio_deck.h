@@ -27,7 +27,6 @@ class CWebRadioStationList;
 namespace webradio {
 inline constexpr FunctionSlot kSlot = slot::kWebRadio;
 inline constexpr int kPresets = 20;
-inline constexpr int kStopped = 16, kPlaying = 17, kPaused = 18;
 inline constexpr unsigned kTimerPosition = 2096, kTimerBuffering = 2097;
 inline constexpr unsigned kPollMs = 200;
 // Texts of the string table.
@@ -66,7 +65,7 @@ class CWebRadioDeck : public CDiscDeck, public PlayerEventSink, public CModelTim
   int SetTrackTitle(int variant, int track, std::string_view text, int disc) override;
   int GetTrackCount(int disc) override;
   int GetCurrentTrack() override { return m_nCurrentTrack; }
-  int GetPlayState() override { return m_nPlayState; }
+  PlayState CurrentPlayState() override { return m_playState; }
   int GetElapsedSeconds() override { return m_nElapsed; }
   int SetJacketFile(std::string_view sourcePath, int preset) override;
   int SetJacketFile2(std::string_view sourcePath, int preset) override;
@@ -107,7 +106,7 @@ class CWebRadioDeck : public CDiscDeck, public PlayerEventSink, public CModelTim
   void StopPlayer(bool clearSelection);
   void StopPlayerQuietly(bool clearSelection);  // with the display disabled
   bool IsPlayerReady() const;
-  void SetPlayState(int s);
+  void SetPlayState(PlayState s);
   void UpdateElapsed(int s);
   void ShowCurrentPreset();
   void StartPositionTimer();
@@ -136,7 +135,7 @@ class CWebRadioDeck : public CDiscDeck, public PlayerEventSink, public CModelTim
   bool m_bConnecting = false;
   bool m_bWaiting = false;
   bool m_bCueSounds = true;
-  int m_nPlayState = webradio::kStopped;
+  PlayState m_playState = PlayState::kStop;
   double m_dLastPosition = 0;
   double m_dAccumulated = 0;
   int m_nLastBuffering = -1;

@@ -124,7 +124,7 @@ void CDubbingView::EndRecordingWait() {
 
 void CDubbingView::ResumePausedSource() {
   CDiscDeck* source = SourceDevice();
-  if (source != nullptr && m_nSourceType != slot::kTuner && source->GetPlayState() == playstate::kPause)
+  if (source != nullptr && m_nSourceType != slot::kTuner && source->CurrentPlayState() == PlayState::kPause)
     source->Pause();
 }
 

@@ -51,7 +51,6 @@ constexpr int kDragThreshold = 2;
 // the looped one of a deck waiting in recording pause.
 constexpr int kSoundReached = 1;
 constexpr int kLoopSoundRecordPause = 2;
-constexpr int kRecordPauseState = 22;
 // The strip's REC cannot be pressed while hidden or greyed.
 constexpr std::uint32_t kRecUnusable = CSkinButton::kHidden | CSkinButton::kDisabled;
 // The tuner pane's function-panel buttons that Up and Down press.
@@ -1115,11 +1114,11 @@ void CDubbingView::EndAwaitedState() {
   CAppHost* app = Host();
   CDiscDeck* target = TargetDevice();
   if (app == nullptr || target == nullptr) return;
-  const int awaited = app->AwaitedDeckState();
-  if ((awaited != playstate::kStop && awaited != kRecordPauseState) || target->GetPlayState() != awaited) return;
-  app->SetLoopSound(awaited == playstate::kStop ? -1 : kLoopSoundRecordPause, 1);
+  const PlayState awaited = app->AwaitedDeckState();
+  if ((awaited != PlayState::kStop && awaited != PlayState::kRecordStandby) || target->CurrentPlayState() != awaited) return;
+  app->SetLoopSound(awaited == PlayState::kStop ? -1 : kLoopSoundRecordPause, 1);
   app->PlayEffectSound(kSoundReached, 0, 0);
-  app->SetAwaitedDeckState(0);
+  app->SetAwaitedDeckState(PlayState::kNone);
 }
 
 void CDubbingView::OnRecordingStarted(const CUpdateHint& h) {

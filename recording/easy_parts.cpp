@@ -33,8 +33,6 @@ namespace {
 
 constexpr plat::UINT kTextFlags = 0x8824;  // single line, centred vertically, no prefix, end ellipsis
 constexpr int kStrChangeAborts = 63153;
-constexpr int kPlaying = 17;
-constexpr int kPaused = 18;
 // The pause between the switch to the tuner and the band chosen again.
 constexpr std::uint32_t kBandSettleMs = 500;
 
@@ -336,19 +334,19 @@ void CEasyFunctionBar::OnDoubleClick(plat::POINT pt) {
   if (deck == nullptr) return;
   // The unit goes to the icon's disc keeping its play state.
   const int disc = icon.number == 0 ? 1 : icon.number;
-  const int state = deck->GetPlayState();
-  const int playing = state == kPlaying ? 1 : 0;
+  const PlayState state = deck->CurrentPlayState();
+  const int playing = state == PlayState::kPlay ? 1 : 0;
   if (icon.type == slot::kCd || icon.type == slot::kPcCd) {
     if (disc == deck->GetCurrentDisc()) return;
   } else if (icon.type == slot::kDvdChanger) {
     // Only on the disc it holds (whatever title of it).
     if (disc % CDvdDeck::kTitleStep != deck->GetCurrentDisc() % CDvdDeck::kTitleStep) return;
-  } else if (icon.type == slot::kHd && state != kPlaying && state != kPaused) {
+  } else if (icon.type == slot::kHd && state != PlayState::kPlay && state != PlayState::kPause) {
     // A stopped unit only takes the album.
     if (auto* hd = dynamic_cast<CHdUnitApi*>(deck)) hd->SelectAlbum(disc);
     return;
   }
-  if (state == kPaused) deck->PauseAt(disc, 1);
+  if (state == PlayState::kPause) deck->PauseAt(disc, 1);
   else deck->PlayDisc(disc, playing);
 }
 

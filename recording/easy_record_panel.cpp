@@ -34,7 +34,6 @@ constexpr int kStrSeconds = 63380;
 constexpr int kStrErasing = 61209;
 constexpr int kStrBadRange = 61211;
 constexpr int kStrNoDisc = 61228;
-constexpr int kPlayStateNoDisc = 19;
 
 std::string FunctionName(CAppObjects* host, FunctionSlot slot) {
   std::string name;
@@ -407,7 +406,7 @@ void CEasyRecordPanel::PaintContent(plat::Dc& dc) {
 
 bool CEasyRecordPanel::CheckDisc(FunctionSlot type, int disc) {
   CDiscDeck* deck = GetSourceDevice(Wizard()->Host(), type);
-  const bool missing = deck == nullptr || (deck->GetDiscSlotCount() == 1 && deck->GetPlayState() == kPlayStateNoDisc) ||
+  const bool missing = deck == nullptr || (deck->GetDiscSlotCount() == 1 && deck->CurrentPlayState() == PlayState::kTrayOpen) ||
                        deck->IsDiscPresent(disc) <= 0;
   if (!missing) return true;
   ShowError(plat::LoadString(kStrNoDisc) + "(" + FunctionName(m_pHost, type) + ")", plat::MB_ICONHAND);

@@ -703,7 +703,7 @@ void CEasyView::PlayCtrlKeySound(int vk, bool repeated, CDiscDeck* deck) {
         return;
       }
       app->PlayEffectSound(kSoundStop, 0, 0);
-      if (deck != nullptr && deck->GetPlayState() != playstate::kPause) {
+      if (deck != nullptr && deck->CurrentPlayState() != PlayState::kPause) {
         app->SetLoopSound(kSoundLoop, 0);
         if (CMainBarApi* bar = MainBarView(this)) bar->StartLoopMode();
       }

@@ -149,15 +149,15 @@ int CRecJob::CheckCanRegister(int sourceDisc, int mdDisc) {
   const int stateDisc = IsPcFiles() ? 2 : sourceDisc;
   const int sourceState = source->GetDiscState(stateDisc);
   if (!IsPcFiles() && sourceState == discstate::kNotLoaded) return deckres::kNotLoaded;
-  const int play = m_pMd->GetPlayState();
-  if (play == playstate::kPlay || play == playstate::kPause) return deckres::kDubWhilePlaying;
+  const PlayState play = m_pMd->CurrentPlayState();
+  if (play == PlayState::kPlay || play == PlayState::kPause) return deckres::kDubWhilePlaying;
   if (sourceState == discstate::kNoDisc) return deckres::kDiscNotFound;
   if (sourceState == discstate::kOpenedWhileLoading) return deckres::kNoToc;
   if (m_pMd->IsContentsChanged()) return 0;
   // A play state in the deck's busy range: it moves its discs.
   if (m_pMd->IsDeckBusy()) return deckres::kChangingDiscs;
   if (m_pMd->IsBusy() || !m_pMd->IsReady()) return deckres::kReadingToc;
-  if (play == playstate::kTrayOpen) return deckres::kDiscNotFound;
+  if (play == PlayState::kTrayOpen) return deckres::kDiscNotFound;
   const int mdState = m_pMd->GetDiscState(mdDisc);
   if (mdState == discstate::kNoDisc || mdState == discstate::kOpenedWhileLoading) return deckres::kDiscNotFound;
   if (mdState == discstate::kNotLoaded) return deckres::kNotLoaded;
@@ -507,7 +507,7 @@ void CRecJob::StopDecks() {
 }
 
 int CRecJob::Stop() {
-  if (m_nState > recstate::kStarting && m_pMd != nullptr && m_pMd->GetPlayState() != 0) {
+  if (m_nState > recstate::kStarting && m_pMd != nullptr && m_pMd->CurrentPlayState() != PlayState::kNone) {
     // The decks' reports end the run; the registration stays until then.
     StopDecks();
     return 0;
@@ -552,7 +552,7 @@ int CRecJob::RecordWithTitle(int mdDisc, std::string_view title) {
   if (m_pMd->GetTocTrackCount(mdDisc) + 1 > kMaxTracks) return deckres::kOver255Tracks;
   if (m_nState != recstate::kIdle || m_bFinishing) return deckres::kRecordPause;
   if (m_pMd->GetRecTimeLeft(mdDisc) <= 0) return deckres::kNoRecordingTime;
-  if (m_pMd->GetPlayState() == playstate::kStop && m_pMd->GetCurrentTrack() != 0) {
+  if (m_pMd->CurrentPlayState() == PlayState::kStop && m_pMd->GetCurrentTrack() != 0) {
     m_pMd->Stop();
     m_pMd->SetCurrentTrack(0);
     Wait(500);

@@ -32,7 +32,7 @@ constexpr HintCode kHintMdTrack = HintCode::kTracksRefreshed;   // category 3/4:
 constexpr HintCode kHintChangerEnd = HintCode::kTextsChanged;
 constexpr int kOpStereoLeft = 0x2F;  // the main unit left PC control (switched off)
 
-bool IsRecordingPlay(int s) { return s == mdstate::kRecord || s == mdstate::kRecord27; }
+bool IsRecordingPlay(PlayState s) { return s == PlayState::kRecord || s == PlayState::kRecord27; }
 
 // Writes the titles the run owes the MD deck.
 class DeckTitleWriter : public COwedTexts::Writer {
@@ -116,7 +116,7 @@ void CRecJob::StartSynchro() {
   m_bDeckEndedRun = false;
   source->SetJobControl(1);
   m_bSynchroError = false;
-  if (source->GetPlayState() != playstate::kStop) {
+  if (source->CurrentPlayState() != PlayState::kStop) {
     StopSourceExpected();
     Wait(kStepMs);
   }
@@ -126,7 +126,7 @@ void CRecJob::StartSynchro() {
     m_pMainUnit->SelectFunction(own);
     Wait(kStepMs);
   }
-  if (m_pMd->GetPlayState() == playstate::kStop && m_pMd->GetCurrentTrack() != 0) {
+  if (m_pMd->CurrentPlayState() == PlayState::kStop && m_pMd->GetCurrentTrack() != 0) {
     m_pMd->Stop();
     Wait(kStepMs);
   }
@@ -197,7 +197,7 @@ void CRecJob::PrepareMdSynchro() {
 void CRecJob::StartTrackByTrack() {
   CDiscDeck* source = GetSourceDevice();
   if (source == nullptr) return;
-  if (source->GetPlayState() != playstate::kStop) {
+  if (source->CurrentPlayState() != PlayState::kStop) {
     StopSourceExpected();
     Wait(kStepMs);
   }
@@ -224,7 +224,7 @@ void CRecJob::CueNextPcTrack() {
   CDiscDeck* source = GetSourceDevice();
   if (table == nullptr || source == nullptr || PendingEntries(0) <= 0) return;
   source->PauseAt(table->GetCursorTrack(CDubDiscTable::kSourceDisc), table->GetCursorTrack(CDubDiscTable::kSourceTrack));
-  if (m_pMd->GetPlayState() != mdstate::kRecordStandby) m_pMd->Record();
+  if (m_pMd->CurrentPlayState() != PlayState::kRecordStandby) m_pMd->Record();
 }
 
 // Reads the MD status once a second, up to kLockPolls further reads: first
@@ -236,7 +236,7 @@ bool CRecJob::WaitForLock(MdStatus* status, bool forStandby) {
   for (int read = 0; read <= kLockPolls; ++read) {
     if (read > 0) Wait(kPollMs);
     if (md->GetMdStatus(status) != 0) continue;
-    if (forStandby ? status->s[1] == mdstate::kRecordStandby : (status->s[7] & kNoLock) == 0) return true;
+    if (forStandby ? PlayStateFromByte(status->s[1]) == PlayState::kRecordStandby : (status->s[7] & kNoLock) == 0) return true;
   }
   return false;
 }
@@ -288,8 +288,8 @@ void CRecJob::EnterStopping() {
     ClearChangerProgram();
   } else if (m_nRunMode == runmode::kTrackByTrack) {
     CDiscDeck* source = GetSourceDevice();
-    const int s = source != nullptr ? source->GetPlayState() : 0;
-    if (s == playstate::kPlay || s == playstate::kPause) StopSourceExpected();
+    const PlayState s = source != nullptr ? source->CurrentPlayState() : PlayState::kNone;
+    if (s == PlayState::kPlay || s == PlayState::kPause) StopSourceExpected();
   }
   if (m_nState != recstate::kIdle) m_nState = recstate::kStopping;
 }
@@ -502,7 +502,7 @@ void CRecJob::OnLinkAnswered() {
   if (md == nullptr || md->GetMdStatus(&status) != 0) return;
   const bool lost = std::exchange(m_bLinkLost, false);
   OnMdStatus(status);
-  if (status.s[1] != playstate::kStop) return;  // it records on, and is followed
+  if (PlayStateFromByte(status.s[1]) != PlayState::kStop) return;  // it records on, and is followed
   if (m_nState < 0) {
     // A recording on the deck that ended unheard: its first new track gets
     // the titles still pending.
@@ -729,12 +729,12 @@ void CRecJob::OnTrackChange(const std::uint8_t* bytes) {
 }
 
 void CRecJob::OnMdStatus(const MdStatus& status) {
-  const int before = m_pMd->GetPlayState();
-  const int now = status.s[1];
+  const PlayState before = m_pMd->CurrentPlayState();
+  const PlayState now = PlayStateFromByte(status.s[1]);
   const int flags = status.s[7];
   const bool trackByTrack = m_nRunMode == runmode::kTrackByTrack;
   if (now != before) {
-    if (now == playstate::kTrayOpen && m_nState >= recstate::kRegistered) {
+    if (now == PlayState::kTrayOpen && m_nState >= recstate::kRegistered) {
       Stop();
     } else if (IsRecordingPlay(now)) {
       const int state = m_nState;
@@ -756,7 +756,7 @@ void CRecJob::OnMdStatus(const MdStatus& status) {
         Wait(kPollMs);
         if (CDiscDeck* source = GetSourceDevice()) source->Pause();
       }
-    } else if (now == mdstate::kRecordStandby) {
+    } else if (now == PlayState::kRecordStandby) {
       if (m_nState <= recstate::kIdle) {
         if (m_nState == recstate::kDeckRecording) HintAll(kHintDeckPause, 0);
         if (m_nState == recstate::kIdle) {
@@ -767,13 +767,13 @@ void CRecJob::OnMdStatus(const MdStatus& status) {
         ++m_nDeckCount;
         m_nState = recstate::kDeckArmed;
         m_nDeckFlags = kFlagRegistered;
-        Hint(MdCategory(), mdhint::kState, mdstate::kRecordStandby);
+        Hint(MdCategory(), mdhint::kState, PlayStateByte(PlayState::kRecordStandby));
       } else if (m_nState == recstate::kTrackDone && PendingEntries(0) <= 0) {
         StopSourceExpected();
         m_pMd->Stop();
       }
     }
-  } else if (now == mdstate::kRecord && status.track != m_pMd->GetCurrentTrack() && status.condition != 4 &&
+  } else if (now == PlayState::kRecord && status.track != m_pMd->GetCurrentTrack() && status.condition != 4 &&
              m_nState < 0) {
     if (!(m_nState == recstate::kDeckRecording && m_pMd->GetCurrentTrack() == 0 && (m_pMd->GetOptionBits() & 0x08)))
       ++m_nDeckCount;
@@ -800,7 +800,7 @@ void CRecJob::OnMdStatus(const MdStatus& status) {
     MdStatus passed = status;
     if (m_nState == recstate::kStarting) {
       m_nState = recstate::kRegistered;
-      passed.s[1] = playstate::kStop;
+      passed.s[1] = PlayStateByte(PlayState::kStop);
     }
     // The source stops as well, and a PC source leaves its dubbing mode,
     // whichever state the run was in.
@@ -825,7 +825,7 @@ void CRecJob::OnMdStatus(const MdStatus& status) {
   const int disc = status.disc;
   const int previousDisc = m_pMd->GetCurrentDisc();
   m_pMd->OnStatusReport(status);
-  if (m_nState < 0 && now != before && now == playstate::kStop) {
+  if (m_nState < 0 && now != before && now == PlayState::kStop) {
     // The deck stopped its own recording: it ends at the deck's stop.
     m_pMd->StoreTocKey(0);
     FinishDeckRecording();
@@ -892,7 +892,7 @@ void CRecJob::OnDiscSummary(const std::uint8_t* bytes) {
       for (int t = from; t <= last; ++t) OweEntryTitles(disc, t);
       WriteOwedTexts();
     }
-  } else if ((m_nState == recstate::kDeckRecording && IsRecordingPlay(m_pMd->GetPlayState())) ||
+  } else if ((m_nState == recstate::kDeckRecording && IsRecordingPlay(m_pMd->CurrentPlayState())) ||
              (m_nState == recstate::kDeckArmed && last > stored)) {
     // (A summary with a new track tells the deck records, also before its
     // status says so.)
@@ -938,7 +938,7 @@ void CRecJob::OnDiscSummary(const std::uint8_t* bytes) {
     SendMdPause();
   } else if (m_nState < 0) {
     HintAll(kHintDeckPause, 1);
-    if (m_nState == recstate::kDeckRecording && m_pMd->GetPlayState() == playstate::kStop) {
+    if (m_nState == recstate::kDeckRecording && m_pMd->CurrentPlayState() == PlayState::kStop) {
       m_pMd->Stop();
       m_pMd->StoreTocKey(disc);
       FinishDeckRecording();

@@ -112,14 +112,14 @@ CModeSelectorState g_defaultState;
 
 CModeSelectorState::~CModeSelectorState() = default;
 int CModeSelectorState::GetRecJobState() const { return 0; }
-int CModeSelectorState::GetMdPlayState() const { return 0; }
+PlayState CModeSelectorState::GetMdPlayState() const { return PlayState::kNone; }
 bool CModeSelectorState::IsMdGroupMode() const { return false; }
 bool CModeSelectorState::HasDvdChanger() const { return false; }
 bool CModeSelectorState::IsDvdTimeModeAvailable(int) const { return false; }
 FunctionSlot CModeSelectorState::GetCurrentFunction() const { return slot::kNone; }
 
 int CModeSelectorModels::GetRecJobState() const { return recJob ? recJob->GetState() : 0; }
-int CModeSelectorModels::GetMdPlayState() const { return mdDeckA ? mdDeckA->GetPlayState() : 0; }
+PlayState CModeSelectorModels::GetMdPlayState() const { return mdDeckA ? mdDeckA->CurrentPlayState() : PlayState::kNone; }
 bool CModeSelectorModels::IsMdGroupMode() const { return mdDeckA && mdDeckA->IsGroupModeActive(); }
 bool CModeSelectorModels::HasDvdChanger() const { return dvdDeck != nullptr; }
 bool CModeSelectorModels::IsDvdTimeModeAvailable(int mode) const {
@@ -359,9 +359,10 @@ bool CModeButton::IsLocked() const {
     return (m_nSourceType == slot::kMd || m_nSourceType == slot::kHd) && s.GetRecJobState() > 0;
   if (m_nType == 5) {
     if (m_nSourceType != slot::kMd) return false;
-    const int job = s.GetRecJobState(), play = s.GetMdPlayState();
-    if (job >= 2 && (play == 21 || play == 22)) return true;
-    return (job == -1 || job == -2) && (play == 21 || play == 22 || play == 27 || play == 28);
+    const int job = s.GetRecJobState();
+    const PlayState play = s.GetMdPlayState();
+    if (job >= 2 && IsRecordOrStandby(play)) return true;
+    return (job == -1 || job == -2) && (IsRecording(play) || play == PlayState::kRecord28);
   }
   if (IsPlayType(m_nType)) {
     if ((m_nSourceType == slot::kCd || m_nSourceType == slot::kPcCd || m_nSourceType == slot::kDvdChanger) &&

@@ -25,6 +25,7 @@
 #include "platform/ui/tooltip.h"
 #include "platform/ui/window.h"
 #include "skin/skin_part_painter.h"
+#include "units/play_state.h"
 #include "units/source_type.h"
 
 class CRecJobApi;
@@ -44,7 +45,7 @@ class CModeSelectorState {
   // The recording job's state (CRecJobApi::GetState).
   virtual int GetRecJobState() const;
   // The MD-A deck's play state (21, 22, 27, 28 while it records or edits).
-  virtual int GetMdPlayState() const;
+  virtual PlayState GetMdPlayState() const;
   // Whether MD-A shows its groups (CMdDeck::IsGroupModeActive).
   virtual bool IsMdGroupMode() const;
   virtual bool HasDvdChanger() const;
@@ -65,7 +66,7 @@ class CModeSelectorModels : public CModeSelectorState {
   FunctionSlot currentFunction = slot::kNone;
 
   int GetRecJobState() const override;
-  int GetMdPlayState() const override;
+  PlayState GetMdPlayState() const override;
   bool IsMdGroupMode() const override;
   bool HasDvdChanger() const override;
   bool IsDvdTimeModeAvailable(int mode) const override;

@@ -74,8 +74,8 @@ int CopyIntoAlbum(CDiscDeck* deck, int sourceAlbum, int targetAlbum, bool whole)
   auto* hd = dynamic_cast<CHdUnitApi*>(deck);
   if (hd == nullptr) return 1;
   if (targetAlbum == deck->GetCurrentDisc()) {
-    const int state = deck->GetPlayState();
-    if (state == kPlayStatePlay || state == kPlayStatePause) return 1;
+    const PlayState state = deck->CurrentPlayState();
+    if (IsPlayingOrPaused(state)) return 1;
   }
   int result = 0;
   if (whole) {

@@ -38,9 +38,6 @@ int DragCursor(int startCode, int pointCode, bool fromSecond, bool overDisc, int
 int TransportButtonOfKey(int key);
 std::uint32_t KeyStateOfButton(std::uint32_t state);
 
-// The play states in which the deck's current album takes no copy.
-inline constexpr int kPlayStatePlay = 17;
-inline constexpr int kPlayStatePause = 18;
 // The request of a set of tracks of an album; false (and nothing written
 // past the field) when a track does not fit it.
 bool BuildCopyRequest(int album, const std::vector<int>& tracks, int trackCount, HdTrackSet* out);

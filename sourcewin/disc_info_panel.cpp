@@ -357,7 +357,7 @@ bool CPrintPanel::LabelProgramReady() const {
 void CPrintPanel::UpdateButtons() {
   if (m_pDevice == nullptr && GetDisplayMode() != dispmode::kInfo) return;
   const int recState = GetRecordingStateOfJob();
-  const int playState = GetDisplayMode() == dispmode::kInfo ? kPlayStateOtherDisc : PanelPlayState();
+  const PlayState playState = GetDisplayMode() == dispmode::kInfo ? kPlayStateOtherDisc : PanelPlayState();
   RefreshButtons([&](int n) {
     int code = StateTableCode(kPrintTables, m_nSourceType, n, recState, playState);
     if (n != kPrint) return code;

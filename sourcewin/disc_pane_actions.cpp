@@ -60,8 +60,6 @@ constexpr int kIdsOnlyFileAlbum = 63703;
 constexpr std::size_t kMaxPath = 256;
 // The wait between the two hints of a registered file.
 constexpr unsigned kRegisteredPauseMs = 100;
-// The play state of a stopped deck.
-constexpr int kStopped = 16;
 // Record kinds of the file tree.
 constexpr int kKindAlbum = 2;
 constexpr int kKindFolder = 3;
@@ -576,7 +574,7 @@ void CDiscPanel::OnDropFiles(const std::vector<std::string>& files, POINT pt) {
   CDiscDeck* deck = GetSourceDevice();
   auto* reg = dynamic_cast<CFileRegisterApi*>(deck);
   if (deck == nullptr || reg == nullptr) return;
-  if ((deck->GetPlayState() & 0xFF) != kStopped) {
+  if (deck->CurrentPlayState() != PlayState::kStop) {
     ShowPaneWarning(kIdsPlaying);
     return;
   }

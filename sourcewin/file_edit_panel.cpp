@@ -235,10 +235,10 @@ void CFileEditPanel::UpdateButtons() {
   const bool database = GetDisplayMode() == dispmode::kInfo;
   if (m_pDevice == nullptr && !database) return;
   const int recState = GetRecordingStateOfJob();
-  int playState = kPlayStateOtherDisc;
+  PlayState playState = kPlayStateOtherDisc;
   if (!database) {
     const int item = m_nSourceType == slot::kAudioFile ? m_nSelNode : m_nCurrentItem;
-    if (item == m_pDevice->GetCurrentDisc()) playState = m_pDevice->GetPlayState() & 0xFF;
+    if (item == m_pDevice->GetCurrentDisc()) playState = m_pDevice->CurrentPlayState();
   }
   RefreshButtons([&](int n) {
     if (n >= kMoreFirst) return funcstate::kKeep;
@@ -345,7 +345,7 @@ void CFileEditPanel::RegisterFiles() {
   } else {
     const std::shared_ptr<void> run = files->BeginRun();
     for (const std::string& path : *chosen) {
-      if ((m_pDevice->GetPlayState() & 0xFF) != playstate::kStop) {
+      if (m_pDevice->CurrentPlayState() != PlayState::kStop) {
         ShowEditMessage(kMsgPlaying);
         if (!*alive) return;
         continue;

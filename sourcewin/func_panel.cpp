@@ -25,8 +25,8 @@ bool Holds(const RECT& rc, POINT pt) { return pt.x >= rc.left && pt.x < rc.right
 
 }  // namespace
 
-int PlayClassOf(int playState) {
-  return static_cast<int>(ClassOf(PlayStateFromByte(playState)));
+int PlayClassOf(PlayState playState) {
+  return static_cast<int>(ClassOf(playState));
 }
 
 int EditFunctionCode(CAppObjects* host, DisplayMode displayMode, FunctionSlot sourceType) {
@@ -43,7 +43,7 @@ bool IsOneOf(std::span<const FunctionSlot> types, FunctionSlot sourceType) {
   return false;
 }
 
-int StateTableCode(const FuncStateTables& t, FunctionSlot sourceType, int button, int recState, int playState) {
+int StateTableCode(const FuncStateTables& t, FunctionSlot sourceType, int button, int recState, PlayState playState) {
   const std::size_t n = static_cast<std::size_t>(button);
   const std::size_t cls = static_cast<std::size_t>(PlayClassOf(playState));
   auto in = [sourceType](std::span<const FunctionSlot> types) { return IsOneOf(types, sourceType); };
@@ -51,11 +51,11 @@ int StateTableCode(const FuncStateTables& t, FunctionSlot sourceType, int button
   const std::size_t rec = static_cast<std::size_t>(recState);
   if (in(t.recTypes)) {
     if (recState == 1 && playState != kPlayStateOtherDisc) return t.idle[n][cls];
-    if (PlayStateFromByte(playState) == PlayState::kPause && button == t.pauseButton) return t.pauseRow[cls];
+    if (playState == PlayState::kPause && button == t.pauseButton) return t.pauseRow[cls];
     return t.recording[n][rec];
   }
   if (in(t.mdTypes)) {
-    if (recState >= 2 && PlayStateFromByte(playState) == PlayState::kRecordStandby && button == t.pauseButton) return t.pauseRow[cls];
+    if (recState >= 2 && playState == PlayState::kRecordStandby && button == t.pauseButton) return t.pauseRow[cls];
     return t.recordingMd[n][rec];
   }
   // No table names this source: the idle table.
@@ -335,9 +335,9 @@ bool CFuncPanel::IsCurrentItem() const {
   return ItemAsDisc(m_nCurrentItem) == ItemAsDisc(m_pDevice->GetCurrentDisc());
 }
 
-int CFuncPanel::PanelPlayState() const {
+PlayState CFuncPanel::PanelPlayState() const {
   if (m_pDevice == nullptr || !IsCurrentItem()) return kPlayStateOtherDisc;
-  return m_pDevice->GetPlayState() & 0xFF;
+  return m_pDevice->CurrentPlayState();
 }
 
 FunctionSlot CFuncPanel::StereoFunction() const {

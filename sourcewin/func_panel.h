@@ -91,10 +91,10 @@ inline constexpr int kCount = 10;
 
 // The play class of a unit's play state: 0 stopped or other, 1 playing or
 // searching, 2 paused, 3 states 21/27/28, 4 state 22, 5 state 19.
-int PlayClassOf(int playState);
+int PlayClassOf(PlayState playState);
 
 // The play state a panel uses when its item is not the unit's current disc.
-inline constexpr int kPlayStateOtherDisc = 16;
+inline constexpr PlayState kPlayStateOtherDisc = PlayState::kStop;
 
 // A panel's three state tables (rows by button; idle by play class, the
 // recording tables by recording state 0 to 5), the pause row that replaces
@@ -127,7 +127,7 @@ constexpr bool NumbersArePositions(std::span<const FuncButtonRow> rows) {
 }
 // Whether a source type is one of a list.
 bool IsOneOf(std::span<const FunctionSlot> types, FunctionSlot sourceType);
-int StateTableCode(const FuncStateTables& t, FunctionSlot sourceType, int button, int recState, int playState);
+int StateTableCode(const FuncStateTables& t, FunctionSlot sourceType, int button, int recState, PlayState playState);
 
 class CFuncPanel : public CSourcePart, public CDrawElement {
  public:
@@ -291,7 +291,7 @@ class CFuncPanel : public CSourcePart, public CDrawElement {
   // and the "current" test; the DVD changer's numbers count modulo 1000.
   virtual int ItemAsDisc(int item) const { return item; }
   bool IsCurrentItem() const;
-  int PanelPlayState() const;
+  PlayState PanelPlayState() const;
   // A handle that turns false when the panel is deleted.
   std::shared_ptr<bool> LifeToken() const { return m_life; }
   // The MD editing subsystem's dialogs, made at the first use; null when

@@ -75,7 +75,7 @@ bool CListEditPanel::IsButtonEnabled(int button) {
 void CListEditPanel::UpdateButtons() {
   if (m_pDevice == nullptr) return;
   const int recState = GetRecordingStateOfJob();
-  const int playState = PanelPlayState();
+  const PlayState playState = PanelPlayState();
   RefreshButtons([&](int n) { return StateTableCode(kListEditTables, m_nSourceType, n, recState, playState); });
 }
 

@@ -133,7 +133,7 @@ bool CMdEditPanel::IsButtonEnabled(int button) {
       return count == 0;
     case kFadeIn:
     case kFadeOut:
-    case kLevelShift: ok = count == 1 || (count == 0 && IsPlayingForEdit(PlayStateFromByte(deck->GetPlayState() & 0xFF))); break;
+    case kLevelShift: ok = count == 1 || (count == 0 && IsPlayingForEdit(deck->CurrentPlayState())); break;
     default: return true;
   }
   if (!ok) return false;
@@ -145,7 +145,7 @@ void CMdEditPanel::UpdateButtons() {
   const bool database = GetDisplayMode() == dispmode::kInfo;
   if (m_pDevice == nullptr && !database) return;
   const int recState = GetRecordingStateOfJob();
-  const int playState = database ? kPlayStateOtherDisc : PanelPlayState();
+  const PlayState playState = database ? kPlayStateOtherDisc : PanelPlayState();
   RefreshButtons([&](int n) { return StateTableCode(kMdEditTables, m_nSourceType, n, recState, playState); });
 }
 

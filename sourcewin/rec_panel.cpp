@@ -130,7 +130,7 @@ bool CRecFuncPanel::IsButtonShown(int button) {
   return shown;
 }
 
-int CRecFuncPanel::ResolveButtonState(int button, int code, int playState) {
+int CRecFuncPanel::ResolveButtonState(int button, int code, PlayState playState) {
   if (m_pDevice == nullptr) return code;
   const FunctionSlot source = DubbingSource();
   const FunctionSlot dub = GetDubbingSourceType();
@@ -141,7 +141,7 @@ int CRecFuncPanel::ResolveButtonState(int button, int code, int playState) {
   switch (button) {
     case kRec: {
       CSystemUnit* unit = PaneMainUnit(Host());
-      if ((m_pDevice->GetDiscSlotCount() == 1 && PlayStateFromByte(playState) == PlayState::kTrayOpen) || StereoFunction() == m_nSourceType) return D;
+      if ((m_pDevice->GetDiscSlotCount() == 1 && playState == PlayState::kTrayOpen) || StereoFunction() == m_nSourceType) return D;
       if (::Facts(Host(), dub).pcInput && unit != nullptr && unit->GetFunctionCode(dub) == 255)
         return D;
       // In synchro REC records what is registered: greyed until a track is
@@ -198,7 +198,7 @@ void CRecFuncPanel::UpdateButtons() {
   if (StereoFunction() == slot::kTuner) m_nSynchro = 0;
   if (GetDubbingSourceType() == slot::kDvdChanger && DvdNotDubbable(Host(), m_nCurrentItem)) m_nSynchro = 0;
   const int recState = GetRecordingStateOfJob();
-  const int playState = PanelPlayState();
+  const PlayState playState = PanelPlayState();
   RefreshButtons([&](int n) {
     return ResolveButtonState(n, StateTableCode(kRecPanelTables, m_nSourceType, n, recState, playState), playState);
   });

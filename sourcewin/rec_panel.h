@@ -37,7 +37,7 @@ class CRecFuncPanel : public CFuncPanel {
 
  protected:
   // A table code refined by the live rules of each button.
-  int ResolveButtonState(int button, int code, int playState);
+  int ResolveButtonState(int button, int code, PlayState playState);
   // The dubbing source, or the stereo's function outside the dubbing window.
   FunctionSlot DubbingSource() const;
   bool SpeedPossible() const;

@@ -39,11 +39,6 @@ constexpr int kSoundEject = 4;
 constexpr int kSoundRefresh = 6;
 constexpr int kLoopSearch = 2;
 
-// Play states of a deck (pause, play and the searches).
-constexpr int kStatePlay = 17;
-constexpr int kStatePause = 18;
-constexpr int kStateSearchFirst = 32;
-constexpr int kStateSearchLast = 35;
 
 
 bool Down(int vk) { return GetKeyState(vk) < 0; }
@@ -275,15 +270,15 @@ void CSubWindowView::OnKey(int key, int /*repeat*/, int flags) {
       } else {
         PlaySound(Host(), kSoundStop);
         CDiscDeck* deck = CurrentDeck(Host());
-        if (deck != nullptr && deck->GetPlayState() != kStatePause) StartKeyLoopSound(Host());
+        if (deck != nullptr && deck->CurrentPlayState() != PlayState::kPause) StartKeyLoopSound(Host());
       }
       break;
     case VK_LEFT:
     case VK_RIGHT: {
       CDiscDeck* deck = CurrentDeck(Host());
       if (deck == nullptr) break;
-      const int state = deck->GetPlayState();
-      if (state == kStatePlay || state == kStatePause || (state >= kStateSearchFirst && state <= kStateSearchLast)) {
+      const PlayState state = deck->CurrentPlayState();
+      if (state == PlayState::kPlay || state == PlayState::kPause || IsSearching(state)) {
         PlaySound(Host(), kSoundSelect);
         StartKeyLoopSound(Host());
       }

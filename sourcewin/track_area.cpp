@@ -66,7 +66,7 @@ class CDocumentModeState final : public CModeSelectorState {
   explicit CDocumentModeState(CAppObjects* objects) : m_pObjects(objects) {}
 
   int GetRecJobState() const override { return Models().GetRecJobState(); }
-  int GetMdPlayState() const override { return Models().GetMdPlayState(); }
+  PlayState GetMdPlayState() const override { return Models().GetMdPlayState(); }
   bool IsMdGroupMode() const override { return Models().IsMdGroupMode(); }
   bool HasDvdChanger() const override { return Models().HasDvdChanger(); }
   bool IsDvdTimeModeAvailable(int mode) const override { return Models().IsDvdTimeModeAvailable(mode); }

@@ -163,7 +163,7 @@ bool CPlayTransportPanel::IsButtonEnabled(int button) {
   return true;
 }
 
-int CPlayTransportPanel::TableCode(int button, int recState, int playState) const {
+int CPlayTransportPanel::TableCode(int button, int recState, PlayState playState) const {
   const FuncStateTables tables{kTransportIdle, kTransportRecording, kRecordingMd, kPauseRow, kPause, m_recTableTypes, m_mdFormTypes};
   return StateTableCode(tables, m_nSourceType, button, recState, playState);
 }
@@ -184,7 +184,7 @@ int CPlayTransportPanel::FilterByDisc(int code) {
 void CPlayTransportPanel::UpdateButtons() {
   if (m_pDevice == nullptr) return;
   const int recState = GetRecordingStateOfJob();
-  const int playState = PanelPlayState();
+  const PlayState playState = PanelPlayState();
   const bool recTable = recState >= 1 && recState <= 5 && IsOneOf(m_recTableTypes, m_nSourceType);
   const bool noSelection = m_nSelKind == 3 || m_nSelNode == -1;
   const bool dvdElsewhere = m_nSourceType == slot::kDvdChanger && StereoFunction() != slot::kDvdChanger;
@@ -308,7 +308,7 @@ bool CPlayTransportPanel::PressAction(int button) {
       if (!current) break;
       if (!IsSourceSide() && app != nullptr) {
         if (rec == -2) MuteForTarget();
-        else if ((deck->GetPlayState() & 0xFF) != 18) app->SetEffectMuted(0);
+        else if (deck->CurrentPlayState() != PlayState::kPause) app->SetEffectMuted(0);
       }
       if (tuner) {
         if (TunerHasSavedStation()) {
@@ -482,7 +482,7 @@ int CDiscTransportPanel::FilterByDisc(int code) {
 void CDiscTransportPanel::UpdateButtons() {
   if (m_pDevice == nullptr) return;
   const int recState = GetRecordingStateOfJob();
-  const int playState = PanelPlayState();
+  const PlayState playState = PanelPlayState();
   RefreshButtons([&](int n) {
     const int code = TableCode(n, recState, playState);
     const int result = n == kReload ? FilterByDisc(code) : code;

@@ -38,7 +38,7 @@ class CPlayTransportPanel : public CFuncPanel {
                       std::span<const FuncButtonRow> rows, int toolIdBase);
   int ItemAsDisc(int item) const override;
   // The state code of a button from the idle, recording and pause tables.
-  int TableCode(int button, int recState, int playState) const;
+  int TableCode(int button, int recState, PlayState playState) const;
   virtual int FilterByDisc(int code);
   // The action at the press; false when the panel was deleted meanwhile.
   virtual bool PressAction(int button);

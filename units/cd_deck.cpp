@@ -53,7 +53,7 @@ int CCdDeck::Load() {
       if (known >= 0) {
         PrepareCddbQuery(0, kQueryStoredOffsets, 2);
       } else if (known == -1 && d == m_nCurrentDisc) {
-        const bool away = function != slot::kCd || m_status.type == playstate::kTrayOpen;
+        const bool away = function != slot::kCd || CurrentPlayState() == PlayState::kTrayOpen;
         if (away && LinkClass() == linkclass::kMainUnit) {
           m_discStates[s] = discstate::kNotLoaded;
         } else {
@@ -132,7 +132,7 @@ bool CCdDeck::OnDeviceEvent(DeviceEventCode code, std::uint32_t param) {
     case 0x71:
       if (TakeReport(param, bytes)) {
         const int disc = StoreTocEntry(bytes);
-        if (disc != 0 && m_tocEntries[disc - 1].state == 0 && GetPlayState() == playstate::kStop &&
+        if (disc != 0 && m_tocEntries[disc - 1].state == 0 && CurrentPlayState() == PlayState::kStop &&
             disc == m_nCurrentDisc) {
           ReadChangerTable();
           if (!HasPresence(disc)) {
@@ -165,11 +165,11 @@ void CCdDeck::OnStatus(const std::uint8_t* bytes) {
   m_status = DecodeStatus(bytes);
   m_nCurrentDisc = m_status.disc;
   m_nCurrentTrack = TrackOfStatus(m_status.track);
-  const int state = GetPlayState();
+  const PlayState state = CurrentPlayState();
 
-  if (state == playstate::kTrayOpen) OnStatusTrayOpen();
+  if (state == PlayState::kTrayOpen) OnStatusTrayOpen();
   OnPlayModeByte(before.p7, m_status.p7);
-  if (m_nCurrentDisc != prevDisc && state != playstate::kTrayOpen) {
+  if (m_nCurrentDisc != prevDisc && state != PlayState::kTrayOpen) {
     MarkTracks(prevTrack, 0, prevDisc);
     Hint(ch::kDiscChanging, m_nCurrentDisc);
   }
@@ -178,9 +178,9 @@ void CCdDeck::OnStatus(const std::uint8_t* bytes) {
     if (m_nCurrentTrack > 0) MarkTracks(m_nCurrentTrack, 1, 0);
     Hint(ch::kTrack, m_nCurrentDisc, m_nCurrentTrack);
   }
-  if (state != before.type) {
-    if (state == playstate::kStop) OnStop();
-    Hint(ch::kPlayState, state);
+  if (state != PlayStateFromByte(before.type)) {
+    if (state == PlayState::kStop) OnStop();
+    Hint(ch::kPlayState, PlayStateByte(state));
   }
   ActivityHints(before.p6, m_status.p6, true);
 }
@@ -244,9 +244,9 @@ int CCdDeck::FirstTrackToPlay(int disc) {
 }
 
 int CCdDeck::Play() {
-  const int state = GetPlayState();
-  if (state == playstate::kPlay) return 0;
-  if (state == playstate::kPause) return CDiscDeck::Pause();
+  const PlayState state = CurrentPlayState();
+  if (state == PlayState::kPlay) return 0;
+  if (state == PlayState::kPause) return CDiscDeck::Pause();
   if (m_nCurrentTrack > 0) return PlayDisc(m_nCurrentDisc, m_nCurrentTrack);
   if (m_nSelectMode != 0) return PlayDisc(m_nCurrentDisc, FirstTrackToPlay(m_nCurrentDisc));
   return CDiscDeck::Play();
@@ -316,7 +316,7 @@ int CCdDeck::GetTrackCount(int disc) {
 void CCdDeck::Reload() {
   WaitCursorScope cursor(m_pDocument);
   const int s = SlotIndex(0);
-  if (GetPlayState() == playstate::kTrayOpen || s < 0 || m_tocEntries[s].source == 0 || m_pDatabase == nullptr)
+  if (CurrentPlayState() == PlayState::kTrayOpen || s < 0 || m_tocEntries[s].source == 0 || m_pDatabase == nullptr)
     return;
   HintAll(ch::kLongOperation, 1);
   ReloadDisc(false);

@@ -51,7 +51,7 @@ class CCdDeck : public CChangerDeck {
   // Reads the current disc into the database again, keeping the user's
   // second artist, URL, genre and clip links.
   void Reload() override;
-  int GetPlayState() override { return m_status.type; }
+  PlayState CurrentPlayState() override { return PlayStateFromByte(m_status.type); }
   int IsDiscPresent(int disc) override;
   // Asks the changer for its time in that mode and takes the answer as a
   // time report.

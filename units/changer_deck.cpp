@@ -133,7 +133,7 @@ int CChangerDeck::ReadChangerTable() {
 
 int CChangerDeck::WaitForSettle(FunctionSlot function) {
   auto unsettled = [&] {
-    return m_changerTable[0] != 0 && (m_status.p6 >> 4) != 2 && m_status.type != playstate::kTrayOpen;
+    return m_changerTable[0] != 0 && (m_status.p6 >> 4) != 2 && PlayStateFromByte(m_status.type) != PlayState::kTrayOpen;
   };
   if (Unlisted() && function != m_nFunctionSlot) return 0;
   for (int cycle = 0; cycle < kSettleCycles && unsettled() && (Unlisted() || function != slot::kTuner); ++cycle) {
@@ -160,7 +160,7 @@ int CChangerDeck::ReadChangerState(FunctionSlot function) {
 
 bool CChangerDeck::ResyncAfterLoad() {
   m_pCommand->SetOnOff(1);
-  Hint(changerhint::kPlayState, GetPlayState());
+  Hint(changerhint::kPlayState, PlayStateByte(CurrentPlayState()));
   if (m_nCurrentTrack > 0) MarkTracks(m_nCurrentTrack, 1, 0);
   m_pCommand->SetOnOff(1);
   ChangerStatus status{};
@@ -172,7 +172,7 @@ bool CChangerDeck::ResyncAfterLoad() {
 }
 
 void CChangerDeck::FinishLoad() {
-  if (GetPlayState() == playstate::kTrayOpen) {
+  if (CurrentPlayState() == PlayState::kTrayOpen) {
     const int s = SlotIndex(0);
     if (s >= 0) m_discStates[s] = discstate::kTrayOpen;
   }
@@ -365,7 +365,7 @@ void CChangerDeck::StopForModeReset() {
 }
 
 int CChangerDeck::Pause() {
-  if (GetPlayState() != playstate::kStop) return CDiscDeck::Pause();
+  if (CurrentPlayState() != PlayState::kStop) return CDiscDeck::Pause();
   if (int disc = 0, track = 0; SelectedChapterToPause(&disc, &track)) return PauseAt(disc, track);
   if (m_nCurrentTrack > 0) return PauseAt(m_nCurrentDisc, m_nCurrentTrack);
   if (m_nSelectMode != 0) {
@@ -376,7 +376,7 @@ int CChangerDeck::Pause() {
 }
 
 int CChangerDeck::PauseAt(int position, int track) {
-  const bool stopped = GetPlayState() == playstate::kStop;
+  const bool stopped = CurrentPlayState() == PlayState::kStop;
   if (m_pMainUnit != nullptr && MainFunction() != m_nFunctionSlot && stopped) return 0;
   int disc = DiscOfPosition(position);
   if (disc == 0) disc = m_status.disc;
@@ -417,7 +417,7 @@ int CChangerDeck::SetPlayMode(int kind, int value) {
 
 void CChangerDeck::StopChanger() {
   if (m_nPlayMode1 == 0) return;
-  if (GetPlayState() != playstate::kStop) Stop();
+  if (CurrentPlayState() != PlayState::kStop) Stop();
   WaitPumping(200);
   SetPlayMode(1, 0);
 }

@@ -149,7 +149,7 @@ class CChangerDeck : public CDiscDeck {
   int SelectOwnFunction();
   int LinkClass() const;
   bool Unlisted() const;
-  bool IsPlayingOrPaused() { const int s = GetPlayState(); return s == playstate::kPlay || s == playstate::kPause; }
+  bool IsPlayingOrPaused() { const PlayState s = CurrentPlayState(); return s == PlayState::kPlay || s == PlayState::kPause; }
   // A hint of the deck's category, and one to every window (category 20).
   void Hint(HintCode code, int v1 = 0, int v2 = 0, int v3 = 0, int v4 = 0) const;
   void HintAll(HintCode code, int v1 = 0, int v2 = 0) const;

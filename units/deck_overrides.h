@@ -36,7 +36,7 @@ enum class Op {
   kSetSourceFlag, kStopForModeReset, kGetDiscState, kGetTrackTimeAndMode, kGetTrackTime, kGetDiscTime,
   kGetDiscTitle, kGetDiscArtist, kGetTrackTitle, kGetTrackArtist, kSetDiscArtist, kSetDiscTitle, kSetTrackTitle,
   kSetTrackArtist, kGetTrackCount, kGetCurrentDisc, kGetCurrentTrack, kGetDiscSlotCount, kGetTrackFlags,
-  kSetTrackFlags, kGetSelectedTracks, kGetElapsedSeconds, kReload, kGetPlayState, kGetPlayMode2, kGetPlayMode1,
+  kSetTrackFlags, kGetSelectedTracks, kGetElapsedSeconds, kReload, kCurrentPlayState, kGetPlayMode2, kGetPlayMode1,
   kGetPlayMode0, kIsDiscPresent, kSetTimeMode, kGetTimeMode, kGetDisplaySeconds, kSetPlayMode, kHasDiscText,
   kSetSelectMode, kSetSelectModeBit, kSetJacketFile, kSetJacketFile2, kClearJacketFiles, kGetJacketPath,
   kGetJacketPath2, kGetDiscRecord, kGetUrl, kGetLiveDiscTitles, kHasDubCapability, kSetCursorTrack, kMarkTracks,
@@ -101,7 +101,7 @@ inline constexpr Row kRows[] = {
   {Op::kGetSelectedTracks,        {_, _,  _, _,   _,    _,      _,       O}},
   {Op::kGetElapsedSeconds,        {_, _,  _, _,   _,    _,      _,       O}},
   {Op::kReload,                   {O, O,  O, O,   O,    O,      _,       O}},
-  {Op::kGetPlayState,             {O, O,  O, O,   O,    O,      O,       O}},
+  {Op::kCurrentPlayState,         {O, O,  O, O,   O,    O,      O,       O}},
   {Op::kGetPlayMode2,             {_, _,  _, _,   _,    _,      _,       O}},
   {Op::kGetPlayMode1,             {_, _,  _, _,   _,    _,      _,       O}},
   {Op::kGetPlayMode0,             {_, _,  _, _,   _,    _,      _,       O}},
@@ -206,7 +206,7 @@ constexpr bool Replaces(Op op) {
     case Op::kGetSelectedTracks: return kBelowDiscDeck<decltype(&D::GetSelectedTracks)>;
     case Op::kGetElapsedSeconds: return kBelowDiscDeck<decltype(&D::GetElapsedSeconds)>;
     case Op::kReload: return kBelowDiscDeck<decltype(&D::Reload)>;
-    case Op::kGetPlayState: return kBelowDiscDeck<decltype(&D::GetPlayState)>;
+    case Op::kCurrentPlayState: return kBelowDiscDeck<decltype(&D::CurrentPlayState)>;
     case Op::kGetPlayMode2: return kBelowDiscDeck<decltype(&D::GetPlayMode2)>;
     case Op::kGetPlayMode1: return kBelowDiscDeck<decltype(&D::GetPlayMode1)>;
     case Op::kGetPlayMode0: return kBelowDiscDeck<decltype(&D::GetPlayMode0)>;

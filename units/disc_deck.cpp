@@ -454,7 +454,7 @@ int CDiscDeck::GetSelectedTracks(std::vector<int>* out, int disc) {
 }
 
 int CDiscDeck::GetElapsedSeconds() { return m_nElapsed; }
-int CDiscDeck::GetPlayState() { return playstate::kNone; }
+PlayState CDiscDeck::CurrentPlayState() { return PlayState::kNone; }
 int CDiscDeck::GetPlayMode2() { return m_nPlayMode2; }
 int CDiscDeck::GetPlayMode1() { return m_nPlayMode1; }
 int CDiscDeck::GetPlayMode0() { return m_nPlayMode0; }

@@ -76,9 +76,8 @@ inline constexpr int kSelected = 0x0800;  // play only the selected tracks
 inline constexpr int kNotOnDisc = 0x1000;  // a word of exactly this value cannot change
 }  // namespace trackflag
 
-// PlayState values (the state byte of the unit's status); the MD deck adds
-// its recording and editing states (21, 22, 27, 28). Being replaced by the
-// PlayState type (units/play_state.h): new code uses that.
+// The old numbers of the play states, left for the MD deck's own code until
+// it reads PlayState too.
 namespace playstate {
 inline constexpr int kNone = 0;
 inline constexpr int kStop = 16;
@@ -87,8 +86,6 @@ inline constexpr int kPause = 18;
 inline constexpr int kTrayOpen = 19;
 inline constexpr int kDvdStop = 20;
 inline constexpr int kDvdStop2 = 24;
-inline constexpr int kDvdSearch = 32;
-inline constexpr int kDvdSearch2 = 33;
 }  // namespace playstate
 
 // Result codes of the decks (texts through CDiscDeck::GetErrorText).
@@ -270,10 +267,9 @@ class CDiscDeck : public CUnitComponent {
   virtual int GetSelectedTracks(std::vector<int>* out, int disc);
   virtual int GetElapsedSeconds();
   virtual void Reload() {}
-  virtual int GetPlayState();
-  // The play state GetPlayState gives, as a play state: callers read this
-  // one and the state's facts (units/play_state.h).
-  PlayState CurrentPlayState() { return PlayStateFromByte(GetPlayState()); }
+  // The source's play state; what it means is read from its facts
+  // (units/play_state.h).
+  virtual PlayState CurrentPlayState();
   virtual int GetPlayMode2();
   virtual int GetPlayMode1();
   virtual int GetPlayMode0();

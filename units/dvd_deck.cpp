@@ -34,10 +34,11 @@ std::string NumberedWide(const char* utf8Stem, int n) { return plat::FromUtf8(ut
 bool IsTitle(int title) { return title >= 1 && title <= CDvdDeck::kMaxTitles; }
 
 // The search states 32 and 33 read as 32, 34 and 35 as 33.
-int MapPlayState(int raw) {
-  if (raw == 32 || raw == 33) return playstate::kDvdSearch;
-  if (raw == 34 || raw == 35) return playstate::kDvdSearch2;
-  return raw;
+PlayState MapPlayState(int raw) {
+  const PlayState state = PlayStateFromByte(raw);
+  if (state == PlayState::kSearch || state == PlayState::kSearch2) return PlayState::kSearch;
+  if (state == PlayState::kSearch34 || state == PlayState::kSearch35) return PlayState::kSearch2;
+  return state;
 }
 
 }  // namespace
@@ -93,9 +94,9 @@ void CDvdDeck::ResetTitleData() {
 int CDvdDeck::GetTitleTimeEntry(int title) const { return IsTitle(title) ? m_titleTimes[title] : kTimeUnknown; }
 int CDvdDeck::GetChapterCountEntry(int title) const { return IsTitle(title) ? m_chapterCounts[title] : 0; }
 
-bool CDvdDeck::IsStopped() { return GetPlayState() == playstate::kStop; }
+bool CDvdDeck::IsStopped() { return CurrentPlayState() == PlayState::kStop; }
 
-int CDvdDeck::GetPlayState() { return MapPlayState(m_status.type); }
+PlayState CDvdDeck::CurrentPlayState() { return MapPlayState(m_status.type); }
 
 int CDvdDeck::GetCurrentChapter() {
   const int kind = GetDiscKind(0);
@@ -236,7 +237,7 @@ int CDvdDeck::Load() {
         m_discKinds[s] = dvdkind::kVideo;
         ResetTrackFlags(d);
         ReadDiscIntoDb();
-        if (GetPlayState() == playstate::kPlay && IsTitle(m_nCurrentTrack))
+        if (CurrentPlayState() == PlayState::kPlay && IsTitle(m_nCurrentTrack))
           m_titleTimes[m_nCurrentTrack] = ReadTitleTime(d, m_nCurrentTrack);
       } else {
         m_discStates[s] = discstate::kNotLoaded;
@@ -469,11 +470,11 @@ void CDvdDeck::OnStatus(const std::uint8_t* bytes) {
   const bool discChanged = m_nCurrentDisc != prevDisc;
   if (discChanged) ResetTitleData();
   m_nCurrentChapter = m_status.state;
-  const int state = GetPlayState();
+  const PlayState state = CurrentPlayState();
 
-  if (state == playstate::kTrayOpen) OnStatusTrayOpen();
+  if (state == PlayState::kTrayOpen) OnStatusTrayOpen();
   OnPlayModeByte(before.p7, m_status.p7);
-  if (discChanged && state != playstate::kTrayOpen) {
+  if (discChanged && state != PlayState::kTrayOpen) {
     MarkTracks(prevTrack, 0, prevDisc);
     Hint(ch::kDiscChanging, m_nCurrentDisc);
     SetDiscKind(GetTocEntry(0).state, m_nCurrentDisc);
@@ -494,22 +495,22 @@ void CDvdDeck::OnStatus(const std::uint8_t* bytes) {
     m_nElapsed = -1;
     Hint(ch::kTime, m_nTimeMode, 0, 0, -1);
   }
-  if (state == playstate::kNone) RescanSlots();
+  if (state == PlayState::kNone) RescanSlots();
   if (state != MapPlayState(before.type)) {
-    if (state == playstate::kStop) OnStop();
-    Hint(ch::kPlayState, state);
+    if (state == PlayState::kStop) OnStop();
+    Hint(ch::kPlayState, PlayStateByte(state));
   }
   ActivityHints(before.p6, m_status.p6, true);
   if ((before.p6 & 0x30) != (m_status.p6 & 0x30) && (m_status.p6 & 0x30) == 0x20 && m_nJobControl != 0)
     SetDiscKind(GetTocEntry(0).state, m_nCurrentDisc);
   if (HasFixedTimeMode()) m_nTimeMode = kFixedTimeMode;
-  if (m_nCheckCount != 0 && state == playstate::kPause && m_nCurrentTrack == 0) ShowCheckFailure();
+  if (m_nCheckCount != 0 && state == PlayState::kPause && m_nCurrentTrack == 0) ShowCheckFailure();
 }
 
 void CDvdDeck::OnTimeReport(const std::uint8_t* b, bool full) {
   const bool noTime = b[1] == 0xFF && b[2] == 0xFF && b[3] == 0xFF;
-  const int state = GetPlayState();
-  const bool idle = state == playstate::kStop || state == playstate::kTrayOpen || state == playstate::kDvdStop;
+  const PlayState state = CurrentPlayState();
+  const bool idle = state == PlayState::kStop || state == PlayState::kTrayOpen || state == PlayState::kDvdStop;
   if (noTime || (m_status.state < 1 && !IsStopped()) || ((m_status.p6 & 1) != 0 && idle))
     m_nElapsed = -1;
   else
@@ -521,7 +522,7 @@ void CDvdDeck::OnTimeReport(const std::uint8_t* b, bool full) {
 
   const int disc = m_nCurrentDisc;
   const int title = m_nCurrentTrack;
-  if (GetDiscKind(0) == dvdkind::kVideo && state == playstate::kPlay && IsTitle(title) &&
+  if (GetDiscKind(0) == dvdkind::kVideo && state == PlayState::kPlay && IsTitle(title) &&
       (m_titleTimes[title] == kTimeUnknown || m_titleTimes[title] == kTimeFailedOnce)) {
     const int old = m_titleTimes[title];
     ItemRecord item{};
@@ -606,10 +607,10 @@ void CDvdDeck::ReloadCurrentDisc() {
 // Transport
 
 int CDvdDeck::Play() {
-  const int state = GetPlayState();
+  const PlayState state = CurrentPlayState();
   const bool video = GetDiscKind(0) == dvdkind::kVideo;
-  if (state == playstate::kPlay) return video ? CDiscDeck::Play() : 0;
-  if (state == playstate::kPause) return video && m_nCurrentTrack == 0 ? CDiscDeck::Play() : CDiscDeck::Pause();
+  if (state == PlayState::kPlay) return video ? CDiscDeck::Play() : 0;
+  if (state == PlayState::kPause) return video && m_nCurrentTrack == 0 ? CDiscDeck::Play() : CDiscDeck::Pause();
   if (m_nSelectMode != 0) {
     if (const int chapter = FirstSelectedChapter(); chapter > 0) return PlayDisc(m_nChapterFlagsKey, chapter);
     std::vector<int> selected;
@@ -821,7 +822,7 @@ void CDvdDeck::Reload() {
   WaitCursorScope cursor(m_pDocument);
   const int s = SlotIndex(0);
   KindAndDatabase(0);
-  if (GetPlayState() == playstate::kTrayOpen || s < 0 || m_tocEntries[s].source == 0 || m_pDatabase == nullptr)
+  if (CurrentPlayState() == PlayState::kTrayOpen || s < 0 || m_tocEntries[s].source == 0 || m_pDatabase == nullptr)
     return;
   HintAll(ch::kLongOperation, 1);
   ReloadDisc(true);
@@ -852,13 +853,13 @@ int CDvdDeck::HasDiscText(int disc) {
 }
 
 bool CDvdDeck::IsTimeModeAvailable(int mode) {
-  const int state = GetPlayState();
+  const PlayState state = CurrentPlayState();
   const bool noTitle = m_nCurrentTrack == 0;
-  const bool stopped = state == playstate::kStop || state == playstate::kTrayOpen || state == playstate::kDvdStop ||
-                       state == playstate::kDvdStop2;
-  const bool pausedNoTitle = state == playstate::kPause && noTitle;
+  const bool stopped = state == PlayState::kStop || state == PlayState::kTrayOpen || state == PlayState::kDvdStop ||
+                       state == PlayState::kDvdStop2;
+  const bool pausedNoTitle = state == PlayState::kPause && noTitle;
   const bool playingNoTitle =
-      (state == playstate::kPlay || state == playstate::kDvdSearch || state == playstate::kDvdSearch2) && noTitle;
+      (state == PlayState::kPlay || state == PlayState::kSearch || state == PlayState::kSearch2) && noTitle;
   const bool free = !stopped && !pausedNoTitle && !playingNoTitle;
   const int kind = GetDiscKind(0);
   if (kind == dvdkind::kCd || kind == dvdkind::kCd2) {

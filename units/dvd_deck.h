@@ -94,7 +94,7 @@ class CDvdDeck : public CChangerDeck {
   void Reload() override;
   // The status's state byte; the search states 32 and 33 read as 32, 34 and
   // 35 as 33.
-  int GetPlayState() override;
+  PlayState CurrentPlayState() override;
   int IsDiscPresent(int disc) override;
   int SetTimeMode(int mode) override;
   int HasDiscText(int disc) override;

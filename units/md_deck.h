@@ -114,7 +114,8 @@ class CMdDeck : public CDiscDeck {
   int GetTrackFlags(int track, int disc) override;
   void SetTrackFlags(int track, int flags, int disc) override;
   void Reload() override;
-  int GetPlayState() override;
+  PlayState CurrentPlayState() override { return PlayStateFromByte(GetPlayState()); }
+  int GetPlayState();
   int SetPlayMode(int kind, int value) override;
   void StopForModeReset() override;
   int IsDiscPresent(int disc) override;

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "app/source_table.h"
+#include "units/play_state.h"
 #include "units/source_type.h"
 #include "units/text_variant.h"
 
@@ -123,8 +124,8 @@ class CAppWaiting {
   // The user asked the program to end.
   virtual bool IsExitRequested() const = 0;
   // The deck state a recording start waits for (0: none).
-  virtual int AwaitedDeckState() const = 0;
-  virtual void SetAwaitedDeckState(int state) = 0;
+  virtual PlayState AwaitedDeckState() const = 0;
+  virtual void SetAwaitedDeckState(PlayState state) = 0;
   // Set while a transport panel's Reload runs.
   virtual bool IsReloading() const { return false; }
   virtual void SetReloading(bool /*on*/) {}

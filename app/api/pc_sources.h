@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 #include <vector>
+#include "units/play_state.h"
 #include "units/source_type.h"
 
 // units/disc_deck.h
@@ -47,8 +48,8 @@ class CPcFunctionApi {
   virtual int IsSingleByteText(const std::string& text) const { return HasDoubleByteText(text) ? 0 : 1; }
   // A title in the unit's display character form.
   virtual void MakeDisplayText(std::string* out, const std::string& text) const { *out = text; }
-  // A source's play state (16 stopped, 17 playing, 18 paused).
-  virtual void ReportSourceState(int /*source*/, int /*state*/) {}
+  // A source's play state (stopped, playing or paused).
+  virtual void ReportSourceState(int /*source*/, PlayState /*state*/) {}
   // "Buffer>>%3d%%" on the unit's display.
   virtual void ShowBuffering(int /*source*/, int /*percent*/) {}
   // A status text by code: 97 "Connecting", 353 "Cannot Pause", 354 "Cannot

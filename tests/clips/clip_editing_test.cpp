@@ -57,7 +57,7 @@ class ClipEditingTest : public ClipEditorCdTest {
   // Plays the view's track until the deck reports the elapsed time.
   void StartPlaying(CClipView& view, int seconds) {
     view.Access()->Play();
-    EXPECT_TRUE(r.RouteUntil([&] { return cd->GetCurrentTrack() == 2 && cd->GetPlayState() == playstate::kPlay; }));
+    EXPECT_TRUE(r.RouteUntil([&] { return cd->GetCurrentTrack() == 2 && cd->CurrentPlayState() == PlayState::kPlay; }));
     r.Play(std::max(1, seconds));
     EXPECT_TRUE(r.RouteUntil([&] { return cd->GetElapsedSeconds() >= 0; }));
   }

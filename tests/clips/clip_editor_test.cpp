@@ -82,10 +82,10 @@ TEST_F(ClipEditorCdTest, CdTrackGetsItsClipAndKeepsItWhileOpen) {
 // before the deck next reports.
 TEST_F(ClipEditorCdTest, OpenedOnAPlayingTrackItsPlayLampIsLit) {
   ASSERT_EQ(cd->PlayDisc(1, 2), 0);
-  ASSERT_TRUE(r.RouteUntil([&] { return cd->GetCurrentTrack() == 2 && cd->GetPlayState() == playstate::kPlay; }));
+  ASSERT_TRUE(r.RouteUntil([&] { return cd->GetCurrentTrack() == 2 && cd->CurrentPlayState() == PlayState::kPlay; }));
   Open(decks.get(), slot::kCd, discKey, 2, 1);
-  EXPECT_EQ(CClipView::LastLampState(), playstate::kPlay);
-  EXPECT_EQ(cd->GetPlayState(), playstate::kPlay) << "its own track plays on";
+  EXPECT_EQ(CClipView::LastLampState(), PlayState::kPlay);
+  EXPECT_EQ(cd->CurrentPlayState(), PlayState::kPlay) << "its own track plays on";
 }
 
 TEST_F(ClipEditorCdTest, DeletingATracksClipReleasesItsPictures) {
@@ -132,7 +132,7 @@ TEST_F(ClipEditorCdTest, DeletingAnotherTracksClipWhileTheEditorIsOpenLeavesTheE
   EXPECT_EQ(view.MarkCount(), 2);
   // The transport drives the editor's track.
   view.Access()->Play();
-  ASSERT_TRUE(r.RouteUntil([&] { return cd->GetPlayState() == playstate::kPlay; }));
+  ASSERT_TRUE(r.RouteUntil([&] { return cd->CurrentPlayState() == PlayState::kPlay; }));
   EXPECT_EQ(cd->GetCurrentTrack(), 2);
   view.Access()->Stop();
   r.Settle();

@@ -62,9 +62,9 @@ class ClipFollowingTest : public ClipEditorCdTest {
   }
   // Plays track 2 to `seconds` and hands the deck's time report on.
   void PlayTo(int seconds) {
-    if (cd->GetPlayState() != playstate::kPlay) {
+    if (cd->CurrentPlayState() != PlayState::kPlay) {
       view->Access()->Play();
-      ASSERT_TRUE(r.RouteUntil([&] { return cd->GetCurrentTrack() == 2 && cd->GetPlayState() == playstate::kPlay; }));
+      ASSERT_TRUE(r.RouteUntil([&] { return cd->GetCurrentTrack() == 2 && cd->CurrentPlayState() == PlayState::kPlay; }));
     }
     const int now = std::max(0, cd->GetElapsedSeconds());
     if (seconds > now + 1) {
@@ -126,9 +126,9 @@ TEST_F(ClipFollowingTest, ViewerShowsEachMarksPictureFromItsSecondAndClearsOnSto
         changed += now.GetPixel(x, y) != painted.GetPixel(x, y) ? 1 : 0;
     EXPECT_EQ(changed, 0);
   }
-  EXPECT_EQ(CClipView::LastLampState(), playstate::kStop);  // no play report handed on yet
+  EXPECT_EQ(CClipView::LastLampState(), PlayState::kStop);  // no play report handed on yet
   EXPECT_TRUE(win->OnDeviceEvent(0x9800, 0));
-  EXPECT_EQ(CClipView::LastLampState(), playstate::kPlay);
+  EXPECT_EQ(CClipView::LastLampState(), PlayState::kPlay);
   test::Grab(win->GetSafeHwnd()).SavePng(OutPath("clip_editor_playing.png"));
 
   // A stop report of any unit clears the picture to black; the main
@@ -142,7 +142,7 @@ TEST_F(ClipFollowingTest, ViewerShowsEachMarksPictureFromItsSecondAndClearsOnSto
   EXPECT_EQ(shown.ShownPicture(), -1);
   EXPECT_EQ(view->Position(), -1);
   EXPECT_EQ(Middle(shown), RGB(0, 0, 0));
-  EXPECT_EQ(CClipView::LastLampState(), playstate::kStop);
+  EXPECT_EQ(CClipView::LastLampState(), PlayState::kStop);
 }
 
 TEST_F(ClipFollowingTest, ClipDisplayOneShowsOnTheFullScreenOnceTheEditorIsClosed) {

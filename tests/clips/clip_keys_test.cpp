@@ -33,11 +33,11 @@ class ClipKeysTest : public ClipEditorCdTest {
   void Up(int vk) { test::KeyUp(vk, hwnd); }
   void Play() {
     view->Access()->Play();
-    ASSERT_TRUE(r.RouteUntil([&] { return cd->GetCurrentTrack() == 2 && cd->GetPlayState() == playstate::kPlay; }));
+    ASSERT_TRUE(r.RouteUntil([&] { return cd->GetCurrentTrack() == 2 && cd->CurrentPlayState() == PlayState::kPlay; }));
     r.rig->ClearTrace();
   }
-  bool WaitState(int state) {
-    return r.RouteUntil([&] { return cd->GetPlayState() == state; });
+  bool WaitState(PlayState state) {
+    return r.RouteUntil([&] { return cd->CurrentPlayState() == state; });
   }
   int Frames(const char* prefix) { return r.rig->CountReceived(prefix); }
 
@@ -128,10 +128,10 @@ TEST_F(ClipKeysTest, HeldCtrlPPlaysOnceAndCtrlTabEndsASearchFirst) {
   Key('P');
   Key('P');
   Key('P');
-  ASSERT_TRUE(WaitState(playstate::kPlay));
+  ASSERT_TRUE(WaitState(PlayState::kPlay));
   r.Settle();
   EXPECT_EQ(Frames("09006090500"), 1);  // play the track
-  EXPECT_EQ(CClipView::LastLampState(), playstate::kPlay);
+  EXPECT_EQ(CClipView::LastLampState(), PlayState::kPlay);
   Up('P');
 
   // Enter on the fast-forward item starts a search; Ctrl+Tab ends it

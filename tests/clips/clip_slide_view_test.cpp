@@ -102,10 +102,12 @@ TEST_F(ClipSlideViewTest, SearchingDrawsThePinsInReverseOrder) {
   ASSERT_NE(orange, grey);
   struct Case {
     const char* name;
-    int state;
+    PlayState state;
     COLORREF onTop;
-  } cases[] = {{"playing", 17, grey}, {"searching forward", 33, orange}, {"searching back", 35, orange},
-               {"stopped", 16, grey}};
+  } cases[] = {{"playing", PlayState::kPlay, grey},
+               {"searching forward", PlayState::kSearch2, orange},
+               {"searching back", PlayState::kSearch35, orange},
+               {"stopped", PlayState::kStop, grey}};
   for (const Case& c : cases) {
     strip.SetStateSource([&] { return c.state; });
     strip.SelectPin(dc, 1, true);

@@ -19,8 +19,8 @@ class ClipSourceAccessTest : public cliptest::ClipFolderTest {
     m_clips = std::make_unique<CClipDB>(m_folder);
     m_clips->Init();
   }
-  int State(CClipSourceAccess& access) {
-    int state = -1;
+  PlayState State(CClipSourceAccess& access) {
+    PlayState state = PlayState::kNone;
     access.GetPlayState(&state);
     return state;
   }
@@ -50,7 +50,7 @@ TEST_F(ClipSourceAccessTest, CdTrackPlaysPausesWindsAndStops) {
   EXPECT_EQ(length, 3 * 60 + 55);
 
   access.Play();
-  ASSERT_TRUE(r.RouteUntil([&] { return State(access) == playstate::kPlay; }));
+  ASSERT_TRUE(r.RouteUntil([&] { return State(access) == PlayState::kPlay; }));
   int track = 0;
   access.GetCurrentTrack(&track);
   EXPECT_EQ(track, 2);
@@ -75,9 +75,9 @@ TEST_F(ClipSourceAccessTest, CdTrackPlaysPausesWindsAndStops) {
   r.Settle();
 
   access.Pause();
-  ASSERT_TRUE(r.RouteUntil([&] { return State(access) == playstate::kPause; }));
+  ASSERT_TRUE(r.RouteUntil([&] { return State(access) == PlayState::kPause; }));
   access.Stop();
-  ASSERT_TRUE(r.RouteUntil([&] { return State(access) == playstate::kStop; }));
+  ASSERT_TRUE(r.RouteUntil([&] { return State(access) == PlayState::kStop; }));
   r.Settle();
   EXPECT_EQ(Position(access), -1);
 
@@ -103,7 +103,7 @@ TEST_F(ClipSourceAccessTest, MdTrackPlaysAndReadsItsTime) {
   ASSERT_EQ(access.SetDisc(0), 1);
 
   access.Play();
-  ASSERT_TRUE(r.RouteUntil([&] { return State(access) == playstate::kPlay; }));
+  ASSERT_TRUE(r.RouteUntil([&] { return State(access) == PlayState::kPlay; }));
   EXPECT_EQ(r.Sim().track, 2);
   r.Play(2);
   access.RefreshPlayTime();
@@ -122,9 +122,9 @@ TEST_F(ClipSourceAccessTest, MdTrackPlaysAndReadsItsTime) {
   EXPECT_EQ(r.Sim().search, 0);
 
   access.Pause();
-  ASSERT_TRUE(r.RouteUntil([&] { return State(access) == playstate::kPause; }));
+  ASSERT_TRUE(r.RouteUntil([&] { return State(access) == PlayState::kPause; }));
   access.Stop();
-  ASSERT_TRUE(r.RouteUntil([&] { return State(access) == playstate::kStop; }));
+  ASSERT_TRUE(r.RouteUntil([&] { return State(access) == PlayState::kStop; }));
 }
 
 TEST_F(ClipSourceAccessTest, MarkCopyAndSourcesWithoutDeck) {
@@ -154,8 +154,9 @@ TEST_F(ClipSourceAccessTest, MarkCopyAndSourcesWithoutDeck) {
   EXPECT_EQ(access.GetCurrentDisc(), -1);
   EXPECT_EQ(access.GetTimeTrack(), -1);
   EXPECT_EQ(access.GetPlayMode(), -1);
-  EXPECT_EQ(access.GetPlayState(&value), 0);
-  EXPECT_EQ(access.GetSearchState(&value), 0);
+  PlayState state = PlayState::kNone;
+  EXPECT_EQ(access.GetPlayState(&state), 0);
+  EXPECT_EQ(access.GetSearchState(&state), 0);
   EXPECT_EQ(access.BindDatabase(slot::kTuner), 0);
 }
 

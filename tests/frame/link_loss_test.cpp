@@ -153,13 +153,13 @@ TEST_F(Program, AStereoSilentWhileTheMdPlaysIsToldAndCancelEndsTheProgram) {
   ASSERT_NE(md, nullptr);
   stereo->RunInRealTime(true, kLossClockFactor);
   stereo->FrontPanel(kLossMdA, kLossMdPlay);
-  ASSERT_TRUE(PumpWithin([&] { return md->GetPlayState() == playstate::kPlay; }));
+  ASSERT_TRUE(PumpWithin([&] { return md->CurrentPlayState() == PlayState::kPlay; }));
 
   answers.QueueBoxAnswers({plat::IDCANCEL});
   stereo->InjectFault(sim::Fault::Drop());
   ASSERT_TRUE(PumpWithin([&] { return !answers.boxes.empty() && app.m_nExitRequested != 0; }, 60));
   EXPECT_EQ(answers.boxes[0].text, plat::LoadString(kIdsNoResponse));
-  EXPECT_EQ(md->GetPlayState(), playstate::kStop);
+  EXPECT_EQ(md->CurrentPlayState(), PlayState::kStop);
   EXPECT_TRUE(md->IsTrackListUnsure());
   EXPECT_FALSE(app.GetLink()->IsConnected());
 }

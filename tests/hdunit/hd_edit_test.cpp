@@ -219,9 +219,9 @@ TEST_F(HdEdits, CounterKindAndEditMode) {
   EXPECT_EQ(deck->EnterEditMode(), 0);
   EXPECT_EQ(CountReceived(0x60, 0x01), 0);
   stereo->Do([](sim::System& s) { s.hd()->mutable_state().play_state = sim::HdUnit::kRecordPause; });
-  ASSERT_TRUE(AdvanceUntil([&] { return deck->GetPlayState() == sim::HdUnit::kRecordPause; }, 100, 50));
+  ASSERT_TRUE(AdvanceUntil([&] { return deck->CurrentPlayState() == PlayState::kRecordStandby; }, 100, 50));
   EXPECT_EQ(deck->EnterEditMode(), 0);
-  EXPECT_TRUE(AdvanceUntil([&] { return deck->GetPlayState() == sim::HdUnit::kStop; }, 100, 50));
+  EXPECT_TRUE(AdvanceUntil([&] { return deck->CurrentPlayState() == PlayState::kStop; }, 100, 50));
 }
 
 }  // namespace

@@ -272,7 +272,7 @@ TEST_F(HdRecording, TheJobTakesTheChangersStatusReportsWhileItRecords) {
   // The changer followed its status all the same.
   stereo->Sync();
   EXPECT_EQ(doc->GetCdChanger()->GetCurrentTrack(), stereo->Cd().track);
-  EXPECT_EQ(doc->GetCdChanger()->GetPlayState(), stereo->Cd().play_state);
+  EXPECT_EQ(doc->GetCdChanger()->CurrentPlayState(), PlayStateFromByte(stereo->Cd().play_state));
   job->Stop();
 }
 

@@ -185,7 +185,7 @@ class MainBarKeys : public ::testing::Test {
     rig->ClearReceived();
     return out;
   }
-  int CdState() { return rig->doc->GetCdChanger()->GetPlayState(); }
+  PlayState CdState() { return rig->doc->GetCdChanger()->CurrentPlayState(); }
 
   // A recording job in the document (state 0 until the test sets it).
   TestRecJob* AddRecJob() {
@@ -381,7 +381,7 @@ TEST_F(MainBarKeys, CtrlPageUpStepsAtOnceAndEvery500MsUntilReleased) {
 TEST_F(MainBarKeys, CtrlDownWhileUpRepeatsTakesOver) {
   Start("k704vt");
   rig->Panel(0x90, 0x00);  // the CD plays
-  ASSERT_TRUE(rig->PumpUntil([&] { return CdState() == playstate::kPlay; }));
+  ASSERT_TRUE(rig->PumpUntil([&] { return CdState() == PlayState::kPlay; }));
   test::SetManualTimers(true);
   CdSteps();
   Down(VK_CONTROL);
@@ -469,7 +469,7 @@ TEST_F(MainBarKeys, EnterOnPlayClicksItAndReleases100MsLater) {
   Down(VK_RETURN);
   EXPECT_EQ(test::TimerInterval(hwnd, View::kTimerClickRelease), 100u);
   Up(VK_RETURN);
-  EXPECT_TRUE(rig->PumpUntil([&] { return CdState() == playstate::kPlay; })) << "the click pressed play";
+  EXPECT_TRUE(rig->PumpUntil([&] { return CdState() == PlayState::kPlay; })) << "the click pressed play";
   test::AdvanceTimers(100);
   EXPECT_FALSE(test::IsTimerSet(hwnd, View::kTimerClickRelease));
 }
@@ -480,11 +480,11 @@ TEST_F(MainBarKeys, CtrlPAndCtrlSPlayAndStopTheCd) {
   Start("k704vt");
   SoundsOn();
   CtrlKey('P');
-  EXPECT_TRUE(rig->PumpUntil([&] { return CdState() == playstate::kPlay; }));
+  EXPECT_TRUE(rig->PumpUntil([&] { return CdState() == PlayState::kPlay; }));
   CtrlKey('P', true);
-  EXPECT_TRUE(rig->PumpUntil([&] { return CdState() == playstate::kPause; }));
+  EXPECT_TRUE(rig->PumpUntil([&] { return CdState() == PlayState::kPause; }));
   CtrlKey('S');
-  EXPECT_TRUE(rig->PumpUntil([&] { return CdState() == playstate::kStop; }));
+  EXPECT_TRUE(rig->PumpUntil([&] { return CdState() == PlayState::kStop; }));
   EXPECT_EQ(Sounds(), (std::vector<int>{kSound3, kSound1, kSound1}));
 }
 
@@ -493,13 +493,13 @@ TEST_F(MainBarKeys, ShiftPLoopsThePauseSoundWhilePaused) {
   rig->app.StartEffectTimer();
   SoundsOn();
   CtrlKey('P');
-  ASSERT_TRUE(rig->PumpUntil([&] { return CdState() == playstate::kPlay; }));
+  ASSERT_TRUE(rig->PumpUntil([&] { return CdState() == PlayState::kPlay; }));
   CtrlKey('P', true);
-  ASSERT_TRUE(rig->PumpUntil([&] { return CdState() == playstate::kPause; }));
+  ASSERT_TRUE(rig->PumpUntil([&] { return CdState() == PlayState::kPause; }));
   rig->Settle();
   EXPECT_EQ(rig->app.GetLoopSound(0), 2) << "paused: the loop runs";
   CtrlKey('P');
-  ASSERT_TRUE(rig->PumpUntil([&] { return CdState() == playstate::kPlay; }));
+  ASSERT_TRUE(rig->PumpUntil([&] { return CdState() == PlayState::kPlay; }));
   EXPECT_TRUE(rig->PumpUntil([&] { return rig->app.GetLoopSound(0) == -1; })) << "playing: the loop ends";
 }
 
@@ -687,7 +687,7 @@ TEST_F(MainBarKeys, ABusyBarTakesOnlyCtrlTab) {
     CtrlKey(VK_PRIOR);
     rig->Settle();
     EXPECT_EQ(view->GetFocusIndex(), 0) << b.what;
-    EXPECT_EQ(CdState(), playstate::kStop) << b.what;
+    EXPECT_EQ(CdState(), PlayState::kStop) << b.what;
     EXPECT_TRUE(Sounds().empty()) << b.what;
     log.hints.clear();
     log.senders.clear();

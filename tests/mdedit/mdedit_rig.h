@@ -204,8 +204,8 @@ class EditRig : public ::testing::Test {
   // Plays a track of the MD and waits until the model follows.
   void PlayTrack(int track) {
     ASSERT_EQ(md->PlayDisc(0, track), 0);
-    const bool ok = PumpUntil([&] { return md->GetCurrentTrack() == track && md->GetPlayState() == playstate::kPlay; });
-    ASSERT_TRUE(ok) << md->GetCurrentTrack() << " " << md->GetPlayState() << " sim " << Sim().track << " "
+    const bool ok = PumpUntil([&] { return md->GetCurrentTrack() == track && md->CurrentPlayState() == PlayState::kPlay; });
+    ASSERT_TRUE(ok) << md->GetCurrentTrack() << " " << md->CurrentPlayState() << " sim " << Sim().track << " "
                     << int(Sim().play_state);
   }
   CQuendayApp& app() { return c->app; }

@@ -76,7 +76,7 @@ TEST_F(EditDialogsFit, EveryEditDialogShowsItsTextsWhole) {
     ShowAndCancel(*this, dlg, "fit_erase.png");
   }
   ASSERT_EQ(md->Stop(), 0);
-  ASSERT_TRUE(PumpUntil([&] { return md->GetPlayState() == playstate::kStop; }));
+  ASSERT_TRUE(PumpUntil([&] { return md->CurrentPlayState() == PlayState::kStop; }));
   for (int t : {2, 3}) md->SetTrackFlags(t, md->GetTrackFlags(t, 0) | trackflag::kSelected, 0);
   {
     CCombineDlg dlg(&app(), editcode::kMdA, nullptr);

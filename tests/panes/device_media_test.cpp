@@ -268,7 +268,7 @@ TEST(DeviceMedia, ClickSelectsADiscAndDoubleClickPlaysIt) {
   EXPECT_EQ(rig.Tree().GetCurrentRecord(), 3);
   EXPECT_EQ(rig.Tree().GetRowColourIndex(rig.RowOf("CD3")), 8);
   rig.DoubleClick("CD3");
-  ASSERT_TRUE(rig.bar.PumpUntil([&] { return cd->GetCurrentDisc() == 3 && PlayStateFromByte(cd->GetPlayState()) == PlayState::kPlay; }));
+  ASSERT_TRUE(rig.bar.PumpUntil([&] { return cd->GetCurrentDisc() == 3 && cd->CurrentPlayState() == PlayState::kPlay; }));
   // Double-clicking the disc that is already current sends nothing.
   rig.bar.ClearReceived();
   rig.DoubleClick("CD3");

@@ -143,7 +143,7 @@ TEST(EditPanels, EraseInTheInformationPaneFollowsTheSelectedDiscs) {
 class FolderFiles : public panetest::FakeFiles, public CFileRegisterApi {
  public:
   using FakeFiles::FakeFiles;
-  int GetPlayState() override { return playstate::kStop; }
+  PlayState CurrentPlayState() override { return PlayState::kStop; }
   int RegisterMusicFile(const std::string&, int) override { return kRegistered; }
   void ReportChanged() override {}
   int CreateFolder() override {

@@ -441,7 +441,7 @@ TEST(GroupModeList, StopClosesTheTitleBoxOfThePlayingDisc) {
   test::Click(rig.view.GetSafeHwnd(), (cell.left + cell.right) / 2, (cell.top + cell.bottom) / 2);
   test::Flush();
   ASSERT_NE(list.GetEditBox(), nullptr);
-  const CUpdateHint stop(hint::kCategoryMdA, listhint::kDeviceState, playstate::kStop);
+  const CUpdateHint stop(hint::kCategoryMdA, listhint::kDeviceState, PlayStateByte(PlayState::kStop));
   rig.bar.doc->UpdateAllViews(nullptr, hint::kHintNumber, &stop);
   EXPECT_EQ(list.GetEditBox(), nullptr) << "the box closes when the MD stops";
   EXPECT_EQ(list.GetAnimationRow(), rig.RowOf(7)) << "the deck is still on track 7";
@@ -519,7 +519,7 @@ TEST(GroupModeList, AStopOnNoTrackRedrawsTheWholeList) {
   test::TakeToolkitRepaint(&rig.view);
   rig.md->SetCurrentTrack(0);
   rig.md->MarkTracks(0, 0, 0);
-  const CUpdateHint stop(hint::kCategoryMdA, listhint::kDeviceState, playstate::kStop);
+  const CUpdateHint stop(hint::kCategoryMdA, listhint::kDeviceState, PlayStateByte(PlayState::kStop));
   rig.bar.doc->UpdateAllViews(nullptr, hint::kHintNumber, &stop);
   EXPECT_EQ(list.GetAnimationRow(), 0);
   test::Flush();

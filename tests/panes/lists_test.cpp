@@ -1009,7 +1009,7 @@ class FakeAlbums : public CDiscDeck, public CPcAlbumsApi {
   int SetAlbumTitle(int, const std::string&, int) override { return 0; }
   int GetTrackFileType(int, int) override { return kTypeMp3; }
   int IsAlbumTrackMissing(int track, int) override { return track == 2; }
-  int GetPlayState() override { return playstate::kPlay; }
+  PlayState CurrentPlayState() override { return PlayState::kPlay; }
   int current = 3;
 };
 
@@ -1093,7 +1093,7 @@ TEST(SourceLists, PcAudioAlbumsMarkThePlayingAlbumAndDragFromTheirRowsOnly) {
   EXPECT_EQ(list.GetRowState(4) & 0xFFFF, trackflag::kMark) << "album 3 plays";
   // While the files play, hint (1, 17) marks the album the model plays.
   model.current = 2;
-  list.OnListEvent(CUpdateHint(hint::kCategoryAudioFiles, listhint::kDeviceState, playstate::kPlay), 0, 0);
+  list.OnListEvent(CUpdateHint(hint::kCategoryAudioFiles, listhint::kDeviceState, PlayStateByte(PlayState::kPlay)), 0, 0);
   EXPECT_EQ(list.GetRowState(3) & 0xFFFF, trackflag::kMark);
   // A press on a row's number starts a drag (33); below the last album none.
   RECT rc;

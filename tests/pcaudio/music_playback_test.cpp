@@ -36,9 +36,10 @@ class PcFunctionLog : public CPcFunctionApi {
   int Enable(int) override { return 0; }
   int IsOn() const override { return on ? 1 : 0; }
   void ShowMessage(int, int code, int, int) override { messages.push_back(code); }
-  void ReportSourceState(int, int state) override { states.push_back(state); }
+  void ReportSourceState(int, PlayState state) override { states.push_back(state); }
   bool on = true;
-  std::vector<int> messages, states;
+  std::vector<int> messages;
+  std::vector<PlayState> states;
 };
 
 class Playback : public MusicRig {
@@ -97,7 +98,7 @@ class Playback : public MusicRig {
     }
     return pred();
   }
-  int State() { return deck->GetPlayState(); }
+  PlayState State() { return deck->CurrentPlayState(); }
   int Track() { return deck->GetCurrentTrack(); }
   bool HasHint(HintCode code, int v1, int v2 = 0) const {
     return log.Has({deck->Table().hintCategory, code, v1, v2, 0, 0}) ||
@@ -119,9 +120,9 @@ TEST(MusicPlayback, PlayPauseResumeAndTheEndOfEachTrack) {
   r.deck->SelectAlbum(0, 0);
   ASSERT_EQ(r.deck->Play(), 0);
   r.Pump();
-  EXPECT_EQ(r.State(), playstate::kPlay);
+  EXPECT_EQ(r.State(), PlayState::kPlay);
   EXPECT_EQ(r.Track(), 1);
-  EXPECT_TRUE(r.HasHint(pchint::kPlayState, playstate::kPlay));
+  EXPECT_TRUE(r.HasHint(pchint::kPlayState, PlayStateByte(PlayState::kPlay)));
   EXPECT_TRUE(r.HasHint(pchint::kTrack, 1, 1));
   EXPECT_EQ(r.deck->GetTrackFlags(1, 0) & trackflag::kMark, trackflag::kMark);
   r.Advance(1100);
@@ -130,17 +131,17 @@ TEST(MusicPlayback, PlayPauseResumeAndTheEndOfEachTrack) {
   // Paused, the position holds.
   ASSERT_EQ(r.deck->Pause(), 0);
   r.Pump();
-  EXPECT_EQ(r.State(), playstate::kPause);
+  EXPECT_EQ(r.State(), PlayState::kPause);
   r.Advance(3000);
   EXPECT_EQ(r.Track(), 1);
   EXPECT_EQ(r.deck->GetDisplaySeconds(), 1);
   ASSERT_EQ(r.deck->Pause(), 0);  // resumes
   r.Pump();
-  EXPECT_EQ(r.State(), playstate::kPlay);
+  EXPECT_EQ(r.State(), PlayState::kPlay);
   // The end of a track goes on with the next, the last one's end stops.
   ASSERT_TRUE(r.RunUntil([&] { return r.Track() == 2; }));
   ASSERT_TRUE(r.RunUntil([&] { return r.Track() == 3; }));
-  ASSERT_TRUE(r.RunUntil([&] { return r.State() == playstate::kStop; }));
+  ASSERT_TRUE(r.RunUntil([&] { return r.State() == PlayState::kStop; }));
   EXPECT_EQ(r.Track(), 0);
   EXPECT_EQ(r.deck->GetPlayingAlbum(), -1);
   EXPECT_FALSE(r.host->Running(kFiles.firstTimer));
@@ -151,12 +152,12 @@ TEST(MusicPlayback, TheLastTrackEndsByPlayMode) {
     const char* name;
     int mode;
     int trackAfter;  // 0: stopped
-    int stateAfter;
+    PlayState stateAfter;
   };
   const Case cases[] = {
-      {"normal stops", 0, 0, playstate::kStop},
-      {"repeat all wraps", 1, 1, playstate::kPlay},
-      {"repeat one plays it again", 2, 2, playstate::kPlay},
+      {"normal stops", 0, 0, PlayState::kStop},
+      {"repeat all wraps", 1, 1, PlayState::kPlay},
+      {"repeat one plays it again", 2, 2, PlayState::kPlay},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -182,14 +183,14 @@ TEST(MusicPlayback, NextAndPreviousStepThroughTheAlbum) {
   r.deck->Next();
   r.Pump();
   EXPECT_EQ(r.Track(), 1);
-  EXPECT_EQ(r.State(), playstate::kStop);
+  EXPECT_EQ(r.State(), PlayState::kStop);
   ASSERT_EQ(r.deck->Play(), 0);
   r.Pump();
   EXPECT_EQ(r.Track(), 1);
   r.deck->Next();
   r.Pump();
   EXPECT_EQ(r.Track(), 2);
-  EXPECT_EQ(r.State(), playstate::kPlay);
+  EXPECT_EQ(r.State(), PlayState::kPlay);
   // Within the first second Previous goes back, later it restarts the track.
   r.Advance(300);
   r.deck->Previous();
@@ -217,7 +218,7 @@ TEST(MusicPlayback, NextAndPreviousStepThroughTheAlbum) {
   r.deck->Next();
   r.Pump();
   EXPECT_EQ(r.Track(), 2);
-  EXPECT_EQ(r.State(), playstate::kPause);
+  EXPECT_EQ(r.State(), PlayState::kPause);
 }
 
 TEST(MusicPlayback, MissingFilesAreSkippedAndMarked) {
@@ -232,14 +233,14 @@ TEST(MusicPlayback, MissingFilesAreSkippedAndMarked) {
   r.deck->Next();
   r.Pump();
   EXPECT_EQ(r.Track(), 4);
-  EXPECT_EQ(r.State(), playstate::kPlay);
+  EXPECT_EQ(r.State(), PlayState::kPlay);
   EXPECT_TRUE(r.deck->IsMissing(2));
   EXPECT_TRUE(r.deck->IsMissing(3));
   EXPECT_FALSE(r.deck->IsMissing(4));
   EXPECT_EQ(r.deck->IsTrackFileMissing(1, 0), 1);
   // An album whose remaining files are all gone ends stopped.
   std::filesystem::remove(r.dir / "t5.wav");
-  ASSERT_TRUE(r.RunUntil([&] { return r.State() == playstate::kStop; }));
+  ASSERT_TRUE(r.RunUntil([&] { return r.State() == PlayState::kStop; }));
   EXPECT_TRUE(r.deck->IsMissing(5));
 }
 
@@ -260,14 +261,14 @@ TEST(MusicPlayback, SearchingCrossesTrackStarts) {
   // At the start of track 1 in play mode 0 the search ends, play goes on at 0:00.
   ASSERT_TRUE(r.RunUntil([&] { return r.deck->GetSearchState() == 0; }, 2000));
   EXPECT_EQ(r.Track(), 1);
-  EXPECT_EQ(r.State(), playstate::kPlay);
+  EXPECT_EQ(r.State(), PlayState::kPlay);
   EXPECT_EQ(r.deck->GetDisplaySeconds(), 0);
   // Forward through the last track's end stops the source.
   ASSERT_EQ(r.deck->PlayDisc(0, 2), 0);
   r.Pump();
   r.deck->FastForward();
   EXPECT_EQ(r.deck->GetSearchState(), 32);
-  ASSERT_TRUE(r.RunUntil([&] { return r.State() == playstate::kStop; }, 2000));
+  ASSERT_TRUE(r.RunUntil([&] { return r.State() == PlayState::kStop; }, 2000));
 }
 
 TEST(MusicPlayback, MidiDoesNotPauseAndSaysSo) {
@@ -280,11 +281,11 @@ TEST(MusicPlayback, MidiDoesNotPauseAndSaysSo) {
   r.deck->SelectAlbum(0, 0);
   ASSERT_EQ(r.deck->Play(), 0);
   r.Pump();
-  ASSERT_EQ(r.State(), playstate::kPlay);
+  ASSERT_EQ(r.State(), PlayState::kPlay);
   r.Advance(500);
   ASSERT_EQ(r.deck->Pause(), 0);
   r.Pump();
-  EXPECT_EQ(r.State(), playstate::kPlay);
+  EXPECT_EQ(r.State(), PlayState::kPlay);
   EXPECT_EQ(r.pc.messages, std::vector<int>{CMusicLibDeck::kCannotPause});
   // Nor does it search.
   r.deck->FastForward();
@@ -327,12 +328,12 @@ TEST(MusicPlayback, PlayingAnotherAlbumStopsWithTheLibrarysCue) {
   r.deck->SelectAlbum(0, 0);
   r.deck->Play();
   r.Pump();
-  ASSERT_EQ(r.State(), playstate::kPlay);
+  ASSERT_EQ(r.State(), PlayState::kPlay);
   r.cues.clear();
   ASSERT_EQ(r.deck->PlayDisc(other, 1), 0);
   r.Pump();
   EXPECT_EQ(r.cues, std::vector<int>{2447});
-  EXPECT_EQ(r.State(), playstate::kPlay);
+  EXPECT_EQ(r.State(), PlayState::kPlay);
   EXPECT_EQ(r.deck->GetPlayingAlbum(), other);
 }
 
@@ -343,13 +344,13 @@ TEST(MusicPlayback, DubbingPausesAtTheTracksEnd) {
   r.deck->SetSourceFlag();
   ASSERT_EQ(r.deck->PauseAt(0, 1), 0);
   r.Pump();
-  EXPECT_EQ(r.State(), playstate::kPause);
+  EXPECT_EQ(r.State(), PlayState::kPause);
   ASSERT_EQ(r.deck->Pause(), 0);  // the recording job starts the file
   r.Pump();
-  EXPECT_EQ(r.State(), playstate::kPlay);
+  EXPECT_EQ(r.State(), PlayState::kPlay);
   ASSERT_TRUE(r.RunUntil([&] { return r.host->Posted(kFiles.reportBase | kDubEnded); }, 4000));
   r.Pump();
-  EXPECT_EQ(r.State(), playstate::kPause);
+  EXPECT_EQ(r.State(), PlayState::kPause);
   EXPECT_EQ(r.deck->GetPlayingAlbum(), -1);
   EXPECT_EQ(r.Track(), 1);
 }
@@ -375,7 +376,7 @@ TEST(MusicPlayback, PlayAfterADubStartsFromTheFirstTickedRow) {
   EXPECT_EQ(r.Track(), 0);
   ASSERT_EQ(r.deck->Play(), 0);
   r.Pump();
-  EXPECT_EQ(r.State(), playstate::kPlay);
+  EXPECT_EQ(r.State(), PlayState::kPlay);
   EXPECT_EQ(r.Track(), 2);
 }
 
@@ -402,7 +403,7 @@ TEST(MusicPlayback, RealEncodedFilesOpenWithTheirLengths) {
   r.deck->SelectAlbum(0, 0);
   ASSERT_EQ(r.deck->PlayDisc(0, 3), 0);
   r.Pump();
-  EXPECT_EQ(r.State(), playstate::kPlay);
+  EXPECT_EQ(r.State(), PlayState::kPlay);
   // The player takes local files only.
   plat::MediaFilePlayer player(r.options);
   EXPECT_EQ(player.Open("file://" + mp3), -1);

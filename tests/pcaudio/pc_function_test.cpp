@@ -135,7 +135,7 @@ class PcRig : public unittest::DeckRig {
       out += line + (f.opcode == 0xE8 ? Chars(f, 13, 16) : f.opcode == 0xC1 ? Chars(f, 4, 14) : f.opcode == 0xE0 ? Chars(f, 5, 3) : "");
     }
     return out + "\nslot " + std::to_string(SlotNumber(unit->GetCurrentSlot())) + " on " + std::to_string(pc->IsOn()) +
-           " track " + std::to_string(library->GetCurrentTrack()) + " state " + std::to_string(library->GetPlayState()) +
+           " track " + std::to_string(library->GetCurrentTrack()) + " state " + std::to_string(PlayStateByte(library->CurrentPlayState())) +
            "\npending 7: " + std::to_string(pc->Worker().IsPending(7)) + " 9: " + std::to_string(pc->Worker().IsPending(9));
   }
   static std::string Chars(const sim::Request& r, std::size_t from, std::size_t n) {
@@ -151,7 +151,7 @@ class PcRig : public unittest::DeckRig {
     return r.opcode == 0xE8 && Chars(r, 13, 16) == text;
   }
   int Track() { return library->GetCurrentTrack(); }
-  int State() { return library->GetPlayState(); }
+  PlayState State() { return library->CurrentPlayState(); }
 
   dbtest::TempDir dir;
   std::shared_ptr<PlayerFiles> files = std::make_shared<PlayerFiles>();
@@ -260,7 +260,7 @@ TEST(PcFunction, PlayShowsTheTitleAndAnswersItsPieces) {
   r.Tracks({"Twenty Characters..", "Second"});
   r.Key(kKeyPower);
   r.Key(kKeyPlay);
-  EXPECT_EQ(r.State(), playstate::kPlay);
+  EXPECT_EQ(r.State(), PlayState::kPlay);
   EXPECT_EQ(r.Track(), 1);
   // The status frame: track 1, playing.
   EXPECT_TRUE(r.Sent([](const auto& f) { return f.opcode == 0x70 && f.p16(4) == 1 && f.p(6) == 17; }));
@@ -281,15 +281,16 @@ class CountingDeck : public CDiscDeck {
  public:
   int Play() override {
     ++plays;
-    state = playstate::kPlay;
+    state = PlayState::kPlay;
     return 0;
   }
   int Pause() override {
     ++pauses;
     return 0;
   }
-  int GetPlayState() override { return state; }
-  int plays = 0, pauses = 0, state = playstate::kStop;
+  PlayState CurrentPlayState() override { return state; }
+  int plays = 0, pauses = 0;
+  PlayState state = PlayState::kStop;
 };
 
 TEST(PcFunction, HeldKeysCountOnce) {
@@ -322,7 +323,7 @@ TEST(PcFunction, DigitsAndTheNumericEntry) {
     EXPECT_FALSE(r.pc->Entry().IsActive());
     r.Key(7);
     EXPECT_EQ(r.Track(), 7);
-    EXPECT_EQ(r.State(), playstate::kPlay);
+    EXPECT_EQ(r.State(), PlayState::kPlay);
   }
   PcRig r;
   r.Numbered(120);

@@ -18,7 +18,7 @@ TEST(PccdDeck, LoadReadsTheDiscIntoItsRecordAndFindsItAgain) {
   PccdRig r(Spec(3, 2));
   ASSERT_EQ(r.Start(), 0);
   EXPECT_EQ(r.deck->GetDiscState(1), discstate::kLoaded);
-  EXPECT_EQ(r.deck->GetPlayState(), playstate::kStop);
+  EXPECT_EQ(r.deck->CurrentPlayState(), PlayState::kStop);
   EXPECT_EQ(r.deck->GetTrackCount(0), 3);
   EXPECT_EQ(r.deck->GetDiscSlotCount(), 1);
   const int record = r.deck->GetSlotRecord(1);
@@ -53,9 +53,9 @@ TEST(PccdDeck, PlayPauseResumeAndStopDriveTheEngineAndTellTheViews) {
   ASSERT_EQ(r.Start(), 0);
   ASSERT_EQ(r.deck->Play(), 0);
   r.Pump();
-  EXPECT_EQ(r.deck->GetPlayState(), playstate::kPlay);
+  EXPECT_EQ(r.deck->CurrentPlayState(), PlayState::kPlay);
   EXPECT_EQ(r.deck->GetCurrentTrack(), 1);
-  EXPECT_TRUE(r.HasHint(pchint::kPlayState, playstate::kPlay));
+  EXPECT_TRUE(r.HasHint(pchint::kPlayState, PlayStateByte(PlayState::kPlay)));
   EXPECT_TRUE(r.HasHint(pchint::kTrack, 1, 1));
   EXPECT_TRUE(r.host->Running(kTimerPoll));
   EXPECT_EQ(r.deck->GetTrackFlags(1, 0) & trackflag::kMark, trackflag::kMark);
@@ -67,22 +67,22 @@ TEST(PccdDeck, PlayPauseResumeAndStopDriveTheEngineAndTellTheViews) {
 
   ASSERT_EQ(r.deck->Pause(), 0);
   r.Pump();
-  EXPECT_EQ(r.deck->GetPlayState(), playstate::kPause);
+  EXPECT_EQ(r.deck->CurrentPlayState(), PlayState::kPause);
   EXPECT_EQ(r.deck->Drive().Engine().GetState(), pcaudio::kPaused);
   EXPECT_FALSE(r.host->Running(kTimerPoll));
-  EXPECT_TRUE(r.HasHint(pchint::kPlayState, playstate::kPause));
+  EXPECT_TRUE(r.HasHint(pchint::kPlayState, PlayStateByte(PlayState::kPause)));
   ASSERT_EQ(r.deck->Pause(), 0);  // resumes
   r.Pump();
-  EXPECT_EQ(r.deck->GetPlayState(), playstate::kPlay);
+  EXPECT_EQ(r.deck->CurrentPlayState(), PlayState::kPlay);
   EXPECT_EQ(r.deck->Drive().Engine().GetState(), pcaudio::kPlaying);
   EXPECT_TRUE(r.host->Running(kTimerPoll));
 
   ASSERT_EQ(r.deck->Stop(), 0);
   r.Pump();
-  EXPECT_EQ(r.deck->GetPlayState(), playstate::kStop);
+  EXPECT_EQ(r.deck->CurrentPlayState(), PlayState::kStop);
   EXPECT_EQ(r.deck->Drive().Engine().GetState(), pcaudio::kStopped);
   EXPECT_EQ(r.deck->GetCurrentTrack(), 0);
-  EXPECT_TRUE(r.HasHint(pchint::kPlayState, playstate::kStop));
+  EXPECT_TRUE(r.HasHint(pchint::kPlayState, PlayStateByte(PlayState::kStop)));
   EXPECT_TRUE(r.HasHint(pchint::kTrack, 0));
   EXPECT_TRUE(r.host->timers.empty());
   EXPECT_EQ(r.deck->GetTrackFlags(1, 0) & trackflag::kMarkBits, 0);

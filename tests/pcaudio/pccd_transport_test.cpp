@@ -61,7 +61,7 @@ TEST(PccdTransport, NextAndPreviousAtTheEndsOfTheDiscInEachPlayMode) {
     else r.deck->Previous();
     r.Advance(20);
     EXPECT_EQ(r.deck->GetCurrentTrack(), c.expected);
-    EXPECT_EQ(r.deck->GetPlayState(), playstate::kPlay);
+    EXPECT_EQ(r.deck->CurrentPlayState(), PlayState::kPlay);
     r.deck->Stop();
     r.Pump();
   }
@@ -88,7 +88,7 @@ TEST(PccdTransport, PreviousWithinTheFirstSecondGoesBackAfterItRestartsTheTrack)
   r.deck->Previous();
   r.Advance(20);
   EXPECT_EQ(r.deck->GetCurrentTrack(), 1);
-  EXPECT_EQ(r.deck->GetPlayState(), playstate::kPause);
+  EXPECT_EQ(r.deck->CurrentPlayState(), PlayState::kPause);
 }
 
 // Paused on the first track in normal play, Previous starts the track
@@ -105,7 +105,7 @@ TEST(PccdTransport, PreviousOnAPausedFirstTrackResumesFromItsStart) {
   EXPECT_EQ(r.deck->GetElapsedSeconds(), 0);
   ASSERT_EQ(r.deck->Pause(), 0);  // resume
   r.Advance(20);
-  EXPECT_EQ(r.deck->GetPlayState(), playstate::kPlay);
+  EXPECT_EQ(r.deck->CurrentPlayState(), PlayState::kPlay);
   int t = 0, s = 0, f = 0;
   ASSERT_EQ(r.deck->Drive().GetPosition(&t, &s, &f), 0);
   EXPECT_EQ(t, 1);
@@ -127,7 +127,7 @@ TEST(PccdTransport, ASearchKeepsGoingOverTheCurrentTrack) {
     const int before = r.Hints(pchint::kTrack);
     EXPECT_EQ(r.deck->PauseAt(1, 1), 0);
     r.Advance(100);
-    EXPECT_EQ(r.deck->GetPlayState(), playstate::kPlay);
+    EXPECT_EQ(r.deck->CurrentPlayState(), PlayState::kPlay);
     EXPECT_EQ(r.deck->GetSearchState(), 32);
     EXPECT_FALSE(r.host->Posted(kPausedReport));
     EXPECT_EQ(r.Hints(pchint::kTrack), before);
@@ -165,14 +165,14 @@ TEST(PccdTransport, TheEndOfTheDiscFollowsThePlayMode) {
     PlayTrack(r, 2);
     const int starts = r.log.Count(hint::kCategoryPcCd, pchint::kTrack);
     if (c.track == 0) {
-      EXPECT_TRUE(r.RunUntil([&] { return r.deck->GetPlayState() == playstate::kStop; }));
-      EXPECT_TRUE(r.HasHint(pchint::kPlayState, playstate::kStop));
+      EXPECT_TRUE(r.RunUntil([&] { return r.deck->CurrentPlayState() == PlayState::kStop; }));
+      EXPECT_TRUE(r.HasHint(pchint::kPlayState, PlayStateByte(PlayState::kStop)));
       EXPECT_TRUE(r.HasHint(pchint::kTrack, 0));
     } else {
       EXPECT_TRUE(r.RunUntil([&] {
         return r.log.Count(hint::kCategoryPcCd, pchint::kTrack) > starts && r.deck->GetCurrentTrack() == c.track;
       }));
-      EXPECT_EQ(r.deck->GetPlayState(), playstate::kPlay);
+      EXPECT_EQ(r.deck->CurrentPlayState(), PlayState::kPlay);
       EXPECT_TRUE(r.HasHint(pchint::kTrack, 1, c.track));
     }
   }
@@ -185,7 +185,7 @@ TEST(PccdTransport, SingleTrackModePausesWhenTheNextTrackBegins) {
   PlayTrack(r, 1);
   EXPECT_TRUE(r.RunUntil([&] { return r.host->Posted(kRangeEnd); }));
   r.Pump();
-  EXPECT_EQ(r.deck->GetPlayState(), playstate::kPause);
+  EXPECT_EQ(r.deck->CurrentPlayState(), PlayState::kPause);
   EXPECT_EQ(r.deck->GetCurrentTrack(), 1);
   EXPECT_FALSE(r.host->Running(kTimerPoll));
 }
@@ -207,11 +207,11 @@ TEST(PccdTransport, SingleTrackModeEndsEachTrackPausedWithItsPollStopped) {
     r.Pump();
     ASSERT_EQ(r.deck->Pause(), 0);
     r.Pump();
-    ASSERT_EQ(r.deck->GetPlayState(), playstate::kPlay);
+    ASSERT_EQ(r.deck->CurrentPlayState(), PlayState::kPlay);
     r.host->posted.clear();
-    EXPECT_TRUE(r.RunUntil([&] { return r.deck->GetPlayState() != playstate::kPlay; }));
+    EXPECT_TRUE(r.RunUntil([&] { return r.deck->CurrentPlayState() != PlayState::kPlay; }));
     r.Advance(100);
-    EXPECT_EQ(r.deck->GetPlayState(), playstate::kPause);
+    EXPECT_EQ(r.deck->CurrentPlayState(), PlayState::kPause);
     EXPECT_EQ(r.deck->GetCurrentTrack(), c.track);
     EXPECT_FALSE(r.host->Running(kTimerPoll));
     EXPECT_FALSE(r.host->Posted(kEnded)) << "the run is not told of a stop";
@@ -222,7 +222,7 @@ TEST(PccdTransport, SingleTrackModeEndsEachTrackPausedWithItsPollStopped) {
     r.deck->ClearSourceFlag();
     ASSERT_EQ(r.deck->Play(), 0);
     r.Pump();
-    EXPECT_EQ(r.deck->GetPlayState(), playstate::kPlay);
+    EXPECT_EQ(r.deck->CurrentPlayState(), PlayState::kPlay);
     EXPECT_TRUE(r.host->Running(kTimerPoll));
     EXPECT_EQ(r.deck->Drive().Engine().GetState(), pcaudio::kPlaying);
   }
@@ -272,11 +272,11 @@ TEST(PccdTransport, DataTracksAreSkipped) {
     r.deck->PlayDisc(1, 4);
     r.Advance(20);
     if (c.track == 0) {
-      EXPECT_EQ(r.deck->GetPlayState(), playstate::kStop);
+      EXPECT_EQ(r.deck->CurrentPlayState(), PlayState::kStop);
       EXPECT_EQ(r.deck->Drive().Engine().GetState(), pcaudio::kStopped);
     } else {
       EXPECT_EQ(r.deck->GetCurrentTrack(), c.track);
-      EXPECT_EQ(r.deck->GetPlayState(), playstate::kPlay);
+      EXPECT_EQ(r.deck->CurrentPlayState(), PlayState::kPlay);
     }
     r.deck->Stop();
     r.Pump();
@@ -287,7 +287,7 @@ TEST(PccdTransport, DataTracksAreSkipped) {
   PlayTrack(r, 1);
   EXPECT_EQ(r.deck->PauseAt(1, 4), 0);
   r.Advance(20);
-  EXPECT_EQ(r.deck->GetPlayState(), playstate::kPlay);
+  EXPECT_EQ(r.deck->CurrentPlayState(), PlayState::kPlay);
   EXPECT_EQ(r.deck->GetCurrentTrack(), 1);
 }
 
@@ -300,7 +300,7 @@ TEST(PccdTransport, RemovingTheDiscWhilePlayingClearsItAndTellsTheViews) {
   EXPECT_TRUE(r.RunUntil([&] { return r.HasHint(pchint::kDiscGone, 0); }));
   EXPECT_EQ(r.deck->GetDiscState(1), discstate::kNoDisc);
   EXPECT_EQ(r.deck->GetCurrentTrack(), 0);
-  EXPECT_EQ(r.deck->GetPlayState(), kNotLoaded);
+  EXPECT_EQ(r.deck->CurrentPlayState(), kNotLoaded);
   std::string title;
   r.deck->GetDiscTitle(kTextFirst, &title, 0);
   EXPECT_EQ(title, "-No Disc-");
@@ -308,7 +308,7 @@ TEST(PccdTransport, RemovingTheDiscWhilePlayingClearsItAndTellsTheViews) {
   // The disc back in: read again, and stopped.
   r.drive.CloseTray();
   EXPECT_TRUE(r.RunUntil([&] { return r.deck->GetDiscState(1) == discstate::kLoaded; }));
-  EXPECT_EQ(r.deck->GetPlayState(), playstate::kStop);
+  EXPECT_EQ(r.deck->CurrentPlayState(), PlayState::kStop);
 }
 
 }  // namespace

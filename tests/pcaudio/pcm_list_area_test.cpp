@@ -610,7 +610,7 @@ TEST(PcmTransfer, HardDiskTracksAreAddedToAPlayList) {
     PlayHd& hd = *rig.n.play;
     if (c.playing != 0) {
       hd.current = c.playing;
-      hd.state = 17;
+      hd.state = PlayState::kPlay;
     }
     EXPECT_EQ(pcmtransfer::AddToPlayList(&hd, 7, 502, c.tracks, c.whole), 0);
     EXPECT_EQ(hd.adds, c.adds);

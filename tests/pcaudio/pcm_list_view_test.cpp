@@ -1144,7 +1144,7 @@ TEST(PlayListView, TracksGoToTheShownPlayList) {
     n.play->sets.clear();
     n.play->selected = c.selected;
     n.play->current = c.playing != 0 ? c.playing : 1;
-    n.play->state = c.playing != 0 ? 17 : 16;
+    n.play->state = c.playing != 0 ? PlayState::kPlay : PlayState::kStop;
     view->Transfer(c.whole);
     EXPECT_EQ(n.play->adds, c.adds);
     std::vector<std::array<int, 3>> sets;

@@ -46,7 +46,7 @@ class PlayListHd : public panetest::FakeHd {
     return 0;
   }
   int GetCurrentDisc() override { return current; }
-  int GetPlayState() override { return state; }
+  PlayState CurrentPlayState() override { return state; }
 
   int lists = 4;
   std::map<int, int> tracks{{501, 5}, {502, 2}};
@@ -55,7 +55,8 @@ class PlayListHd : public panetest::FakeHd {
   std::vector<std::array<int, 4>> moves;
   std::vector<std::array<int, 4>> adds;
   std::vector<std::pair<HdTrackSet, int>> sets;
-  int current = 1, state = 16;
+  int current = 1;
+  PlayState state = PlayState::kStop;
 };
 
 class PlayListNeighbours : public panetest::MediaNeighbours {

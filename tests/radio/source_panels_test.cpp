@@ -306,7 +306,7 @@ TEST(WebRadioSourcePanel, DoubleClickPlaysAndThePlayingStationIsAnimated) {
   const RECT area = list.GetDoubleClickArea();
   ASSERT_EQ(area.left, 105);
   rig.DoubleClick(POINT{area.left - 10, rig.view.RowPoint(7, 0).y});
-  EXPECT_NE(deck->GetPlayState(), webradio::kPlaying);
+  EXPECT_NE(deck->CurrentPlayState(), PlayState::kPlay);
   EXPECT_TRUE(server.Requests().empty());
   const POINT row5 = rig.view.RowPoint(5, 120);
   if (!MediaStream::HasAudioOutput()) {
@@ -322,14 +322,14 @@ TEST(WebRadioSourcePanel, DoubleClickPlaysAndThePlayingStationIsAnimated) {
     EXPECT_TRUE(rig.bar.PumpUntil([&] { return !boxes.empty(); }, 20000));
     test::SetMessageBoxHook(nullptr);
     EXPECT_EQ(boxes, std::vector<std::string>{webradio::kNoSoundOutput});
-    EXPECT_NE(deck->GetPlayState(), webradio::kPlaying);
+    EXPECT_NE(deck->CurrentPlayState(), PlayState::kPlay);
     EXPECT_TRUE(server.Requests().empty());
     return;
   }
   test::PostDoubleClick(rig.view.GetSafeHwnd(), row5.x, row5.y);
   EXPECT_TRUE(rig.bar.PumpUntil(
-      [&] { return deck->GetPlayState() == webradio::kPlaying && list.GetAnimationRow() == 5; }, 20000))
-      << deck->GetPlayState() << " " << list.GetAnimationRow();
+      [&] { return deck->CurrentPlayState() == PlayState::kPlay && list.GetAnimationRow() == 5; }, 20000))
+      << deck->CurrentPlayState() << " " << list.GetAnimationRow();
   EXPECT_EQ(server.Requests().empty(), false);
   rig.view.Repaint();
   rig.view.Panel()->OnTimer(list.GetAnimation()->GetTimerId());

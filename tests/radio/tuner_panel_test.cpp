@@ -118,21 +118,22 @@ TEST(TunerPanel, LowerButtonsStandOnTheTrackAreasBottomLine) {
 
 TEST(TunerPanel, StatesFollowTheDubbingTargetAndTheAddress) {
   const int D = funcstate::kDisabled, R = funcstate::kByRule;
+  using S = PlayState;
   struct Case {
     const char* name;
-    int targetState;
+    PlayState targetState;
     bool hasUrl;
     std::array<int, 7> codes;  // buttons 0 to 6
   } const cases[] = {
-      {"idle target", 16, true, {R, R, R, R, R, R, R}},
-      {"target recording (21)", 21, true, {D, D, D, D, D, R, R}},
-      {"target recording (27)", 27, true, {D, D, D, D, D, R, R}},
-      {"target recording (28)", 28, true, {D, D, D, D, D, R, R}},
-      {"target in state 22", 22, true, {D, R, R, R, D, R, R}},
-      {"no address on the preset", 16, false, {R, R, R, R, R, D, R}},
+      {"idle target", S::kStop, true, {R, R, R, R, R, R, R}},
+      {"target recording", S::kRecord, true, {D, D, D, D, D, R, R}},
+      {"target recording (27)", S::kRecord27, true, {D, D, D, D, D, R, R}},
+      {"target recording (28)", S::kRecord28, true, {D, D, D, D, D, R, R}},
+      {"target in recording pause", S::kRecordStandby, true, {D, R, R, R, D, R, R}},
+      {"no address on the preset", S::kStop, false, {R, R, R, R, R, D, R}},
   };
   for (const Case& c : cases) {
-    const int mode = CTunerPanel::StateModeOf(PlayStateFromByte(c.targetState));
+    const int mode = CTunerPanel::StateModeOf(c.targetState);
     for (int b = 0; b < 7; ++b)
       EXPECT_EQ(CTunerPanel::ButtonCode(b, mode, c.hasUrl), c.codes[static_cast<std::size_t>(b)]) << c.name << " button " << b;
   }

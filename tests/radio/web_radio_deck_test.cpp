@@ -81,8 +81,8 @@ class RecordingPc : public CPcFunctionApi {
   int Enable(int) override { return 0; }
   int IsOn() const override { return on ? 1 : 0; }
   void ClearDisplay(int) override { m_log->push_back("clear"); }
-  void ReportSourceState(int source, int state) override {
-    m_log->push_back("state " + std::to_string(source) + " " + std::to_string(state));
+  void ReportSourceState(int source, PlayState state) override {
+    m_log->push_back("state " + std::to_string(source) + " " + std::to_string(PlayStateByte(state)));
   }
   void ShowBuffering(int, int percent) override { m_log->push_back("buffer " + std::to_string(percent)); }
   void ShowMessage(int, int code, int, int) override { m_log->push_back("message " + std::to_string(code)); }
@@ -257,7 +257,7 @@ TEST_F(WebRadioDeckTest, TheUnitsDisplayFollowsAConnectInOrder) {
   deck->Stop();
   EXPECT_EQ(playerLog, (Log{"stop stream", "clear name"}));
   EXPECT_EQ(pcLog, (Log{"clear", "clear", "state 21 16", "preset 0", "time 0 -1"}));
-  EXPECT_EQ(deck->GetPlayState(), kStopped);
+  EXPECT_EQ(deck->CurrentPlayState(), PlayState::kStop);
   EXPECT_EQ(deck->GetCurrentTrack(), 0);
   EXPECT_EQ(hints.Values(hint::kCategoryWebRadio, pchint::kTime), (std::vector<int>{-1}));
 }
@@ -291,7 +291,7 @@ TEST_F(WebRadioDeckTest, StopOrTheProgramsEndDuringTheCheckCancelsItQuietly) {
     Clear();
     player->cancelled = false;
     deck->PlayDisc(1, 4);
-    EXPECT_EQ(deck->GetPlayState(), kStopped);
+    EXPECT_EQ(deck->CurrentPlayState(), PlayState::kStop);
     EXPECT_FALSE(deck->IsConnecting());
     EXPECT_NE(std::find(playerLog.begin(), playerLog.end(), "cancel check"), playerLog.end());
     EXPECT_EQ(std::count_if(playerLog.begin(), playerLog.end(), [](auto& s) { return s.starts_with("open"); }), 0);
@@ -326,7 +326,7 @@ TEST_F(WebRadioDeckTest, FailuresShowBoxesOnlyWhileThePcFunctionIsOff) {
     pc.on = c.pcOn;
     player->checkResult = 1;
     c.fail(*this);
-    EXPECT_EQ(deck->GetPlayState(), kStopped);
+    EXPECT_EQ(deck->CurrentPlayState(), PlayState::kStop);
     Log boxes;
     for (const auto& h : hostLog)
       if (h.starts_with("box")) boxes.push_back(h);
@@ -362,7 +362,7 @@ TEST_F(WebRadioDeckTest, AFailedPlaySaysWhy) {
   Clear();
   player->soundOutput = false;
   deck->PlayDisc(1, 3);
-  EXPECT_EQ(deck->GetPlayState(), kStopped);
+  EXPECT_EQ(deck->CurrentPlayState(), PlayState::kStop);
   // No row stays marked as playing.
   EXPECT_EQ(deck->GetCurrentTrack(), 0);
   for (int n = 1; n <= kPresets; ++n) EXPECT_EQ(deck->GetTrackFlags(n, 1) & trackflag::kMark, 0) << n;
@@ -381,7 +381,7 @@ TEST_F(WebRadioDeckTest, TheIgnoredErrorLeavesTheStreamPlaying) {
   Clear();
   player->errorCode = player::kIgnoredError;
   player->Fire(5);
-  EXPECT_EQ(deck->GetPlayState(), kPlaying);
+  EXPECT_EQ(deck->CurrentPlayState(), PlayState::kPlay);
   EXPECT_TRUE(playerLog.empty());
   EXPECT_TRUE(pcLog.empty());
 }
@@ -389,16 +389,16 @@ TEST_F(WebRadioDeckTest, TheIgnoredErrorLeavesTheStreamPlaying) {
 TEST_F(WebRadioDeckTest, PauseResumesAndRefusesWhileWaiting) {
   deck->PlayDisc(1, 1);  // still waiting for the first position
   Clear();
-  EXPECT_EQ(deck->Pause(), kPlaying);
+  EXPECT_EQ(deck->Pause(), PlayStateByte(PlayState::kPlay));
   EXPECT_EQ(pcLog, (Log{"message 353"}));
   player->playState = player::kPlaying;
   player->position = 1;
   deck->OnTimer(0);
   Clear();
   deck->Pause();
-  EXPECT_EQ(deck->GetPlayState(), kPaused);
+  EXPECT_EQ(deck->CurrentPlayState(), PlayState::kPause);
   deck->Play();
-  EXPECT_EQ(deck->GetPlayState(), kPlaying);
+  EXPECT_EQ(deck->CurrentPlayState(), PlayState::kPlay);
   EXPECT_EQ(playerLog, (Log{"pause", "resume"}));
   EXPECT_EQ(hostLog, (Log{"cue 2448", "cue 2448"}));
 }
@@ -467,7 +467,7 @@ TEST_F(WebRadioDeckTest, AStopWhileLoadingWaitsForTheStreamToOpen) {
   deck->Stop();
   EXPECT_EQ(pumps, 2);
   EXPECT_EQ(std::count(playerLog.begin(), playerLog.end(), "cancel loading"), 1);
-  EXPECT_EQ(deck->GetPlayState(), 16);
+  EXPECT_EQ(deck->CurrentPlayState(), PlayState::kStop);
 }
 
 // ---------------------------------------------------------------------------

@@ -148,13 +148,13 @@ TEST(WebRadioPlayerTest, ALoopbackStreamPlaysWithElapsedTimeRising) {
   rig.stations->SetStationUrl(1, server.Url("/tone.wav"));
   deck.Play();
   EXPECT_TRUE(rig.host->boxes.empty());
-  EXPECT_EQ(deck.GetPlayState(), kPlaying);
+  EXPECT_EQ(deck.CurrentPlayState(), PlayState::kPlay);
   ASSERT_TRUE(rig.host->position);
   EXPECT_TRUE(rig.ElapsedReaches(2)) << "player state " << deck.Player()->PlayerState() << ", ready "
                                      << deck.Player()->ReadyState();
   EXPECT_FALSE(deck.IsWaiting());
   deck.Stop();
-  EXPECT_EQ(deck.GetPlayState(), kStopped);
+  EXPECT_EQ(deck.CurrentPlayState(), PlayState::kStop);
   EXPECT_EQ(deck.GetElapsedSeconds(), -1);
 }
 
@@ -191,13 +191,13 @@ TEST(WebRadioPlayerTest, AStationThatSendsNoAudioIsToldOnceAndThePlayerPlaysOn) 
     EXPECT_TRUE(plat::PumpWaitUntil(
         [&] {
           deck.OnTimer(0);
-          return deck.GetPlayState() == kStopped;
+          return deck.CurrentPlayState() == PlayState::kStop;
         },
         std::chrono::seconds(20)))
         << path << " still plays";
     plat::PumpPending();
     EXPECT_EQ(rig.host->boxes, std::vector<int>{kMsgCannotConnect}) << path;
-    EXPECT_EQ(deck.GetPlayState(), kStopped) << path;
+    EXPECT_EQ(deck.CurrentPlayState(), PlayState::kStop) << path;
     // The reason in the user's words, never the player's own.
     if (path == "/home.html") {
       EXPECT_EQ(rig.host->reasons, std::vector<std::string>{plat::MediaStream::kNotSoundText});
@@ -229,7 +229,7 @@ TEST(WebRadioPlayerTest, AStationThatStallsAtOnceNeverHoldsTheWindowsAndIsTold) 
   ASSERT_TRUE(plat::PumpWaitUntil([&] { return server.Stalls() >= 2; }, std::chrono::seconds(10)));
   EXPECT_TRUE(Answers()) << "the windows answer while the station stalls";
   EXPECT_LT(Held([&] { deck.Stop(); }).count(), kAtOnceMs);
-  EXPECT_EQ(deck.GetPlayState(), kStopped);
+  EXPECT_EQ(deck.CurrentPlayState(), PlayState::kStop);
   plat::PumpWait(milliseconds(100));
   EXPECT_TRUE(rig->host->boxes.empty()) << "a stop tells nothing";
 
@@ -237,7 +237,7 @@ TEST(WebRadioPlayerTest, AStationThatStallsAtOnceNeverHoldsTheWindowsAndIsTold) 
   rig->player->SetStreamLimits({.stallMs = 1500});
   EXPECT_LT(Held([&] { deck.PlayDisc(1, 1); }).count(), kAtOnceMs);
   ASSERT_TRUE(plat::PumpWaitUntil([&] { return server.Stalls() >= 4; }, std::chrono::seconds(10)));
-  EXPECT_TRUE(PollUntil(deck, *rig->host, [&] { return deck.GetPlayState() == kStopped; }, std::chrono::seconds(15)));
+  EXPECT_TRUE(PollUntil(deck, *rig->host, [&] { return deck.CurrentPlayState() == PlayState::kStop; }, std::chrono::seconds(15)));
   EXPECT_EQ(rig->host->boxes, std::vector<int>{kMsgCannotConnect});
 
   // The program ends while the station stalls.
@@ -275,7 +275,7 @@ TEST(WebRadioPlayerTest, AStationThatStallsOrEndsWhilePlayingIsToldAndStopAndAno
 
   playsThenStalls(1);
   EXPECT_LT(Held([&] { deck.Stop(); }).count(), kAtOnceMs) << "Stop during the stall";
-  EXPECT_EQ(deck.GetPlayState(), kStopped);
+  EXPECT_EQ(deck.CurrentPlayState(), PlayState::kStop);
   EXPECT_EQ(deck.GetElapsedSeconds(), -1);
 
   playsThenStalls(2);
@@ -293,7 +293,7 @@ TEST(WebRadioPlayerTest, AStationThatStallsOrEndsWhilePlayingIsToldAndStopAndAno
     rig.host->boxes.clear();
     deck.PlayDisc(1, preset);
     EXPECT_TRUE(rig.ElapsedReaches(1)) << preset;
-    EXPECT_TRUE(PollUntil(deck, *rig.host, [&] { return deck.GetPlayState() == kStopped; }, std::chrono::seconds(20)))
+    EXPECT_TRUE(PollUntil(deck, *rig.host, [&] { return deck.CurrentPlayState() == PlayState::kStop; }, std::chrono::seconds(20)))
         << preset << " still plays at " << deck.GetElapsedSeconds();
     plat::PumpPending();
     EXPECT_EQ(rig.host->boxes, std::vector<int>{kMsgDisconnected}) << preset;

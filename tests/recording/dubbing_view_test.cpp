@@ -130,7 +130,7 @@ TEST_F(DubbingWindow, TwoDraggedCdTracksAreRegisteredAndRecordedInSynchro) {
   EXPECT_EQ(tracks[0].title, "Alpha");
   EXPECT_EQ(tracks[1].title, "Beta");
   EXPECT_TRUE(PumpUntil([&] {
-    return rig->doc->GetCdChanger()->GetPlayState() == playstate::kStop && md->GetPlayState() == playstate::kStop &&
+    return rig->doc->GetCdChanger()->CurrentPlayState() == PlayState::kStop && md->CurrentPlayState() == PlayState::kStop &&
            !view->IsAnimating();
   }, true));
   EXPECT_TRUE(view->IsReady());
@@ -217,12 +217,12 @@ TEST_F(DubbingWindow, TunerDragRecordsTheStationUnderItsPresetName) {
   const std::string name = dubtest::Stations().GetPresetName(tuner->GetPresetNo(), tuner->GetBand());
   // The effect sounds wait for the deck's recording pause.
   rig->app.StartEffectTimer();
-  rig->app.m_nAwaitedDeckState = 22;
+  rig->app.m_nAwaitedDeckState = PlayState::kRecordStandby;
   Drag(view, RowPoint(view->GetSourcePane(), 1), RowPoint(view->GetTargetPane(), 1));
   // Nothing is registered: the deck waits in recording pause.
   ASSERT_TRUE(PumpUntil([&] { return JobState() == recstate::kDeckArmed; }));
   EXPECT_NE(tuner->GetSavedPreset(), 0);
-  EXPECT_TRUE(PumpUntil([&] { return rig->app.m_nAwaitedDeckState == 0; }));
+  EXPECT_TRUE(PumpUntil([&] { return rig->app.m_nAwaitedDeckState == PlayState::kNone; }));
   EXPECT_EQ(rig->app.GetLoopSound(1), 2) << "the pause's looped sound";
   rig->app.SetLoopSound(-1, 1);
   // REC's hint returns the tuner to the station and releases the pause.
@@ -609,21 +609,22 @@ TEST_F(DubbingWindow, GroupModeOnTheMdPaneAndRegisteringIntoAGroup) {
 TEST_F(DubbingWindow, TheDestinationsHintsEndTheSoundsWaitForItsState) {
   CDubbingView* view = OpenAndLoad();
   ASSERT_NE(view, nullptr);
-  ASSERT_EQ(rig->doc->GetMdA()->GetPlayState(), playstate::kStop);
+  ASSERT_EQ(rig->doc->GetMdA()->CurrentPlayState(), PlayState::kStop);
   CQuendayApp& app = rig->app;
   app.StartEffectTimer();
   struct Case {
     const char* name;
-    int awaited, category;
+    PlayState awaited;
+    int category;
     HintCode code;
     bool ends;
   };
   const Case cases[] = {
-      {"the stop reached", 16, hint::kCategoryMdA, mdhint::kState, true},
-      {"a time hint of the stopped deck", 16, hint::kCategoryMdA, HintCode::kCurrentDisc, true},
-      {"a recording pause not reached", 22, hint::kCategoryMdA, mdhint::kDisc, false},
-      {"the source's hint", 16, hint::kCategoryCdChanger, changerhint::kPlayState, false},
-      {"another code", 16, hint::kCategoryMdA, HintCode::kPlayMode2, false},
+      {"the stop reached", PlayState::kStop, hint::kCategoryMdA, mdhint::kState, true},
+      {"a time hint of the stopped deck", PlayState::kStop, hint::kCategoryMdA, HintCode::kCurrentDisc, true},
+      {"a recording pause not reached", PlayState::kRecordStandby, hint::kCategoryMdA, mdhint::kDisc, false},
+      {"the source's hint", PlayState::kStop, hint::kCategoryCdChanger, changerhint::kPlayState, false},
+      {"another code", PlayState::kStop, hint::kCategoryMdA, HintCode::kPlayMode2, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -631,10 +632,10 @@ TEST_F(DubbingWindow, TheDestinationsHintsEndTheSoundsWaitForItsState) {
     app.SetLoopSound(2, 1);
     rig->doc->Broadcast(CUpdateHint(c.category, c.code, 0));
     test::Flush();
-    EXPECT_EQ(app.m_nAwaitedDeckState, c.ends ? 0 : c.awaited);
+    EXPECT_EQ(app.m_nAwaitedDeckState, c.ends ? PlayState::kNone : c.awaited);
     EXPECT_EQ(app.GetLoopSound(1), c.ends ? -1 : 2);
   }
-  app.m_nAwaitedDeckState = 0;
+  app.m_nAwaitedDeckState = PlayState::kNone;
   app.SetLoopSound(-1, 1);
 }
 

@@ -631,7 +631,7 @@ TEST_F(EasyViewProgram, APlayModeRefusalStopsTheSourceMdForDubbing) {
   ASSERT_NE(md, nullptr);
   ASSERT_EQ(md->SetPlayMode(1, 1), 0);
   ASSERT_EQ(md->Play(), 0);
-  ASSERT_TRUE(PumpUntil([&] { return md->GetPlayState() == playstate::kPlay; }, true));
+  ASSERT_TRUE(PumpUntil([&] { return md->CurrentPlayState() == PlayState::kPlay; }, true));
   stereo->Sync();
   ASSERT_NE(stereo->Md().play_mode & 0x18, 0);
   doc->Broadcast(CUpdateHint(20, HintCode::kResultCode, deckres::kContinueOnly));
@@ -750,15 +750,15 @@ TEST_F(EasyBarWithPanel, LoopedKeySoundsEndWithTheirState) {
   CDiscDeck* cd = doc->GetCdChanger();
   ASSERT_TRUE(PumpUntil([&] { return Enabled(CDiscTransportPanel::kPlay); }));
   CtrlKey('P');
-  ASSERT_TRUE(PumpUntil([&] { return cd->GetPlayState() == playstate::kPlay && Enabled(CDiscTransportPanel::kPause); }));
+  ASSERT_TRUE(PumpUntil([&] { return cd->CurrentPlayState() == PlayState::kPlay && Enabled(CDiscTransportPanel::kPause); }));
 
   // Ctrl+Shift+P: the pause loops its sound until play goes on.
   CtrlKey('P', true);
   EXPECT_EQ(app.GetLoopSound(0), 2);
-  ASSERT_TRUE(PumpUntil([&] { return cd->GetPlayState() == playstate::kPause; }));
+  ASSERT_TRUE(PumpUntil([&] { return cd->CurrentPlayState() == PlayState::kPause; }));
   EXPECT_EQ(app.GetLoopSound(0), 2) << "the pause keeps its sound";
   CtrlKey('P');
-  EXPECT_TRUE(PumpUntil([&] { return cd->GetPlayState() == playstate::kPlay && app.GetLoopSound(0) == -1; }))
+  EXPECT_TRUE(PumpUntil([&] { return cd->CurrentPlayState() == PlayState::kPlay && app.GetLoopSound(0) == -1; }))
       << "loop " << app.GetLoopSound(0);
 
   // Ctrl+Right: the search loops its sound until it ends with the key.
@@ -769,8 +769,8 @@ TEST_F(EasyBarWithPanel, LoopedKeySoundsEndWithTheirState) {
   EXPECT_EQ(app.GetLoopSound(0), 2);
   plat::SendMessage(View(), plat::WM_KEYUP, plat::VK_RIGHT, static_cast<plat::LPARAM>(0xC0000000u));
   plat::test::KeyUp(plat::VK_CONTROL, View());
-  EXPECT_TRUE(PumpUntil([&] { return cd->GetPlayState() == playstate::kPlay && app.GetLoopSound(0) == -1; }))
-      << "loop " << app.GetLoopSound(0) << " state " << cd->GetPlayState();
+  EXPECT_TRUE(PumpUntil([&] { return cd->CurrentPlayState() == PlayState::kPlay && app.GetLoopSound(0) == -1; }))
+      << "loop " << app.GetLoopSound(0) << " state " << cd->CurrentPlayState();
 
   // The end of a long operation ends a looped sound with the stop sound.
   app.SetLoopSound(2, 0);
@@ -853,7 +853,7 @@ TEST_F(EasyViewProgram, DoubleClickOnTheHardDiskIconTakesTheAlbumKeepingThePlayS
   struct HdUnit : CDiscDeck, CHdUnitStandIn {
     explicit HdUnit(CUnitDocument* doc) : CDiscDeck(0x60, nullptr, doc, nullptr, nullptr) {}
     int Refresh() override { return 0; }
-    int GetPlayState() override { return state; }
+    PlayState CurrentPlayState() override { return state; }
     int SelectAlbum(int album) override { return Log("select " + std::to_string(album)); }
     int PlayDisc(int disc, int track) override { return Log("play " + std::to_string(disc) + " " + std::to_string(track)); }
     int PauseAt(int disc, int track) override { return Log("pause " + std::to_string(disc) + " " + std::to_string(track)); }
@@ -861,7 +861,7 @@ TEST_F(EasyViewProgram, DoubleClickOnTheHardDiskIconTakesTheAlbumKeepingThePlayS
       calls.push_back(call);
       return 0;
     }
-    int state = playstate::kStop;
+    PlayState state = PlayState::kStop;
     std::vector<std::string> calls;
   };
   struct BusyJob : CAppRecJob {
@@ -874,16 +874,16 @@ TEST_F(EasyViewProgram, DoubleClickOnTheHardDiskIconTakesTheAlbumKeepingThePlayS
   };
   const struct {
     const char* name;
-    int playState;
+    PlayState playState;
     int jobState;
     std::vector<std::string> calls;
     std::size_t questions;
   } cases[] = {
-      {"Stopped", playstate::kStop, 0, {"select 1"}, 0},
-      {"Playing", playstate::kPlay, 0, {"play 1 1"}, 0},
-      {"Paused", playstate::kPause, 0, {"pause 1 1"}, 0},
-      {"WhileTheJobRecords", playstate::kStop, 3, {}, 0},
-      {"WhileAJobHoldsARegistration", playstate::kStop, 1, {"select 1"}, 1},
+      {"Stopped", PlayState::kStop, 0, {"select 1"}, 0},
+      {"Playing", PlayState::kPlay, 0, {"play 1 1"}, 0},
+      {"Paused", PlayState::kPause, 0, {"pause 1 1"}, 0},
+      {"WhileTheJobRecords", PlayState::kStop, 3, {}, 0},
+      {"WhileAJobHoldsARegistration", PlayState::kStop, 1, {"select 1"}, 1},
   };
   HdUnit* hd = nullptr;
   BusyJob* job = nullptr;

@@ -214,7 +214,7 @@ TEST_F(RecJobTest, TitlesOfEntries) {
 TEST_F(RecJobTest, RegistrationWhileTheMdChangesDiscsIsRefused) {
   Start(Profile(Tracks(2)));
   MdStatus status = r.md->GetStatus();
-  status.s[1] = mdstate::kBusyFirst;
+  status.s[1] = PlayStateByte(PlayState::kBusyA);
   r.md->OnStatusReport(status);
   r.Select(1, {1});
   EXPECT_EQ(Job().Register(r.cd.get(), false, 1, 1), deckres::kChangingDiscs);
@@ -328,7 +328,7 @@ TEST_F(RecJobTest, DuringARunEveryEntryIsListedOnceWithItsTimeAndTitle) {
     // the disc has given the few seconds recorded so far (as a report in
     // the track's middle makes the deck read them).
     const int recording = r.md->GetCurrentTrack();
-    if (mdstate::IsRecording(r.md->GetPlayState()) && recording >= 2 && recording <= 4) {
+    if (IsRecording(r.md->CurrentPlayState()) && recording >= 2 && recording <= 4) {
       if (s % 4 == 3) r.md->OnRecordingTick();
       EXPECT_EQ(r.md->GetTrackTime(1, recording), kEntrySeconds[static_cast<std::size_t>(recording - 2)])
           << "second " << s << ", track " << recording;
@@ -702,7 +702,7 @@ TEST(RecJobCursor, TheTrackBeingRecordedCarriesTheCursor) {
     for (int s = 0; s < 90 && r.job->GetState() != recstate::kIdle; ++s) {
       r.rig->Drain(route);
       const int track = r.md->GetCurrentTrack();
-      if (r.job->GetState() == recstate::kRecording && mdstate::IsRecording(r.md->GetPlayState()) &&
+      if (r.job->GetState() == recstate::kRecording && IsRecording(r.md->CurrentPlayState()) &&
           track > kTracksBefore && track <= r.md->GetTocTrackCount(1)) {
         for (int t = 1; t <= r.md->GetTocTrackCount(1); ++t) {
           const int mark = r.md->GetTrackFlags(t, 1) & trackflag::kMarkBits;
@@ -857,10 +857,10 @@ void RunTrackByTrack(RecRig& r, ScriptedPcSource& pc, int seconds,
   int ended = 0;
   for (int s = 0; s < seconds && r.job->GetState() != recstate::kIdle; ++s) {
     r.Play(1);
-    if (pc.state != playstate::kPlay) continue;
+    if (pc.state != PlayState::kPlay) continue;
     if (++played < pc.GetTrackTime(1, pc.current)) continue;
     played = 0;
-    pc.state = playstate::kPause;
+    pc.state = PlayState::kPause;
     r.Offer(static_cast<DeviceEventCode>(0x3909), 0);
     if (afterTrackEnd) afterTrackEnd(++ended);
     r.Settle();
@@ -952,9 +952,9 @@ TEST(RecJobRunErrors, EndTheRunWithTheErrorAndIdle) {
     if (c.afterFirstTrack) {
       // The first track plays to its end; then the input loses its lock.
       for (int s = 0; s < 20 && r.job->GetState() != recstate::kTrackDone; ++s) {
-        if (pc.state == playstate::kPlay && s >= 8) {
+        if (pc.state == PlayState::kPlay && s >= 8) {
           r.rig->stereo.SetMdInputFlags(0, c.inputFlags);
-          pc.state = playstate::kPause;
+          pc.state = PlayState::kPause;
           r.Offer(static_cast<DeviceEventCode>(0x3909), 0);
         }
         r.Play(1);
@@ -972,7 +972,7 @@ TEST(RecJobRunErrors, EndTheRunWithTheErrorAndIdle) {
       EXPECT_EQ(md.Tracks()[1].title, "First File");
     }
     EXPECT_EQ(pc.log.back(), "dubbing off");
-    EXPECT_EQ(pc.state, playstate::kStop);
+    EXPECT_EQ(pc.state, PlayState::kStop);
   }
 }
 
@@ -1058,7 +1058,7 @@ TEST_F(RecJobTest, InputNotRecordableAtTheStartKeepsTheRegistration) {
   EXPECT_EQ(r.Sim().play_state, sim::MdDeck::kStop);
   EXPECT_EQ(r.md->GetOptionBits(), bits);
   EXPECT_EQ(pc.log.back(), "dubbing off");
-  EXPECT_EQ(pc.state, playstate::kStop);
+  EXPECT_EQ(pc.state, PlayState::kStop);
   // Both entries still follow the disc's last track, the first with its
   // typed title.
   const int first = r.md->GetTocTrackCount(1) + 1;

@@ -25,23 +25,23 @@ class ScriptedPcSource : public CDiscDeck {
 
   int Stop() override {
     log.push_back("stop");
-    state = playstate::kStop;
+    state = PlayState::kStop;
     return 0;
   }
   int Pause() override {
     log.push_back("pause");
-    state = state == playstate::kPlay ? playstate::kPause : playstate::kPlay;
+    state = state == PlayState::kPlay ? PlayState::kPause : PlayState::kPlay;
     return 0;
   }
   int PauseAt(int disc, int track) override {
     log.push_back("cue " + std::to_string(disc) + "/" + std::to_string(track));
-    state = playstate::kPause;
+    state = PlayState::kPause;
     current = track;
     return 0;
   }
   void SetSourceFlag() override { log.push_back("dubbing on"); }
   void ClearSourceFlag() override { log.push_back("dubbing off"); }
-  int GetPlayState() override { return state; }
+  PlayState CurrentPlayState() override { return state; }
   int GetCurrentDisc() override { return kAlbum; }
   int GetCurrentTrack() override { return current; }
   int GetDiscSlotCount() override { return 1; }
@@ -58,7 +58,7 @@ class ScriptedPcSource : public CDiscDeck {
     return static_cast<int>(out->size());
   }
 
-  int state = playstate::kStop;
+  PlayState state = PlayState::kStop;
   int current = 0;
   std::vector<int> selected;
   std::vector<std::string> log;

@@ -17,12 +17,13 @@ namespace {
 
 class FakeState : public CModeSelectorState {
  public:
-  int job = 0, play = 0;
+  int job = 0;
+  PlayState play = PlayState::kNone;
   FunctionSlot function = slot::kNone;
   bool group = false, dvd = false;
   std::vector<int> dvdModes;
   int GetRecJobState() const override { return job; }
-  int GetMdPlayState() const override { return play; }
+  PlayState GetMdPlayState() const override { return play; }
   bool IsMdGroupMode() const override { return group; }
   bool HasDvdChanger() const override { return dvd; }
   bool IsDvdTimeModeAvailable(int mode) const override {
@@ -111,26 +112,29 @@ TEST_F(ModeButton, MenuChoiceReachesTheOwnerWhoSetsTheMode) {
 }
 
 TEST_F(ModeButton, LockRules) {
+  using S = PlayState;
   const struct {
-    int type, source, job, play, function;
+    int type, source, job;
+    PlayState play;
+    int function;
     bool locked;
   } cases[] = {
-      {1, 1, 1, 0, 255, true},     // time display of MD while recording
-      {1, 13, 3, 0, 255, true},    // ... of the hard-disk unit
-      {1, 0, 1, 0, 255, false},    // ... of the CD: never
-      {1 | 0x10, 1, 1, 0, 255, true},
-      {2, 1, 5, 0, 255, false},    // text displays never lock
-      {5, 1, 2, 21, 255, true},
-      {5, 1, 2, 27, 255, false},
-      {5, 1, -1, 27, 255, true},
-      {5, 1, 1, 22, 255, false},
-      {5, 0, 2, 21, 255, false},
-      {0, 0, 0, 0, 1, true},       // CD window while the function is MD
-      {0, 0, 0, 0, 0, false},
-      {13, 14, 0, 0, 14, false},
-      {0, 0, 1, 0, 0, true},       // the function matches but a job runs
-      {6, 1, 1, 0, 255, true},
-      {6, 1, 0, 0, 255, false},
+      {1, 1, 1, S::kNone, 255, true},     // time display of MD while recording
+      {1, 13, 3, S::kNone, 255, true},    // ... of the hard-disk unit
+      {1, 0, 1, S::kNone, 255, false},    // ... of the CD: never
+      {1 | 0x10, 1, 1, S::kNone, 255, true},
+      {2, 1, 5, S::kNone, 255, false},    // text displays never lock
+      {5, 1, 2, S::kRecord, 255, true},
+      {5, 1, 2, S::kRecord27, 255, false},
+      {5, 1, -1, S::kRecord27, 255, true},
+      {5, 1, 1, S::kRecordStandby, 255, false},
+      {5, 0, 2, S::kRecord, 255, false},
+      {0, 0, 0, S::kNone, 1, true},       // CD window while the function is MD
+      {0, 0, 0, S::kNone, 0, false},
+      {13, 14, 0, S::kNone, 14, false},
+      {0, 0, 1, S::kNone, 0, true},       // the function matches but a job runs
+      {6, 1, 1, S::kNone, 255, true},
+      {6, 1, 0, S::kNone, 255, false},
   };
   for (const auto& c : cases) {
     state.job = c.job;

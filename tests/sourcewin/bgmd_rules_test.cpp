@@ -69,7 +69,7 @@ class CopyHd : public CDiscDeck, public CHdUnitStandIn {
   bool SwitchFunction(int) override { return false; }
   int GetTrackCount(int album) override { return album == 2 ? 12 : sourceTracks; }
   int GetCurrentDisc() override { return current; }
-  int GetPlayState() override { return playState; }
+  PlayState CurrentPlayState() override { return playState; }
   int GetSelectedTracks(std::vector<int>* out, int) override {
     *out = selected;
     return static_cast<int>(selected.size());
@@ -84,7 +84,8 @@ class CopyHd : public CDiscDeck, public CHdUnitStandIn {
     return result;
   }
   void GetErrorText(int code, std::string* out) const override { *out = "error " + std::to_string(code); }
-  int current = 1, playState = 0, sourceTracks = 20, result = 0;
+  int current = 1, sourceTracks = 20, result = 0;
+  PlayState playState = PlayState::kNone;
   std::vector<int> selected;
   std::vector<std::array<int, 4>> copies;
   std::vector<HdTrackSet> sets;
@@ -121,12 +122,12 @@ TEST(BgmdRules, CopyIntoTheSecondPanesAlbum) {
     EXPECT_EQ(hd.setTargets, std::vector<int>{2});
   }
   // Nothing selected; the target is the album playing or paused.
-  for (int state : {0, bgmd::kPlayStatePlay, bgmd::kPlayStatePause}) {
+  for (PlayState state : {PlayState::kNone, PlayState::kPlay, PlayState::kPause}) {
     CopyHd hd;
     hd.current = 2;
     hd.playState = state;
-    hd.selected = state == 0 ? std::vector<int>{} : std::vector<int>{4};
-    EXPECT_EQ(bgmd::CopyIntoAlbum(&hd, 5, 2, state == 0 ? false : true), 1) << state;
+    hd.selected = state == PlayState::kNone ? std::vector<int>{} : std::vector<int>{4};
+    EXPECT_EQ(bgmd::CopyIntoAlbum(&hd, 5, 2, state != PlayState::kNone), 1) << state;
     EXPECT_TRUE(hd.copies.empty() && hd.sets.empty()) << state;
   }
 }

@@ -243,7 +243,7 @@ namespace {
 class FakeHdUnit : public CDiscDeck, public CHdUnitStandIn {
  public:
   int GetCurrentDisc() override { return 3; }
-  int GetPlayState() override { return playState; }
+  PlayState CurrentPlayState() override { return playState; }
   int GetDiscSlotCount() override { return 10; }
   int GetAlbumCount() override { return 10; }
   int GetDiscState(int) override { return discstate::kLoaded; }
@@ -259,7 +259,7 @@ class FakeHdUnit : public CDiscDeck, public CHdUnitStandIn {
     return 0;
   }
   std::vector<int> selected;
-  int playState = 16;
+  PlayState playState = PlayState::kStop;
   int current = 3;
   std::vector<std::pair<int, int>> lookups;
 };
@@ -309,7 +309,7 @@ TEST(DiscInfoPanel, TheHardDiskUnitsLookupAndLevelButtons) {
   auto recRects = paneltest::PaneRects();
   recRects[13] = RECT{0, 0, 200, 390};
   CRecFuncPanel* rec = rig.view.Adopt(std::move(rp), [&](CFuncPanel& f) { f.Layout(recRects, false); });
-  hd.playState = 21;  // ready to record: the level may be set
+  hd.playState = PlayState::kRecord;  // ready to record: the level may be set
   const struct {
     const char* name;
     int synchro, current;

@@ -227,7 +227,7 @@ TEST(DiscPaneRules, RebuildTable) {
 // takes 255; a name with "long" is too long a track.
 class FakeFiles : public CDiscDeck, public CFileRegisterApi {
  public:
-  int GetPlayState() override { return playstate::kStop; }
+  PlayState CurrentPlayState() override { return PlayState::kStop; }
   int GetCurrentDisc() override { return 0; }
   int GetTrackCount(int) override { return tracks; }
   int RegisterMusicFile(const std::string& path, int) override {

@@ -29,7 +29,7 @@ namespace {
 // "long" is too long a track, one ending in ".ogg" no format it knows.
 class FakeFiles : public CDiscDeck, public CFileRegisterApi {
  public:
-  int GetPlayState() override { return playstate::kStop; }
+  PlayState CurrentPlayState() override { return PlayState::kStop; }
   int GetCurrentDisc() override { return 0; }
   int RegisterMusicFile(const std::string& path, int) override {
     if (path.ends_with(".ogg")) return kUnsupported;

@@ -283,13 +283,13 @@ TEST(SourceWindowFrame, AKeysSearchOrPauseSoundEndsWhenTheSourceLeavesThatState)
     const char* name;
     int key;
     bool shift;
-    int stateAfterKey;                             // the CD's state the key leads to
+    PlayState stateAfterKey;                       // the CD's state the key leads to
     std::function<void(CDiscDeck&)> leave;         // what then takes the CD out of it
-    int stateLeft;
+    PlayState stateLeft;
   };
   const Case cases[] = {
-      {"Ctrl+Shift+P, then play", 'P', true, playstate::kPause, [](CDiscDeck& cd) { cd.Play(); }, playstate::kPlay},
-      {"Ctrl+Right, then stop", VK_RIGHT, false, playstate::kPlay, [](CDiscDeck& cd) { cd.Stop(); }, playstate::kStop},
+      {"Ctrl+Shift+P, then play", 'P', true, PlayState::kPause, [](CDiscDeck& cd) { cd.Play(); }, PlayState::kPlay},
+      {"Ctrl+Right, then stop", VK_RIGHT, false, PlayState::kPlay, [](CDiscDeck& cd) { cd.Stop(); }, PlayState::kStop},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -301,7 +301,7 @@ TEST(SourceWindowFrame, AKeysSearchOrPauseSoundEndsWhenTheSourceLeavesThatState)
     ASSERT_NE(frame, nullptr);
     CDiscDeck* cd = rig->doc->GetCdChanger();
     cd->Play();
-    ASSERT_TRUE(rig->PumpUntil([&] { return cd->GetPlayState() == playstate::kPlay; }));
+    ASSERT_TRUE(rig->PumpUntil([&] { return cd->CurrentPlayState() == PlayState::kPlay; }));
     rig->Settle();
     const HWND v = frame->GetView()->GetSafeHwnd();
     test::KeyDown(VK_CONTROL, v);
@@ -311,11 +311,11 @@ TEST(SourceWindowFrame, AKeysSearchOrPauseSoundEndsWhenTheSourceLeavesThatState)
     if (c.shift) test::KeyUp(VK_SHIFT, v);
     test::KeyUp(VK_CONTROL, v);
     test::Flush();
-    ASSERT_TRUE(rig->PumpUntil([&] { return cd->GetPlayState() == c.stateAfterKey; }));
+    ASSERT_TRUE(rig->PumpUntil([&] { return cd->CurrentPlayState() == c.stateAfterKey; }));
     rig->Settle();
     EXPECT_EQ(rig->app.GetLoopSound(0), 2) << "the key's loop runs";
     c.leave(*cd);
-    ASSERT_TRUE(rig->PumpUntil([&] { return cd->GetPlayState() == c.stateLeft; }));
+    ASSERT_TRUE(rig->PumpUntil([&] { return cd->CurrentPlayState() == c.stateLeft; }));
     EXPECT_TRUE(rig->PumpUntil([&] { return rig->app.GetLoopSound(0) == -1; })) << "the source left: the loop ends";
     rig->app.SetLoopSound(-1, 0);
     rig->app.CloseAllFrames();

@@ -101,7 +101,7 @@ TEST(MdEditPanel, EachEditButtonOpensItsDialogAndTheLevelEditsTheProgress) {
   ASSERT_TRUE(rig.ok);
   ASSERT_NE(rig.md, nullptr);
   rig.md->Play();
-  ASSERT_TRUE(rig.bar.PumpUntil([&] { return (rig.md->GetPlayState() & 0xFF) == 17; }));
+  ASSERT_TRUE(rig.bar.PumpUntil([&] { return rig.md->CurrentPlayState() == PlayState::kPlay; }));
   rig.panel->UpdateButtons();
   const struct {
     int button;
@@ -196,7 +196,7 @@ TEST(MdEditPanel, AsTheSourcePanelsButtonsItFollowsThePlayState) {
     if (c.state == PlayState::kPlay) rig.md->Play();
     if (c.state == PlayState::kPause) rig.md->Pause();
     if (c.state == PlayState::kStop) rig.md->Stop();
-    ASSERT_TRUE(rig.bar.PumpUntil([&] { return PlayStateFromByte(rig.md->GetPlayState() & 0xFF) == c.state; })) << c.state;
+    ASSERT_TRUE(rig.bar.PumpUntil([&] { return rig.md->CurrentPlayState() == c.state; })) << c.state;
     buttons->OnUpdate(CUpdateHint(category, hintdata::UnitState{.state = c.state}));
     EXPECT_EQ(enabled(MdEdit::kDivide), c.enabled) << c.state;
     EXPECT_EQ(enabled(MdEdit::kAbErase), c.enabled) << c.state;

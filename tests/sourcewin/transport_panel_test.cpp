@@ -213,7 +213,7 @@ TEST(TransportPanel, StateTablesByRecordingAndPlayState) {
       rig.bar.ClearReceived();
       if (c.playing) panel->m_pDevice->Play();
       else panel->m_pDevice->Stop();
-      ASSERT_TRUE(rig.bar.PumpUntil([&] { return ((panel->m_pDevice->GetPlayState() & 0xFF) == 17) == c.playing; }));
+      ASSERT_TRUE(rig.bar.PumpUntil([&] { return (panel->m_pDevice->CurrentPlayState() == PlayState::kPlay) == c.playing; }));
       playing = c.playing;
     }
     const int disc = panel->m_pDevice->GetCurrentDisc();
@@ -326,7 +326,7 @@ TEST(TransportPanel, Gallery) {
   ASSERT_TRUE(rig.ok);
   PlayTransport* panel = rig.Open(slot::kCd);
   panel->m_pDevice->Play();
-  ASSERT_TRUE(rig.bar.PumpUntil([&] { return (panel->m_pDevice->GetPlayState() & 0xFF) == 17; }));
+  ASSERT_TRUE(rig.bar.PumpUntil([&] { return panel->m_pDevice->CurrentPlayState() == PlayState::kPlay; }));
   panel->UpdateButtons();
   rig.view.Repaint();
   EXPECT_TRUE(test::Snapshot(rig.view.GetSafeHwnd(), paneltest::OutPath("panel_transport_cd_playing.png")));
@@ -358,7 +358,7 @@ namespace {
 // search is no request it takes.
 class FakePcSource : public CDiscDeck, public CPcSearchApi {
  public:
-  int GetPlayState() override { return playstate::kPlay; }
+  PlayState CurrentPlayState() override { return PlayState::kPlay; }
   int GetCurrentDisc() override { return 1; }
   int GetTrackCount(int) override { return 5; }
   int FastForward() override { return SetMode(2); }

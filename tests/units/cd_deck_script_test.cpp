@@ -32,9 +32,9 @@ constexpr std::uint8_t kSettled = 0x20;  // the activity byte of a changer at re
 constexpr std::uint8_t kNoTrack = 0xFF;
 
 // Reply and report parameters of the changer.
-Bytes Status(int disc, std::uint8_t track, int type, std::uint8_t activity = kSettled, std::uint8_t modes = 0) {
+Bytes Status(int disc, std::uint8_t track, PlayState type, std::uint8_t activity = kSettled, std::uint8_t modes = 0) {
   return {static_cast<std::uint8_t>(disc >> 8), static_cast<std::uint8_t>(disc), track, 0,
-          static_cast<std::uint8_t>(type), 0, activity, modes, 0, 0};
+          static_cast<std::uint8_t>(PlayStateByte(type)), 0, activity, modes, 0, 0};
 }
 // state: 0 no TOC, 0xFF unreadable, else read; `tracks` from track 1.
 Bytes Toc(int disc, std::uint8_t state, int tracks = 0) {
@@ -124,13 +124,15 @@ struct LoadCase {
   std::uint8_t presence;
   std::array<Bytes, 5> tocs;  // empty: the changer does not answer
   std::vector<int> states;
-  int disc, track, playState, modes[3];
+  int disc, track;
+  PlayState playState;
+  int modes[3];
 };
 
 TEST_F(CdDeckScriptTest, LoadTurnsStatusAndTocRepliesIntoSlotStates) {
   using namespace discstate;
-  using playstate::kPlay;
-  using playstate::kStop;
+  using PlayState::kPlay;
+  using PlayState::kStop;
   const Bytes none;
   const LoadCase cases[] = {
       {"stopped on disc 1; slot 3 empty, 4 unreadable, 5 without TOC",
@@ -139,9 +141,9 @@ TEST_F(CdDeckScriptTest, LoadTurnsStatusAndTocRepliesIntoSlotStates) {
       {"playing disc 2 track 4, play modes from the status",
        Status(2, 4, kPlay, kSettled, 0x2B), 0x03, {Toc(1, 1, 3), Toc(2, 1, 6), none, none, none},
        {kNotLoaded, kLoaded, kNoDisc, kNoDisc, kNoDisc}, 2, 4, kPlay, {3, 1, 1}},
-      {"tray open at disc 3", Status(3, kNoTrack, playstate::kTrayOpen), 0x07,
+      {"tray open at disc 3", Status(3, kNoTrack, PlayState::kTrayOpen), 0x07,
        {Toc(1, 1, 3), Toc(2, 1, 5), Toc(3, 1, 2), none, none},
-       {kNotLoaded, kNotLoaded, discstate::kTrayOpen, kNoDisc, kNoDisc}, 3, 0, playstate::kTrayOpen, {0, 0, 0}},
+       {kNotLoaded, kNotLoaded, discstate::kTrayOpen, kNoDisc, kNoDisc}, 3, 0, PlayState::kTrayOpen, {0, 0, 0}},
       {"the current disc's TOC unanswered", Status(1, kNoTrack, kStop), 0x01, {none, none, none, none, none},
        {kNotLoaded, kNoDisc, kNoDisc, kNoDisc, kNoDisc}, 1, 0, kStop, {0, 0, 0}},
   };
@@ -151,7 +153,7 @@ TEST_F(CdDeckScriptTest, LoadTurnsStatusAndTocRepliesIntoSlotStates) {
     EXPECT_EQ(DiscStates(), c.states);
     EXPECT_EQ(deck->GetCurrentDisc(), c.disc);
     EXPECT_EQ(deck->GetCurrentTrack(), c.track);
-    EXPECT_EQ(deck->GetPlayState(), c.playState);
+    EXPECT_EQ(deck->CurrentPlayState(), c.playState);
     EXPECT_EQ(deck->GetPlayMode0(), c.modes[0]);
     EXPECT_EQ(deck->GetPlayMode1(), c.modes[1]);
     EXPECT_EQ(deck->GetPlayMode2(), c.modes[2]);
@@ -160,7 +162,7 @@ TEST_F(CdDeckScriptTest, LoadTurnsStatusAndTocRepliesIntoSlotStates) {
 }
 
 TEST_F(CdDeckScriptTest, LoadReadsTheLoadedDiscWithItsTrackTimesAndMarksThePlayingTrack) {
-  ASSERT_EQ(Load(Status(2, 3, playstate::kPlay), 0x03, {Toc(1, 1, 3), Toc(2, 1, 4), {}, {}, {}}), 0);
+  ASSERT_EQ(Load(Status(2, 3, PlayState::kPlay), 0x03, {Toc(1, 1, 3), Toc(2, 1, 4), {}, {}, {}}), 0);
   EXPECT_EQ(deck->GetTrackCount(2), 4);
   EXPECT_EQ(deck->GetTrackTime(2, 4), 4 * 60 + 16);
   std::string title;
@@ -178,10 +180,10 @@ TEST_F(CdDeckScriptTest, LoadReadsTheLoadedDiscWithItsTrackTimesAndMarksThePlayi
 TEST_F(CdDeckScriptTest, LoadPollsAMovingChangerUntilItSettles) {
   const std::uint8_t kMoving = 0x10;
   port.OnInTurn(kCd, kOpStatus,
-                {{kReplyStatus, Status(1, kNoTrack, playstate::kStop, kMoving)},
-                 {kReplyStatus, Status(1, kNoTrack, playstate::kStop, kMoving)},
-                 {kReplyStatus, Status(1, kNoTrack, playstate::kStop, kMoving)},
-                 {kReplyStatus, Status(1, kNoTrack, playstate::kStop, kSettled)}});
+                {{kReplyStatus, Status(1, kNoTrack, PlayState::kStop, kMoving)},
+                 {kReplyStatus, Status(1, kNoTrack, PlayState::kStop, kMoving)},
+                 {kReplyStatus, Status(1, kNoTrack, PlayState::kStop, kMoving)},
+                 {kReplyStatus, Status(1, kNoTrack, PlayState::kStop, kSettled)}});
   port.OnAlways(kCd, kOpTable, {kOpTable, Table(1, 0x01)});
   port.OnAlways(kCd, kOpToc, {kReplyToc, Toc(1, 1, 2)});
   const std::uint64_t start = clock.NowMs();
@@ -207,27 +209,28 @@ struct ReportCase {
   const char* name;
   std::uint8_t opcode;
   Bytes params;
-  int disc, track, playState;
+  int disc, track;
+  PlayState playState;
   std::vector<int> states;
   std::vector<unittest::Hint> hints;  // (category, code, first value) among the hints that follow
 };
 
 TEST_F(CdDeckScriptTest, StatusAndTocReportsUpdateTheModel) {
   using namespace discstate;
-  using playstate::kPlay;
-  using playstate::kStop;
+  using PlayState::kPlay;
+  using PlayState::kStop;
   namespace ch = changerhint;
   constexpr int kCat = hint::kCategoryCdChanger;
   const ReportCase cases[] = {
       {"play starts on track 2", 0x70, Status(1, 2, kPlay), 1, 2, kPlay,
        {kLoaded, kNotLoaded, kNoDisc, kNoDisc, kNoDisc},
-       {{kCat, ch::kTrack, 1}, {kCat, ch::kPlayState, kPlay}}},
+       {{kCat, ch::kTrack, 1}, {kCat, ch::kPlayState, PlayStateByte(kPlay)}}},
       {"the changer moves to disc 2", 0x70, Status(2, kNoTrack, kStop), 2, 0, kStop,
        {kLoaded, kNotLoaded, kNoDisc, kNoDisc, kNoDisc},
        {{kCat, ch::kDiscChanging, 2}}},
-      {"the tray opens", 0x70, Status(1, kNoTrack, playstate::kTrayOpen), 1, 0, playstate::kTrayOpen,
+      {"the tray opens", 0x70, Status(1, kNoTrack, PlayState::kTrayOpen), 1, 0, PlayState::kTrayOpen,
        {discstate::kTrayOpen, kNotLoaded, kNoDisc, kNoDisc, kNoDisc},
-       {{kCat, ch::kTrayOpen, 0}, {kCat, ch::kPlayState, playstate::kTrayOpen}}},
+       {{kCat, ch::kTrayOpen, 0}, {kCat, ch::kPlayState, PlayStateByte(PlayState::kTrayOpen)}}},
   };
   for (const ReportCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -236,14 +239,14 @@ TEST_F(CdDeckScriptTest, StatusAndTocReportsUpdateTheModel) {
     Report(c.opcode, c.params);
     EXPECT_EQ(deck->GetCurrentDisc(), c.disc);
     EXPECT_EQ(deck->GetCurrentTrack(), c.track);
-    EXPECT_EQ(deck->GetPlayState(), c.playState);
+    EXPECT_EQ(deck->CurrentPlayState(), c.playState);
     EXPECT_EQ(DiscStates(), c.states);
     for (const unittest::Hint& h : c.hints) EXPECT_TRUE(doc.Has(h)) << h;
   }
 }
 
 TEST_F(CdDeckScriptTest, TocReportStoresTheEntryOfItsSlot) {
-  ASSERT_EQ(Load(Status(1, kNoTrack, playstate::kStop), 0x03, {Toc(1, 1, 3), Toc(2, 0), {}, {}, {}}), 0);
+  ASSERT_EQ(Load(Status(1, kNoTrack, PlayState::kStop), 0x03, {Toc(1, 1, 3), Toc(2, 0), {}, {}, {}}), 0);
   EXPECT_EQ(deck->GetTocEntry(2).lastTrack, 0);
   Report(0x71, Toc(2, 1, 9));
   EXPECT_EQ(deck->GetTocEntry(2).state, 1);

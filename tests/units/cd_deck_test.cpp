@@ -76,7 +76,7 @@ TEST_F(CdDeckTest, LoadReadsTheCurrentDiscAndMarksTheFiveSlots) {
     EXPECT_EQ(deck->IsDiscPresent(d), present[d - 1]) << d;
   }
   EXPECT_EQ(deck->GetCurrentDisc(), 1);
-  EXPECT_EQ(deck->GetPlayState(), playstate::kStop);
+  EXPECT_EQ(deck->CurrentPlayState(), PlayState::kStop);
 
   // The current disc with its English texts and times.
   EXPECT_EQ(DiscTitle(1), "Salt Air Sketches");
@@ -90,7 +90,7 @@ TEST_F(CdDeckTest, LoadReadsTheCurrentDiscAndMarksTheFiveSlots) {
   ASSERT_GE(record, 0);
   EXPECT_EQ(deck->FindDiscRecord(1), record);
   EXPECT_TRUE(r.log.Has({hint::kCategoryAll, changerhint::kRecordWritten, record, 0, 0, 0}));
-  EXPECT_TRUE(r.log.Has({kCdCategory, changerhint::kPlayState, playstate::kStop, 0, 0, 0}));
+  EXPECT_TRUE(r.log.Has({kCdCategory, changerhint::kPlayState, PlayStateByte(PlayState::kStop), 0, 0, 0}));
 
   // The other slots show their state.
   EXPECT_EQ(DiscTitle(2), "-Unloaded Disc-");
@@ -320,10 +320,10 @@ TEST_F(CdDeckTest, StatusFollowsPlayPauseStopAndTray) {
   r.log.hints.clear();
 
   ASSERT_EQ(deck->Play(), 0);
-  ASSERT_TRUE(r.RouteUntil([&] { return deck->GetPlayState() == playstate::kPlay; }));
+  ASSERT_TRUE(r.RouteUntil([&] { return deck->CurrentPlayState() == PlayState::kPlay; }));
   EXPECT_EQ(deck->GetCurrentTrack(), 1);
   EXPECT_EQ(deck->GetTrackFlags(1, 1), trackflag::kMark);
-  EXPECT_TRUE(r.log.Has({kCdCategory, changerhint::kPlayState, playstate::kPlay, 0, 0, 0}));
+  EXPECT_TRUE(r.log.Has({kCdCategory, changerhint::kPlayState, PlayStateByte(PlayState::kPlay), 0, 0, 0}));
   EXPECT_TRUE(r.log.Has({kCdCategory, changerhint::kTrack, 1, 1, 0, 0}));
 
   r.Play(2);
@@ -333,11 +333,11 @@ TEST_F(CdDeckTest, StatusFollowsPlayPauseStopAndTray) {
   EXPECT_EQ(deck->GetDiscTime(0, 4), 4 * 60 + 12 - 2);
 
   ASSERT_EQ(deck->Pause(), 0);
-  ASSERT_TRUE(r.RouteUntil([&] { return deck->GetPlayState() == playstate::kPause; }));
-  EXPECT_TRUE(r.log.Has({kCdCategory, changerhint::kPlayState, playstate::kPause, 0, 0, 0}));
+  ASSERT_TRUE(r.RouteUntil([&] { return deck->CurrentPlayState() == PlayState::kPause; }));
+  EXPECT_TRUE(r.log.Has({kCdCategory, changerhint::kPlayState, PlayStateByte(PlayState::kPause), 0, 0, 0}));
 
   ASSERT_EQ(deck->Stop(), 0);
-  ASSERT_TRUE(r.RouteUntil([&] { return deck->GetPlayState() == playstate::kStop; }));
+  ASSERT_TRUE(r.RouteUntil([&] { return deck->CurrentPlayState() == PlayState::kStop; }));
   r.Settle();
   EXPECT_EQ(deck->GetElapsedSeconds(), -1);
   EXPECT_TRUE(r.log.Has({kCdCategory, changerhint::kTime, 0, 0, 0, -1}));
@@ -357,7 +357,7 @@ TEST_F(CdDeckTest, StatusFollowsPlayPauseStopAndTray) {
 
   // ... and closes again: the slot is not loaded until it plays.
   deck->Eject(0);
-  ASSERT_TRUE(r.RouteUntil([&] { return deck->GetPlayState() == playstate::kStop; }));
+  ASSERT_TRUE(r.RouteUntil([&] { return deck->CurrentPlayState() == PlayState::kStop; }));
   r.Settle();
   EXPECT_EQ(deck->GetDiscState(1), discstate::kNotLoaded);
   EXPECT_EQ(deck->IsDiscPresent(1), 1);
@@ -630,12 +630,12 @@ TEST_F(CdDeckTest, PauseFromAStopHoldsTheFirstSelectedTrackOnlyOnItsOwnFunction)
   r.unit->SelectFunction(slot::kCd);
   r.Settle();
   EXPECT_EQ(deck->Pause(), 0);
-  ASSERT_TRUE(r.RouteUntil([&] { return deck->GetPlayState() == playstate::kPause; }));
+  ASSERT_TRUE(r.RouteUntil([&] { return deck->CurrentPlayState() == PlayState::kPause; }));
   EXPECT_EQ(cd().play_state, sim::Changer::kPause);
   EXPECT_EQ(cd().disc, 1);
   EXPECT_EQ(cd().track, 3);
 
   EXPECT_EQ(deck->Pause(), 0);
-  ASSERT_TRUE(r.RouteUntil([&] { return deck->GetPlayState() == playstate::kPlay; }));
+  ASSERT_TRUE(r.RouteUntil([&] { return deck->CurrentPlayState() == PlayState::kPlay; }));
   EXPECT_EQ(cd().track, 3);
 }

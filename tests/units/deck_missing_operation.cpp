@@ -55,7 +55,7 @@ class Deck : public CDiscDeck {
   int GetSelectedTracks(std::vector<int>* out, int disc) override;
   int GetElapsedSeconds() override;
   void Reload() override;
-  int GetPlayState() override;
+  PlayState CurrentPlayState() override;
   int GetPlayMode2() override;
   int GetPlayMode1() override;
   int GetPlayMode0() override;

@@ -42,7 +42,7 @@ class DvdDeckTest : public ::testing::Test {
   void PlayAndWait(int disc, int track, int expectDisc, int expectTitle) {
     ASSERT_EQ(deck->PlayDisc(disc, track), 0);
     ASSERT_TRUE(r.RouteUntil([&] {
-      return deck->GetPlayState() == playstate::kPlay && deck->GetCurrentDisc() == expectDisc &&
+      return deck->CurrentPlayState() == PlayState::kPlay && deck->GetCurrentDisc() == expectDisc &&
              deck->GetCurrentTrack() == expectTitle && deck->GetDiscState(expectDisc) == discstate::kLoaded;
     }));
     r.Settle();
@@ -139,7 +139,7 @@ TEST_F(DvdDeckTest, ChapterPlayFollowsTitleChapterAndTimeModes) {
 
   // Stopped: only the current time mode may be chosen.
   deck->Stop();
-  ASSERT_TRUE(r.RouteUntil([&] { return deck->GetPlayState() == playstate::kStop; }));
+  ASSERT_TRUE(r.RouteUntil([&] { return deck->CurrentPlayState() == PlayState::kStop; }));
   EXPECT_FALSE(deck->IsTimeModeAvailable(0));
   EXPECT_TRUE(deck->IsTimeModeAvailable(2));
 }
@@ -286,7 +286,7 @@ TEST(DvdTitleTimes, AskedAgainOnceThenGivenUp) {
     t.r.rig->ClearTrace();
     t.r.rig->stereo.InjectFault(sim::Fault::Error(unit::kDvdChanger, 0x45, 0x0E, c.failures));
     ASSERT_EQ(t.deck->PlayDisc(1001, 1), 0);
-    ASSERT_TRUE(t.r.RouteUntil([&] { return t.deck->GetPlayState() == playstate::kPlay; }));
+    ASSERT_TRUE(t.r.RouteUntil([&] { return t.deck->CurrentPlayState() == PlayState::kPlay; }));
     t.r.Play(5);
     EXPECT_EQ(t.deck->GetTitleTimeEntry(1), c.entry);
     EXPECT_EQ(t.r.rig->CountReceived("0700604045"), 2) << "the first request and one more";
@@ -377,7 +377,7 @@ TEST_F(DvdDeckTest, PauseFromAStopHoldsTheSelectedTitleOrTheChapterAskedFor) {
   const auto dvd = [&] { return r.rig->stereo.Dvd(); };
   PlayAndWait(2001, 1, 1, 2);  // the chapters of the disc's titles are known
   deck->Stop();
-  ASSERT_TRUE(r.RouteUntil([&] { return deck->GetPlayState() == playstate::kStop; }));
+  ASSERT_TRUE(r.RouteUntil([&] { return deck->CurrentPlayState() == PlayState::kStop; }));
   r.Settle();
 
   r.unit->SelectFunction(slot::kTuner);
@@ -390,19 +390,19 @@ TEST_F(DvdDeckTest, PauseFromAStopHoldsTheSelectedTitleOrTheChapterAskedFor) {
   r.unit->SelectFunction(slot::kDvdChanger);
   r.Settle();
   EXPECT_EQ(deck->PauseAt(2001, 2), 0);
-  ASSERT_TRUE(r.RouteUntil([&] { return deck->GetPlayState() == playstate::kPause; }));
+  ASSERT_TRUE(r.RouteUntil([&] { return deck->CurrentPlayState() == PlayState::kPause; }));
   EXPECT_EQ(dvd().play_state, sim::Changer::kPause);
   EXPECT_EQ(dvd().track, 2);
   EXPECT_EQ(dvd().chapter(), 2);
   deck->Stop();
-  ASSERT_TRUE(r.RouteUntil([&] { return deck->GetPlayState() == playstate::kStop; }));
+  ASSERT_TRUE(r.RouteUntil([&] { return deck->CurrentPlayState() == PlayState::kStop; }));
   r.Settle();
 
   deck->SetSelectMode(1);
   deck->SetTrackFlags(3, trackflag::kSelected, 2001);  // title 2, chapter 3
   ASSERT_EQ(deck->GetChapterFlags(1, 2, 3), trackflag::kSelected);
   EXPECT_EQ(deck->Pause(), 0);
-  ASSERT_TRUE(r.RouteUntil([&] { return deck->GetPlayState() == playstate::kPause; }));
+  ASSERT_TRUE(r.RouteUntil([&] { return deck->CurrentPlayState() == PlayState::kPause; }));
   EXPECT_EQ(dvd().disc, 1);
   EXPECT_EQ(dvd().track, 2);
 }

@@ -40,7 +40,7 @@ class MdEditTest : public mdtest::MdDeckFixture {
   // Plays a track and waits until the model follows.
   void PlayTrack(int track) {
     ASSERT_EQ(deck->PlayDisc(0, track), 0);
-    ASSERT_TRUE(r.RouteUntil([&] { return deck->GetCurrentTrack() == track && deck->GetPlayState() == playstate::kPlay; }));
+    ASSERT_TRUE(r.RouteUntil([&] { return deck->GetCurrentTrack() == track && deck->CurrentPlayState() == PlayState::kPlay; }));
   }
   void Select(std::initializer_list<int> tracks) {
     for (int t : tracks) deck->SetTrackFlags(t, deck->GetTrackFlags(t, 0) | trackflag::kSelected, 0);
@@ -420,8 +420,8 @@ TEST_F(MdEditTest, LostLinkShowsTheDeckStoppedAndTheListIsReadWhenItAnswersAgain
   r.log.hints.clear();
   r.rig->stereo.InjectFault(sim::Fault::Drop());
   deck->OnLinkLost();
-  EXPECT_EQ(deck->GetPlayState(), playstate::kStop);
-  EXPECT_TRUE(r.log.Has(kMdCategory, mdhint::kState, playstate::kStop));
+  EXPECT_EQ(deck->CurrentPlayState(), PlayState::kStop);
+  EXPECT_TRUE(r.log.Has(kMdCategory, mdhint::kState, PlayState::kStop));
   EXPECT_TRUE(r.log.Has(FullHint{kMdCategory, mdhint::kTime, 0, 0, 0, 0}));
   r.rig->stereo.FrontPanel(unit::kMdA, 0x01);       // stop
   r.rig->stereo.FrontPanel(unit::kMdA, 0x33, {1, 1, 0});  // erase track 1
@@ -471,7 +471,7 @@ TEST_F(MdEditTest, SfEditRunsOnTheDeck) {
   EXPECT_EQ(deck->StartSfEdit(&level, 1), deckres::kSfEditLp);
   PlayTrack(2);
   ASSERT_EQ(deck->Pause(), 0);
-  ASSERT_TRUE(r.RouteUntil([&] { return deck->GetPlayState() == playstate::kPause; }));
+  ASSERT_TRUE(r.RouteUntil([&] { return deck->CurrentPlayState() == PlayState::kPause; }));
   EXPECT_EQ(deck->StartSfEdit(&level, 1), deckres::kPaused);
 }
 
@@ -664,10 +664,10 @@ TEST_F(MdEditTest, RecordingIntoAGroup) {
   EXPECT_EQ(deck->GetPendingGroup(), 1);
   r.Panel(0x07);
   r.Panel(0x00);
-  ASSERT_TRUE(r.RouteUntil([&] { return deck->GetPlayState() == mdstate::kRecord; }));
+  ASSERT_TRUE(r.RouteUntil([&] { return deck->CurrentPlayState() == PlayState::kRecord; }));
   r.Play(2);
   r.Panel(0x01);
-  ASSERT_TRUE(r.RouteUntil([&] { return deck->GetPlayState() == playstate::kStop; }));
+  ASSERT_TRUE(r.RouteUntil([&] { return deck->CurrentPlayState() == PlayState::kStop; }));
   r.Settle();
   ASSERT_EQ(deck->FinishRecordToGroup(), 0);
   EXPECT_EQ(deck->GetPendingGroup(), 0);

@@ -36,7 +36,7 @@ TEST_F(MdDeckTest, LoadReadsTracksTitlesTimesAndGroups) {
   EXPECT_EQ(deck->GetDiscSlotCount(), 1);
   EXPECT_EQ(deck->GetCurrentDisc(), 1);
   EXPECT_EQ(deck->GetDiscState(1), discstate::kLoaded);
-  EXPECT_EQ(deck->GetPlayState(), playstate::kStop);
+  EXPECT_EQ(deck->CurrentPlayState(), PlayState::kStop);
   EXPECT_TRUE(deck->IsReady());
   EXPECT_EQ(deck->IsDiscWritable(0), 1);
   EXPECT_EQ(deck->GetTrackCount(0), 7);
@@ -162,10 +162,10 @@ TEST_F(MdDeckTest, PlayPauseAndStopFollowTheDeck) {
   Start();
   r.log.hints.clear();
   r.Panel(0x00);  // play on the deck
-  ASSERT_TRUE(r.RouteUntil([&] { return deck->GetPlayState() == playstate::kPlay; }));
+  ASSERT_TRUE(r.RouteUntil([&] { return deck->CurrentPlayState() == PlayState::kPlay; }));
   EXPECT_EQ(deck->GetCurrentTrack(), 1);
   EXPECT_EQ(deck->GetTrackFlags(1, 0), trackflag::kMark);
-  EXPECT_TRUE(r.log.Has(kMdCategory, mdhint::kState, playstate::kPlay));
+  EXPECT_TRUE(r.log.Has(kMdCategory, mdhint::kState, PlayState::kPlay));
   EXPECT_TRUE(r.log.Has(kMdCategory, mdhint::kTrack, 1));
   r.Play(2);
   EXPECT_EQ(deck->GetElapsedTime(), 2);
@@ -176,16 +176,16 @@ TEST_F(MdDeckTest, PlayPauseAndStopFollowTheDeck) {
   EXPECT_EQ(deck->GetTrackFlags(2, 0), trackflag::kMark);
 
   r.Panel(0x03);
-  ASSERT_TRUE(r.RouteUntil([&] { return deck->GetPlayState() == playstate::kPause; }));
+  ASSERT_TRUE(r.RouteUntil([&] { return deck->CurrentPlayState() == PlayState::kPause; }));
   EXPECT_EQ(deck->GetTrackFlags(2, 0), trackflag::kMark);
 
   r.log.hints.clear();
   r.Panel(0x01);
-  ASSERT_TRUE(r.RouteUntil([&] { return deck->GetPlayState() == playstate::kStop; }));
+  ASSERT_TRUE(r.RouteUntil([&] { return deck->CurrentPlayState() == PlayState::kStop; }));
   EXPECT_EQ(deck->GetTrackFlags(2, 0), 0);
   EXPECT_EQ(deck->GetElapsedTime(), -1);
   EXPECT_TRUE(r.log.Has(kMdCategory, mdhint::kTime, 0));
-  EXPECT_TRUE(r.log.Has(kMdCategory, mdhint::kState, playstate::kStop));
+  EXPECT_TRUE(r.log.Has(kMdCategory, mdhint::kState, PlayState::kStop));
 }
 
 // A deck that heads the system rests on its first track: the status that
@@ -195,11 +195,11 @@ TEST_F(MdDeckTest, AStopLeavesNoCursorOnTheTrackTheDeckRestsOn) {
   Start("model HXR-K704VT\nunits md-a\nmd-a\n  title Road Songs\n  track 1:00 sp Early Start\n"
         "  track 1:00 sp Wide Open Lanes\n");
   r.Panel(0x00);  // play
-  ASSERT_TRUE(r.RouteUntil([&] { return deck->GetPlayState() == playstate::kPlay; }));
+  ASSERT_TRUE(r.RouteUntil([&] { return deck->CurrentPlayState() == PlayState::kPlay; }));
   r.Panel(0x08);  // next track
   ASSERT_TRUE(r.RouteUntil([&] { return deck->GetCurrentTrack() == 2; }));
   r.Panel(0x01);
-  ASSERT_TRUE(r.RouteUntil([&] { return deck->GetPlayState() == playstate::kStop; }));
+  ASSERT_TRUE(r.RouteUntil([&] { return deck->CurrentPlayState() == PlayState::kStop; }));
   r.Settle();
   EXPECT_EQ(deck->GetCurrentTrack(), 1);
   EXPECT_EQ(deck->GetTrackFlags(1, 0), 0);
@@ -212,9 +212,9 @@ TEST_F(MdDeckTest, AStopLeavesNoCursorOnTheTrackTheDeckRestsOn) {
 TEST_F(MdDeckTest, ATrackBeingRecordedShowsItsGrowingTime) {
   Start();
   r.Panel(0x07);
-  ASSERT_TRUE(r.RouteUntil([&] { return deck->GetPlayState() == mdstate::kRecordStandby; }));
+  ASSERT_TRUE(r.RouteUntil([&] { return deck->CurrentPlayState() == PlayState::kRecordStandby; }));
   r.Panel(0x00);
-  ASSERT_TRUE(r.RouteUntil([&] { return deck->GetPlayState() == mdstate::kRecord; }));
+  ASSERT_TRUE(r.RouteUntil([&] { return deck->CurrentPlayState() == PlayState::kRecord; }));
   const int track = deck->GetTocTrackCount(0);
   r.Play(3);
   ASSERT_TRUE(r.RouteUntil([&] { return deck->GetTrackTime(0, track) >= 3; }));
@@ -227,14 +227,14 @@ TEST_F(MdDeckTest, RecordingAddsTheRecordedTrackWithItsTime) {
   Start();
   const int record = deck->GetDiscRecord(0, 1);
   r.Panel(0x07);  // record: standby
-  ASSERT_TRUE(r.RouteUntil([&] { return deck->GetPlayState() == mdstate::kRecordStandby; }));
+  ASSERT_TRUE(r.RouteUntil([&] { return deck->CurrentPlayState() == PlayState::kRecordStandby; }));
   EXPECT_EQ(r.job.standbys, 1);
   r.Panel(0x00);  // start recording
-  ASSERT_TRUE(r.RouteUntil([&] { return deck->GetPlayState() == mdstate::kRecord; }));
+  ASSERT_TRUE(r.RouteUntil([&] { return deck->CurrentPlayState() == PlayState::kRecord; }));
   EXPECT_EQ(r.db.GetTrackCount(record), 8);
   r.Play(3);
   r.Panel(0x01);
-  ASSERT_TRUE(r.RouteUntil([&] { return deck->GetPlayState() == playstate::kStop; }));
+  ASSERT_TRUE(r.RouteUntil([&] { return deck->CurrentPlayState() == PlayState::kStop; }));
   r.Settle();
   EXPECT_EQ(deck->GetTrackCount(0), 8);
   EXPECT_EQ(r.db.GetTrackCount(record), 8);
@@ -247,13 +247,13 @@ TEST_F(MdDeckTest, RecordingAddsTheRecordedTrackWithItsTime) {
 TEST_F(MdDeckTest, ARecordingPausedEndsItsBusyHintToEveryWindow) {
   Start();
   r.Panel(0x07);
-  ASSERT_TRUE(r.RouteUntil([&] { return deck->GetPlayState() == mdstate::kRecordStandby; }));
+  ASSERT_TRUE(r.RouteUntil([&] { return deck->CurrentPlayState() == PlayState::kRecordStandby; }));
   r.Panel(0x00);
-  ASSERT_TRUE(r.RouteUntil([&] { return deck->GetPlayState() == mdstate::kRecord; }));
+  ASSERT_TRUE(r.RouteUntil([&] { return deck->CurrentPlayState() == PlayState::kRecord; }));
   r.Panel(0x03);  // pause: back to standby
   ASSERT_TRUE(r.RouteUntil([&] { return r.log.Has(kAllCategories, mdhint20::kBusy, 0); }));
   r.Panel(0x01);
-  ASSERT_TRUE(r.RouteUntil([&] { return deck->GetPlayState() == playstate::kStop; }));
+  ASSERT_TRUE(r.RouteUntil([&] { return deck->CurrentPlayState() == PlayState::kStop; }));
   r.Settle();
   EXPECT_EQ(r.log.Values(kAllCategories, mdhint20::kBusy), (std::vector<int>{0, 1}));
 }
@@ -304,7 +304,7 @@ TEST_F(MdDeckTest, EjectAndInsertFollowTheDisc) {
   Start();
   const int record = deck->GetDiscRecord(0, 1);
   r.Panel(0x04);  // eject on the deck
-  ASSERT_TRUE(r.RouteUntil([&] { return deck->GetPlayState() == playstate::kTrayOpen; }));
+  ASSERT_TRUE(r.RouteUntil([&] { return deck->CurrentPlayState() == PlayState::kTrayOpen; }));
   EXPECT_EQ(deck->GetDiscState(1), discstate::kNoDisc);
   EXPECT_EQ(deck->GetGroupCount(1), 0);
   EXPECT_TRUE(r.log.Has(kMdCategory, mdhint::kNoDisc, 0));
@@ -420,12 +420,12 @@ TEST_F(MdDeckTest, StopAfterASelectionReadsTheCurrentDiscAgain) {
   deck->SetTrackFlags(3, trackflag::kSelected, 0);
   deck->SetSelectModeBit(1, 1);
   ASSERT_EQ(deck->PlayDisc(0, 3), 0);
-  ASSERT_TRUE(r.RouteUntil([&] { return deck->GetPlayState() == playstate::kPlay; }));
+  ASSERT_TRUE(r.RouteUntil([&] { return deck->CurrentPlayState() == PlayState::kPlay; }));
   r.Settle();
   r.rig->ClearTrace();
   r.log.hints.clear();
   r.Panel(0x01);
-  ASSERT_TRUE(r.RouteUntil([&] { return deck->GetPlayState() == playstate::kStop; }));
+  ASSERT_TRUE(r.RouteUntil([&] { return deck->CurrentPlayState() == PlayState::kStop; }));
   r.Settle();
   EXPECT_EQ(r.Sent(0x0F), 1) << "the status is read again";
   EXPECT_EQ(deck->GetCurrentDisc(), 1);
@@ -493,7 +493,7 @@ TEST_F(MdDeckTest, SourceWindowQueriesFollowTheDisc) {
 
   // Leaving the disc's tray open: nothing is ready or recordable.
   r.Panel(0x04);
-  ASSERT_TRUE(r.RouteUntil([&] { return deck->GetPlayState() == playstate::kTrayOpen; }));
+  ASSERT_TRUE(r.RouteUntil([&] { return deck->CurrentPlayState() == PlayState::kTrayOpen; }));
   EXPECT_EQ(deck->IsDiscReady(0), 0);
   EXPECT_EQ(deck->IsDiscRecordable(0), -1);
   EXPECT_EQ(deck->GetDiscMaskBit(1), 0);

@@ -64,6 +64,7 @@ class HintLog : public plat::CView {
     return std::any_of(hints.begin(), hints.end(),
                        [&](const FullHint& h) { return h.category == category && h.code == code && h.v1 == v1; });
   }
+  bool Has(int category, HintCode code, PlayState state) const { return Has(category, code, PlayStateByte(state)); }
   int Count(int category, HintCode code) const {
     return static_cast<int>(std::count_if(hints.begin(), hints.end(), [&](const FullHint& h) {
       return h.category == category && h.code == code;
