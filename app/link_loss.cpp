@@ -25,7 +25,7 @@ namespace {
 bool Reports(CDiscDeck* deck, bool md) {
   if (deck == nullptr) return false;
   const PlayState state = deck->CurrentPlayState();
-  return state == PlayState::kPlay || (md && (state == PlayState::kRecord || state == PlayState::kRecord27));
+  return state == PlayState::kPlay || (md && (state == PlayState::kRecord || state == PlayState::kRecordUnlit));
 }
 
 }  // namespace

@@ -164,8 +164,8 @@ bool CClipView::OnDeviceEvent(unsigned code, std::uint32_t param) {
             m_pAccess->GetSearchState(&state);
           else m_pAccess->GetPlayState(&state);
         }
-        m_pStrip->DrawPins(dc.dc(), m_nPosition > 15 || state == PlayState::kSearch2 ||
-                                       state == PlayState::kSearch35);
+        m_pStrip->DrawPins(dc.dc(), m_nPosition > 15 || state == PlayState::kSearchBack ||
+                                       state == PlayState::kSearchBackPaused);
       }
       break;
     }

@@ -156,10 +156,10 @@ void CClipWin::ActivateTransportItem(int item) {
       access->Stop();
       break;
     case kItemRewind:
-      if (state != PlayState::kSearch2) m_pView->StartSearch(false);
+      if (state != PlayState::kSearchBack) m_pView->StartSearch(false);
       break;
     case kItemForward:
-      if (state != PlayState::kSearch) m_pView->StartSearch(true);
+      if (state != PlayState::kSearchForward) m_pView->StartSearch(true);
       break;
     default: break;
   }

@@ -65,7 +65,7 @@ int CClipSildeView::PinX(int mark) const {
 
 bool CClipSildeView::Searching() const {
   const PlayState state = m_state ? m_state() : PlayState::kNone;
-  return state == PlayState::kSearch2 || state == PlayState::kSearch35;
+  return state == PlayState::kSearchBack || state == PlayState::kSearchBackPaused;
 }
 
 void CClipSildeView::DrawBar(Dc& dc) {

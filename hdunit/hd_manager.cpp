@@ -20,7 +20,7 @@ constexpr int kJobStopping = 5;
 
 // The unit's playing and paused states: all but the MD deck's own two.
 bool IsPlayState(PlayState state) {
-  return IsPlayingOrPaused(state) && state != PlayState::kPlay25 && state != PlayState::kPlay26;
+  return IsPlayingOrPaused(state) && state != PlayState::kPlayUnlitA && state != PlayState::kPlayUnlitB;
 }
 }  // namespace
 

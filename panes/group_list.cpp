@@ -584,7 +584,7 @@ void CGroupList::OnListEvent(const CUpdateHint& hint, int arg1, int arg2) {
     switch (hint.m_nCode) {
       case listhint::kDeviceState:
         switch (hint.As<hintdata::UnitState>()->state) {
-          case PlayState::kNone: case PlayState::kState1: case PlayState::kState6: case PlayState::kTrayOpen:
+          case PlayState::kNone: case PlayState::kReloadRowsA: case PlayState::kReloadRowsB: case PlayState::kTrayOpen:
           case PlayState::kRecordStandby:
             Reload(true, false);
             break;

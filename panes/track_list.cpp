@@ -659,7 +659,7 @@ void CTrackList::OnDeviceState(PlayState state) {
     case PlayState::kPlay: case PlayState::kPause: case PlayState::kRecord:
       RedrawTrackChange(m_pDevice != nullptr ? m_pDevice->GetCurrentTrack() : 0);
       break;
-    case PlayState::kNone: case PlayState::kState1: case PlayState::kState6: case PlayState::kTrayOpen:
+    case PlayState::kNone: case PlayState::kReloadRowsA: case PlayState::kReloadRowsB: case PlayState::kTrayOpen:
     case PlayState::kRecordStandby:
       RefreshRowCount();
       // A registration, or a deck standing ready to record, adds its rows

@@ -32,7 +32,7 @@ constexpr HintCode kHintMdTrack = HintCode::kTracksRefreshed;   // category 3/4:
 constexpr HintCode kHintChangerEnd = HintCode::kTextsChanged;
 constexpr int kOpStereoLeft = 0x2F;  // the main unit left PC control (switched off)
 
-bool IsRecordingPlay(PlayState s) { return s == PlayState::kRecord || s == PlayState::kRecord27; }
+bool IsRecordingPlay(PlayState s) { return s == PlayState::kRecord || s == PlayState::kRecordUnlit; }
 
 // Writes the titles the run owes the MD deck.
 class DeckTitleWriter : public COwedTexts::Writer {

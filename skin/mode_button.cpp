@@ -362,7 +362,7 @@ bool CModeButton::IsLocked() const {
     const int job = s.GetRecJobState();
     const PlayState play = s.GetMdPlayState();
     if (job >= 2 && IsRecordOrStandby(play)) return true;
-    return (job == -1 || job == -2) && (IsRecording(play) || play == PlayState::kRecord28);
+    return (job == -1 || job == -2) && (IsRecording(play) || play == PlayState::kRecordClassOnly);
   }
   if (IsPlayType(m_nType)) {
     if ((m_nSourceType == slot::kCd || m_nSourceType == slot::kPcCd || m_nSourceType == slot::kDvdChanger) &&

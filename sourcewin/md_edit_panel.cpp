@@ -58,7 +58,7 @@ bool ShownFor(int button, int kind) {
 // Playing as far as the level edits go: play, the MD deck's two playing
 // states and its busy ones.
 bool IsPlayingForEdit(PlayState state) {
-  return state == PlayState::kPlay || state == PlayState::kPlay25 || state == PlayState::kPlay26 || IsBusy(state);
+  return state == PlayState::kPlay || state == PlayState::kPlayUnlitA || state == PlayState::kPlayUnlitB || IsBusy(state);
 }
 
 int SelectedTracks(CDiscDeck* deck, int disc, std::vector<int>* out = nullptr) {

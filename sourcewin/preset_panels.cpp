@@ -167,8 +167,8 @@ void CWebRadioFuncPanel::Layout(std::span<const RECT> rects, bool redraw) {
 void CWebRadioFuncPanel::UpdateButtons() {
   // The web radio's own classes: playing (17, 81) and paused (18, 82).
   const PlayState state = m_pDevice != nullptr ? m_pDevice->CurrentPlayState() : PlayState::kNone;
-  const int cls = state == PlayState::kPlay || state == PlayState::kPlay81    ? 1
-                  : state == PlayState::kPause || state == PlayState::kPause82 ? 2
+  const int cls = state == PlayState::kPlay || state == PlayState::kRadioPlay    ? 1
+                  : state == PlayState::kPause || state == PlayState::kRadioPause ? 2
                                                                                 : 0;
   Dc* dc = GetDrawDC();
   if (dc == nullptr) return;

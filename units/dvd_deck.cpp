@@ -33,11 +33,13 @@ std::string NumberedWide(const char* utf8Stem, int n) { return plat::FromUtf8(ut
 
 bool IsTitle(int title) { return title >= 1 && title <= CDvdDeck::kMaxTitles; }
 
-// The search states 32 and 33 read as 32, 34 and 35 as 33.
+// The changer's four search states read as two, whichever way it searches:
+// a search as kSearchForward, a paused search as kSearchBack (the numbers
+// 32 and 33 the changer's windows know).
 PlayState MapPlayState(int raw) {
   const PlayState state = PlayStateFromByte(raw);
-  if (state == PlayState::kSearch || state == PlayState::kSearch2) return PlayState::kSearch;
-  if (state == PlayState::kSearch34 || state == PlayState::kSearch35) return PlayState::kSearch2;
+  if (state == PlayState::kSearchForward || state == PlayState::kSearchBack) return PlayState::kSearchForward;
+  if (state == PlayState::kSearchForwardPaused || state == PlayState::kSearchBackPaused) return PlayState::kSearchBack;
   return state;
 }
 
@@ -856,10 +858,10 @@ bool CDvdDeck::IsTimeModeAvailable(int mode) {
   const PlayState state = CurrentPlayState();
   const bool noTitle = m_nCurrentTrack == 0;
   const bool stopped = state == PlayState::kStop || state == PlayState::kTrayOpen || state == PlayState::kDvdStop ||
-                       state == PlayState::kDvdStop2;
+                       state == PlayState::kDvdStopB;
   const bool pausedNoTitle = state == PlayState::kPause && noTitle;
   const bool playingNoTitle =
-      (state == PlayState::kPlay || state == PlayState::kSearch || state == PlayState::kSearch2) && noTitle;
+      (state == PlayState::kPlay || state == PlayState::kSearchForward || state == PlayState::kSearchBack) && noTitle;
   const bool free = !stopped && !pausedNoTitle && !playingNoTitle;
   const int kind = GetDiscKind(0);
   if (kind == dvdkind::kCd || kind == dvdkind::kCd2) {

@@ -14,36 +14,48 @@
 
 enum class PlayState : int {
   kNone = 0,  // no state (a source without a model, or one not read yet)
-  kState1 = 1,  // two numbers no unit's row names: the source lists read
-  kState6 = 6,  // themselves again on them, as on kNone
+  // Two numbers a state report may carry that no unit's row names: the
+  // source lists read their rows again on them, as on kNone.
+  kReloadRowsA = 1,
+  kReloadRowsB = 6,
   kStop = 16,
   kPlay = 17,
   kPause = 18,
-  kTrayOpen = 19,
-  kDvdStop = 20,  // a stop-like state of the DVD changer
+  kTrayOpen = 19,  // the tray is open (a single-disc deck: no disc)
+  kDvdStop = 20,   // a stop-like state of the DVD changer; the PC CD drive with no disc loaded
   kRecord = 21,
   kRecordStandby = 22,  // the recording pause
-  kDvdStop2 = 24,  // a stop-like state of the DVD changer
-  kPlay25 = 25,  // an MD deck's playing state
-  kPlay26 = 26,  // an MD deck's playing state
-  kRecord27 = 27,
-  kRecord28 = 28,
-  kSearch = 32,  // the DVD changer reads 32 and 33 as 32
-  kSearch2 = 33,  // the DVD changer reads 34 and 35 as 33
-  kSearch34 = 34,
-  kSearch35 = 35,
-  kBusy48 = 48,  // 48 to 51: the MD deck works (an edit runs)
-  kBusy49 = 49,
-  kBusy50 = 50,
-  kBusy51 = 51,
-  kPlay52 = 52,
-  kState53 = 53,
-  kPlay54 = 54,
-  kPlay64 = 64,
-  kPlay65 = 65,
-  kPlay66 = 66,
-  kPlay81 = 81,
-  kPause82 = 82,
+  kDvdStopB = 24,       // the DVD changer's other stop-like state
+  // Playing states of the MD deck the main bar shows with its lamps dark;
+  // the level shift takes them as playing, the hard-disk unit does not.
+  kPlayUnlitA = 25,
+  kPlayUnlitB = 26,
+  kRecordUnlit = 27,      // the deck records (as in kRecord), its lamps dark
+  kRecordClassOnly = 28,  // the panels class it with the recordings; IsRecording does not
+  // The searches: a PC source reports which way and whether it is paused;
+  // the DVD changer reads its four as kSearchForward (a search) and
+  // kSearchBack (a paused search).
+  kSearchForward = 32,
+  kSearchBack = 33,
+  kSearchForwardPaused = 34,
+  kSearchBackPaused = 35,
+  // The MD deck works (an edit runs); the first two light the play lamp.
+  kBusyA = 48,
+  kBusyB = 49,
+  kBusyC = 50,
+  kBusyD = 51,
+  // Further playing states of the hard-disk unit: the play lamp is lit and
+  // the current track marked. Between them one state no row classes.
+  kPlayOtherA = 52,
+  kUnclassified = 53,
+  kPlayOtherB = 54,
+  kPlayOtherC = 64,
+  kPlayOtherD = 65,
+  kPlayOtherE = 66,
+  // The playing and paused states the web-radio panel takes beside
+  // kPlay and kPause.
+  kRadioPlay = 81,
+  kRadioPause = 82,
 };
 
 static_assert(!std::is_convertible_v<int, PlayState>, "a number is no play state");
@@ -76,8 +88,8 @@ struct PlayStateFacts {
   PlayState state;
   PlayClass cls;
   PlayLamps lamps;
-  bool searching;  // a search state (32 to 35)
-  bool busy;       // the MD deck works (48 to 51)
+  bool searching;  // a search state (kSearchForward to kSearchBackPaused)
+  bool busy;       // the MD deck works (kBusyA to kBusyD)
   bool stopLike;   // the source stands still (stop, tray open, the DVD changer's stops)
   bool records;    // the deck records, or stands by to record
 };
@@ -95,8 +107,9 @@ inline bool IsPlayingOrPaused(PlayState s) { return IsPlaying(s) || IsPaused(s);
 inline bool IsSearching(PlayState s) { return FactsOf(s).searching; }
 inline bool IsBusy(PlayState s) { return FactsOf(s).busy; }
 inline bool IsStopLike(PlayState s) { return FactsOf(s).stopLike; }
-// The deck records or stands by to record (21, 22 and 27).
+// The deck records or stands by to record (kRecord, kRecordStandby and
+// kRecordUnlit).
 inline bool IsRecording(PlayState s) { return FactsOf(s).records; }
-// The two states of a recording the user started at the unit: recording
-// (21) and its pause (22).
+// The two states of a recording the user started at the unit: kRecord and
+// its pause, kRecordStandby.
 inline bool IsRecordOrStandby(PlayState s) { return s == PlayState::kRecord || s == PlayState::kRecordStandby; }

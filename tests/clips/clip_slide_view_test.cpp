@@ -105,8 +105,8 @@ TEST_F(ClipSlideViewTest, SearchingDrawsThePinsInReverseOrder) {
     PlayState state;
     COLORREF onTop;
   } cases[] = {{"playing", PlayState::kPlay, grey},
-               {"searching forward", PlayState::kSearch2, orange},
-               {"searching back", PlayState::kSearch35, orange},
+               {"searching back", PlayState::kSearchBack, orange},
+               {"searching back, paused", PlayState::kSearchBackPaused, orange},
                {"stopped", PlayState::kStop, grey}};
   for (const Case& c : cases) {
     strip.SetStateSource([&] { return c.state; });

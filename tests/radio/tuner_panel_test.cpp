@@ -127,8 +127,8 @@ TEST(TunerPanel, StatesFollowTheDubbingTargetAndTheAddress) {
   } const cases[] = {
       {"idle target", S::kStop, true, {R, R, R, R, R, R, R}},
       {"target recording", S::kRecord, true, {D, D, D, D, D, R, R}},
-      {"target recording (27)", S::kRecord27, true, {D, D, D, D, D, R, R}},
-      {"target recording (28)", S::kRecord28, true, {D, D, D, D, D, R, R}},
+      {"target recording, lamps dark", S::kRecordUnlit, true, {D, D, D, D, D, R, R}},
+      {"target in a state classed with the recordings", S::kRecordClassOnly, true, {D, D, D, D, D, R, R}},
       {"target in recording pause", S::kRecordStandby, true, {D, R, R, R, D, R, R}},
       {"no address on the preset", S::kStop, false, {R, R, R, R, R, D, R}},
   };

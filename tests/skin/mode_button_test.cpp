@@ -125,8 +125,8 @@ TEST_F(ModeButton, LockRules) {
       {1 | 0x10, 1, 1, S::kNone, 255, true},
       {2, 1, 5, S::kNone, 255, false},    // text displays never lock
       {5, 1, 2, S::kRecord, 255, true},
-      {5, 1, 2, S::kRecord27, 255, false},
-      {5, 1, -1, S::kRecord27, 255, true},
+      {5, 1, 2, S::kRecordUnlit, 255, false},
+      {5, 1, -1, S::kRecordUnlit, 255, true},
       {5, 1, 1, S::kRecordStandby, 255, false},
       {5, 0, 2, S::kRecord, 255, false},
       {0, 0, 0, S::kNone, 1, true},       // CD window while the function is MD
