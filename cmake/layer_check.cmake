@@ -217,14 +217,17 @@ endfunction()
 # configuration when a source file of FOLDERS makes one of a number
 # anywhere but in CONVERTER (the file relative to <root>): a cast to TYPE,
 # a TYPE built from a literal or value-initialised (the value 0), or a
-# literal handed to FROM. A const member function of the type's name
-# (`int DisplayMode() const`, another thing's mode) makes none.
+# literal or a named constant handed to FROM (kPaused: a number under a
+# name of its own, where the type's own names belong). A const member
+# function of the type's name (`int DisplayMode() const`, another thing's
+# mode) makes none.
 function(tavrel_check_made_of_numbers)
   cmake_parse_arguments(C "" "ROOT;TYPE;WHAT;NAMED;FROM;CONVERTER" "FOLDERS" ${ARGN})
-  # The type's name stands alone, not called as a member: GetPlayState()
-  # and player.PlayState() make no PlayState of nothing.
-  set(pattern "static_cast<[ \t]*${C_TYPE}[ \t]*>|(^|[^A-Za-z0-9_.>])${C_TYPE}[ \t]*[({][ \t]*(-?[0-9]|[)}])")
-  string(APPEND pattern "|(^|[^A-Za-z0-9_])${C_FROM}[ \t]*\\([ \t]*-?[0-9]")
+  # The type's name stands alone, not called as a member: CurrentPlayState()
+  # and player.PlayState() make no PlayState of nothing, nor does the
+  # function type std::function<PlayState()>.
+  set(pattern "static_cast<[ \t]*${C_TYPE}[ \t]*>|(^|[^A-Za-z0-9_.><])${C_TYPE}[ \t]*[({][ \t]*(-?[0-9]|[)}])")
+  string(APPEND pattern "|(^|[^A-Za-z0-9_])${C_FROM}[ \t]*\\([ \t]*(-?[0-9]|k[A-Z0-9])")
   foreach(folder IN LISTS C_FOLDERS)
     if(NOT IS_DIRECTORY ${C_ROOT}/${folder})
       continue()
