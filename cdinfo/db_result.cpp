@@ -56,9 +56,9 @@ std::string Upper(std::string s) {
   return s;
 }
 
-std::string Field(const char* text, size_t n) { return std::string(text, strnlen(text, n)); }
+std::string_view Field(const char* text, size_t n) { return std::string_view(text, strnlen(text, n)); }
 
-bool Contains(const std::string& text, const std::string& keyword) { return text.find(keyword) != std::string::npos; }
+bool Contains(std::string_view text, const std::string& keyword) { return text.find(keyword) != std::string_view::npos; }
 
 }  // namespace
 
@@ -101,9 +101,9 @@ class ParentTexts {
     if (!m_ok) {
       DiscRecord parent;
       m_ok = m_db.ReadRecord(n, parent) == 0;
-      title = m_ok ? Field(parent.title, sizeof parent.title) : std::string();
-      title2 = m_ok ? Field(parent.title2, sizeof parent.title2) : std::string();
-      artist = m_ok ? Field(parent.artist, sizeof parent.artist) : std::string();
+      title = m_ok ? Field(parent.title, sizeof parent.title) : std::string_view();
+      title2 = m_ok ? Field(parent.title2, sizeof parent.title2) : std::string_view();
+      artist = m_ok ? Field(parent.artist, sizeof parent.artist) : std::string_view();
     }
     return m_ok;
   }
@@ -115,16 +115,17 @@ class ParentTexts {
   bool m_ok = false;
 };
 
-// The texts of a row whose record's genre is named `genre`.
-std::array<std::string, 4> TextsOfRow(ParentTexts& parents, const DiscRecord& rec, const std::string& genre,
-                                      const std::string& keyword) {
-  std::array<std::string, 4> t;
-  std::string title = Field(rec.title, sizeof rec.title);
-  std::string artist = Field(rec.artist, sizeof rec.artist);
+// The texts of a row whose record's genre is named `genre`: views of the
+// record, the parent's texts and the genre, valid until the next Look.
+std::array<std::string_view, 4> TextsOfRow(ParentTexts& parents, const DiscRecord& rec, std::string_view genre,
+                                           const std::string& keyword) {
+  std::array<std::string_view, 4> t;
+  const std::string_view title = Field(rec.title, sizeof rec.title);
+  const std::string_view artist = Field(rec.artist, sizeof rec.artist);
   switch (rec.type) {
     case dbfmt::kDisc:
     case dbfmt::kAlbum:
-      t = {std::move(artist), genre, std::move(title), ""};
+      t = {artist, genre, title, ""};
       break;
     case dbfmt::kDiscTrack: {
       const bool inTitle = Contains(title, keyword);
@@ -134,17 +135,16 @@ std::array<std::string, 4> TextsOfRow(ParentTexts& parents, const DiscRecord& re
           t[0] = parents.artist;
           t[2] = parents.title;
         }
-        t[3] = std::move(title);
+        t[3] = title;
       } else if (Contains(artist, keyword)) {
-        t[0] = std::move(artist);
+        t[0] = artist;
       }
       t[1] = genre;
       break;
     }
     case dbfmt::kFileTrack: {
       parents.Look(rec.parent);
-      t = {std::move(artist), genre, parents.title2,
-           Contains(title, keyword) ? std::move(title) : Field(rec.title2, sizeof rec.title2)};
+      t = {artist, genre, parents.title2, Contains(title, keyword) ? title : Field(rec.title2, sizeof rec.title2)};
       break;
     }
     default:
@@ -180,7 +180,9 @@ class GenreNames {
 std::array<std::string, 4> RowTexts(CDiscDatabase& db, const DiscRecord& rec, const CGenreTable* genres,
                                     const std::string& keyword) {
   ParentTexts parents(db);
-  return TextsOfRow(parents, rec, GenreName(genres, rec.genre), keyword);
+  const std::string genre = GenreName(genres, rec.genre);
+  const std::array<std::string_view, 4> t = TextsOfRow(parents, rec, genre, keyword);
+  return {std::string(t[0]), std::string(t[1]), std::string(t[2]), std::string(t[3])};
 }
 
 namespace {
@@ -209,12 +211,13 @@ bool ArtistHolds(const DiscRecord& rec, const std::string& keyword) {
 // The rows of one query over a database, in hit order. The hits' records
 // are read a slice at a time, the neighbours in the file in one read.
 void AppendHits(CDiscDatabase& db, int count, int tag, GenreNames& genres, const std::string& keyword,
-                std::vector<Row>& rows, bool artistsOnly = false) {
+                Rows& rows, bool artistsOnly = false) {
   constexpr std::size_t kSlice = 256;
   std::vector<DiscRecord> recs(std::min<std::size_t>(kSlice, static_cast<std::size_t>(std::max(count, 0))));
   std::vector<int> numbers(recs.size());
   ParentTexts parents(db);
-  rows.reserve(rows.size() + static_cast<std::size_t>(std::max(count, 0)));
+  // About 48 bytes of texts a row.
+  rows.reserve(rows.size() + static_cast<std::size_t>(std::max(count, 0)), static_cast<std::size_t>(std::max(count, 0)) * 48);
   for (int first = 0; first < count;) {
     const int read = db.GetListedResults(first, recs, numbers);
     if (read <= 0) break;
@@ -222,21 +225,17 @@ void AppendHits(CDiscDatabase& db, int count, int tag, GenreNames& genres, const
       const DiscRecord& rec = recs[static_cast<std::size_t>(k)];
       const int number = numbers[static_cast<std::size_t>(k)];
       if (number < 0 || (artistsOnly && !ArtistHolds(rec, keyword))) continue;
-      Row row;
-      row.value = number;
-      row.tag = tag;
-      row.icon = rec.type == dbfmt::kDisc || rec.type == dbfmt::kAlbum || rec.type == dbfmt::kDiscTrack ||
-                         rec.type == dbfmt::kFileTrack
-                     ? IconOfKind(rec.mediaKind)
-                     : kNoIcon;
-      row.texts = TextsOfRow(parents, rec, genres.Of(rec.genre), keyword);
-      rows.push_back(std::move(row));
+      const int icon = rec.type == dbfmt::kDisc || rec.type == dbfmt::kAlbum || rec.type == dbfmt::kDiscTrack ||
+                               rec.type == dbfmt::kFileTrack
+                           ? IconOfKind(rec.mediaKind)
+                           : kNoIcon;
+      rows.Add(icon, number, tag, TextsOfRow(parents, rec, genres.Of(rec.genre), keyword));
     }
     first += read;
   }
 }
 
-std::vector<Row> SearchLibrary(const Sources& s, const Request& r) {
+Rows SearchLibrary(const Sources& s, const Request& r) {
   int flags = 0;
   int genre = kNoGenre;
   switch (r.item) {
@@ -277,7 +276,7 @@ std::vector<Row> SearchLibrary(const Sources& s, const Request& r) {
 
   // Text hits of every segment, then genre hits; the window shows them the
   // other way round (each row goes in at the top).
-  std::vector<Row> rows;
+  Rows rows;
   GenreNames genres(s.genres);
   if (r.item != kItemGenre) {
     for (const Segment& seg : segments) {
@@ -294,12 +293,13 @@ std::vector<Row> SearchLibrary(const Sources& s, const Request& r) {
       AppendHits(*seg.db, n, seg.tag, genres, r.keyword, rows);
     }
   }
-  std::reverse(rows.begin(), rows.end());
+  rows.Reverse();
+  rows.Fit();
   return rows;
 }
 
-std::vector<Row> SearchHardDisk(const Sources& s, const Request& r) {
-  std::vector<Row> rows;
+Rows SearchHardDisk(const Sources& s, const Request& r) {
+  Rows rows;
   if (s.hd == nullptr) return rows;
   int flags;
   switch (r.item) {
@@ -323,32 +323,54 @@ std::vector<Row> SearchHardDisk(const Sources& s, const Request& r) {
   if (count <= 0) return rows;
   const int variant = r.variant != 0 ? 2 : 1;
   for (int i = 0; i < count; ++i) {
-    Row row;
-    row.value = s.hd->GetResultAlbum(i);
-    row.tag = kMediaHd;
-    row.icon = kHdIcon;
-    row.texts = {s.hd->GetAlbumArtist(row.value, variant), s.hd->GetTrackArtist(row.value, variant),
-                 s.hd->GetAlbumTitle(row.value, variant), s.hd->GetTrackTitle(row.value, variant)};
-    rows.push_back(std::move(row));
+    const int value = s.hd->GetResultAlbum(i);
+    const std::string texts[] = {s.hd->GetAlbumArtist(value, variant), s.hd->GetTrackArtist(value, variant),
+                                 s.hd->GetAlbumTitle(value, variant), s.hd->GetTrackTitle(value, variant)};
+    rows.Add(kHdIcon, value, kMediaHd, {texts[0], texts[1], texts[2], texts[3]});
   }
-  std::reverse(rows.begin(), rows.end());
+  rows.Reverse();
+  rows.Fit();
   return rows;
 }
 
 }  // namespace
 
-std::vector<Row> Search(const Sources& sources, const Request& request) {
+Rows Search(const Sources& sources, const Request& request) {
   const Request r = Clamp(request);
   return r.media == kMediaHd ? SearchHardDisk(sources, r) : SearchLibrary(sources, r);
 }
 
-void SortRows(std::vector<Row>& rows, int column, int direction) {
+Rows::Row Rows::operator[](std::size_t i) const {
+  const Entry& e = m_rows[i];
+  return Row{e.icon, e.value, e.tag, {TextOf(e, 0), TextOf(e, 1), TextOf(e, 2), TextOf(e, 3)}};
+}
+
+void Rows::reserve(std::size_t rows, std::size_t textBytes) {
+  m_rows.reserve(rows);
+  m_texts.reserve(textBytes);
+}
+
+void Rows::Add(int icon, int value, int tag, const std::array<std::string_view, 4>& texts) {
+  Entry e{value, static_cast<std::uint16_t>(icon), static_cast<std::uint16_t>(tag), {}};
+  for (std::size_t c = 0; c < texts.size(); ++c) {
+    e.at[c] = static_cast<std::uint32_t>(m_texts.size());
+    m_texts.append(texts[c]);
+  }
+  e.at[texts.size()] = static_cast<std::uint32_t>(m_texts.size());
+  m_rows.push_back(e);
+}
+
+void Rows::Reverse() { std::reverse(m_rows.begin(), m_rows.end()); }
+
+void Rows::Fit() {
+  m_rows.shrink_to_fit();
+  m_texts.shrink_to_fit();
+}
+
+void Rows::Sort(int column, int direction) {
   if (column < 1 || column > 4) return;
-  const auto key = [column](const Row& r) {
-    const std::string& t = r.texts[static_cast<size_t>(column - 1)];
-    return std::string_view(t).substr(0, 99);
-  };
-  std::stable_sort(rows.begin(), rows.end(), [&](const Row& a, const Row& b) {
+  const auto key = [this, c = static_cast<std::size_t>(column - 1)](const Entry& e) { return TextOf(e, c).substr(0, 99); };
+  std::stable_sort(m_rows.begin(), m_rows.end(), [&](const Entry& a, const Entry& b) {
     const std::string_view ka = key(a), kb = key(b);  // string_view compares bytes as unsigned
     return direction == 2 ? kb < ka : ka < kb;
   });

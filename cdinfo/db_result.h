@@ -9,6 +9,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/ui/wintypes.h"
@@ -54,11 +55,46 @@ int GenreIdOf(const CGenreTable& genres, const std::string& keyword);
 // Icon of a record's media kind: 0 CD/DVD, 1 files, 2 MD, 3 hard disk.
 int IconOfKind(int mediaKind);
 
-struct Row {
-  int icon = kNoIcon;
-  std::array<std::string, 4> texts;  // columns 1-4
-  int value = -1;                    // record number, or the hard disk's result value
-  int tag = 0;                       // media code of the row's database
+// The rows of a search in the order the window shows them: each row's
+// icon, record number (or the hard disk's result value) and media code of
+// its database, and its four texts (columns 1-4). The texts of every row
+// lie end to end in one block, so that a search of many hits makes no
+// string a row.
+class Rows {
+ public:
+  struct Row {
+    int icon = kNoIcon;
+    int value = -1;  // record number, or the hard disk's result value
+    int tag = 0;     // media code of the row's database
+    std::array<std::string_view, 4> texts;  // into the rows' block: valid while the rows stand unchanged
+  };
+  std::size_t size() const { return m_rows.size(); }
+  bool empty() const { return m_rows.empty(); }
+  Row operator[](std::size_t i) const;
+  Row front() const { return (*this)[0]; }
+  int IconAt(std::size_t i) const { return m_rows[i].icon; }
+  void reserve(std::size_t rows, std::size_t textBytes);
+  void Add(int icon, int value, int tag, const std::array<std::string_view, 4>& texts);
+  // Turns the rows' order round.
+  void Reverse();
+  // Gives back the room kept for more rows and texts.
+  void Fit();
+  // Sorts the rows by a column's text (unsigned bytes, at most 99 of
+  // each); direction 1 ascending, 2 descending. Equal rows keep their order.
+  void Sort(int column, int direction);
+
+ private:
+  struct Entry {
+    std::int32_t value;
+    std::uint16_t icon;
+    std::uint16_t tag;
+    std::array<std::uint32_t, 5> at;  // text c is m_texts[at[c], at[c + 1])
+  };
+  std::string_view TextOf(const Entry& e, std::size_t c) const {
+    return std::string_view(m_texts).substr(e.at[c], e.at[c + 1] - e.at[c]);
+  }
+  std::vector<Entry> m_rows;
+  std::string m_texts;
 };
 
 // The databases a library search runs over (null: not open) and the system.
@@ -73,12 +109,9 @@ struct Sources {
 };
 
 // The rows of a request, top row first.
-std::vector<Row> Search(const Sources& sources, const Request& request);
+Rows Search(const Sources& sources, const Request& request);
 // The texts of a library row for a record of a database.
 std::array<std::string, 4> RowTexts(CDiscDatabase& db, const DiscRecord& rec, const CGenreTable* genres,
                                     const std::string& keyword);
-// Sorts rows by a column's text (unsigned bytes, at most 99 of each);
-// direction 1 ascending, 2 descending. Equal rows keep their order.
-void SortRows(std::vector<Row>& rows, int column, int direction);
 
 }  // namespace dbresult

@@ -161,38 +161,19 @@ void CDbResultDlg::InsertColumns() {
 }
 
 void CDbResultDlg::Fill() {
-  std::vector<dbresult::Row> rows = dbresult::Search(SourcesOf(), m_request);
-  Populate(rows);
+  m_list.SetItemSource(nullptr);  // the list holds no view of the rows it is about to lose
+  m_rows = dbresult::Search(SourcesOf(), m_request);
+  Populate();
 }
 
-void CDbResultDlg::Populate(std::vector<dbresult::Row>& rows) {
-  std::vector<std::vector<std::string>> items;
-  items.reserve(rows.size());
-  m_rows.clear();
-  m_rows.reserve(rows.size());
-  for (dbresult::Row& row : rows) {
-    std::vector<std::string> item;
-    item.reserve(dbresult::kColumns);
-    item.emplace_back();  // the icon's column
-    for (std::string& text : row.texts) item.push_back(std::move(text));
-    items.push_back(std::move(item));
-    m_rows.push_back({row.icon, row.value, row.tag});
-  }
-  m_list.SetItems(std::move(items));
+void CDbResultDlg::Populate() {
+  m_list.SetItemSource(this);
   InvalidateRect(m_list.GetSafeHwnd(), nullptr, true);
 }
 
-std::vector<dbresult::Row> CDbResultDlg::TakeRows() {
-  std::vector<std::vector<std::string>> items = m_list.TakeItems();
-  std::vector<dbresult::Row> rows(m_rows.size());
-  for (std::size_t i = 0; i < rows.size(); ++i) {
-    rows[i].icon = m_rows[i].icon;
-    rows[i].value = m_rows[i].value;
-    rows[i].tag = m_rows[i].tag;
-    for (std::size_t c = 0; i < items.size() && c < rows[i].texts.size() && c + 1 < items[i].size(); ++c)
-      rows[i].texts[c] = std::move(items[i][c + 1]);
-  }
-  return rows;
+std::string_view CDbResultDlg::ItemText(int item, int column) const {
+  if (item < 0 || static_cast<std::size_t>(item) >= m_rows.size() || column < 1 || column > 4) return {};
+  return m_rows[static_cast<std::size_t>(item)].texts[static_cast<std::size_t>(column - 1)];
 }
 
 void CDbResultDlg::PaintIcons() {
@@ -202,11 +183,12 @@ void CDbResultDlg::PaintIcons() {
   GetClientRect(m_list.GetSafeHwnd(), &client);
   Dc src = Dc::CreateCompatible(&dc);
   const int h = m_list.RowHeight();
-  for (int i = 0; i < static_cast<int>(m_rows.size()); ++i) {
+  const int top = std::max(0, m_list.HitTest(POINT{0, h}));  // the first row shown
+  for (int i = top; i < static_cast<int>(m_rows.size()); ++i) {
     const RECT row = m_list.RowRect(i);
     if (row.top < h) continue;
     if (row.bottom > client.bottom) break;
-    const int icon = m_rows[static_cast<size_t>(i)].icon;
+    const int icon = m_rows.IconAt(static_cast<size_t>(i));
     if (icon < 0 || icon >= static_cast<int>(m_icons.size())) continue;
     src.SelectBitmap(m_icons[static_cast<size_t>(icon)]);
     const int y = row.top + (row.Height() - 16) / 2;
@@ -224,15 +206,14 @@ void CDbResultDlg::ShowResults(int media, int item, const std::string& keyword, 
 
 void CDbResultDlg::OnHeadingClick(int column) {
   int& direction = s_direction[static_cast<size_t>(column)];
-  std::vector<dbresult::Row> rows = TakeRows();
-  dbresult::SortRows(rows, column, direction);
+  m_rows.Sort(column, direction);
   direction = direction == 1 ? 2 : 1;
-  Populate(rows);
+  Populate();
 }
 
 void CDbResultDlg::ActOn(int row, int play) {
   if (row < 0 || row >= static_cast<int>(m_rows.size())) return;
-  const ListedRow& r = m_rows[static_cast<size_t>(row)];
+  const dbresult::Rows::Row r = m_rows[static_cast<size_t>(row)];
   m_list.SelectItem(row);
   if (m_request.media == dbresult::kMediaHd) {
     m_lastAct = {r.tag, r.value, play};
@@ -304,7 +285,8 @@ void CDbResultDlg::Close() {
   ClientToScreen(GetSafeHwnd(), &tl);
   ClientToScreen(GetSafeHwnd(), &br);
   WriteProfileString(kSection, kValue, dbresult::FormatLayout(RECT{tl.x, tl.y, br.x, br.y}, m_list.Widths()));
-  m_rows.clear();
+  m_list.SetItemSource(nullptr);
+  m_rows = {};
   m_bmGrip = Bitmap();
   DestroyWindow();  // PostNcDestroy forgets and deletes the window
 }

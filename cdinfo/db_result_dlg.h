@@ -46,7 +46,7 @@ class CResultList : public plat::ListView {
   CDbResultDlg& m_owner;
 };
 
-class CDbResultDlg : public CSkinnedDialog, public CDbResultApi {
+class CDbResultDlg : public CSkinnedDialog, public CDbResultApi, private plat::ListItemSource {
  public:
   static constexpr plat::UINT kListId = 1077;
   static constexpr const char* kSection = "K704VT\\SubWindow\\Position";
@@ -77,14 +77,9 @@ class CDbResultDlg : public CSkinnedDialog, public CDbResultApi {
   bool PreTranslateMessage(plat::MSG* msg) override;
 
   CResultList& List() { return m_list; }
-  // What a row keeps beside its texts, which are the list's alone
-  // (List().GetItemText(row, column 1-4)).
-  struct ListedRow {
-    int icon;
-    int value;
-    int tag;
-  };
-  const std::vector<ListedRow>& Rows() const { return m_rows; }
+  // The rows the list shows, their texts kept once in the rows' block (the
+  // list asks for the cells it draws).
+  const dbresult::Rows& Rows() const { return m_rows; }
   static int SortDirection(int column) { return s_direction[static_cast<size_t>(column)]; }
   static void ResetSortDirections() { s_direction.fill(1); }
   // Windows that exist now (one at most while the main frame keeps it).
@@ -111,11 +106,11 @@ class CDbResultDlg : public CSkinnedDialog, public CDbResultApi {
 
  private:
   void Fill();
-  // Hands the rows' texts to the list, which keeps them while they show
-  // (they are not kept twice), and keeps the rest of each row; TakeRows
-  // gives the rows back whole.
-  void Populate(std::vector<dbresult::Row>& rows);
-  std::vector<dbresult::Row> TakeRows();
+  // Shows the rows as they now stand, the first on top, none selected.
+  void Populate();
+  // plat::ListItemSource: column 0 is the icon's, 1-4 the rows' texts.
+  int ItemCount() const override { return static_cast<int>(m_rows.size()); }
+  std::string_view ItemText(int item, int column) const override;
   void InsertColumns();
   void Layout();
   void RegisterItems();
@@ -128,7 +123,7 @@ class CDbResultDlg : public CSkinnedDialog, public CDbResultApi {
   bool m_bOwnSources = false;
   dbresult::Sources m_sources;
   CResultList m_list{*this};
-  std::vector<ListedRow> m_rows;
+  dbresult::Rows m_rows;
   std::array<int, dbresult::kColumns> m_widths{64, 120, 120, 120, 120};
   bool m_bColumns = false;
   bool m_bClosePressed = false;

@@ -39,6 +39,7 @@ int ListView::ColumnEdgeAt(POINT pt) const {
 }
 
 int ListView::InsertItem(const std::string& text) {
+  if (source_ != nullptr) return -1;
   std::vector<std::string> row(std::max<std::size_t>(columns_.size(), 1));
   row[0] = text;
   rows_.push_back(std::move(row));
@@ -47,7 +48,7 @@ int ListView::InsertItem(const std::string& text) {
 }
 
 bool ListView::SetItemText(int item, int column, const std::string& text) {
-  if (item < 0 || item >= GetItemCount() || column < 0) return false;
+  if (source_ != nullptr || item < 0 || item >= GetItemCount() || column < 0) return false;
   auto& row = rows_[static_cast<std::size_t>(item)];
   if (column >= static_cast<int>(row.size())) row.resize(static_cast<std::size_t>(column) + 1);
   row[static_cast<std::size_t>(column)] = text;
@@ -57,12 +58,14 @@ bool ListView::SetItemText(int item, int column, const std::string& text) {
 
 std::string ListView::GetItemText(int item, int column) const {
   if (item < 0 || item >= GetItemCount() || column < 0) return {};
+  if (source_ != nullptr) return std::string(source_->ItemText(item, column));
   const auto& row = rows_[static_cast<std::size_t>(item)];
   return column < static_cast<int>(row.size()) ? row[static_cast<std::size_t>(column)] : std::string();
 }
 
 void ListView::DeleteAllItems() {
   rows_.clear();
+  source_ = nullptr;
   selected_ = -1;
   top_ = 0;
   InvalidateRect(this, nullptr, false);
@@ -73,6 +76,7 @@ void ListView::SetItems(std::vector<std::vector<std::string>> rows) {
   for (auto& row : rows)
     if (row.size() < columns) row.resize(columns);
   rows_ = std::move(rows);
+  source_ = nullptr;
   selected_ = -1;
   top_ = 0;
   InvalidateRect(this, nullptr, false);
@@ -82,6 +86,11 @@ std::vector<std::vector<std::string>> ListView::TakeItems() {
   std::vector<std::vector<std::string>> rows = std::move(rows_);
   DeleteAllItems();
   return rows;
+}
+
+void ListView::SetItemSource(const ListItemSource* source) {
+  DeleteAllItems();
+  source_ = source;
 }
 
 void ListView::SelectItem(int item) {

@@ -7,6 +7,7 @@
 // through WM_COMMAND (code in the high word) when the selection changes.
 // Texts are bytes of the program's code page.
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/ui/controls.h"
@@ -15,6 +16,18 @@
 namespace plat {
 
 constexpr WORD LVN_ITEMCHANGED = 0x0701;
+
+// Rows whose texts their owner keeps, asked for cell by cell as the list
+// draws them, so that a list of many rows holds no text of its own.
+class ListItemSource {
+ public:
+  virtual int ItemCount() const = 0;
+  // The text of a cell; empty for a column the row has no text in.
+  virtual std::string_view ItemText(int item, int column) const = 0;
+
+ protected:
+  ~ListItemSource() = default;
+};
 
 class ListView : public Control {
  public:
@@ -31,7 +44,7 @@ class ListView : public Control {
   int InsertItem(const std::string& text);
   bool SetItemText(int item, int column, const std::string& text);
   std::string GetItemText(int item, int column) const;
-  int GetItemCount() const { return static_cast<int>(rows_.size()); }
+  int GetItemCount() const { return source_ != nullptr ? source_->ItemCount() : static_cast<int>(rows_.size()); }
   void DeleteAllItems();
   // Every row at once, in place of the rows there were: row i's texts by
   // column (a row shorter than the columns is filled with empty texts), no
@@ -39,6 +52,11 @@ class ListView : public Control {
   void SetItems(std::vector<std::vector<std::string>> rows);
   // Takes every row's texts out of the list, which is left empty.
   std::vector<std::vector<std::string>> TakeItems();
+  // The rows are the source's (null: none), in place of the rows there
+  // were, as with SetItems; again after the source's rows changed. The
+  // source outlives its use; InsertItem and SetItemText do nothing while
+  // it is set, and DeleteAllItems and SetItems let it go.
+  void SetItemSource(const ListItemSource* source);
 
   // -1 when no row is selected.
   int GetSelectedItem() const { return selected_; }
@@ -67,6 +85,7 @@ class ListView : public Control {
   int sizing_ = -1;      // the column whose edge is dragged
   int sizingFrom_ = 0;   // the press's x less the column's width then
   std::vector<std::vector<std::string>> rows_;
+  const ListItemSource* source_ = nullptr;
   int selected_ = -1;
   int top_ = 0;
   COLORREF background_ = RGB(255, 255, 255);

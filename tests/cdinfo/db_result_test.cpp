@@ -20,7 +20,6 @@
 
 namespace {
 
-using dbresult::Row;
 using Texts = std::array<std::string, 4>;
 
 using cdinfotest::Shot;
@@ -90,10 +89,13 @@ class DbResultTest : public ::testing::Test {
     }
     return disc;
   }
-  static std::vector<Texts> TextsOf(const std::vector<Row>& rows) {
+  static std::vector<Texts> TextsOf(const dbresult::Rows& rows) {
     std::vector<Texts> out;
-    for (const Row& r : rows) out.push_back(r.texts);
+    for (std::size_t i = 0; i < rows.size(); ++i) out.push_back(TextsOf(rows[i]));
     return out;
+  }
+  static Texts TextsOf(const dbresult::Rows::Row& row) {
+    return {std::string(row.texts[0]), std::string(row.texts[1]), std::string(row.texts[2]), std::string(row.texts[3])};
   }
   tavtest::ScopedHome home;
   CGenreTable genres{home.Path() + "/"};
@@ -194,11 +196,11 @@ TEST_F(DbResultTest, TrackRowsReadTheirHitsOnly) {
   EXPECT_LE(files.reads, kDiscs) << "a read a hit at most, none for its disc";
   ASSERT_EQ(rows.size(), static_cast<size_t>(kDiscs));
   for (int d = 0; d < kDiscs; ++d) {
-    const Row& row = rows[static_cast<size_t>(kDiscs - 1 - d)];  // the first hit at the bottom
+    const dbresult::Rows::Row row = rows[static_cast<size_t>(kDiscs - 1 - d)];  // the first hit at the bottom
     const Texts expected = d == 2 ? Texts{"Someone Else", "", "Renamed", "Track 01 of 2"}
                                   : Texts{"Artist " + std::to_string(d), "", "Disc " + std::to_string(d),
                                           "Track 01 of " + std::to_string(d)};
-    EXPECT_EQ(row.texts, expected) << d;
+    EXPECT_EQ(TextsOf(row), expected) << d;
     EXPECT_EQ(row.tag, dbresult::kMediaPcCd);
   }
   big.Close();
@@ -252,14 +254,20 @@ TEST(DbResultLayout, StoredTextAndFallbacks) {
 }
 
 TEST(DbResultSort, ByColumnBothWays) {
-  std::vector<Row> rows(3);
-  rows[0].texts = {"b", "", "", ""};
-  rows[1].texts = {"\xe9", "", "", ""};  // above every ASCII byte
-  rows[2].texts = {"a", "", "", ""};
-  dbresult::SortRows(rows, 1, 1);
-  EXPECT_EQ(rows[0].texts[0] + rows[1].texts[0] + rows[2].texts[0], "ab\xe9");
-  dbresult::SortRows(rows, 1, 2);
-  EXPECT_EQ(rows[0].texts[0] + rows[1].texts[0] + rows[2].texts[0], "\xe9" "ba");
+  dbresult::Rows rows;
+  rows.Add(0, 10, 1, {"b", "", "", ""});
+  rows.Add(1, 11, 1, {"\xe9", "", "", ""});  // above every ASCII byte
+  rows.Add(2, 12, 1, {"a", "", "", ""});
+  const auto column1 = [&rows] {
+    std::string order;
+    for (std::size_t i = 0; i < rows.size(); ++i)
+      order += std::string(rows[i].texts[0]) + std::to_string(rows[i].value) + std::to_string(rows.IconAt(i)) + " ";
+    return order;
+  };
+  rows.Sort(1, 1);
+  EXPECT_EQ(column1(), "a122 b100 \xe9" "111 ") << "each row's record and icon move with its texts";
+  rows.Sort(1, 2);
+  EXPECT_EQ(column1(), "\xe9" "111 b100 a122 ");
 }
 
 TEST_F(DbResultTest, WindowListsSortsActsAndCloses) {
@@ -357,7 +365,7 @@ TEST_F(DbResultTest, WindowKeepsRowTextsOnceAndSortsThemWithTheirRecords) {
   };
   std::map<std::pair<int, int>, Texts> byRecord;  // (tag, value)
   for (int i = 0; i < 4; ++i) {
-    const CDbResultDlg::ListedRow& row = dlg->Rows()[static_cast<size_t>(i)];
+    const dbresult::Rows::Row row = dlg->Rows()[static_cast<size_t>(i)];
     byRecord[{row.tag, row.value}] = textsAt(i);
   }
   ASSERT_EQ(byRecord.size(), 4u) << "each row stands for a record of its own";
@@ -366,7 +374,7 @@ TEST_F(DbResultTest, WindowKeepsRowTextsOnceAndSortsThemWithTheirRecords) {
     plat::test::Click(list.GetSafeHwnd(), heading, y);
     ASSERT_EQ(list.GetItemCount(), 4);
     for (int i = 0; i < 4; ++i) {
-      const CDbResultDlg::ListedRow& row = dlg->Rows()[static_cast<size_t>(i)];
+      const dbresult::Rows::Row row = dlg->Rows()[static_cast<size_t>(i)];
       EXPECT_EQ(textsAt(i), (byRecord[{row.tag, row.value}])) << "heading at " << heading << ", row " << i;
     }
   }

@@ -7,6 +7,7 @@
 
 #include "platform/core/codepage.h"
 #include "platform/ui/controls.h"
+#include "platform/ui/list_view.h"
 #include "platform/ui/shell.h"
 #include "tests/platform/ui/ui_env.h"
 
@@ -546,4 +547,64 @@ TEST(EditField, MultiLinePictureShowsOneLinePerRowBesideItsScrollBar) {
   EXPECT_LE(fr.right, barLeft);
   EXPECT_GT(InkIn(pic, RECT{barLeft, 2, client.right - 2, 19}, face), 0);
   EXPECT_EQ(InkIn(pic, RECT{barLeft, 20, client.right - 2, client.bottom - 20}, face), 0);
+}
+
+namespace {
+
+// Rows whose texts the owner keeps: cell (item, column) reads "item.column"
+// for columns below `columns`.
+struct OwnedRows : ListItemSource {
+  int count = 0;
+  int columns = 2;
+  std::vector<std::string> texts;
+  int ItemCount() const override { return count; }
+  std::string_view ItemText(int item, int column) const override {
+    return column < columns ? std::string_view(texts[static_cast<std::size_t>(item * columns + column)]) : "";
+  }
+  void Fill(int n) {
+    count = n;
+    texts.clear();
+    for (int i = 0; i < n * columns; ++i) texts.push_back(std::to_string(i / columns) + "." + std::to_string(i % columns));
+  }
+};
+
+}  // namespace
+
+TEST(ListView, ShowsRowsItsOwnerKeepsInPlaceOfItsOwn) {
+  Host host;
+  ASSERT_TRUE(host.Popup(0, 0, 300, 200));
+  ListView list;
+  ASSERT_TRUE(list.Create(WS_VISIBLE, RECT{0, 0, 300, 200}, host.GetSafeHwnd(), 7));
+  for (int c = 0; c < 3; ++c) list.InsertColumn(c, "C" + std::to_string(c), 60);
+  list.SetItems({{"own"}});
+  list.SelectItem(0);
+  OwnedRows rows;
+  rows.Fill(40);
+
+  list.SetItemSource(&rows);
+  EXPECT_EQ(list.GetItemCount(), 40);
+  EXPECT_EQ(list.GetSelectedItem(), -1) << "as with new rows, none selected";
+  EXPECT_EQ(list.GetItemText(0, 0) + " " + list.GetItemText(39, 1) + " [" + list.GetItemText(39, 2) + "]", "0.0 39.1 []");
+  EXPECT_EQ(list.InsertItem("x"), -1) << "the owner's rows change only by their owner";
+  EXPECT_FALSE(list.SetItemText(1, 1, "x"));
+  EXPECT_EQ(list.GetItemText(1, 1), "1.1");
+  // A press selects the row under it; Down keeps the selection in view.
+  test::Click(&list, 20, list.RowRect(2).top + 2);
+  EXPECT_EQ(list.GetSelectedItem(), 2);
+  for (int i = 0; i < 30; ++i) test::KeyDown(VK_DOWN, &list);
+  EXPECT_EQ(list.GetSelectedItem(), 32);
+  EXPECT_EQ(list.HitTest(POINT{20, list.RowRect(32).top + 2}), 32);
+
+  // The owner's rows changed: told again, the list shows them from the top.
+  rows.Fill(3);
+  list.SetItemSource(&rows);
+  EXPECT_EQ(list.GetItemCount(), 3);
+  EXPECT_EQ(list.GetSelectedItem(), -1);
+  EXPECT_EQ(list.HitTest(POINT{20, list.RowRect(0).top + 2}), 0);
+  list.DeleteAllItems();
+  EXPECT_EQ(list.GetItemCount(), 0) << "the owner's rows let go";
+  list.SetItemSource(&rows);
+  list.SetItems({{"a", "b"}});
+  EXPECT_EQ(list.GetItemCount(), 1);
+  EXPECT_EQ(list.GetItemText(0, 1), "b");
 }
