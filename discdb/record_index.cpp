@@ -59,11 +59,8 @@ CRecordIndex::Fields CRecordIndex::FieldsOf(const std::uint8_t* raw) {
 void CRecordIndex::Drop() {
   m_bBuilt = false;
   m_bBuilding = false;
-  Release(m_types);
-  Release(m_next);
-  Release(m_entries);
-  Release(m_parents);
-  Release(m_genreKinds);
+  Release(m_facts);
+  Release(m_farLinks);
   Release(m_keys);
   for (TextStore& s : m_stores) s = TextStore{};
 }
@@ -71,16 +68,8 @@ void CRecordIndex::Drop() {
 void CRecordIndex::Start(int recordCount) {
   Drop();
   const auto count = static_cast<std::size_t>(std::max(recordCount, 0));
-  m_types.reserve(RoomFor(count, kRoomEntries));
-  m_next.reserve(RoomFor(count, kRoomEntries));
-  m_entries.reserve(RoomFor(count, kRoomEntries));
-  m_parents.reserve(RoomFor(count, kRoomEntries));
-  m_genreKinds.reserve(RoomFor(count, kRoomEntries));
-  m_types.assign(count, kFree);
-  m_next.assign(count, kUnknownLink);
-  m_entries.assign(count, kNoEntry);
-  m_parents.assign(count, kNone);
-  m_genreKinds.assign(count, 0);
+  m_facts.reserve(RoomFor(count, kRoomEntries));
+  m_facts.assign(count, Facts{});
   m_bBuilding = true;
 }
 
@@ -127,7 +116,7 @@ void CRecordIndex::Compact(Kind kind) {
   for (std::uint32_t e = 0; e < s.starts.size(); ++e) {
     const std::int32_t n = s.records[e];
     if (n < 0) continue;
-    m_entries[static_cast<std::size_t>(n)] = static_cast<std::uint32_t>(packed.starts.size());
+    m_facts[static_cast<std::size_t>(n)].entry = static_cast<std::uint32_t>(packed.starts.size());
     packed.starts.push_back(static_cast<std::uint32_t>(packed.blob.size()));
     packed.records.push_back(n);
     packed.blob.append(s.blob, s.starts[e], EntryEnd(s, e) - s.starts[e]);
@@ -138,14 +127,9 @@ void CRecordIndex::Compact(Kind kind) {
 void CRecordIndex::Note(int n, const std::uint8_t* raw, std::int32_t recordCount) {
   if (n < 0) return;
   const auto at = static_cast<std::size_t>(n);
-  if (at >= m_types.size()) {
-    m_types.resize(at + 1, kFree);
-    m_next.resize(at + 1, kUnknownLink);
-    m_entries.resize(at + 1, kNoEntry);
-    m_parents.resize(at + 1, kNone);
-    m_genreKinds.resize(at + 1, 0);
-  }
-  const Kind before = m_entries[at] != kNoEntry ? KindOf(m_types[at]) : kKindNone;
+  if (at >= m_facts.size()) m_facts.resize(at + 1);
+  Facts& facts = m_facts[at];
+  const Kind before = facts.entry != kNoEntry ? KindOf(facts.type) : kKindNone;
   const std::uint8_t type = raw[kOffType];
   const Kind kind = KindOf(type);
 
@@ -158,10 +142,16 @@ void CRecordIndex::Note(int n, const std::uint8_t* raw, std::int32_t recordCount
   const bool sound = type == kFree ? link(kOffNext)
                                    : Get32(raw + kOffRecordNumber) == n && link(kOffNext) && link(kOffParent) &&
                                          link(kOffFirstChild) && link(kOffLastChild);
-  m_types[at] = type;
-  m_next[at] = sound ? Get32(raw + kOffNext) : kUnknownLink;
-  m_parents[at] = Get32(raw + kOffParent);
-  m_genreKinds[at] = static_cast<std::uint16_t>(raw[kOffGenre] | raw[kOffMediaKind] << 8);
+  facts.type = type;
+  if (sound) {
+    facts.next = StepOf(n, kNextLink, Get32(raw + kOffNext), facts.next);
+  } else {
+    if (facts.next == kFarStep) m_farLinks.erase(static_cast<std::int64_t>(n) * 2 + kNextLink);
+    facts.next = kUnknownStep;
+  }
+  facts.parent = StepOf(n, kParentLink, Get32(raw + kOffParent), facts.parent);
+  facts.genre = raw[kOffGenre];
+  facts.mediaKind = raw[kOffMediaKind];
 
   // The key: a disc or album is listed under its key.
   if (before == kKindDiscs && !m_bBuilding) {
@@ -178,17 +168,33 @@ void CRecordIndex::Note(int n, const std::uint8_t* raw, std::int32_t recordCount
   const Fields fields = kind != kKindNone ? FieldsOf(raw) : Fields{};
   if (before != kKindNone) {
     TextStore& old = m_stores[before - 1];
-    const std::uint32_t e = m_entries[at];
+    const std::uint32_t e = facts.entry;
     if (kind == before && EntryEquals(old, e, fields)) return;
     old.records[e] = -1;
     old.unusedBytes += EntryEnd(old, e) - old.starts[e];
-    m_entries[at] = kNoEntry;
+    facts.entry = kNoEntry;
   }
-  if (kind != kKindNone) m_entries[at] = Append(m_stores[kind - 1], n, fields);
+  if (kind != kKindNone) facts.entry = Append(m_stores[kind - 1], n, fields);
   if (before != kKindNone) {
     const TextStore& old = m_stores[before - 1];
     if (old.unusedBytes > kCompactBytes && old.unusedBytes * 2 > old.blob.size()) Compact(before);
   }
+}
+
+std::int16_t CRecordIndex::StepOf(int n, LinkField field, std::int32_t link, std::int16_t was) {
+  const std::int64_t key = static_cast<std::int64_t>(n) * 2 + field;
+  if (was == kFarStep) m_farLinks.erase(key);
+  if (link == kNone) return kNoneStep;
+  const std::int64_t step = static_cast<std::int64_t>(link) - n;
+  if (step > kFarStep && step <= INT16_MAX) return static_cast<std::int16_t>(step);
+  m_farLinks[key] = link;
+  return kFarStep;
+}
+
+std::int32_t CRecordIndex::LinkOf(int n, LinkField field, std::int16_t step) const {
+  if (step == kNoneStep) return kNone;
+  if (step == kFarStep) return m_farLinks.at(static_cast<std::int64_t>(n) * 2 + field);
+  return n + step;
 }
 
 int CRecordIndex::NextWithKey(const TocKey& key, int after) const {
@@ -266,11 +272,11 @@ void CRecordIndex::Search(int kinds, bool artists, bool contains, std::string_vi
 }
 
 bool CRecordIndex::HeadOf(int n, std::uint8_t& type, std::int32_t& next) const {
-  if (n < 0 || static_cast<std::size_t>(n) >= m_next.size()) return false;
-  const auto at = static_cast<std::size_t>(n);
-  if (m_next[at] == kUnknownLink) return false;
-  type = m_types[at];
-  next = m_next[at];
+  if (n < 0 || static_cast<std::size_t>(n) >= m_facts.size()) return false;
+  const Facts& facts = m_facts[static_cast<std::size_t>(n)];
+  if (facts.next == kUnknownStep) return false;
+  type = facts.type;
+  next = LinkOf(n, kNextLink, facts.next);
   return true;
 }
 
@@ -281,13 +287,12 @@ bool CRecordIndex::TextsOf(int n, std::string_view& title, std::string_view& tit
 
 bool CRecordIndex::TextsOf(int n, std::string_view& title, std::string_view& title2, std::string_view& artist,
                            std::string_view& artist2) const {
-  if (n < 0 || static_cast<std::size_t>(n) >= m_next.size()) return false;
-  const auto at = static_cast<std::size_t>(n);
-  if (m_entries[at] == kNoEntry || m_next[at] == kUnknownLink) return false;
-  const Kind kind = KindOf(m_types[at]);
-  const TextStore& s = m_stores[kind - 1];
+  if (n < 0 || static_cast<std::size_t>(n) >= m_facts.size()) return false;
+  const Facts& facts = m_facts[static_cast<std::size_t>(n)];
+  if (facts.entry == kNoEntry || facts.next == kUnknownStep) return false;
+  const TextStore& s = m_stores[KindOf(facts.type) - 1];
   // The entry's fields in their order, each ending in its NUL.
-  const char* field = s.blob.data() + s.starts[m_entries[static_cast<std::size_t>(n)]];
+  const char* field = s.blob.data() + s.starts[facts.entry];
   std::array<std::string_view, kFields> fields;
   for (std::string_view& f : fields) {
     f = std::string_view(field);
@@ -301,21 +306,21 @@ bool CRecordIndex::TextsOf(int n, std::string_view& title, std::string_view& tit
 }
 
 bool CRecordIndex::RowHeadOf(int n, RowHead& head) const {
-  if (n < 0 || static_cast<std::size_t>(n) >= m_next.size()) return false;
-  const auto at = static_cast<std::size_t>(n);
-  if (m_next[at] == kUnknownLink) return false;
-  head.parent = m_parents[at];
-  head.genre = static_cast<std::uint8_t>(m_genreKinds[at] & 0xFF);
-  head.mediaKind = static_cast<std::uint8_t>(m_genreKinds[at] >> 8);
+  if (n < 0 || static_cast<std::size_t>(n) >= m_facts.size()) return false;
+  const Facts& facts = m_facts[static_cast<std::size_t>(n)];
+  if (facts.next == kUnknownStep) return false;
+  head.parent = LinkOf(n, kParentLink, facts.parent);
+  head.genre = facts.genre;
+  head.mediaKind = facts.mediaKind;
   return true;
 }
 
 std::size_t CRecordIndex::MemoryBytes() const {
   if (!m_bBuilt) return 0;
-  std::size_t bytes = m_types.capacity() + m_next.capacity() * sizeof(std::int32_t) +
-                      m_entries.capacity() * sizeof(std::uint32_t) +
-                      m_parents.capacity() * sizeof(std::int32_t) +
-                      m_genreKinds.capacity() * sizeof(std::uint16_t) + m_keys.capacity() * sizeof(KeyEntry);
+  // A far link: its node (the pair, the hash and the link) and its bucket.
+  constexpr std::size_t kFarLinkBytes = 32 + sizeof(void*);
+  std::size_t bytes = m_facts.capacity() * sizeof(Facts) + m_farLinks.size() * kFarLinkBytes +
+                      m_farLinks.bucket_count() * sizeof(void*) + m_keys.capacity() * sizeof(KeyEntry);
   for (const TextStore& s : m_stores)
     bytes += s.blob.capacity() + s.starts.capacity() * sizeof(std::uint32_t) +
              s.records.capacity() * sizeof(std::int32_t);

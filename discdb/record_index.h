@@ -13,7 +13,8 @@
 // It also keeps each record's kind and next link, so that a list of
 // thousands of records (the discs of a large file) is walked without a
 // read of the file, and its parent link, genre and media kind, so that a
-// search's result list shows its rows without a read.
+// search's result list shows its rows without a read: 12 bytes a record
+// beside its texts (Facts).
 //
 // The record file builds it with one walk over the file when it is first
 // needed, keeps it current with every record it writes, and drops it when
@@ -26,6 +27,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "discdb/disc_record.h"
@@ -98,9 +100,6 @@ class CRecordIndex {
   };
   using Fields = std::array<std::string_view, kFields>;
 
-  // m_next of a record the index does not know.
-  static constexpr std::int32_t kUnknownLink = INT32_MIN;
-
   static Kind KindOf(std::uint8_t type);
   static Fields FieldsOf(const std::uint8_t* raw);
   std::size_t EntryEnd(const TextStore& s, std::uint32_t e) const;
@@ -110,13 +109,32 @@ class CRecordIndex {
   void SearchStore(const TextStore& s, bool artists, bool contains, std::string_view needle, int widthPass,
                    std::vector<std::int32_t>& out) const;
 
+  // What the index keeps of each record, in 12 bytes. A link is kept as
+  // its step from the record (a disc's tracks and the discs of a list lie
+  // near each other); one that does not fit, and a record's own number, is
+  // kept aside in m_farLinks.
+  struct Facts {
+    std::uint32_t entry = kNoEntry;  // its entry in its kind's store
+    std::int16_t next = kUnknownStep;
+    std::int16_t parent = kNoneStep;
+    std::uint8_t type = dbfmt::kFree;
+    std::uint8_t genre = 0;
+    std::uint8_t mediaKind = 0;
+  };
+  static constexpr std::int16_t kUnknownStep = INT16_MIN;  // next: the head's read failed its check
+  static constexpr std::int16_t kNoneStep = INT16_MIN + 1;  // the link is kNone
+  static constexpr std::int16_t kFarStep = INT16_MIN + 2;   // the link is in m_farLinks
+  enum LinkField : std::uint8_t { kNextLink, kParentLink };
+  // The step a link of record n is kept as, in place of `was`; kFarStep
+  // with the link kept aside.
+  std::int16_t StepOf(int n, LinkField field, std::int32_t link, std::int16_t was);
+  std::int32_t LinkOf(int n, LinkField field, std::int16_t step) const;
+
   bool m_bBuilt = false;
   bool m_bBuilding = false;  // between Start and Finish: keys unsorted
-  std::vector<std::uint8_t> m_types;     // per record: its type byte
-  std::vector<std::int32_t> m_next;      // per record: its next link, or kUnknownLink
-  std::vector<std::uint32_t> m_entries;  // per record: its entry in its kind's store
-  std::vector<std::int32_t> m_parents;   // per record: its parent link
-  std::vector<std::uint16_t> m_genreKinds;  // per record: its genre, and its media kind above it
+  std::vector<Facts> m_facts;  // per record
+  // Links kept aside, by record and field (n * 2 + field).
+  std::unordered_map<std::int64_t, std::int32_t> m_farLinks;
   std::vector<KeyEntry> m_keys;          // sorted by key, then record
   TextStore m_stores[kKinds];
 };

@@ -10,6 +10,7 @@
 #include <mutex>
 
 #include "discdb/disc_database.h"
+#include "discdb/record_index.h"
 #include "tests/discdb/test_support.h"
 
 using namespace dbtest;
@@ -186,6 +187,61 @@ TEST_F(RecordIndexTest, IndexMemoryIsCountedAndFreedOnClose) {
   EXPECT_GT(db.GetIndexBytes(), 0u);
   ASSERT_EQ(db.Close(), 0);
   EXPECT_EQ(db.GetIndexBytes(), 0u);
+}
+
+// Each record's links read back as they were noted, whether they lie near
+// the record or far from it, after a record is noted again with other links.
+TEST(RecordIndexLinks, NearAndFarLinksReadBackAsNoted) {
+  constexpr int kRecords = 80000;
+  struct Case {
+    const char* name;
+    int n, next, parent;
+  } cases[] = {
+      {"a track: next and parent beside it", 10, 11, 5},
+      {"no next, no parent", 20, dbfmt::kNone, dbfmt::kNone},
+      {"the nearest steps either way", 40000, 40000 + 32767, 40000 - 32765},
+      {"just past them", 40001, 40001 + 32768, 40001 - 32766},
+      {"far ahead", 100, 69999, 60000},
+      {"far behind", 65000, 0, 1},
+      {"itself", 30, 30, 30},
+  };
+  CRecordIndex index;
+  index.Start(kRecords);
+  std::uint8_t raw[dbfmt::kRecordSize];
+  const auto note = [&](int n, int next, int parent) {
+    DiscRecord r;
+    r.type = dbfmt::kDiscTrack;
+    r.recordNumber = n;
+    r.next = next;
+    r.parent = parent;
+    r.firstChild = r.lastChild = dbfmt::kNone;
+    r.genre = 7;
+    r.mediaKind = 2;
+    EncodeRecord(r, raw);
+    index.Note(n, raw, kRecords);
+  };
+  const auto check = [&](const Case& c, const char* when) {
+    std::uint8_t type = 0;
+    std::int32_t next = 0;
+    CRecordIndex::RowHead head;
+    ASSERT_TRUE(index.HeadOf(c.n, type, next)) << c.name << when;
+    ASSERT_TRUE(index.RowHeadOf(c.n, head)) << c.name << when;
+    EXPECT_EQ(std::make_pair(next, head.parent), std::make_pair(c.next, c.parent)) << c.name << when;
+    EXPECT_EQ(type, dbfmt::kDiscTrack);
+    EXPECT_EQ(head.genre + head.mediaKind * 256, 7 + 2 * 256);
+  };
+  for (const Case& c : cases) note(c.n, c.next, c.parent);
+  index.Finish();
+  for (const Case& c : cases) check(c, "");
+  // Each record noted again with the links of the case after it.
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    const Case& later = cases[(i + 1) % std::size(cases)];
+    note(cases[i].n, later.next, later.parent);
+  }
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    const Case& later = cases[(i + 1) % std::size(cases)];
+    check(Case{later.name, cases[i].n, later.next, later.parent}, " (noted again)");
+  }
 }
 
 // A large file has its index built by a worker from the moment it opens;
