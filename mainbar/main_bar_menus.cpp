@@ -274,7 +274,6 @@ void CQuendayView::ShowFunctionMenu(POINT pt) {
 // ================================================================== disc menus
 
 int CQuendayView::ShowDiscMenu(POINT pt) {
-  CAppHost* app = m_pHost;
   const FunctionSlot s = GetCurrentSlot();
   const bar::DiscMenu rule = RulesOf(s).discMenu;
   switch (rule) {
@@ -283,9 +282,7 @@ int CQuendayView::ShowDiscMenu(POINT pt) {
       CDiscDeck* deck = SourceDeviceOf(s);
       if (deck == nullptr) return 0;
       // The PC CD's titles always in the single-byte form.
-      const int variant = rule == bar::DiscMenu::kDiscSlotsFirstVariant
-                              ? kTextFirst
-                              : (app != nullptr ? VariantNumber(app->ShownVariant()) : kTextFirst);
+      const int variant = rule == bar::DiscMenu::kDiscSlotsFirstVariant ? kTextFirst : ShownVariantNumber();
       const int count = std::min(deck->GetDiscSlotCount(), kMaxMenuRecords);
       Menu menu = CreatePopupMenu();
       for (int i = 1; i <= count; ++i) {
@@ -463,8 +460,7 @@ void CQuendayView::ShowTrackPage() {
   const FunctionSlot s = GetCurrentSlot();
   CDiscDeck* deck = SourceDeviceOf(s);
   if (deck == nullptr) return;
-  CAppHost* app = m_pHost;
-  const int variant = app != nullptr ? VariantNumber(app->ShownVariant()) : kTextFirst;
+  const int variant = ShownVariantNumber();
   const SourceRow* row = RowOf(s);
   const bool files = row != nullptr && row->fileCollection;
   auto* media = s == slot::kAudioFile ? dynamic_cast<CFileMediaApi*>(deck) : nullptr;
@@ -490,8 +486,7 @@ void CQuendayView::ShowTrackPage() {
 void CQuendayView::ShowDvdTitleMenu() {
   CDiscDeck* dvd = SourceDeviceOf(slot::kDvdChanger);
   if (dvd == nullptr) return;
-  CAppHost* app = m_pHost;
-  const bool single = app == nullptr || app->ShownVariant() == TextVariant::kFirst;
+  const bool single = ShownVariantNumber() == kTextFirst;
   const std::string titleForm = single ? "Title%02d" : FromUtf8("タイトル%02d");
   const std::string chapterForm = single ? "Chapter%02d" : FromUtf8("チャプター%02d");
   const std::string titleRange = single ? "Title%02d-%02d" : FromUtf8("タイトル%02d-%02d");

@@ -720,9 +720,12 @@ std::string CQuendayView::GetFunctionText() const {
   return name;
 }
 
+int CQuendayView::ShownVariantNumber() const {
+  return m_pHost != nullptr ? VariantNumber(m_pHost->ShownVariant()) : kTextFirst;
+}
+
 std::string CQuendayView::GetDiscText() const {
-  CAppHost* app = m_pHost;
-  const int variant = app != nullptr ? VariantNumber(app->ShownVariant()) : kTextFirst;
+  const int variant = ShownVariantNumber();
   const FunctionSlot s = GetCurrentSlot();
   const bar::DiscText rule = RulesOf(s).disc;
   if (rule == bar::DiscText::kTunerBand) {
@@ -749,8 +752,7 @@ std::string CQuendayView::GetDiscText() const {
 }
 
 std::string CQuendayView::GetTrackText() const {
-  CAppHost* app = m_pHost;
-  const int variant = app != nullptr ? VariantNumber(app->ShownVariant()) : kTextFirst;
+  const int variant = ShownVariantNumber();
   const FunctionSlot s = GetCurrentSlot();
   const bar::TrackText rule = RulesOf(s).track;
   if (rule == bar::TrackText::kTunerPreset) {

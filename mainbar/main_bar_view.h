@@ -440,6 +440,8 @@ class CQuendayView : public plat::Window, public plat::CView, public CMainBarApi
   static std::vector<int> TransportElements(bar::Transport set);
   CDiscDeck* GetCurrentSource() const;
   FunctionSlot GetCurrentSlot() const;
+  // The text variant the titles are shown in (the first without a host).
+  int ShownVariantNumber() const;
   // An element's rectangle for a client width W and the rules of the
   // function shown (the time display is wider for the tuner's frequency);
   // empty for unknown elements.
