@@ -19,25 +19,14 @@ using namespace plat;
 
 namespace {
 
-constexpr int kDiscs = 50000;
-
-// The big file, written once a run (about 1.3 GB) and removed at its end.
-const std::string& BigPath() {
-  static const benchapp::TempFolder folder("group-reload-bench-db");
-  static const std::string path = [] {
-    const std::string p = folder.path + "/cd.2db";
-    return !folder.path.empty() && bigdisc::WriteBigFile(p, kDiscs) ? p : std::string();
-  }();
-  return path;
-}
-
 void BM_ReloadCdListsBesideABigDatabase(benchmark::State& state) {
   const bool ask = state.range(0) != 0;
   state.SetLabel(ask ? "reload, then a row's record" : "reload");
   benchapp::TempFolder home("group-reload-bench");
   mbtest::BarRig bar((benchapp::SkinApp("group_reload_bench"), sim::Profile::Named("k704vt")), home.path);
   CDiscDatabase* cd = bar.ok ? bar.doc->GetDatabase(docdb::kCd) : nullptr;
-  const std::string& path = BigPath();
+  // The big file, written once a run (about 1.3 GB) and removed at its end.
+  const std::string& path = bigdisc::FiveTimesBigFile();
   if (cd == nullptr || path.empty()) {
     state.SkipWithError("no stereo or no database");
     return;

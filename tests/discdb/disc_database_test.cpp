@@ -713,10 +713,6 @@ TEST(DiscDbLists, IndexWalksAListAsReadsDo) {
     ASSERT_EQ(db.Close(), 0);
   }
   const std::vector<std::uint8_t> sound = ReadFile(path);
-  auto put32 = [](std::vector<std::uint8_t>& bytes, int record, std::size_t offset, std::int32_t value) {
-    for (int i = 0; i < 4; ++i)
-      bytes[dbfmt::RecordOffset(record) + offset + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(value >> (8 * i));
-  };
   struct Walk {
     std::vector<std::int32_t> tops, children;
     std::vector<int> types;
@@ -759,7 +755,7 @@ TEST(DiscDbLists, IndexWalksAListAsReadsDo) {
       db.ListFrom(db.GetLink(0, 1), tops);
       ASSERT_GT(tops.size(), c.at);
       auto bytes = sound;
-      put32(bytes, tops[c.at], c.offset, c.value < 0 ? tops.front() : c.value);
+      dbfmt::Put32(&bytes[dbfmt::RecordOffset(tops[c.at]) + c.offset], c.value < 0 ? tops.front() : c.value);
       WriteFile(path, bytes);
     }
     const Walk read = walk(db);
