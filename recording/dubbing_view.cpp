@@ -820,7 +820,7 @@ void CDubbingView::OnFrameShow(int show, int /*status*/) {
   if (doc != nullptr) {
     for (CDiscDeck* deck : {static_cast<CDiscDeck*>(doc->GetCdChanger()), static_cast<CDiscDeck*>(doc->GetDvdChanger()),
                             static_cast<CDiscDeck*>(doc->GetMdA())})
-      if (deck != nullptr) deck->SetSelectModeBit(0x200, show != 0 ? 1 : 0);
+      if (deck != nullptr) deck->SetSelectModeBit(selectbit::kDubbingWindow, show != 0 ? 1 : 0);
   }
 }
 
@@ -1062,7 +1062,7 @@ void CDubbingView::OnHint(const CUpdateHint& h) {
       return;
     case HintCode::kSynchroMode:
     case srchint::kStatus:
-      if (const auto status = h.As<hintdata::Status>(); status && (status->flags & 0x200) == 0) {
+      if (const auto status = h.As<hintdata::Status>(); status && (status->flags & dispflag::kDubbingWindow) == 0) {
         HintBoth(h);
         return;
       }

@@ -429,7 +429,7 @@ void CDiscView::OnFrameShow(int show, int /*status*/) {
   // decks keep their select mode.
   if (const CAppHost* app = Host(); app != nullptr && app->SubWindowToReopen() != 0) return;
   for (FunctionSlot type : {slot::kCd, slot::kDvdChanger, slot::kMd})
-    if (CDiscDeck* deck = GetSourceDevice(Host(), type)) deck->SetSelectModeBit(0x100, show != 0 ? 1 : 0);
+    if (CDiscDeck* deck = GetSourceDevice(Host(), type)) deck->SetSelectModeBit(selectbit::kSourceWindow, show != 0 ? 1 : 0);
 }
 
 void CDiscView::OnFrameActivate(int state, HWND /*other*/, int /*minimised*/) {

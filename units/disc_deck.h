@@ -76,6 +76,14 @@ inline constexpr int kSelected = 0x0800;  // play only the selected tracks
 inline constexpr int kNotOnDisc = 0x1000;  // a word of exactly this value cannot change
 }  // namespace trackflag
 
+// SelectBits: the bits of a deck's selection word (SetSelectModeBit), one
+// for each kind of window that shows the deck's selection while it is on
+// screen (each the bit of that window's kind word, dispflag::).
+namespace selectbit {
+inline constexpr int kSourceWindow = 0x100;   // a source window shows
+inline constexpr int kDubbingWindow = 0x200;  // the recording (dubbing) window shows
+}  // namespace selectbit
+
 // The old numbers of the play states, left for the MD deck's own code until
 // it reads PlayState too.
 namespace playstate {

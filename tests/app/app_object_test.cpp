@@ -16,6 +16,7 @@
 #include "platform/ui/app.h"
 #include "platform/ui/resources.h"
 #include "tests/app/app_test_util.h"
+#include "tests/common/window_kinds.h"
 
 using apptest::FakeFactory;
 using apptest::ScopedHome;
@@ -212,18 +213,18 @@ class SubWindows : public ::testing::Test {
 };
 
 TEST_F(SubWindows, DiscWindowsByKindWithTheirTitles) {
-  app.OpenDiscWindow(0x102);
+  app.OpenDiscWindow(kindword::kSourceFiles);
   ASSERT_NE(app.GetSourceWindow(), nullptr);
   EXPECT_EQ(plat::GetWindowText(app.GetSourceWindow()->GetFrameWindow()), "Sub Window");
   EXPECT_EQ(plat::GetOwner(app.GetSourceWindow()->GetFrameWindow()), &main);
-  EXPECT_EQ(factory.discWins.back()->kindWord, 0x102);
-  app.OpenDiscWindow(0x201);
+  EXPECT_EQ(factory.discWins.back()->kindWord, kindword::kSourceFiles);
+  app.OpenDiscWindow(kindword::kDubbingInfo);
   ASSERT_NE(app.GetRecordingWindow(), nullptr);
   EXPECT_EQ(plat::GetWindowText(app.GetRecordingWindow()->GetFrameWindow()), "Recording Window");
-  app.OpenDiscWindow(0x305);  // no such kind
+  app.OpenDiscWindow(dispflag::kSourceWindow | dispflag::kDubbingWindow | dispflag::kModeDevice | dispflag::kModeInfo);  // no such kind
   EXPECT_EQ(factory.discWins.size(), 2u);
   app.SetNoConnectedMode();
-  app.OpenDiscWindow(0x102);
+  app.OpenDiscWindow(kindword::kSourceFiles);
   EXPECT_EQ(plat::GetWindowText(app.GetSourceWindow()->GetFrameWindow()), "Tavrel");
 }
 
@@ -241,7 +242,7 @@ TEST_F(SubWindows, ClipWindowsNeedDocumentAndRefuseWhileRecording) {
   EXPECT_EQ(app.OpenClipWindow(slot::kCd, 1, 2, 3, 1), 0);  // no document yet
   EXPECT_TRUE(factory.clipWins.empty());
   MakeDocument();
-  app.OpenDiscWindow(0x201);
+  app.OpenDiscWindow(kindword::kDubbingInfo);
   auto* rec = factory.discWins.back();
   rec->hidden = 0;
   for (int state : {1, -1, -2, 3}) {

@@ -20,6 +20,7 @@
 #include "units/cd_deck.h"
 #include "units/tuner.h"
 #include "units/update_hint.h"
+#include "tests/common/window_kinds.h"
 
 using namespace plat;
 using areatest::OutPath;
@@ -42,7 +43,7 @@ struct Boxes {
 
 // A track area whose jacket part is ours.
 struct JacketRig {
-  explicit JacketRig(FunctionSlot source, std::uint32_t flags = 0x104) {
+  explicit JacketRig(FunctionSlot source, std::uint32_t flags = kindword::kSourceDevice) {
     Rig::fill = [](Rig& r) { RegisterJacketPart(r.bar.app.Parts()); };
     rig = std::make_unique<Rig>("k704vt", source, flags);
     Rig::fill = nullptr;
@@ -72,18 +73,18 @@ TEST(JacketPart, DefaultPictureBySource) {
     int recordKind;
     int index;
   } const cases[] = {
-      {"CD", slot::kCd, 0x104, 0, 0},
-      {"PC CD", slot::kPcCd, 0x104, 0, 0},
-      {"tuner", slot::kTuner, 0x104, 0, 10},
-      {"hard-disk unit", slot::kHd, 0x104, 0, 9},
-      {"PC music files, album", slot::kAudioFile, 0x104, 2, 16},
-      {"PC music files, folder", slot::kAudioFile, 0x104, 3, 15},
-      {"PC music files, other", slot::kAudioFile, 0x104, 0, 14},
-      {"PC library", slot::kPcLibrary, 0x104, 0, 17},
-      {"music library", slot::kMusicLibrary, 0x104, 0, 18},
-      {"web radio", slot::kWebRadio, 0x104, 0, 19},
-      {"analog input", slot::kAnalogIn1, 0x104, 0, 11},
-      {"disc library display", slot::kCd, 0x101, 0, 13},
+      {"CD", slot::kCd, kindword::kSourceDevice, 0, 0},
+      {"PC CD", slot::kPcCd, kindword::kSourceDevice, 0, 0},
+      {"tuner", slot::kTuner, kindword::kSourceDevice, 0, 10},
+      {"hard-disk unit", slot::kHd, kindword::kSourceDevice, 0, 9},
+      {"PC music files, album", slot::kAudioFile, kindword::kSourceDevice, 2, 16},
+      {"PC music files, folder", slot::kAudioFile, kindword::kSourceDevice, 3, 15},
+      {"PC music files, other", slot::kAudioFile, kindword::kSourceDevice, 0, 14},
+      {"PC library", slot::kPcLibrary, kindword::kSourceDevice, 0, 17},
+      {"music library", slot::kMusicLibrary, kindword::kSourceDevice, 0, 18},
+      {"web radio", slot::kWebRadio, kindword::kSourceDevice, 0, 19},
+      {"analog input", slot::kAnalogIn1, kindword::kSourceDevice, 0, 11},
+      {"disc library display", slot::kCd, kindword::kSourceInfo, 0, 13},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -27,6 +27,7 @@
 #include "units/md_deck.h"
 #include "units/source_type.h"
 #include "units/update_hint.h"
+#include "tests/common/window_kinds.h"
 
 namespace exitrestart {
 
@@ -68,13 +69,13 @@ TEST_F(Program, TheCloseCommandWaitsForBusyWorkAndOtherwiseAsksThePowerOffQuesti
        [&] { app.m_pDoc->Broadcast(CUpdateHint(hint::kCategoryAll, HintCode::kBusy, 0)); }},
       {"the source window's view in an edit",
        [&] {
-         open(0x104);
+         open(kindword::kSourceDevice);
          window->busy = true;
        },
        close},
       {"the recording window's view, no source window",
        [&] {
-         open(0x204);
+         open(kindword::kDubbingDevice);
          window->busy = true;
        },
        close},
@@ -88,8 +89,8 @@ TEST_F(Program, TheCloseCommandWaitsForBusyWorkAndOtherwiseAsksThePowerOffQuesti
     c.end();
   }
   // A busy recording window does not count while the source window stands.
-  open(0x104);
-  app.OpenDiscWindow(0x204);
+  open(kindword::kSourceDevice);
+  app.OpenDiscWindow(kindword::kDubbingDevice);
   factory.discWins.back()->busy = true;
   PressAltF4(Hwnd());
   ASSERT_EQ(answers.dialogs.size(), 1u);
@@ -103,7 +104,7 @@ TEST_F(Program, TheCloseCommandWaitsForBusyWorkAndOtherwiseAsksThePowerOffQuesti
   EXPECT_EQ(app.m_nExitRequested, 0);
   // "Do not turn off power" ends it through the exit request, and a shown
   // recording window's MD leaves remote mode.
-  open(0x204);
+  open(kindword::kDubbingDevice);
   plat::ShowWindow(window->GetSafeHwnd(), plat::SW_SHOW);
   stereo->Do([](sim::System& s) { s.md(0)->mutable_state().remote_mode = 2; });
   answers.onDialog = [](plat::Dialog&) { return plat::IDOK; };
@@ -117,7 +118,7 @@ TEST_F(Program, TheCloseCommandWaitsForBusyWorkAndOtherwiseAsksThePowerOffQuesti
 
 TEST_F(Program, TheTrayExitEndsTheRecordingDecksRemoteModeWhileItsWindowShows) {
   ASSERT_EQ(app.InitInstance(), 1);
-  app.OpenDiscWindow(0x204);
+  app.OpenDiscWindow(kindword::kDubbingDevice);
   plat::ShowWindow(factory.discWins.back()->GetSafeHwnd(), plat::SW_SHOW);
   stereo->Do([](sim::System& s) { s.md(0)->mutable_state().remote_mode = 2; });
   Frame()->OnTrayCommand(CMainFrame::kCmdExitKeepOn);
@@ -370,7 +371,7 @@ TEST_F(Program, ARestartThatEndsWithoutEquipmentOpensTheSourceWindowInsteadOfThe
   EXPECT_FALSE(plat::IsWindowVisible(Hwnd()));
   auto* source = dynamic_cast<apptest::FakeDiscWin*>(app.GetSourceWindow());
   ASSERT_NE(source, nullptr);
-  EXPECT_EQ(source->kindWord, 0x102);
+  EXPECT_EQ(source->kindWord, kindword::kSourceFiles);
 }
 
 TEST_F(Program, TheBarTakesTheKeysTheFrameHeld) {

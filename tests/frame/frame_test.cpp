@@ -39,6 +39,7 @@
 #include "tests/app/app_test_util.h"
 #include "tests/common/other_user.h"
 #include "tests/frame/program_fixture.h"
+#include "tests/common/window_kinds.h"
 
 namespace {
 
@@ -220,8 +221,8 @@ TEST_F(Program, TheMinimisedBarHidesTheSourceWindowsAndShowsTheNotedOneAgain) {
       {"both: the recording window comes back", true, true, 2},
       {"none", false, false, 0},
   };
-  app.OpenDiscWindow(0x104);
-  app.OpenDiscWindow(0x204);
+  app.OpenDiscWindow(kindword::kSourceDevice);
+  app.OpenDiscWindow(kindword::kDubbingDevice);
   auto* source = dynamic_cast<apptest::FakeDiscWin*>(app.GetSourceWindow());
   auto* recording = dynamic_cast<apptest::FakeDiscWin*>(app.GetRecordingWindow());
   ASSERT_NE(source, nullptr);
@@ -316,7 +317,7 @@ TEST_F(Program, ThePcConnectionModeYieldsToTheTrayAndRestartTakesTheStereoBack) 
   ASSERT_EQ(app.InitInstance(), 1);
   // A shown source window is out of sight while the notice shows, and
   // closed after it.
-  app.OpenDiscWindow(0x104);
+  app.OpenDiscWindow(kindword::kSourceDevice);
   ASSERT_FALSE(factory.discWins.empty());
   plat::HWND source = factory.discWins.back()->GetSafeHwnd();
   plat::ShowWindow(source, plat::SW_SHOW);

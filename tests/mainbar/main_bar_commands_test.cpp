@@ -38,6 +38,7 @@
 #include "units/source_type.h"
 #include "tests/common/seen_hint.h"
 #include "units/update_hint.h"
+#include "tests/common/window_kinds.h"
 
 using namespace plat;
 using mbtest::BarRig;
@@ -330,7 +331,7 @@ TEST(BarCommandsFunctions, EveryFunctionCommandSwitchesTheStereo) {
 TEST(BarCommandsFunctions, PcSourcesAreRefusedWhileTheRecordingWindowShows) {
   auto rig = MakeRig("k704vt");
   Boxes boxes;
-  FakeDiscWindow rec(0x204);
+  FakeDiscWindow rec(kindword::kDubbingDevice);
   ASSERT_TRUE(rec.CreateEx(0, "rec", WS_POPUP, 0, 100, 50, 50, nullptr));
   rig->app.SetFrame(WindowKind::kRecordingWindow, &rec);
   for (UINT command : {32931u, 32932u, 32933u, 32934u}) {
@@ -369,7 +370,7 @@ TEST(BarCommandsToolbar, EachFunctionButtonSwitchesAndShowsTheSourceWindow) {
     EXPECT_FALSE(rig->view->IsBusy());
     if (&c == &cases[0]) {
       // The first opens the source window ("Sub Window").
-      ASSERT_EQ(neighbours.discKinds, (std::vector<int>{c.windowKind | 0x100}));
+      ASSERT_EQ(neighbours.discKinds, (std::vector<int>{static_cast<int>(c.windowKind | dispflag::kSourceWindow)}));
       ASSERT_EQ(rig->app.GetSourceWindow(), neighbours.windows[0].get());
       neighbours.windows[0]->hidden = 1;
     } else {
@@ -483,10 +484,10 @@ TEST(BarCommandsRecording, RecWindowPicksARecordableSourceOnTheMainUnit) {
     int kindWord;
   };
   const Case cases[] = {
-      {slot::kTuner, 0, slot::kTuner, 0x204},
-      {slot::kMd, 0, slot::kCd, 0x204},                // the first function
-      {slot::kAudioFile, 63424, slot::kCd, 0x204},     // the PC function's system
-      {slot::kPcLibrary, 63481, slot::kCd, 0x204},
+      {slot::kTuner, 0, slot::kTuner, kindword::kDubbingDevice},
+      {slot::kMd, 0, slot::kCd, kindword::kDubbingDevice},                // the first function
+      {slot::kAudioFile, 63424, slot::kCd, kindword::kDubbingDevice},     // the PC function's system
+      {slot::kPcLibrary, 63481, slot::kCd, kindword::kDubbingDevice},
   };
   Neighbours neighbours;
   auto rig = MakeRig("k704vt");
@@ -523,7 +524,7 @@ TEST(BarCommandsRecording, RecWindowPicksARecordableSourceOnTheMainUnit) {
   EXPECT_TRUE(IsWindowVisible(&rec));
   EXPECT_TRUE(log.Has(GetSourceFunctionCode(slot::kMd), HintCode::kTextsChanged, 0));
   // With the source window shown as well, it is hidden first (command 19).
-  FakeDiscWindow sub(0x104);
+  FakeDiscWindow sub(kindword::kSourceDevice);
   ASSERT_TRUE(sub.CreateEx(0, "sub", WS_POPUP, 0, 0, 10, 10, nullptr));
   rig->app.SetFrame(WindowKind::kSourceWindow, &sub);
   rec.hidden = 1;
@@ -538,7 +539,7 @@ TEST(BarCommandsRecording, RecWindowPicksARecordableSourceOnTheMainUnit) {
   neighbours.discKinds.clear();
   rig->view->OpenRecordingWindow();
   EXPECT_FALSE(rec.IsWindow());
-  EXPECT_EQ(neighbours.discKinds, (std::vector<int>{0x204}));
+  EXPECT_EQ(neighbours.discKinds, (std::vector<int>{kindword::kDubbingDevice}));
   EXPECT_EQ(rig->app.GetRecordingWindow(), neighbours.windows.back().get());
 }
 
@@ -567,7 +568,7 @@ TEST(BarCommandsRecording, SystemsWithoutAMainUnitSwitchForDiscLibraryAndRecordi
     rig->view->OpenRecordingWindow();
     rig->Settle();
     EXPECT_EQ(rig->Unit()->GetCurrentSlot(), slot::kCd);
-    EXPECT_EQ(neighbours.discKinds.back(), 0x204);
+    EXPECT_EQ(neighbours.discKinds.back(), kindword::kDubbingDevice);
   }
   // Link class 0: an MD deck alone. The recording window from MD switches
   // to the first optional input; Disc Library from there back to MD.
@@ -582,7 +583,7 @@ TEST(BarCommandsRecording, SystemsWithoutAMainUnitSwitchForDiscLibraryAndRecordi
     ClickKind(*rig, View::kKindRecWindow);
     rig->Settle();
     EXPECT_EQ(rig->Unit()->GetCurrentSlot(), input);
-    EXPECT_EQ(neighbours.discKinds, (std::vector<int>{0x204}));
+    EXPECT_EQ(neighbours.discKinds, (std::vector<int>{kindword::kDubbingDevice}));
     rig->view->ShowSourceWindow(rig->app.m_nFunction, 1, View::kKindDiscLibrary);
     rig->Settle();
     EXPECT_EQ(rig->Unit()->GetCurrentSlot(), slot::kMd);
@@ -631,7 +632,7 @@ TEST(BarCommandsRecording, OpeningAWindowAsksBeforeTheRecordingStops) {
 
   // While recording with its window up, only the timer button takes clicks.
   job.state = 3;
-  FakeDiscWindow rec(0x204);
+  FakeDiscWindow rec(kindword::kDubbingDevice);
   ASSERT_TRUE(rec.CreateEx(0, "rec", WS_POPUP, 0, 100, 50, 50, nullptr));
   rig->app.SetFrame(WindowKind::kRecordingWindow, &rec);
   boxes.shown.clear();
@@ -885,7 +886,7 @@ TEST_F(BarTitle, HelpEasyMinimizeAndTheTitle) {
   testparts::SetNeighbours(rig->app, &neighbours);
   rig->app.OpenTimerWindow();
   ASSERT_NE(rig->app.GetTimerWindow(), nullptr);
-  FakeDiscWindow rec(0x204);
+  FakeDiscWindow rec(kindword::kDubbingDevice);
   ASSERT_TRUE(rec.CreateEx(0, "rec", WS_POPUP, 0, 100, 50, 50, nullptr));
   rig->app.SetFrame(WindowKind::kRecordingWindow, &rec);
   FakeFrameWindow result;

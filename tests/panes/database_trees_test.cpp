@@ -16,6 +16,7 @@
 #include "tests/panes/media_rig.h"
 #include "units/disc_deck.h"
 #include "units/update_hint.h"
+#include "tests/common/window_kinds.h"
 
 using namespace plat;
 using mbtest::BarRig;
@@ -73,7 +74,7 @@ TEST(FileMedia, FoldersAndAlbumsUnderTheRoot) {
   const int loose = Album(db, -1, "Loose Album");
   const int rock = db->AddFolder(-1, "Rock");
   Album(db, rock, "Amplified");
-  ASSERT_TRUE(rig.Open<CFileMedia>(slot::kAudioFile, 0x102));
+  ASSERT_TRUE(rig.Open<CFileMedia>(slot::kAudioFile, kindword::kSourceFiles));
   // In the database's own order (new records go first).
   EXPECT_EQ(rig.view.Rows(), (std::vector<std::string>{"FileMedia", " Jazz", "  Night Walk", "  Blue Hour", " Rock",
                                                        "  Amplified", " Loose Album"}));
@@ -118,7 +119,7 @@ TEST(FileMedia, RebuildKeepsTheOpenFolders) {
   Album(db, a, "a1");
   const int b = db->AddFolder(-1, "B");
   Album(db, b, "b1");
-  ASSERT_TRUE(rig.Open<CFileMedia>(slot::kAudioFile, 0x102));
+  ASSERT_TRUE(rig.Open<CFileMedia>(slot::kAudioFile, kindword::kSourceFiles));
   auto& tree = static_cast<CFileMedia&>(*rig.view.tree);
   tree.Collapse(tree.FindNodeByRecord(3, b));
   // A new folder appears collapsed; A stays open, B stays shut.
@@ -138,7 +139,7 @@ TEST(FileMedia, BuildTouchesTheSourceOnlyWhileShown) {
   DatabaseRig rig;
   ASSERT_TRUE(rig.ok);
   Album(rig.Db(CQuendayDoc::kDbAudioFiles), -1, "Loose Album");
-  ASSERT_TRUE(rig.Open<CFileMedia>(slot::kAudioFile, 0x102));
+  ASSERT_TRUE(rig.Open<CFileMedia>(slot::kAudioFile, kindword::kSourceFiles));
   auto& tree = static_cast<CFileMedia&>(*rig.view.tree);
   for (const bool shown : {false, true}) {
     ShowWindow(&rig.view, shown ? SW_SHOW : SW_HIDE);
@@ -152,7 +153,7 @@ TEST(FileMedia, BuildTouchesTheSourceOnlyWhileShown) {
 TEST(FileMedia, EmptyDatabaseShowsTheRootOnly) {
   DatabaseRig rig;
   ASSERT_TRUE(rig.ok);
-  ASSERT_TRUE(rig.Open<CFileMedia>(slot::kAudioFile, 0x102));
+  ASSERT_TRUE(rig.Open<CFileMedia>(slot::kAudioFile, kindword::kSourceFiles));
   EXPECT_EQ(rig.view.Rows(), (std::vector<std::string>{"FileMedia"}));
   EXPECT_EQ(rig.n.files->selected, -1);
   EXPECT_EQ(rig.view.tree->GetRecordType(-1), 0);
@@ -185,7 +186,7 @@ TEST(SourceSelector, DatabaseRowsFollowTheSystem) {
     DatabaseRig rig(c.profile());
     ASSERT_TRUE(rig.ok);
     if (CDiscDatabase* pccd = rig.Db(CQuendayDoc::kDbPcCd)) Disc(pccd, "On The PC");
-    ASSERT_TRUE(rig.Open<CSourceSelector>(slot::kCd, 0x101));
+    ASSERT_TRUE(rig.Open<CSourceSelector>(slot::kCd, kindword::kSourceInfo));
     EXPECT_EQ(TopRows(rig.view), c.top);
     EXPECT_EQ(rig.view.tree->GetNodeDbIndex(1), c.top[0] == "CD" ? 1 : 2);
   }
@@ -198,7 +199,7 @@ TEST(SourceSelector, ClickWaitsForItsHintAndTitleModeRenames) {
   const int first = Disc(cd, "First", "Erste");
   Disc(cd, "Second", "Zweite");
   Disc(rig.Db(CQuendayDoc::kDbMdA), "Road Songs");
-  ASSERT_TRUE(rig.Open<CSourceSelector>(slot::kCd, 0x101));
+  ASSERT_TRUE(rig.Open<CSourceSelector>(slot::kCd, kindword::kSourceInfo));
   auto& tree = static_cast<CSourceSelector&>(*rig.view.tree);
   ASSERT_EQ(tree.GetCurrentRow(), 1);
   // The view does not pass the hint back: the row stays.
@@ -252,7 +253,7 @@ TEST(SourceSelector, DatabaseRowGlyphStandsThirteenPixelsIn) {
   DatabaseRig rig;
   ASSERT_TRUE(rig.ok);
   Disc(rig.Db(CQuendayDoc::kDbCd), "First");
-  ASSERT_TRUE(rig.Open<CSourceSelector>(slot::kCd, 0x101));
+  ASSERT_TRUE(rig.Open<CSourceSelector>(slot::kCd, kindword::kSourceInfo));
   rig.view.Repaint();
   RECT rc;
   rig.view.tree->GetRowRect(1, &rc);

@@ -24,6 +24,7 @@
 #include "units/md_deck.h"
 #include "units/system_unit.h"
 #include "units/update_hint.h"
+#include "tests/common/window_kinds.h"
 
 using namespace plat;
 using mbtest::BarRig;
@@ -66,7 +67,7 @@ using panetest::Boxes;
 // The stereo, its document with the stand-ins, and a device tree of one
 // source in a test view.
 struct DeviceRig {
-  DeviceRig(const sim::Profile& profile, FunctionSlot source, bool hd = false, std::uint32_t flags = 0x104,
+  DeviceRig(const sim::Profile& profile, FunctionSlot source, bool hd = false, std::uint32_t flags = kindword::kSourceDevice,
             std::uint32_t viewFlags = 0)
       : bar(profile, TAVREL_TEST_OUT_DIR) {
     if (!bar.ok) return;
@@ -143,7 +144,7 @@ TEST(DeviceMedia, RowsOfEachSystem) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    DeviceRig rig(c.profile(), c.source, c.hd, 0x104, c.viewFlags);
+    DeviceRig rig(c.profile(), c.source, c.hd, kindword::kSourceDevice, c.viewFlags);
     ASSERT_TRUE(rig.ok);
     EXPECT_EQ(rig.view.Rows(), c.rows);
     EXPECT_EQ(rig.Tree().GetEntryCount(), static_cast<int>(c.rows.size()));
@@ -164,7 +165,7 @@ TEST(DeviceMedia, RowsOfEachSystem) {
     test::SetManualTimers(false);
   }
   // The group rows carry disc + 1000 x group.
-  DeviceRig rig(ChangerProfile(), slot::kMd, false, 0x104, CDeviceMedia::kViewGroups);
+  DeviceRig rig(ChangerProfile(), slot::kMd, false, kindword::kSourceDevice, CDeviceMedia::kViewGroups);
   ASSERT_TRUE(rig.ok);
   EXPECT_EQ(rig.Tree().GetEntry(8).item, 1001);
   EXPECT_EQ(rig.Tree().GetEntry(9).item, 2001);
@@ -211,7 +212,7 @@ TEST(DeviceMedia, DoubleClickOnAHardDiskAlbumRedrawsItsRowBeforeChoosingIt) {
   MediaView view;
   OrderedMedia* tree = nullptr;
   ASSERT_TRUE(view.Open(&bar.app, [&](Window* w, Dc* dc) {
-    auto t = std::make_unique<OrderedMedia>(&bar.app, &bar.app, slot::kCd, w, 0x104, dc);
+    auto t = std::make_unique<OrderedMedia>(&bar.app, &bar.app, slot::kCd, w, kindword::kSourceDevice, dc);
     tree = t.get();
     return t;
   }));
@@ -385,7 +386,7 @@ TEST(DeviceMedia, GlyphsAndPlayMarkStandWhereTheRowPlacesThem) {
 TEST(DeviceMedia, CancelOnTheRecordingQuestionChangesNothing) {
   for (const int answer : {IDCANCEL, IDOK}) {
     SCOPED_TRACE(answer);
-    DeviceRig rig(sim::Profile::Named("k704vt"), slot::kMd, false, 0x20104);
+    DeviceRig rig(sim::Profile::Named("k704vt"), slot::kMd, false, kindword::kSourceDevice | dispflag::kDubbingTarget);
     ASSERT_TRUE(rig.ok);
     ASSERT_NE(rig.n.recJob, nullptr);
     rig.n.recJob->state = 3;
@@ -418,14 +419,14 @@ TEST(MediaBase, FocusMovesOverTheRowsAndAnEmptyTreePassesItOn) {
   ASSERT_TRUE(bar.ok);
   MediaView empty;
   ASSERT_TRUE(empty.Open(&bar.app, [&](Window* w, Dc* dc) {
-    return std::make_unique<CMediaBase>(&bar.app, &bar.app, slot::kCd, w, 0x104, dc);
+    return std::make_unique<CMediaBase>(&bar.app, &bar.app, slot::kCd, w, kindword::kSourceDevice, dc);
   }));
   for (const int edge : {0, 1}) {
     empty.hints.clear();
     empty.tree->OnListEvent(nullptr, srchint::kFocusEnters, CUpdateHint(hint::kCategoryAll, srchint::kFocusEnters, -6, edge));
     EXPECT_FALSE(empty.tree->TakeFocus());
     ASSERT_EQ(empty.CountHints(hint::kCategoryCdChanger, edge == 1 ? srchint::kFocusLeavesForward : srchint::kFocusLeavesBack), 1);
-    EXPECT_EQ(empty.hints.back().v2, 0x104);
+    EXPECT_EQ(empty.hints.back().v2, kindword::kSourceDevice);
   }
   bar.doc->RemoveView(&empty);
 

@@ -22,6 +22,7 @@
 #include "tests/sourcewin/disc_view_rig.h"
 #include "tests/panes/source_panel_rig.h"
 #include "units/update_hint.h"
+#include "tests/common/window_kinds.h"
 
 using namespace plat;
 using File = CFileEditPanel;
@@ -217,7 +218,7 @@ sim::Profile HardDiskProfile() {
 TEST(EditPanels, MoveOnTheHardDiskAlbumListOpensTheMoveDialogForTheSelectedAlbum) {
   std::vector<DialogCall> calls;
   panetest::PanelRigOf<WithRealButtons<MovableNeighbours>> rig(HardDiskProfile(), slot::kHd, listmode::kTitle,
-                                                                CSourcePanel::kListGroups, 0x104, true);
+                                                                CSourcePanel::kListGroups, kindword::kSourceDevice, true);
   ASSERT_TRUE(rig.ok);
   rig.bar.app.Parts().Provide<CMdEditDialogsApi>(
       [&](const PartContext&) -> std::unique_ptr<CMdEditDialogsApi> { return std::make_unique<NotedDialogs>(&calls); });

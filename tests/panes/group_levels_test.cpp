@@ -15,6 +15,7 @@
 #include "tests/panes/panes_test_util.h"
 #include "tests/panes/source_panel_rig.h"
 #include "units/system_unit.h"
+#include "tests/common/window_kinds.h"
 
 using namespace plat;
 
@@ -71,7 +72,7 @@ std::vector<std::string> Titles(CGroupList& list) {
 
 TEST(GroupLevels, TheHardDiskUnitsLevelsListTheirItems) {
   panetest::PanelRigOf<LevelsNeighbours> rig(HardDiskProfile(), slot::kHd, listmode::kTitle,
-                                             CSourcePanel::kListGroups, 0x104, true);
+                                             CSourcePanel::kListGroups, kindword::kSourceDevice, true);
   ASSERT_TRUE(rig.ok);
   ASSERT_NE(rig.n.hdDeck, nullptr);
   CSourcePanel& panel = rig.panel();
@@ -107,7 +108,7 @@ TEST(GroupLevels, TheHardDiskUnitsLevelsListTheirItems) {
 // an album's track opens one.
 TEST(GroupLevels, APlayListsTracksAreSelectedButNotEdited) {
   panetest::PanelRigOf<LevelsNeighbours> rig(HardDiskProfile(), slot::kHd, listmode::kTitle,
-                                             CSourcePanel::kListTracks, 0x104, true);
+                                             CSourcePanel::kListTracks, kindword::kSourceDevice, true);
   ASSERT_TRUE(rig.ok);
   CSourcePanel& panel = rig.panel();
   CTrackList& tracks = *panel.GetTrackList();
@@ -126,7 +127,7 @@ TEST(GroupLevels, APlayListsTracksAreSelectedButNotEdited) {
 
 TEST(GroupLevels, ThePcLibraryListsItsTwoFunctionsAndADoubleClickSwitches) {
   panetest::PanelRig rig(sim::Profile::Named("k704vt"), slot::kPcLibrary, listmode::kTitle,
-                         CSourcePanel::kListVariant, 0x100 | dispflag::kModeList);
+                         CSourcePanel::kListVariant, kindword::kSourceList);
   ASSERT_TRUE(rig.ok);
   CSourcePanel& panel = rig.panel();
   auto* functions = dynamic_cast<CGroupListVariant*>(panel.GetShownList());

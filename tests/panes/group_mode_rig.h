@@ -17,6 +17,7 @@
 #include "tests/mainbar/mainbar_rig.h"
 #include "units/md_deck.h"
 #include "units/update_hint.h"
+#include "tests/common/window_kinds.h"
 
 namespace panetest {
 
@@ -52,7 +53,7 @@ class GroupModeView : public plat::Window, public plat::CView {
     if (GetSafeHwnd()) DestroyWindow();
   }
 
-  bool Open(CAppHost* host, TitleMode mode, std::uint32_t flags = 0x104) {
+  bool Open(CAppHost* host, TitleMode mode, std::uint32_t flags = kindword::kSourceDevice) {
     plat::CDocument* doc = host->Document();
     if (!CreateEx(0, "groups", plat::WS_POPUP | plat::WS_VISIBLE, 30, 30, kWidth, kHeight, nullptr)) return false;
     list = std::make_unique<CGroupListCtrl>(host, host, slot::kMd, this, flags, kSourceListBackground, &backDc);

@@ -13,6 +13,7 @@
 #include "tests/panes/group_mode_rig.h"
 #include "tests/panes/panes_test_util.h"
 #include "units/md_deck.h"
+#include "tests/common/window_kinds.h"
 
 using namespace plat;
 using panetest::GroupModeView;
@@ -131,7 +132,7 @@ TEST(GroupIndex, InsertingInTheMiddleMovesTheLaterEntries) {
 // ----------------------------------------------------- against the stereo
 
 struct GroupRig {
-  explicit GroupRig(TitleMode mode = listmode::kFileName, std::uint32_t flags = 0x104)
+  explicit GroupRig(TitleMode mode = listmode::kFileName, std::uint32_t flags = kindword::kSourceDevice)
       : bar(panetest::GroupedMdProfile(), TAVREL_TEST_OUT_DIR) {
     ok = bar.ok && view.Open(&bar.app, mode, flags);
     if (!ok) return;
@@ -300,12 +301,12 @@ TEST(GroupModeList, DoubleClickOnTheDubbingTargetAsksBeforeCancellingTheRegistra
     int cancels;
     bool asks, plays;
   } const cases[] = {
-      {"source window, registered: plays", 0x104, 1, IDOK, 0, false, true},
-      {"dubbing source side, registered: plays", 0x10204, 1, IDOK, 0, false, true},
-      {"dubbing target, idle: plays", 0x20204, 0, IDOK, 0, false, true},
-      {"dubbing target, registered, Cancel", 0x20204, 1, IDCANCEL, 0, true, false},
-      {"dubbing target, registered, OK cancels it", 0x20204, 1, IDOK, 1, true, false},
-      {"dubbing target, recording: nothing", 0x20204, 3, IDOK, 0, false, false},
+      {"source window, registered: plays", kindword::kSourceDevice, 1, IDOK, 0, false, true},
+      {"dubbing source side, registered: plays", kindword::kDubbingSourceDevice, 1, IDOK, 0, false, true},
+      {"dubbing target, idle: plays", kindword::kDubbingTargetDevice, 0, IDOK, 0, false, true},
+      {"dubbing target, registered, Cancel", kindword::kDubbingTargetDevice, 1, IDCANCEL, 0, true, false},
+      {"dubbing target, registered, OK cancels it", kindword::kDubbingTargetDevice, 1, IDOK, 1, true, false},
+      {"dubbing target, recording: nothing", kindword::kDubbingTargetDevice, 3, IDOK, 0, false, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -22,6 +22,7 @@
 #include "tests/mainbar/mainbar_rig.h"
 #include "units/disc_deck.h"
 #include "units/update_hint.h"
+#include "tests/common/window_kinds.h"
 
 namespace panetest {
 
@@ -65,7 +66,7 @@ class ListsView : public plat::Window, public plat::CView {
   }
 
   // Opens the view on a source with a mode word for both lists.
-  bool Open(CAppHost* host, FunctionSlot sourceType, TitleMode mode, std::uint32_t flags = 0x104) {
+  bool Open(CAppHost* host, FunctionSlot sourceType, TitleMode mode, std::uint32_t flags = kindword::kSourceDevice) {
     plat::CDocument* doc = host->Document();
     if (!CreateEx(0, "lists", plat::WS_POPUP | plat::WS_VISIBLE, 30, 30, kWidth, kHeight, nullptr)) return false;
     group = std::make_unique<CGroupList>(host, sourceType, this, flags, kSourceListBackground, &backDc);

@@ -27,6 +27,7 @@
 #include "app/api/radio.h"
 #include "units/md_deck.h"
 #include "units/update_hint.h"
+#include "tests/common/window_kinds.h"
 
 using namespace plat;
 using mbtest::BarRig;
@@ -306,7 +307,7 @@ TEST(SourceLists, ATunerGroupRowShowsThePictureOfTheTunersStation) {
   ASSERT_NE(tuner, nullptr);
   ListsView view;
   ASSERT_TRUE(view.Open(&bar.app, slot::kCd, listmode::kTitle));
-  CGroupList bands(&bar.app, slot::kTuner, &view, 0x104, kSourceListBackground, &view.backDc);
+  CGroupList bands(&bar.app, slot::kTuner, &view, kindword::kSourceDevice, kSourceListBackground, &view.backDc);
   Bitmap shown;
   bands.GetRowPicture(1, &shown);
   EXPECT_FALSE(shown.IsNull());
@@ -328,7 +329,7 @@ TEST(SourceLists, AChangersGroupRowsOnlyGrow) {
   ListsRig rig(slot::kCd);
   ASSERT_TRUE(rig.ok);
   SlotsDeck deck(rig.bar);
-  CGroupList list(&rig.bar.app, slot::kCd, &rig.view, 0x104, kSourceListBackground, &rig.view.backDc);
+  CGroupList list(&rig.bar.app, slot::kCd, &rig.view, kindword::kSourceDevice, kSourceListBackground, &rig.view.backDc);
   list.m_pDevice = &deck;
   list.SetListRect(4, 4, 300, 256);
   list.Initialize();
@@ -366,7 +367,7 @@ TEST(SourceLists, TheVariantOpensADiscRowByItsRecordOutsideDisplayMode0) {
   std::vector<int> records;
   for (int r = db->GetLink(0, 1); r >= 0; r = db->GetLink(r, 4)) records.push_back(r);
   ASSERT_GE(records.size(), 2u);
-  CGroupListVariant list(&rig.bar.app, slot::kCd, &rig.view, 0x104, kSourceListBackground, &rig.view.backDc);
+  CGroupListVariant list(&rig.bar.app, slot::kCd, &rig.view, kindword::kSourceDevice, kSourceListBackground, &rig.view.backDc);
   list.SetSelection(-1, 1, 0);
   list.SetListRect(4, 4, 300, 256);
   list.Initialize();
@@ -453,7 +454,7 @@ class CountingTracks : public CTrackList {
 TEST(SourceLists, ACursorMoveRedrawsOnlyTheTwoRowsBesideTheAnimation) {
   ListsRig rig(slot::kCd);
   ASSERT_TRUE(rig.ok);
-  CountingTracks list(&rig.bar.app, &rig.bar.app, slot::kCd, &rig.view, 0x104, kSourceListBackground, &rig.view.backDc);
+  CountingTracks list(&rig.bar.app, &rig.bar.app, slot::kCd, &rig.view, kindword::kSourceDevice, kSourceListBackground, &rig.view.backDc);
   list.SetListRectEx(ListsView::kTrackRect.left, ListsView::kTrackRect.top, ListsView::kTrackRect.right,
                      ListsView::kTrackRect.bottom);
   list.Initialize();
@@ -827,7 +828,7 @@ TEST(SourceLists, APasteOfMoreLinesThanTracksReportsTheModelsRefusal) {
   ListsRig rig(slot::kCd);
   ASSERT_TRUE(rig.ok);
   TwoTrackDeck deck;
-  CTrackList list(&rig.bar.app, &rig.bar.app, slot::kAudioFile, &rig.view, 0x104, kSourceListBackground, &rig.view.backDc);
+  CTrackList list(&rig.bar.app, &rig.bar.app, slot::kAudioFile, &rig.view, kindword::kSourceDevice, kSourceListBackground, &rig.view.backDc);
   list.m_pDevice = &deck;
   list.SetListRectEx(308, 4, 716, 256);
   list.Initialize();
@@ -897,7 +898,7 @@ TEST(SourceLists, AnEmptyListPassesTheFocusOnAndTitleLimitsFollowTheSource) {
   ListsRig rig(slot::kCd);
   ASSERT_TRUE(rig.ok);
   // The hard-disk unit is not in this stereo: its list is empty.
-  CGroupList hd(&rig.bar.app, slot::kHd, &rig.view, 0x104, kSourceListBackground, &rig.view.backDc);
+  CGroupList hd(&rig.bar.app, slot::kHd, &rig.view, kindword::kSourceDevice, kSourceListBackground, &rig.view.backDc);
   hd.SetListRect(0, 0, 200, 100);
   hd.Initialize();
   EXPECT_EQ(hd.GetRowCount(), 0);
@@ -923,7 +924,7 @@ TEST(SourceLists, AnEmptyListPassesTheFocusOnAndTitleLimitsFollowTheSource) {
                             kSourceListBackground, &rig.view.backDc);
   EXPECT_EQ(variant.GetListArea(client), (RECT{105, 44, 358, 433}));
   // A bare track-list base takes no row selection from a press.
-  CSourceListEx bare(&rig.bar.app, &rig.bar.app, slot::kCd, &rig.view, 0x104, kSourceListBackground, &rig.view.backDc);
+  CSourceListEx bare(&rig.bar.app, &rig.bar.app, slot::kCd, &rig.view, kindword::kSourceDevice, kSourceListBackground, &rig.view.backDc);
   bare.SetListRect(0, 0, 200, 100);
   bare.Initialize();
   rig.view.hints.clear();
@@ -1055,7 +1056,7 @@ TEST(SourceLists, AlbumEraseRefusesMyAlbumAndTheCurrentAlbum) {
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.name);
-    AlbumList list(&rig.bar.app, slot::kAudioFile, &rig.view, 0x104, kSourceListBackground, &rig.view.backDc);
+    AlbumList list(&rig.bar.app, slot::kAudioFile, &rig.view, kindword::kSourceDevice, kSourceListBackground, &rig.view.backDc);
     list.m_pDevice = &model;
     model.current = c.name == std::string("a folder holding the current album") ? 6 : 3;
     list.SetListRect(0, 0, 200, 200);
@@ -1083,7 +1084,7 @@ TEST(SourceLists, PcAudioAlbumsMarkThePlayingAlbumAndDragFromTheirRowsOnly) {
   ListsRig rig(slot::kCd);
   ASSERT_TRUE(rig.ok);
   FakeAlbums model;
-  AlbumList list(&rig.bar.app, slot::kAudioFile, &rig.view, 0x104, kSourceListBackground, &rig.view.backDc);
+  AlbumList list(&rig.bar.app, slot::kAudioFile, &rig.view, kindword::kSourceDevice, kSourceListBackground, &rig.view.backDc);
   list.m_pDevice = &model;
   list.SetListRect(ListsView::kGroupRect.left, ListsView::kGroupRect.top, ListsView::kGroupRect.right,
                    ListsView::kGroupRect.bottom);
@@ -1140,7 +1141,7 @@ TEST(SourceLists, TheVariantDrawsTheRebuiltRowsOfAReload) {
   ListsRig rig(slot::kCd);
   ASSERT_TRUE(rig.ok);
   FakeAlbums model;
-  AlbumVariant list(&rig.bar.app, slot::kAudioFile, &rig.view, 0x104, kSourceListBackground, &rig.view.backDc);
+  AlbumVariant list(&rig.bar.app, slot::kAudioFile, &rig.view, kindword::kSourceDevice, kSourceListBackground, &rig.view.backDc);
   list.m_pDevice = &model;
   list.SetListRect(ListsView::kGroupRect.left, ListsView::kGroupRect.top, ListsView::kGroupRect.right,
                    ListsView::kGroupRect.bottom);
@@ -1173,7 +1174,7 @@ TEST(SourceLists, PcAudioTracksShowFileTypesAndMissingFiles) {
   ListsRig rig(slot::kCd);
   ASSERT_TRUE(rig.ok);
   FakeAlbums model;
-  CTrackList list(&rig.bar.app, &rig.bar.app, slot::kAudioFile, &rig.view, 0x104, kSourceListBackground, &rig.view.backDc);
+  CTrackList list(&rig.bar.app, &rig.bar.app, slot::kAudioFile, &rig.view, kindword::kSourceDevice, kSourceListBackground, &rig.view.backDc);
   list.m_pDevice = &model;
   list.SetListRect(0, 0, 300, 200);
   list.Initialize();
@@ -1185,7 +1186,7 @@ TEST(SourceLists, PcAudioTracksShowFileTypesAndMissingFiles) {
   list.GetNumberText(7, &number);
   EXPECT_EQ(number, "07");
   // A source without a number format draws an empty number.
-  CTrackList tuner(&rig.bar.app, &rig.bar.app, slot::kTuner, &rig.view, 0x104, kSourceListBackground, &rig.view.backDc);
+  CTrackList tuner(&rig.bar.app, &rig.bar.app, slot::kTuner, &rig.view, kindword::kSourceDevice, kSourceListBackground, &rig.view.backDc);
   number = "stale";
   tuner.GetNumberText(3, &number);
   EXPECT_EQ(number, "");
@@ -1200,7 +1201,7 @@ TEST(SourceLists, ALongOperationMarksTheBarsOfTheTrackListAndTheTreeBusy) {
   ASSERT_TRUE(rig.bar.PumpUntil([&] { return rig.view.tracks->GetRowCount() == 40; }));
   panetest::MediaView treeView;
   ASSERT_TRUE(treeView.Open(&rig.bar.app, [&](Window* w, Dc* dc) {
-    return std::make_unique<CDeviceMedia>(&rig.bar.app, &rig.bar.app, slot::kCd, w, 0x104, dc);
+    return std::make_unique<CDeviceMedia>(&rig.bar.app, &rig.bar.app, slot::kCd, w, kindword::kSourceDevice, dc);
   }));
   // Three rows of the tree show: it scrolls too.
   const RECT small{4, 4, 256, 4 + 3 * 16};
@@ -1275,7 +1276,7 @@ TEST(SourceLists, APcSourcesGroupListNamesANewDiscOnOneLine) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     StandInDeck deck(rig.bar, c.address);
-    CGroupList list(&rig.bar.app, c.source, &rig.view, 0x104, kSourceListBackground, &rig.view.backDc);
+    CGroupList list(&rig.bar.app, c.source, &rig.view, kindword::kSourceDevice, kSourceListBackground, &rig.view.backDc);
     list.m_pDevice = &deck;
     list.SetModeWord(c.mode);
     list.SetListRect(4, 4, 300, 256);
@@ -1356,7 +1357,7 @@ TEST(SourceLists, AnHdTitleChangeRedrawsTheListsHoldingATrackOfItsCd) {
   ListsRig rig(slot::kCd);
   ASSERT_TRUE(rig.ok);
   CdCopiesHd hd(rig.bar);
-  CTrackList list(&rig.bar.app, &rig.bar.app, slot::kHd, &rig.view, 0x104, kSourceListBackground, &rig.view.backDc);
+  CTrackList list(&rig.bar.app, &rig.bar.app, slot::kHd, &rig.view, kindword::kSourceDevice, kSourceListBackground, &rig.view.backDc);
   list.m_pDevice = &hd;
   list.SetListRectEx(308, 4, 716, 256);
   list.Initialize();

@@ -14,6 +14,7 @@
 #include "tests/panes/source_panel_rig.h"
 #include "units/md_deck.h"
 #include "units/update_hint.h"
+#include "tests/common/window_kinds.h"
 
 using namespace plat;
 using panetest::PanelRig;
@@ -194,7 +195,7 @@ TEST(SourcePanelParts, CaptionArtOfEachSource) {
 // outline along the bottom and up both sides, over the foot's ends too.
 TEST(SourcePanelParts, TheFrameOutlinesTheFootInBothForms) {
   const COLORREF kOutline = RGB(0x2A, 0x2D, 0x32), kFoot = RGB(0x4E, 0x55, 0x78);
-  for (std::uint32_t flags : {0x104u, 0x20200u, 0x10204u}) {
+  for (std::uint32_t flags : {kindword::kSourceDevice, dispflag::kDubbingWindow | dispflag::kDubbingTarget, kindword::kDubbingSourceDevice}) {
     SCOPED_TRACE(flags);
     PanelRig rig(panetest::PanelProfile(), slot::kCd, listmode::kTitle, 0, flags);
     ASSERT_TRUE(rig.ok);

@@ -19,6 +19,7 @@
 #include "tests/panes/media_fakes.h"
 #include "tests/panes/panel_record.h"
 #include "units/update_hint.h"
+#include "tests/common/window_kinds.h"
 
 namespace panetest {
 
@@ -38,7 +39,7 @@ class PanelView : public plat::Window, public plat::CView {
   }
 
   bool Open(CAppHost* host, FunctionSlot sourceType, TitleMode titleMode, int listMode = 0,
-            std::uint32_t flags = 0x104) {
+            std::uint32_t flags = kindword::kSourceDevice) {
     return OpenWith(host, titleMode, listMode, [&](plat::Window* w, plat::Dc* dc) {
       return std::make_unique<CSourcePanel>(host, sourceType, w, flags, dc);
     });
@@ -137,7 +138,7 @@ template <class Neighbours = MediaNeighbours>
 struct PanelRigOf {
   // hd: the hard-disk unit's stand-in joins the document.
   PanelRigOf(const sim::Profile& profile, FunctionSlot sourceType, TitleMode titleMode, int listMode = 0,
-           std::uint32_t flags = 0x104, bool hd = false)
+           std::uint32_t flags = kindword::kSourceDevice, bool hd = false)
       : bar(profile, TAVREL_TEST_OUT_DIR) {
     if (!bar.ok) return;
     n.hd = hd;

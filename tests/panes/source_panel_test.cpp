@@ -24,6 +24,7 @@
 #include "units/md_deck.h"
 #include "units/system_unit.h"
 #include "units/update_hint.h"
+#include "tests/common/window_kinds.h"
 
 using namespace plat;
 using panetest::PanelRig;
@@ -139,10 +140,10 @@ TEST(SourcePanel, SelectionHintsActOnlyOnThePanelsTheyName) {
     int selected;  // rows selected afterwards
     bool editing;
   } kCases[] = {
-      {"110 for the source window opens the title edit", HintCode::kBeginTitleEdit, 2, 0x104, 1, true},
-      {"110 for the dubbing target is ignored", HintCode::kBeginTitleEdit, 2, 0x20204, 0, false},
-      {"112 for the source window selects every row", HintCode::kSelectAll, 0x104, 0, 3, false},
-      {"112 for another window is ignored", HintCode::kSelectAll, 0x204, 0, 0, false},
+      {"110 for the source window opens the title edit", HintCode::kBeginTitleEdit, 2, kindword::kSourceDevice, 1, true},
+      {"110 for the dubbing target is ignored", HintCode::kBeginTitleEdit, 2, kindword::kDubbingTargetDevice, 0, false},
+      {"112 for the source window selects every row", HintCode::kSelectAll, kindword::kSourceDevice, 0, 3, false},
+      {"112 for another window is ignored", HintCode::kSelectAll, kindword::kDubbingDevice, 0, 0, false},
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.name);
@@ -274,7 +275,7 @@ TEST(SourcePanelTitles, CopyWritesOneCrLfLinePerTrackToTheFileAndTheClipboard) {
     SetClipboardText("Not\r\nFrom\r\nUs\r\n");
     CloseClipboard();
   }
-  CSourcePanel md(&rig.bar.app, slot::kMd, &rig.view, 0x104, &rig.view.backDc);
+  CSourcePanel md(&rig.bar.app, slot::kMd, &rig.view, kindword::kSourceDevice, &rig.view.backDc);
   md.Layout(panetest::PanelRecordFilling(panetest::PanelView::kWidth, panetest::PanelView::kHeight));
   md.Create(listmode::kFileName, 0);
   ASSERT_TRUE(rig.bar.PumpUntil([&] { return md.GetTrackCount() == 4 && RowTextIs(md, 4, "Night Drive"); }));
@@ -535,8 +536,8 @@ TEST(SourcePanel, ButtonPanelsFollowTheSelectionAndTheHints) {
       {"15: the hint", CUpdateHint(cd, HintCode::kTracksReloaded), 0, 1, 0},
       {"124: refresh", CUpdateHint(cd, HintCode::kSelectionChanged), 0, 0, 1},
       {"8: the list only", CUpdateHint(cd, HintCode::kCurrentTrack), 0, 0, 0},
-      {"111 for another window: nothing", CUpdateHint(cd, HintCode::kEraseToList, 0, 0x204), 0, 0, 0},
-      {"111 for this window", CUpdateHint(cd, HintCode::kEraseToList, 0, 0x104), 1, 1, 0},
+      {"111 for another window: nothing", CUpdateHint(cd, HintCode::kEraseToList, 0, kindword::kDubbingDevice), 0, 0, 0},
+      {"111 for this window", CUpdateHint(cd, HintCode::kEraseToList, 0, kindword::kSourceDevice), 1, 1, 0},
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.name);

@@ -26,6 +26,7 @@
 #include "tests/common/scoped_home.h"
 #include "tests/pcaudio/drive_fixture.h"
 #include "units/system_unit.h"
+#include "tests/common/window_kinds.h"
 
 void RegisterPcaudioParts(CPartRegistry& registry);
 
@@ -184,7 +185,7 @@ TEST(PccdWithoutEquipment, TheTrackListGreysTheDataTrackOfTheDisc) {
   plat::Dc backDc = plat::Dc::CreateCompatible();
   backDc.SelectBitmap(back);
   {
-    CTrackList list(&p.app, &p.app, slot::kPcCd, &view, 0x104, kSourceListBackground, &backDc);
+    CTrackList list(&p.app, &p.app, slot::kPcCd, &view, kindword::kSourceDevice, kSourceListBackground, &backDc);
     ASSERT_EQ(list.GetDevice(), deck);
     list.SetListRectEx(0, 0, 420, 200);
     list.Initialize();

@@ -22,13 +22,14 @@
 #include "tests/pcaudio/library_neighbours.h"
 #include "tests/pcaudio/play_list_hd.h"
 #include "units/update_hint.h"
+#include "tests/common/window_kinds.h"
 
 using namespace plat;
 
 namespace {
 
 constexpr FunctionSlot kLibrarySlot = slot::kMusicLibrary, kHd = slot::kHd;
-constexpr std::uint32_t kLibraryFlags = 0x108, kPlayFlags = 0x104;
+constexpr std::uint32_t kLibraryFlags = kindword::kSourceList, kPlayFlags = kindword::kSourceDevice;
 
 // A window that hands the document's hints to its list area (and tool bar)
 // and keeps them, and the mouse messages it was sent.
@@ -349,7 +350,7 @@ TEST(PcmListArea, ZonesHintsAndColumnModes) {
   // Hints of a foreign category are ignored; 113 sets the animation timer.
   area.OnUpdateHint(nullptr, 1, CUpdateHint(3, HintCode::kPlayingAnimation, 77, SlotNumber(kLibrarySlot), kLibraryFlags));
   EXPECT_EQ(area.GetAnimationTimer(), listarea::kNoTimer);
-  area.OnUpdateHint(nullptr, 1, CUpdateHint(20, HintCode::kPlayingAnimation, 77, SlotNumber(kLibrarySlot), 0x104));
+  area.OnUpdateHint(nullptr, 1, CUpdateHint(20, HintCode::kPlayingAnimation, 77, SlotNumber(kLibrarySlot), kindword::kSourceDevice));
   EXPECT_EQ(area.GetAnimationTimer(), listarea::kNoTimer) << "another area's flags";
   area.OnUpdateHint(nullptr, 1, CUpdateHint(20, HintCode::kPlayingAnimation, 77, SlotNumber(kLibrarySlot), kLibraryFlags));
   EXPECT_EQ(area.GetAnimationTimer(), 77u);
@@ -383,7 +384,7 @@ TEST(PcmListArea, LibraryAreaWithToolBarPicture) {
   ASSERT_TRUE(rig.ok);
   rig.AddTracks({"Morning Tide.wav", "Harbour Lights.wav", "Slow River.wav", "Quiet Hours.wav"});
   rig.OpenArea();
-  rig.view.bar = std::make_unique<CPcmToolBar>(&rig.bar.app, &rig.bar.app, slot::kAudioFile, &rig.view, 0x100);
+  rig.view.bar = std::make_unique<CPcmToolBar>(&rig.bar.app, &rig.bar.app, slot::kAudioFile, &rig.view, dispflag::kSourceWindow);
   rig.view.bar->Create(10, 0, 53, AreaView::kHeight);
   rig.view.area->SetHeaderFlag(1);
   EXPECT_TRUE(rig.view.Save("pcm_list_area.png"));

@@ -36,6 +36,7 @@
 #include "tests/sourcewin/disc_view_rig.h"
 #include "units/system_unit.h"
 #include "units/update_hint.h"
+#include "tests/common/window_kinds.h"
 
 void RegisterMusicPaneParts(CPartRegistry& registry);
 
@@ -334,7 +335,7 @@ TEST(PcmListView, EachAreaHasItsFocusStopsAndCtrlTabEntersTheLibrary) {
   EXPECT_EQ(CaptionAndStripKeys(*view, 1), (std::vector<int>{'<', '>', VK_F4}));
   EXPECT_GT(view->GetFocusStopCount(1), 3) << "the library's own stops come too";
   // A status hint rebuilds both lists the same way.
-  view->SendSelfHint(srchint::kStatus, 0x100, 0);
+  view->SendSelfHint(srchint::kStatus, dispflag::kSourceWindow, 0);
   EXPECT_EQ(CaptionAndStripKeys(*view, 0), (std::vector<int>{toolbar::kFocusKey}));
   EXPECT_EQ(CaptionAndStripKeys(*view, 1), (std::vector<int>{'<', '>', VK_F4}));
 
@@ -345,7 +346,7 @@ TEST(PcmListView, EachAreaHasItsFocusStopsAndCtrlTabEntersTheLibrary) {
   EXPECT_EQ(view->GetFocusArea(), 1);
   EXPECT_FALSE(test::IsTimerSet(view->GetSafeHwnd(), CSubWindowView::kTimerDown));
   EXPECT_EQ(view->m_pHotSpots, view->GetFocusStops(1)) << "keys walk the library's stops";
-  view->SendSelfHint(srchint::kStatus, 0x100, 0);
+  view->SendSelfHint(srchint::kStatus, dispflag::kSourceWindow, 0);
   EXPECT_EQ(view->m_pHotSpots, view->GetFocusStops(1)) << "a rebuild keeps the library's stops current";
   EXPECT_EQ(view->m_nHotSpotCount, view->GetFocusStopCount(1));
   const int stops = view->m_nHotSpotCount;
@@ -519,7 +520,7 @@ TEST(PcmListView, TheFocusLeavingAListGoesToTheAreaHoldingTheFocus) {
     selector->OnUpdateHint(nullptr, 1, CUpdateHint(hint::kCategoryAll, srchint::kFocusEnters, selector::kFocusId));
     ASSERT_NE(selector->GetFocusRow(), 0);
     // Value 2: the flags of the list the focus leaves, the library area's.
-    constexpr int kLibraryAreaFlags = 0x108;
+    constexpr int kLibraryAreaFlags = kindword::kSourceList;
     view->SendSelfHint(code, 0, kLibraryAreaFlags);
     r.rig->Settle();
     EXPECT_EQ(selector->GetFocusRow(), 0);

@@ -15,6 +15,7 @@
 #include "tests/pcaudio/music_rig.h"
 #include "units/system_unit.h"
 #include "units/update_hint.h"
+#include "tests/common/window_kinds.h"
 
 using namespace plat;
 using mbtest::BarRig;
@@ -32,7 +33,7 @@ using panetest::Boxes;
 // The stereo, its document, and a PC media tree of one source in a view;
 // `dropCaps` are taken from the unit before the tree is built.
 struct Rig {
-  Rig(FunctionSlot source, std::uint32_t dropCaps = 0, std::uint32_t flags = 0x108)
+  Rig(FunctionSlot source, std::uint32_t dropCaps = 0, std::uint32_t flags = kindword::kSourceList)
       : bar(sim::Profile::Named("k704vt"), TAVREL_TEST_OUT_DIR) {
     if (!bar.ok) return;
     testparts::SetNeighbours(bar.app, &n);
@@ -68,12 +69,12 @@ TEST(PcmMedia, RowsFollowTheUnitsPcSources) {
     std::vector<std::pair<FunctionSlot, int>> rows;  // source type, level
   };
   const Case cases[] = {
-      {"all three", 0, 0x108, {{kPcLibrary, 1}, {kLibrary, 2}, {kWebRadio, 2}}},
-      {"no PC LIBRARY", 0x200000, 0x108, {{kLibrary, 1}, {kWebRadio, 1}}},
-      {"PC LIBRARY alone", 0x40000 | 0x80000, 0x108, {{kPcLibrary, 1}}},
-      {"no PC sources", 0x2C0000, 0x108, {}},
-      {"dubbing target side", 0, 0x20208, {}},
-      {"dubbing window on both sides", 0, 0x10208, {}},
+      {"all three", 0, kindword::kSourceList, {{kPcLibrary, 1}, {kLibrary, 2}, {kWebRadio, 2}}},
+      {"no PC LIBRARY", 0x200000, kindword::kSourceList, {{kLibrary, 1}, {kWebRadio, 1}}},
+      {"PC LIBRARY alone", 0x40000 | 0x80000, kindword::kSourceList, {{kPcLibrary, 1}}},
+      {"no PC sources", 0x2C0000, kindword::kSourceList, {}},
+      {"dubbing target side", 0, dispflag::kDubbingWindow | dispflag::kDubbingTarget | dispflag::kModeList, {}},
+      {"dubbing window on both sides", 0, dispflag::kDubbingWindow | dispflag::kDubbingSource | dispflag::kModeList, {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -217,7 +218,7 @@ TEST(PcmToolBar, TheButtonFollowsTheLibraryAndAsksTheViewToRegister) {
   rig.n.files->lengthMs[wav] = 20000;
   ASSERT_EQ(rig.n.library->RegisterFile(wav, 0), 0);
 
-  CPcmToolBar bar(&rig.bar.app, &rig.bar.app, kAudioFilesSlot, &rig.view, 0x100);
+  CPcmToolBar bar(&rig.bar.app, &rig.bar.app, kAudioFilesSlot, &rig.view, dispflag::kSourceWindow);
   bar.Create(200, 0, 243, 300);
   EXPECT_EQ(bar.GetButtonRect(), (RECT{200, 134, 243, 164}));
   auto feed = [&] {
@@ -258,7 +259,7 @@ TEST(PcmToolBar, TheButtonFollowsTheLibraryAndAsksTheViewToRegister) {
   tip.hdr.idFrom = toolbar::kToolId;
   ASSERT_TRUE(bar.OnToolTipNeedText(&tip));
   EXPECT_EQ(tip.text, "Register to MUSIC LIBRARY.");
-  CPlayToolBar play(&rig.bar.app, &rig.bar.app, slot::kHd, &rig.view, 0x104);
+  CPlayToolBar play(&rig.bar.app, &rig.bar.app, slot::kHd, &rig.view, kindword::kSourceDevice);
   play.Create(200, 0, 243, 300);
   EXPECT_EQ(play.GetButtonRect(), (RECT{207, 134, 233, 164}));
   ASSERT_TRUE(play.OnToolTipNeedText(&tip));

@@ -26,6 +26,7 @@
 #include "tests/radio/radio_rig.h"
 #include "units/unit_component.h"
 #include "units/update_hint.h"
+#include "tests/common/window_kinds.h"
 
 namespace radiotest {
 
@@ -33,7 +34,7 @@ namespace radiotest {
 // commands go to the shown list.
 class RadioPanelView : public panetest::PanelView {
  public:
-  bool Open(CAppHost* host, FunctionSlot sourceType, int listMode = 0, std::uint32_t flags = 0x104) {
+  bool Open(CAppHost* host, FunctionSlot sourceType, int listMode = 0, std::uint32_t flags = kindword::kSourceDevice) {
     // The tuner panels set their lists' title mode themselves.
     bool made = false;
     const bool open = OpenWith(host, listmode::kFileName, listMode, [&](plat::Window* w, plat::Dc* dc) {
@@ -75,7 +76,7 @@ class KeptFile {
 
 // The stereo with the radio's parts registered, and one panel.
 struct RadioPanelRig {
-  explicit RadioPanelRig(FunctionSlot sourceType, int listMode = 0, std::uint32_t flags = 0x104)
+  explicit RadioPanelRig(FunctionSlot sourceType, int listMode = 0, std::uint32_t flags = kindword::kSourceDevice)
       : bar(Stereo(), std::string(TAVREL_TEST_OUT_DIR) + "/radio_panel_home", Options()) {
     if (!bar.ok) return;
     ok = view.Open(&bar.app, sourceType, listMode, flags);

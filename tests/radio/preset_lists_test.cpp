@@ -11,6 +11,7 @@
 #include "panes/source_part.h"
 #include "tests/mainbar/mainbar_rig.h"
 #include "units/tuner.h"
+#include "tests/common/window_kinds.h"
 
 TEST(PresetLists, FrequencyTexts) {
   struct Case {
@@ -58,8 +59,8 @@ TEST(PresetLists, DoubleClickArea) {
     std::uint32_t flags;
     plat::RECT area;
   } const cases[] = {
-      {"a source window", 0x104, {105, 61, 576, 333}},
-      {"the dubbing window's left half", 0x10204, {105, 61, 258, 333}},
+      {"a source window", kindword::kSourceDevice, {105, 61, 576, 333}},
+      {"the dubbing window's left half", kindword::kDubbingSourceDevice, {105, 61, 258, 333}},
   };
   for (const Case& c : cases)
     EXPECT_EQ(CTunerPresetList::DoubleClickArea(client, c.flags), c.area) << c.name;
@@ -72,7 +73,7 @@ TEST(PresetLists, PresetClickSwitchesToTheTunerAndRepeatsNothing) {
   ASSERT_NE(tuner, nullptr);
   ASSERT_TRUE(rig.PumpUntil([&] { return tuner->GetPresetCount(tuner->GetBand()) >= 2; }));
   ASSERT_NE(rig.Unit()->GetCurrentSlot(), slot::kTuner);
-  CTunerPresetList list(&rig.app, &rig.app, &rig.app, slot::kTuner, nullptr, 0x104, 0, nullptr);
+  CTunerPresetList list(&rig.app, &rig.app, &rig.app, slot::kTuner, nullptr, kindword::kSourceDevice, 0, nullptr);
   list.CountRows();
   ASSERT_GE(list.GetRowCount(), 2);
 

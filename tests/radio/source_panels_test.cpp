@@ -20,6 +20,7 @@
 #include "units/system_unit.h"
 #include "units/tuner.h"
 #include "units/update_hint.h"
+#include "tests/common/window_kinds.h"
 
 using namespace plat;
 using radiotest::RadioPanelRig;
@@ -62,7 +63,7 @@ TEST(RadioPanels, TheRegistryGivesTheRadioPanelsAndOthersThePlainOne) {
     bool tuner, web;
   } const cases[] = {{slot::kTuner, true, false}, {slot::kWebRadio, false, true}, {slot::kCd, false, false}};
   for (const Case& c : cases) {
-    auto panel = MakeSourcePanel(&rig.bar.app, c.type, &rig.view, 0x104, &rig.view.backDc);
+    auto panel = MakeSourcePanel(&rig.bar.app, c.type, &rig.view, kindword::kSourceDevice, &rig.view.backDc);
     ASSERT_NE(panel, nullptr);
     EXPECT_EQ(dynamic_cast<CWebRadioSourcePanel*>(panel.get()) != nullptr, c.web) << c.type;
     EXPECT_EQ(dynamic_cast<CTunerSourcePanel*>(panel.get()) != nullptr, c.tuner || c.web) << c.type;
@@ -70,7 +71,7 @@ TEST(RadioPanels, TheRegistryGivesTheRadioPanelsAndOthersThePlainOne) {
     panel->OnUpdate(nullptr, 0, CUpdateHint(GetSourceFunctionCode(c.type), mainhint::kTunerStation, 1));
     panel->OnUpdate(nullptr, 0, CUpdateHint(GetSourceFunctionCode(c.type), listhint::kOpenItem, 1));
     auto factory = SourcePanelFactoryOf(&rig.bar.app, c.type);
-    auto functions = factory ? factory->NewFuncPanel(c.type, &rig.view, 0x104, nullptr) : nullptr;
+    auto functions = factory ? factory->NewFuncPanel(c.type, &rig.view, kindword::kSourceDevice, nullptr) : nullptr;
     EXPECT_EQ(functions != nullptr, c.type == slot::kTuner) << c.type;
   }
 }

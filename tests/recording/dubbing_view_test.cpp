@@ -25,6 +25,7 @@
 #include "units/source_type.h"
 #include "units/system_unit.h"
 #include "units/update_hint.h"
+#include "tests/common/window_kinds.h"
 
 using namespace plat;
 using dubtest::DubbingProgram;
@@ -77,8 +78,8 @@ TEST_F(DubbingWindow, OpensFromTheBarWithTheSourceBesideTheMd) {
   ASSERT_NE(view->GetSourcePane(), nullptr);
   ASSERT_NE(view->GetTargetPane(), nullptr);
   ASSERT_NE(view->GetStrip(), nullptr);
-  EXPECT_EQ(view->GetDisplayFlags(CDubbingView::kAreaSource), 0x10204u);
-  EXPECT_EQ(view->GetDisplayFlags(CDubbingView::kAreaTarget), 0x20204u);
+  EXPECT_EQ(view->GetDisplayFlags(CDubbingView::kAreaSource), kindword::kDubbingSourceDevice);
+  EXPECT_EQ(view->GetDisplayFlags(CDubbingView::kAreaTarget), kindword::kDubbingTargetDevice);
   RECT client;
   GetClientRect(view->GetSafeHwnd(), &client);
   const CDubbingView::Layout l = CDubbingView::ComputeLayout(client.Width(), client.Height());
@@ -293,6 +294,22 @@ TEST_F(DubbingWindow, ClosingWithARegistrationAsksAndDropsIt) {
   EXPECT_EQ(JobState(), recstate::kIdle);
   EXPECT_TRUE(Registered().empty());
   EXPECT_TRUE(PumpUntil([&] { return Rows(view->GetTargetPane()) == mdRows; }));
+}
+
+// While the recording window shows, the changers and MD-A carry its bit in
+// their selection word; closing (hiding) the window clears it.
+TEST_F(DubbingWindow, WhileItShowsTheDecksSelectionCarriesItsBit) {
+  CDubbingView* view = OpenAndLoad();
+  ASSERT_NE(view, nullptr);
+  // Setting no bit answers the deck's selection word as it stands.
+  auto marked = [&](CDiscDeck* deck) {
+    return deck != nullptr && (deck->SetSelectModeBit(0, 1) & selectbit::kDubbingWindow) != 0;
+  };
+  CDiscDeck* decks[] = {rig->doc->GetCdChanger(), rig->doc->GetMdA()};
+  for (CDiscDeck* deck : decks) EXPECT_TRUE(marked(deck));
+  SendMessage(view, WM_COMMAND, CSubWindowView::kCmdClose, 0);
+  ASSERT_EQ(dynamic_cast<CDiscWinBase*>(rig->app.GetRecordingWindow())->IsHidden(), 1);
+  for (CDiscDeck* deck : decks) EXPECT_FALSE(marked(deck));
 }
 
 TEST_F(DubbingWindow, ClosingDuringARunAsksAndCancelKeepsItRunning) {

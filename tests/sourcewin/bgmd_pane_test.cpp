@@ -19,6 +19,7 @@
 #include "tests/sourcewin/sourcewin_rig.h"
 #include "units/system_unit.h"
 #include "units/update_hint.h"
+#include "tests/common/window_kinds.h"
 
 using namespace plat;
 using swtest::OutPath;
@@ -215,7 +216,7 @@ TEST(BgmdPane, HintsForThePane) {
   const int flags = static_cast<int>(CBgmdPaneElement::kViewFlags);
   EXPECT_EQ(p.GetTimerId(), bgmd::kNoTimer);
   rig.Hint(category, HintCode::kPlayingAnimation, 77, SlotNumber(slot::kCd), flags);  // another source
-  rig.Hint(category, HintCode::kPlayingAnimation, 77, SlotNumber(slot::kMd), 0x204);  // other flags
+  rig.Hint(category, HintCode::kPlayingAnimation, 77, SlotNumber(slot::kMd), kindword::kDubbingDevice);  // other flags
   rig.Hint(category + 1, HintCode::kPlayingAnimation, 77, SlotNumber(slot::kMd), flags);  // another category
   EXPECT_EQ(p.GetTimerId(), bgmd::kNoTimer);
   rig.Hint(hint::kCategoryAll, HintCode::kPlayingAnimation, 77, SlotNumber(slot::kMd), flags);
@@ -223,7 +224,7 @@ TEST(BgmdPane, HintsForThePane) {
 
   rig.Hint(category, HintCode::kTitleWriting, 9, flags);
   EXPECT_EQ(p.GetHoldValue(), 9);
-  rig.Hint(category, HintCode::kTitleWriting, 4, 0x204);
+  rig.Hint(category, HintCode::kTitleWriting, 4, kindword::kDubbingDevice);
   EXPECT_EQ(p.GetHoldValue(), 9);
 
   // Hint 119 starts the settle timer only in windows of flags 0 or 0x200.
@@ -243,7 +244,7 @@ TEST(BgmdPane, HintsForThePane) {
   EXPECT_EQ(p.GetTracks()->GetTrackList()->m_nCurrentItem, 1);
   EXPECT_EQ(p.GetTracks()->GetTimePart()->m_nCurrentItem, 1);
   // Hint 131 only for the pane's flags.
-  rig.Hint(category, HintCode::kRowDoubleClick, 3, 0x204);
+  rig.Hint(category, HintCode::kRowDoubleClick, 3, kindword::kDubbingDevice);
   EXPECT_EQ(p.m_nCurrentItem, 1);
   rig.Hint(category, HintCode::kRowDoubleClick, 3, flags);
   EXPECT_EQ(p.m_nCurrentItem, 3);
@@ -291,7 +292,7 @@ TEST(BgmdPane, KeyboardRecords) {
   CBgmdPaneElement bare(&rig.bar.app, slot::kMd, &rig.view, CBgmdPaneElement::kViewFlags);
   EXPECT_EQ(bare.GetTransportButtonState(2), 0x8000u);
   EXPECT_EQ(bare.HitTest(10, 10), -1);
-  bare.OnUpdate(nullptr, hint::kHintNumber, CUpdateHint(hint::kCategoryAll, HintCode::kPlayingAnimation, 5, SlotNumber(slot::kMd), 0x104));
+  bare.OnUpdate(nullptr, hint::kHintNumber, CUpdateHint(hint::kCategoryAll, HintCode::kPlayingAnimation, 5, SlotNumber(slot::kMd), kindword::kSourceDevice));
   EXPECT_EQ(bare.GetTimerId(), bgmd::kNoTimer);
 }
 

@@ -21,6 +21,7 @@
 #include "tests/common/text_fit.h"
 #include "tests/sourcewin/sourcewin_rig.h"
 #include "units/update_hint.h"
+#include "tests/common/window_kinds.h"
 
 using namespace plat;
 using namespace swtest;
@@ -36,7 +37,7 @@ struct ViewRig {
   explicit ViewRig(const char* profile = "dvd-model-bgmd") : rig(MakeRig(profile)) {
     RegisterBgmdViewParts(rig->app.Parts());
     WriteProfileString(kPositionSection, "SingleWindow", "20,68,467,450");
-    rig->app.OpenDiscWindow(0x104);
+    rig->app.OpenDiscWindow(kindword::kSourceDevice);
     frame = SourceFrame(*rig);
     view = frame != nullptr ? dynamic_cast<CBGMDView*>(frame->GetView()) : nullptr;
     test::Flush();

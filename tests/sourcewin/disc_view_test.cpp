@@ -35,6 +35,7 @@
 #include "panes/group_list_ctrl.h"
 #include "tests/panes/group_mode_rig.h"
 #include "units/update_hint.h"
+#include "tests/common/window_kinds.h"
 
 namespace {
 
@@ -50,7 +51,7 @@ TEST(DiscViewOnTheStereo, CdDiscPlaysIsRenamedAndGivesItsTitlesToTheMd) {
   ASSERT_NE(w.view, nullptr) << "the source window holds the disc view";
   ASSERT_NE(dynamic_cast<CDiscPanelStd*>(w.view->GetPane()), nullptr);
   EXPECT_EQ(w.view->GetSourceType(), slot::kCd);
-  EXPECT_EQ(w.Pane().GetDisplayFlags(), 0x104u);
+  EXPECT_EQ(w.Pane().GetDisplayFlags(), kindword::kSourceDevice);
 
   // Disc 2 from the tree (slot 3 of the simulated changer is empty): one
   // click shows its titles and tracks, read from the changer then; a double
@@ -606,7 +607,7 @@ TEST(DiscViewOnTheStereo, ViewModeAndRectangleAreStoredOnExitAndUsedAtTheNextSta
   rig->Settle();
   EXPECT_EQ(LoadProfileRectText(), std::to_string(placed.left) + "," + std::to_string(placed.top) + "," +
                                        std::to_string(placed.right) + "," + std::to_string(placed.bottom));
-  EXPECT_EQ(CSubWindowView::LoadSubWindowViewMode(0x104), 0x40000);
+  EXPECT_EQ(CSubWindowView::LoadSubWindowViewMode(kindword::kSourceDevice), 0x40000);
 
   // The next window opens at the stored place; the PC music files start
   // with the stored view mode (the disc sources start in the file names).
@@ -687,7 +688,7 @@ TEST(DiscViewOnTheStereo, TheFilesKeepTheirFileNameColumnAcrossASourceChangeAndA
   EXPECT_EQ(shown(), listmode::kFileName);
   rig->app.CloseAllFrames();
   rig->Settle();
-  EXPECT_EQ(CSubWindowView::LoadSubWindowViewMode(0x104), 0x80000);
+  EXPECT_EQ(CSubWindowView::LoadSubWindowViewMode(kindword::kSourceDevice), 0x80000);
 
   SourceWin again = OpenFromBar(*rig, View::kKindFileMedia);
   ASSERT_NE(again.view, nullptr);
@@ -725,7 +726,7 @@ TEST(DiscViewOnTheStereo, WithoutEquipmentTheFilesShowAndCloseAsksWhetherToQuit)
   mbtest::RigOptions none;
   none.equipment = false;
   auto rig = MakeRig("k704vt", none);
-  rig->app.OpenDiscWindow(0x102);
+  rig->app.OpenDiscWindow(kindword::kSourceFiles);
   SourceWin w;
   w.frame = swtest::SourceFrame(*rig);
   ASSERT_NE(w.frame, nullptr);

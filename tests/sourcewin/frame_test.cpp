@@ -7,6 +7,7 @@
 #include <functional>
 
 #include "app/part_registry.h"
+#include "panes/source_part.h"
 
 #include "platform/core/profile.h"
 #include "platform/ui/testing.h"
@@ -17,6 +18,7 @@
 #include "units/disc_deck.h"
 #include "units/source_type.h"
 #include "units/system_unit.h"
+#include "tests/common/window_kinds.h"
 
 using namespace plat;
 using namespace swtest;
@@ -51,7 +53,7 @@ TEST(SourceWindowFrame, OpensFromTheBarOnceClosesHiddenAndShowsAgain) {
   // The window holds the disc view over the device tree.
   auto* discView = dynamic_cast<CDiscView*>(frame->GetView());
   ASSERT_NE(discView, nullptr);
-  EXPECT_EQ(discView->GetPaneDisplayFlags(), 0x104u);
+  EXPECT_EQ(discView->GetPaneDisplayFlags(), kindword::kSourceDevice);
 
   // The close button hides it.
   log.hints.clear();
@@ -74,6 +76,26 @@ TEST(SourceWindowFrame, OpensFromTheBarOnceClosesHiddenAndShowsAgain) {
   EXPECT_EQ(frame->IsHidden(), 0);
   EXPECT_TRUE(log.Has(hint::kCategoryAll, HintCode::kTextsChanged));
   rig->doc->RemoveView(&log);
+  rig->app.CloseAllFrames();
+}
+
+// While the source window shows, the changers and MD-A carry its bit in
+// their selection word; closing (hiding) the window clears it.
+TEST(SourceWindowFrame, WhileItShowsTheDecksSelectionCarriesItsBit) {
+  auto rig = MakeRig("k704vt");
+  // Setting no bit answers the deck's selection word as it stands.
+  auto marked = [&](FunctionSlot source) {
+    CDiscDeck* deck = GetSourceDevice(&rig->app, source);
+    return deck != nullptr && (deck->SetSelectModeBit(0, 1) & selectbit::kSourceWindow) != 0;
+  };
+  rig->app.OpenDiscWindow(kindword::kSourceDevice);
+  CDiscWinBase* frame = SourceFrame(*rig);
+  ASSERT_NE(frame, nullptr);
+  ASSERT_TRUE(IsWindowVisible(frame));
+  for (FunctionSlot source : {slot::kCd, slot::kMd}) EXPECT_TRUE(marked(source)) << source;
+  SendMessage(frame, WM_SYSCOMMAND, SC_CLOSE, 0);
+  ASSERT_FALSE(IsWindowVisible(frame));
+  for (FunctionSlot source : {slot::kCd, slot::kMd}) EXPECT_FALSE(marked(source)) << source;
   rig->app.CloseAllFrames();
 }
 
@@ -109,20 +131,20 @@ TEST(SourceWindowFrame, StoredRectanglesAreCheckedAndKept) {
   };
   // The work area of the tests: 1280 x 1000.
   const Case cases[] = {
-      {"nothing stored", nullptr, 0x104, {20, 68, 467, 450}},
-      {"kept (whole list rows)", "100,120,600,614", 0x104, {100, 120, 600, 614}},
-      {"too narrow and short: widened right, lengthened down", "100,120,200,200", 0x104, {100, 120, 487, 502}},
-      {"a coordinate of 0", "0,120,600,620", 0x104, {20, 68, 467, 450}},
-      {"upside down", "100,620,600,120", 0x104, {20, 68, 467, 450}},
-      {"beyond the work area's right", "900,120,1300,620", 0x104, {20, 68, 467, 450}},
-      {"beyond the work area's bottom", "100,120,600,1000", 0x104, {20, 68, 467, 450}},
-      {"not a rectangle", "12,13", 0x104, {20, 68, 467, 450}},
-      {"dubbing window: at least 844 wide", "50,60,700,500", 0x204, {50, 60, 894, 500}},
+      {"nothing stored", nullptr, kindword::kSourceDevice, {20, 68, 467, 450}},
+      {"kept (whole list rows)", "100,120,600,614", kindword::kSourceDevice, {100, 120, 600, 614}},
+      {"too narrow and short: widened right, lengthened down", "100,120,200,200", kindword::kSourceDevice, {100, 120, 487, 502}},
+      {"a coordinate of 0", "0,120,600,620", kindword::kSourceDevice, {20, 68, 467, 450}},
+      {"upside down", "100,620,600,120", kindword::kSourceDevice, {20, 68, 467, 450}},
+      {"beyond the work area's right", "900,120,1300,620", kindword::kSourceDevice, {20, 68, 467, 450}},
+      {"beyond the work area's bottom", "100,120,600,1000", kindword::kSourceDevice, {20, 68, 467, 450}},
+      {"not a rectangle", "12,13", kindword::kSourceDevice, {20, 68, 467, 450}},
+      {"dubbing window: at least 844 wide", "50,60,700,500", kindword::kDubbingDevice, {50, 60, 894, 500}},
   };
   auto rig = MakeRig("k704vt");
   test::SetWorkArea(RECT{0, 0, 1280, 1000});
   for (const Case& c : cases) {
-    const bool source = (c.kindWord & 0x100) != 0;
+    const bool source = (c.kindWord & dispflag::kSourceWindow) != 0;
     const char* value = source ? "SingleWindow" : "DubbingWindow";
     WriteProfileString(kPositionSection, value, c.stored);
     rig->app.OpenDiscWindow(c.kindWord);
@@ -184,7 +206,7 @@ TEST(SourceWindowFrame, MaximiseNormalAndMinimiseByMouseAndByEnter) {
   auto rig = MakeRig("k704vt");
   PlainViewForDiscView plain(&rig->app);
   test::SetWorkArea(RECT{0, 0, 1280, 1000});
-  rig->app.OpenDiscWindow(0x104);
+  rig->app.OpenDiscWindow(kindword::kSourceDevice);
   CDiscWinBase* frame = SourceFrame(*rig);
   ASSERT_NE(frame, nullptr);
   CSubWindowView* view = frame->GetView();
@@ -238,7 +260,7 @@ TEST(SourceWindowFrame, NoConnectedWindowHasItsOwnTaskbarButton) {
   RigOptions none;
   none.equipment = false;
   auto rig = MakeRig("k704vt", none);
-  rig->app.OpenDiscWindow(0x102);
+  rig->app.OpenDiscWindow(kindword::kSourceFiles);
   CDiscWinBase* frame = SourceFrame(*rig);
   ASSERT_NE(frame, nullptr);
   EXPECT_EQ(GetWindowText(frame), "Tavrel");

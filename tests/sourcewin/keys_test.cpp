@@ -13,6 +13,7 @@
 #include "platform/ui/testing.h"
 #include "sourcewin/sub_window_view.h"
 #include "units/update_hint.h"
+#include "tests/common/window_kinds.h"
 
 using namespace plat;
 
@@ -61,7 +62,7 @@ class KeyView : public CSubWindowView {
   void AfterCtrlKey(int key, int, int) override {
     if (key != VK_CONTROL) ctrlKeys.push_back(key);
   }
-  std::uint32_t GetPaneDisplayFlags() const override { return 0x104; }
+  std::uint32_t GetPaneDisplayFlags() const override { return kindword::kSourceDevice; }
   void OnCaptionButton(int i) override { captions.push_back(i); }
 
   std::array<KeyHotSpot, 8> spots{};
@@ -115,9 +116,9 @@ TEST(SubWindowKeys, KeySequencesGiveTheirHints) {
   };
   const Case cases[] = {
       {"Tab onto the list enters it", 0, {Dn(VK_TAB), Up(VK_TAB)}, {{srchint::kFocusEnters, -3, 1}}, 2},
-      {"Tab off the list leaves it", 2, {Dn(VK_TAB), Up(VK_TAB)}, {{srchint::kFocusLeavesForward, 0, 0x104}}, 3},
+      {"Tab off the list leaves it", 2, {Dn(VK_TAB), Up(VK_TAB)}, {{srchint::kFocusLeavesForward, 0, kindword::kSourceDevice}}, 3},
       {"Shift+Tab off the list leaves it backwards", 2,
-       {Dn(VK_SHIFT), Dn(VK_TAB), Up(VK_TAB), Up(VK_SHIFT)}, {{srchint::kFocusLeavesBack, 0, 0x104}}, 1},
+       {Dn(VK_SHIFT), Dn(VK_TAB), Up(VK_TAB), Up(VK_SHIFT)}, {{srchint::kFocusLeavesBack, 0, kindword::kSourceDevice}}, 1},
       {"Shift+Tab onto the list from behind", 3, {Dn(VK_SHIFT), Dn(VK_TAB), Up(VK_TAB), Up(VK_SHIFT)}, {{srchint::kFocusEnters, -3, 0}}, 2},
       {"Shift+Tab on the first group wraps to the last record", 1,
        {Dn(VK_SHIFT), Dn(VK_TAB), Up(VK_TAB), Up(VK_SHIFT)}, {}, 7},

@@ -10,6 +10,7 @@
 #include "sourcewin/sub_window_view.h"
 #include "sourcewin/update_hints.h"
 #include "units/update_hint.h"
+#include "tests/common/window_kinds.h"
 
 using plat::RECT;
 
@@ -95,13 +96,13 @@ TEST(SourceWindowHints, PaneAcceptance) {
       {"another source's list reload", 1, CUpdateHint(3, HintCode::kTracksReloaded), true},
       {"another source's other codes", 1, CUpdateHint(3, HintCode::kDiscContents), false},
       {"another source, MD group mode", 1, CUpdateHint(3, HintCode::kGroupMode), true},
-      {"named for this pane's flags", 1, CUpdateHint(1, HintCode::kSelectionChanged, 0x104), true},
-      {"named for the dubbing source side", 1, CUpdateHint(1, HintCode::kSelectionChanged, 0x10204), false},
-      {"focus leaves: second value", 1, CUpdateHint(20, HintCode::kFocusLeavesForward, 1, 0x20204), false},
-      {"animation: third value", 1, CUpdateHint(1, HintCode::kPlayingAnimation, 5, 0, 0x104), true},
+      {"named for this pane's flags", 1, CUpdateHint(1, HintCode::kSelectionChanged, kindword::kSourceDevice), true},
+      {"named for the dubbing source side", 1, CUpdateHint(1, HintCode::kSelectionChanged, kindword::kDubbingSourceDevice), false},
+      {"focus leaves: second value", 1, CUpdateHint(20, HintCode::kFocusLeavesForward, 1, kindword::kDubbingTargetDevice), false},
+      {"animation: third value", 1, CUpdateHint(1, HintCode::kPlayingAnimation, 5, 0, kindword::kSourceDevice), true},
   };
   for (const Case& c : cases)
-    EXPECT_EQ(srchint::PaneAcceptsHint(1, 0x104, c.hintNumber, c.hint), c.accepted) << c.name;
+    EXPECT_EQ(srchint::PaneAcceptsHint(1, kindword::kSourceDevice, c.hintNumber, c.hint), c.accepted) << c.name;
 }
 
 TEST(SourceWindowTables, CapabilityCodePaneKindsAndCategories) {
@@ -120,11 +121,11 @@ TEST(SourceWindowTables, CapabilityCodePaneKindsAndCategories) {
   };
   for (const Kind& k : kinds)
     EXPECT_EQ(CSubWindowView::IsPaneKindAllowed(k.from, k.to, SlotFromNumber(k.type)), k.allowed) << k.from << k.to << k.type;
-  EXPECT_EQ(CSubWindowView::SourceWindowCategory(slot::kCd, 0x104), 1);
-  EXPECT_EQ(CSubWindowView::SourceWindowCategory(slot::kCd, 0x101), 12);
-  EXPECT_EQ(CSubWindowView::SourceWindowCategory(slot::kDvdChanger, 0x104), 2);
-  EXPECT_EQ(CSubWindowView::SourceWindowCategory(slot::kAnalogIn, 0x104), 9);
-  EXPECT_EQ(CSubWindowView::SourceWindowCategory(slot::kWebRadio, 0x102), 17);
+  EXPECT_EQ(CSubWindowView::SourceWindowCategory(slot::kCd, kindword::kSourceDevice), 1);
+  EXPECT_EQ(CSubWindowView::SourceWindowCategory(slot::kCd, kindword::kSourceInfo), 12);
+  EXPECT_EQ(CSubWindowView::SourceWindowCategory(slot::kDvdChanger, kindword::kSourceDevice), 2);
+  EXPECT_EQ(CSubWindowView::SourceWindowCategory(slot::kAnalogIn, kindword::kSourceDevice), 9);
+  EXPECT_EQ(CSubWindowView::SourceWindowCategory(slot::kWebRadio, kindword::kSourceFiles), 17);
 }
 
 TEST(SourcePart, HelpersAndDisplayMode) {
@@ -143,14 +144,14 @@ TEST(SourcePart, HelpersAndDisplayMode) {
   EXPECT_TRUE(IsListedSource(slot::kTuner));
   EXPECT_FALSE(IsListedSource(slot::kAnalogIn));
 
-  CSourcePart part(nullptr, nullptr, slot::kAnalogIn, nullptr, 0x104);
+  CSourcePart part(nullptr, nullptr, slot::kAnalogIn, nullptr, kindword::kSourceDevice);
   EXPECT_EQ(part.GetDisplayMode(), dispmode::kDevice);
   part.SetDisplayMode(dispmode::kFiles);
-  EXPECT_EQ(part.m_dwFlags, 0x102u);
+  EXPECT_EQ(part.m_dwFlags, kindword::kSourceFiles);
   part.SetDisplayMode(dispmode::kList);
-  EXPECT_EQ(part.m_dwFlags, 0x100u);
+  EXPECT_EQ(part.m_dwFlags, dispflag::kSourceWindow);
   EXPECT_EQ(part.GetDisplayMode(), dispmode::kDevice);
-  part.m_dwFlags = 0x103;
+  part.m_dwFlags = dispflag::kSourceWindow | dispflag::kModeFiles | dispflag::kModeInfo;
   EXPECT_EQ(part.GetDisplayMode(), dispmode::kInfo);
   // A number from a hint names its mode; one outside 0 to 3 is the device.
   const std::pair<int, DisplayMode> numbers[] = {{0, dispmode::kDevice}, {1, dispmode::kFiles}, {2, dispmode::kList},

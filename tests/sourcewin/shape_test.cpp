@@ -7,6 +7,7 @@
 #include "sourcewin/plain_view.h"
 #include "sourcewin/view_registry.h"
 #include "tests/sourcewin/sourcewin_rig.h"
+#include "tests/common/window_kinds.h"
 
 using namespace plat;
 using namespace swtest;
@@ -63,7 +64,7 @@ std::vector<Probe> OutlineProbes(int cx, int cy, bool strip) {
 
 TEST(SourceWindowShape, RoundedOutlineAtSeveralSizes) {
   auto rig = MakeRig("k704vt");
-  rig->app.OpenDiscWindow(0x104);
+  rig->app.OpenDiscWindow(kindword::kSourceDevice);
   CDiscWinBase* frame = SourceFrame(*rig);
   ASSERT_NE(frame, nullptr);
   // Sizes between whole list rows snap to the rows above: the outline is
@@ -91,7 +92,7 @@ TEST(SourceWindowShape, RoundedOutlineAtSeveralSizes) {
 TEST(SourceWindowShape, StatusStripHangsBelowTheBody) {
   auto rig = MakeRig("k704vt");
   DiscViewAsStripView strip(&rig->app);
-  rig->app.OpenDiscWindow(0x104);
+  rig->app.OpenDiscWindow(kindword::kSourceDevice);
   CDiscWinBase* frame = SourceFrame(*rig);
   ASSERT_NE(frame, nullptr);
   ASSERT_NE(dynamic_cast<StripView*>(frame->GetView()), nullptr);
@@ -107,7 +108,7 @@ TEST(SourceWindowShape, StatusStripHangsBelowTheBody) {
 
 TEST(SourceWindowShape, WidthAnimationStepsOnScreen) {
   auto rig = MakeRig("k704vt");
-  rig->app.OpenDiscWindow(0x104);
+  rig->app.OpenDiscWindow(kindword::kSourceDevice);
   CDiscWinBase* frame = SourceFrame(*rig);
   ASSERT_NE(frame, nullptr);
   MoveWindow(frame, 10, 10, 400, 400, true);
@@ -142,20 +143,20 @@ TEST(SourceWindowShape, BorderResizingKeepsToTheMinimumAndTheWorkArea) {
   };
   // Both windows start at (100, 100), 500 x 400 (the dubbing window 900).
   const Case cases[] = {
-      {"bottom-right grows", 0x104, -4, -4, 100, 50, {100, 100, 700, 550}},
-      {"bottom-right shrinks to 387 x 382", 0x104, -4, -4, -300, -300, {100, 100, 487, 482}},
-      {"left border moves the left edge", 0x104, 2, 200, -50, 0, {50, 100, 600, 500}},
-      {"left border stops at the minimum", 0x104, 2, 200, 400, 0, {213, 100, 600, 500}},
-      {"top border stops at the minimum", 0x104, 200, 2, 0, 200, {100, 118, 600, 500}},
-      {"dubbing window keeps 844", 0x204, -2, 200, -200, 0, {100, 100, 944, 500}},
+      {"bottom-right grows", kindword::kSourceDevice, -4, -4, 100, 50, {100, 100, 700, 550}},
+      {"bottom-right shrinks to 387 x 382", kindword::kSourceDevice, -4, -4, -300, -300, {100, 100, 487, 482}},
+      {"left border moves the left edge", kindword::kSourceDevice, 2, 200, -50, 0, {50, 100, 600, 500}},
+      {"left border stops at the minimum", kindword::kSourceDevice, 2, 200, 400, 0, {213, 100, 600, 500}},
+      {"top border stops at the minimum", kindword::kSourceDevice, 200, 2, 0, 200, {100, 118, 600, 500}},
+      {"dubbing window keeps 844", kindword::kDubbingDevice, -2, 200, -200, 0, {100, 100, 944, 500}},
   };
   auto rig = MakeRig("k704vt");
   PlainViewForDiscView plain(&rig->app);
   for (const Case& c : cases) {
     rig->app.OpenDiscWindow(c.kindWord);
-    CDiscWinBase* frame = (c.kindWord & 0x100) != 0 ? SourceFrame(*rig) : DubbingFrame(*rig);
+    CDiscWinBase* frame = (c.kindWord & dispflag::kSourceWindow) != 0 ? SourceFrame(*rig) : DubbingFrame(*rig);
     ASSERT_NE(frame, nullptr) << c.name;
-    MoveWindow(frame, 100, 100, (c.kindWord & 0x100) != 0 ? 500 : 900, 400, true);
+    MoveWindow(frame, 100, 100, (c.kindWord & dispflag::kSourceWindow) != 0 ? 500 : 900, 400, true);
     const HWND view = frame->GetView()->GetSafeHwnd();
     RECT client;
     GetClientRect(view, &client);
@@ -197,7 +198,7 @@ TEST(SourceWindowShape, ATopBorderDragKeepsTheBottomEdge) {
   auto rig = MakeRig("k704vt");
   test::SetWorkArea(RECT{0, 40, 1280, 1000});
   for (const Case& c : cases) {
-    rig->app.OpenDiscWindow(0x104);
+    rig->app.OpenDiscWindow(kindword::kSourceDevice);
     CDiscWinBase* frame = SourceFrame(*rig);
     ASSERT_NE(frame, nullptr) << c.name;
     MoveWindow(frame, 100, 150, 447, 478, true);
@@ -224,7 +225,7 @@ TEST(SourceWindowShape, ATopBorderDragKeepsTheBottomEdge) {
 // toolkit's light background.
 TEST(SourceWindowShape, TheBottomRowInsideTheShapeIsTheFramesEdge) {
   auto rig = MakeRig("k704vt");
-  rig->app.OpenDiscWindow(0x104);
+  rig->app.OpenDiscWindow(kindword::kSourceDevice);
   CDiscWinBase* frame = SourceFrame(*rig);
   ASSERT_NE(frame, nullptr);
   MoveWindow(frame, 10, 10, 500, 400, true);
@@ -246,7 +247,7 @@ TEST(SourceWindowShape, TheBottomRowInsideTheShapeIsTheFramesEdge) {
 TEST(SourceWindowShape, NeverWiderThanTheWorkArea) {
   auto rig = MakeRig("k704vt");
   PlainViewForDiscView plain(&rig->app);
-  rig->app.OpenDiscWindow(0x104);
+  rig->app.OpenDiscWindow(kindword::kSourceDevice);
   CDiscWinBase* frame = SourceFrame(*rig);
   ASSERT_NE(frame, nullptr);
   MoveWindow(frame, 100, 100, 1400, 400, true);
@@ -270,7 +271,7 @@ bool ShapedSnapshot(HWND h, const std::string& path) {
 
 TEST(SourceWindowShape, Screenshots) {
   auto rig = MakeRig("k704vt");
-  rig->app.OpenDiscWindow(0x104);
+  rig->app.OpenDiscWindow(kindword::kSourceDevice);
   CDiscWinBase* frame = SourceFrame(*rig);
   ASSERT_NE(frame, nullptr);
   EXPECT_TRUE(ShapedSnapshot(frame, OutPath("source_window.png")));
@@ -279,12 +280,12 @@ TEST(SourceWindowShape, Screenshots) {
   rig->app.CloseAllFrames();
   {
     DiscViewAsStripView strip(&rig->app);
-    rig->app.OpenDiscWindow(0x104);
+    rig->app.OpenDiscWindow(kindword::kSourceDevice);
     ASSERT_NE(SourceFrame(*rig), nullptr);
     EXPECT_TRUE(ShapedSnapshot(SourceFrame(*rig), OutPath("source_window_strip.png")));
     rig->app.CloseAllFrames();
   }
-  rig->app.OpenDiscWindow(0x204);
+  rig->app.OpenDiscWindow(kindword::kDubbingDevice);
   ASSERT_NE(DubbingFrame(*rig), nullptr);
   EXPECT_TRUE(ShapedSnapshot(DubbingFrame(*rig), OutPath("dubbing_window.png")));
   rig->app.CloseAllFrames();

@@ -23,6 +23,7 @@
 #include "tests/panes/media_fakes.h"
 #include "tests/sourcewin/track_area_rig.h"
 #include "units/update_hint.h"
+#include "tests/common/window_kinds.h"
 
 using namespace plat;
 using mbtest::BarRig;
@@ -44,10 +45,10 @@ TEST(TrackArea, TabSetsFollowTheSystem) {
     std::vector<int> modes;  // by tab
   } const cases[] = {
       // The K704VT has the PC function: four tabs, three in the dubbing window.
-      {"PC function system", "k704vt", 0x104, 4, {0, 1, 2, 3}},
-      {"PC function system, dubbing window", "k704vt", 0x10204, 3, {0, 1, 2}},
-      {"hard-disk system", "hard-disk", 0x104, 2, {0, 3}},
-      {"hard-disk system, dubbing window", "hard-disk", 0x10204, 1, {0}},
+      {"PC function system", "k704vt", kindword::kSourceDevice, 4, {0, 1, 2, 3}},
+      {"PC function system, dubbing window", "k704vt", kindword::kDubbingSourceDevice, 3, {0, 1, 2}},
+      {"hard-disk system", "hard-disk", kindword::kSourceDevice, 2, {0, 3}},
+      {"hard-disk system, dubbing window", "hard-disk", kindword::kDubbingSourceDevice, 1, {0}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -60,7 +61,7 @@ TEST(TrackArea, TabSetsFollowTheSystem) {
 }
 
 TEST(TrackArea, TabPressesSelectAModeUnlessBusyOrCurrent) {
-  Rig rig("k704vt", slot::kCd, 0x104);
+  Rig rig("k704vt", slot::kCd, kindword::kSourceDevice);
   ASSERT_TRUE(rig.ok);
   // Tab 0 is the pane's own mode: nothing.
   POINT p = rig.TabPoint(0);
@@ -84,7 +85,7 @@ TEST(TrackArea, TabPressesSelectAModeUnlessBusyOrCurrent) {
 
   // The information pane (mode 3): its own tab does nothing, the others
   // select their modes.
-  Rig info("k704vt", slot::kCd, 0x101);
+  Rig info("k704vt", slot::kCd, kindword::kSourceInfo);
   ASSERT_TRUE(info.ok);
   p = info.TabPoint(3);
   EXPECT_EQ(info.Area().OnLButtonDown(MK_LBUTTON, p.x, p.y), -1);
@@ -93,7 +94,7 @@ TEST(TrackArea, TabPressesSelectAModeUnlessBusyOrCurrent) {
   info.view.Repaint();
   EXPECT_TRUE(info.view.back.SavePng(OutPath("track_area_selector.png")));
   // On a hard-disk system tab 1 is the information pane.
-  Rig hd("hard-disk", slot::kCd, 0x104, true);
+  Rig hd("hard-disk", slot::kCd, kindword::kSourceDevice, true);
   ASSERT_TRUE(hd.ok);
   p = hd.TabPoint(1);
   EXPECT_EQ(hd.Area().OnLButtonDown(MK_LBUTTON, p.x, p.y), 3);
@@ -131,9 +132,9 @@ TEST(TrackArea, FocusSpotsOfTabsButtonsAndTree) {
     std::vector<int> ids;
   } const cases[] = {
       // Four tabs, the play-mode and repeat buttons, the tree frame.
-      {"source pane", "k704vt", 0x104, {-15, -15, -15, -15, -17, -17, -6}},
+      {"source pane", "k704vt", kindword::kSourceDevice, {-15, -15, -15, -15, -17, -17, -6}},
       // A hard-disk system's dubbing pane: one tab.
-      {"dubbing pane, hard-disk system", "hard-disk", 0x10204, {-15, -17, -17, -6}},
+      {"dubbing pane, hard-disk system", "hard-disk", kindword::kDubbingSourceDevice, {-15, -17, -17, -6}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -153,7 +154,7 @@ TEST(TrackArea, FocusSpotsOfTabsButtonsAndTree) {
 // names, also where the tree is short and the lowest tab reaches down
 // beside the buttons.
 TEST(TrackArea, ModeButtonMarksRingTheirNamesBesideTheTabs) {
-  Rig rig("k704vt", slot::kCd, 0x104);
+  Rig rig("k704vt", slot::kCd, kindword::kSourceDevice);
   ASSERT_TRUE(rig.ok);
   for (const int treeBottom : {areatest::AreaView::kHeight - 60, 250}) {
     SCOPED_TRACE(treeBottom);
@@ -180,7 +181,7 @@ TEST(TrackArea, ModeButtonMarksRingTheirNamesBesideTheTabs) {
 // places, their focus spots and tool tips with them: the buttons and their
 // tool tips are moved, not made anew at each step of a border drag.
 TEST(TrackArea, LayoutTakesTheModeButtonsAlong) {
-  Rig rig("k704vt", slot::kCd, 0x104);
+  Rig rig("k704vt", slot::kCd, kindword::kSourceDevice);
   ASSERT_TRUE(rig.ok);
   std::map<int, const ToolTip*> firstTips;
   for (const int grow : {0, 40, -20}) {
@@ -220,7 +221,7 @@ TEST(TrackArea, FileMenuGreysByTheCurrentRow) {
     std::strcpy(info.name, "Blue Hour");
     album = db->AddAlbum(folder, info);
   };
-  Rig rig("k704vt", slot::kAudioFile, 0x102);
+  Rig rig("k704vt", slot::kAudioFile, kindword::kSourceFiles);
   Rig::fill = nullptr;
   ASSERT_TRUE(rig.ok);
   auto* tree = dynamic_cast<CFileMedia*>(rig.Area().GetMediaTree());
@@ -252,7 +253,7 @@ TEST(TrackArea, FileMenuGreysByTheCurrentRow) {
 }
 
 TEST(TrackArea, HardDiskMenuChecksTheAlbumView) {
-  Rig rig("hard-disk", slot::kHd, 0x104, true);
+  Rig rig("hard-disk", slot::kHd, kindword::kSourceDevice, true);
   ASSERT_TRUE(rig.ok);
   Menu m = rig.OpenMenu();
   ASSERT_FALSE(m.IsNull());
@@ -267,7 +268,7 @@ TEST(TrackArea, HardDiskMenuChecksTheAlbumView) {
   rig.view.Repaint();
   EXPECT_TRUE(rig.view.back.SavePng(OutPath("track_area_hd.png")));
   // Not on the source side: no menu.
-  Rig target("hard-disk", slot::kHd, 0x20204, true);
+  Rig target("hard-disk", slot::kHd, kindword::kDubbingTargetDevice, true);
   ASSERT_TRUE(target.ok);
   EXPECT_TRUE(target.OpenMenu().IsNull());
 }
@@ -278,7 +279,7 @@ TEST(TrackArea, HardDiskMenuChecksTheAlbumView) {
 // play-mode buttons of a changer's source pane) while the stereo plays the
 // changer and nothing records; during a recording the buttons are locked.
 TEST(TrackArea, ModeButtonArrowsOpenTheirMenusUnlessLocked) {
-  Rig rig("k704vt", slot::kCd, 0x104);
+  Rig rig("k704vt", slot::kCd, kindword::kSourceDevice);
   ASSERT_TRUE(rig.ok);
   rig.view.Repaint();
   int opened = 0;

@@ -437,9 +437,9 @@ TEST_F(DiscDeckTest, TrackFlagsMarksCursorAndSelection) {
   EXPECT_EQ(deck->GetTrackCount(1), 0);
 
   // Selection mode.
-  EXPECT_EQ(deck->SetSelectModeBit(0x100, 1), 0x100);
-  EXPECT_EQ(deck->SetSelectModeBit(0x2, 1), 0x102);
-  EXPECT_EQ(deck->SetSelectModeBit(0x102, 0), 0);
+  EXPECT_EQ(deck->SetSelectModeBit(selectbit::kSourceWindow, 1), selectbit::kSourceWindow);
+  EXPECT_EQ(deck->SetSelectModeBit(selectbit::kDubbingWindow, 1), selectbit::kSourceWindow | selectbit::kDubbingWindow);
+  EXPECT_EQ(deck->SetSelectModeBit(selectbit::kSourceWindow | selectbit::kDubbingWindow, 0), 0);
   EXPECT_EQ(deck->SetSelectMode(1), 1);
 }
 

@@ -93,7 +93,7 @@ TEST(HintPayload, AReceiverReadsTheValuesByName) {
   for (int word : {0, 3})
     EXPECT_EQ(CUpdateHint(20, HintCode::kSourceChanged, 0, word).As<hintdata::SourceChanged>()->titleColumnMode,
               std::nullopt) << word;
-  EXPECT_EQ(CUpdateHint(20, hintdata::SourceChanged{.source = slot::kCd}).m_nValue2, 0) << "no mode is sent as 0";
+  EXPECT_EQ(CUpdateHint(20, hintdata::SourceChanged{.source = slot::kCd, .titleColumnMode = std::nullopt}).m_nValue2, 0) << "no mode is sent as 0";
 }
 
 TEST(HintPayload, AHintOfAnotherCodeGivesNoPayload) {
