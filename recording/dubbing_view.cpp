@@ -97,10 +97,29 @@ enum class DubAct : std::uint8_t {
 // act is still the window's, and does nothing.
 enum class DubWhen : std::uint8_t { kAlways, kWithFocusedPane, kWithTarget, kSourceFocused };
 
+// What an action needs before it can act: the pane it uses, or the
+// source side's focus for a key of the source list.
+constexpr DubWhen WhenOf(DubAct act) {
+  switch (act) {
+    case DubAct::kClose:
+    case DubAct::kEachPane:
+    case DubAct::kBeginDrag:
+    case DubAct::kEraseDragRect:
+    case DubAct::kPlayMode: return DubWhen::kAlways;
+    case DubAct::kFocusedPane:
+    case DubAct::kCopyTitles:
+    case DubAct::kErase:
+    case DubAct::kRepeat: return DubWhen::kWithFocusedPane;
+    case DubAct::kRecMode:
+    case DubAct::kSeamless: return DubWhen::kWithTarget;
+    case DubAct::kKey: return DubWhen::kSourceFocused;
+  }
+  return DubWhen::kWithFocusedPane;
+}
+
 struct DubCommandRow {
   unsigned command;
   DubAct act;
-  DubWhen when;
   int value = 0;
   void (CDiscPanel::*call)() = nullptr;  // kEachPane's and kFocusedPane's method
 };
@@ -110,39 +129,39 @@ using V = CDubbingView;
 // commands have their tables (kCommandCursors, the disc view's, and
 // CTimeDisplayPart::kModes).
 constexpr DubCommandRow kDubCommands[] = {
-    {CSubWindowView::kCmdClose, DubAct::kClose, DubWhen::kAlways},
-    {V::kCmdCommitA, DubAct::kEachPane, DubWhen::kAlways, 0, &CDiscPanel::CommitTitleEdit},
-    {V::kCmdCommitB, DubAct::kEachPane, DubWhen::kAlways, 0, &CDiscPanel::CommitTitleEdit},
-    {V::kCmdCommitC, DubAct::kEachPane, DubWhen::kAlways, 0, &CDiscPanel::CommitTitleEdit},
-    {V::kCmdCommitAllA, DubAct::kEachPane, DubWhen::kAlways, 0, &CDiscPanel::CommitTitleEditAll},
-    {V::kCmdCommitAllB, DubAct::kEachPane, DubWhen::kAlways, 0, &CDiscPanel::CommitTitleEditAll},
-    {V::kCmdCommitAllC, DubAct::kEachPane, DubWhen::kAlways, 0, &CDiscPanel::CommitTitleEditAll},
-    {V::kCmdCloseEdits, DubAct::kEachPane, DubWhen::kAlways, 0, &CDiscPanel::CloseEditBoxes},
-    {V::kCmdSaveCsv, DubAct::kFocusedPane, DubWhen::kWithFocusedPane, 0, &CDiscPanel::SaveAsCsv},
-    {V::kCmdSaveText1, DubAct::kFocusedPane, DubWhen::kWithFocusedPane, 0, &CDiscPanel::SaveAsText1},
-    {V::kCmdSaveText2, DubAct::kFocusedPane, DubWhen::kWithFocusedPane, 0, &CDiscPanel::SaveAsText2},
-    {V::kCmdPasteTitles, DubAct::kFocusedPane, DubWhen::kWithFocusedPane, 0, &CDiscPanel::OnPasteAllText},
-    {V::kCmdCopyTitles, DubAct::kCopyTitles, DubWhen::kWithFocusedPane},
-    {V::kCmdErase, DubAct::kErase, DubWhen::kWithFocusedPane},
-    {V::kCmdNewFolder, DubAct::kKey, DubWhen::kSourceFocused, 'F'},
-    {V::kCmdNewAlbum, DubAct::kKey, DubWhen::kSourceFocused, 'N'},
-    {V::kCmdRegisterFile, DubAct::kKey, DubWhen::kSourceFocused, 'O'},
-    {V::kCmdBeginDrag, DubAct::kBeginDrag, DubWhen::kAlways},
-    {V::kCmdEraseDragRect, DubAct::kEraseDragRect, DubWhen::kAlways},
-    {V::kCmdAllDiscs, DubAct::kPlayMode, DubWhen::kAlways, 1},
-    {V::kCmdOneDisc, DubAct::kPlayMode, DubWhen::kAlways, 0},
-    {V::kCmdRecStereo, DubAct::kRecMode, DubWhen::kWithTarget, 0},
-    {V::kCmdRecMono, DubAct::kRecMode, DubWhen::kWithTarget, 1},
-    {V::kCmdRecLp2, DubAct::kRecMode, DubWhen::kWithTarget, 2},
-    {V::kCmdRecLp4, DubAct::kRecMode, DubWhen::kWithTarget, 3},
-    {V::kCmdSeamlessOn, DubAct::kSeamless, DubWhen::kWithTarget, 1},
-    {V::kCmdSeamlessOff, DubAct::kSeamless, DubWhen::kWithTarget, 0},
+    {CSubWindowView::kCmdClose, DubAct::kClose},
+    {V::kCmdCommitA, DubAct::kEachPane, 0, &CDiscPanel::CommitTitleEdit},
+    {V::kCmdCommitB, DubAct::kEachPane, 0, &CDiscPanel::CommitTitleEdit},
+    {V::kCmdCommitC, DubAct::kEachPane, 0, &CDiscPanel::CommitTitleEdit},
+    {V::kCmdCommitAllA, DubAct::kEachPane, 0, &CDiscPanel::CommitTitleEditAll},
+    {V::kCmdCommitAllB, DubAct::kEachPane, 0, &CDiscPanel::CommitTitleEditAll},
+    {V::kCmdCommitAllC, DubAct::kEachPane, 0, &CDiscPanel::CommitTitleEditAll},
+    {V::kCmdCloseEdits, DubAct::kEachPane, 0, &CDiscPanel::CloseEditBoxes},
+    {V::kCmdSaveCsv, DubAct::kFocusedPane, 0, &CDiscPanel::SaveAsCsv},
+    {V::kCmdSaveText1, DubAct::kFocusedPane, 0, &CDiscPanel::SaveAsText1},
+    {V::kCmdSaveText2, DubAct::kFocusedPane, 0, &CDiscPanel::SaveAsText2},
+    {V::kCmdPasteTitles, DubAct::kFocusedPane, 0, &CDiscPanel::OnPasteAllText},
+    {V::kCmdCopyTitles, DubAct::kCopyTitles},
+    {V::kCmdErase, DubAct::kErase},
+    {V::kCmdNewFolder, DubAct::kKey, 'F'},
+    {V::kCmdNewAlbum, DubAct::kKey, 'N'},
+    {V::kCmdRegisterFile, DubAct::kKey, 'O'},
+    {V::kCmdBeginDrag, DubAct::kBeginDrag},
+    {V::kCmdEraseDragRect, DubAct::kEraseDragRect},
+    {V::kCmdAllDiscs, DubAct::kPlayMode, 1},
+    {V::kCmdOneDisc, DubAct::kPlayMode, 0},
+    {V::kCmdRecStereo, DubAct::kRecMode, 0},
+    {V::kCmdRecMono, DubAct::kRecMode, 1},
+    {V::kCmdRecLp2, DubAct::kRecMode, 2},
+    {V::kCmdRecLp4, DubAct::kRecMode, 3},
+    {V::kCmdSeamlessOn, DubAct::kSeamless, 1},
+    {V::kCmdSeamlessOff, DubAct::kSeamless, 0},
     // The repeat modes as the source window sets them: OFF 0, REPEAT 1,
     // REPEAT 1 2, CHAPTER 3 (the menu's first id is the chapter's).
-    {V::kCmdRepeatOff, DubAct::kRepeat, DubWhen::kWithFocusedPane, 0},
-    {V::kCmdRepeat, DubAct::kRepeat, DubWhen::kWithFocusedPane, 1},
-    {V::kCmdRepeatOne, DubAct::kRepeat, DubWhen::kWithFocusedPane, 2},
-    {V::kCmdRepeatChapter, DubAct::kRepeat, DubWhen::kWithFocusedPane, 3},
+    {V::kCmdRepeatOff, DubAct::kRepeat, 0},
+    {V::kCmdRepeat, DubAct::kRepeat, 1},
+    {V::kCmdRepeatOne, DubAct::kRepeat, 2},
+    {V::kCmdRepeatChapter, DubAct::kRepeat, 3},
 };
 
 // Each command has one row, a method where it calls one, and none is a
@@ -698,10 +717,10 @@ void CDubbingView::BeginDragCommand(CDiscPanel* focused) {
 bool CDubbingView::OnCommand(unsigned command) {
   CDiscPanel* focused = FocusedPane();
   if (const DubCommandRow* row = FindDubCommand(command)) {
-    const bool enabled = row->when == DubWhen::kAlways ||
-                         (row->when == DubWhen::kWithFocusedPane && focused != nullptr) ||
-                         (row->when == DubWhen::kWithTarget && m_pTarget) ||
-                         (row->when == DubWhen::kSourceFocused && m_nFocusArea == kAreaSource);
+    const DubWhen when = WhenOf(row->act);
+    const bool enabled = when == DubWhen::kAlways || (when == DubWhen::kWithFocusedPane && focused != nullptr) ||
+                         (when == DubWhen::kWithTarget && m_pTarget) ||
+                         (when == DubWhen::kSourceFocused && m_nFocusArea == kAreaSource);
     if (!enabled) return true;
     switch (row->act) {
       case DubAct::kClose: CloseSubWindow(); break;

@@ -91,10 +91,30 @@ enum class DiscAct : std::uint8_t {
 // panel. A command that cannot act is still the window's, and does nothing.
 enum class DiscWhen : std::uint8_t { kAlways, kWithPane, kWithPanel };
 
+// What an action needs before it can act: the pane or its panel it uses.
+constexpr DiscWhen WhenOf(DiscAct act) {
+  switch (act) {
+    case DiscAct::kClose:
+    case DiscAct::kDrawDragRect:
+    case DiscAct::kJacket:
+    case DiscAct::kLanguage:
+    case DiscAct::kKey: return DiscWhen::kAlways;
+    case DiscAct::kCommitEdit:
+    case DiscAct::kCloseEdits:
+    case DiscAct::kCopyTitles: return DiscWhen::kWithPanel;
+    case DiscAct::kBeginDrag:
+    case DiscAct::kPaneCall:
+    case DiscAct::kRepeat:
+    case DiscAct::kRecMode:
+    case DiscAct::kPlayMode:
+    case DiscAct::kErase: return DiscWhen::kWithPane;
+  }
+  return DiscWhen::kWithPane;
+}
+
 struct DiscCommandRow {
   unsigned command;
   DiscAct act;
-  DiscWhen when;
   int value = 0;
   void (CDiscPanel::*call)() = nullptr;  // kPaneCall's method
 };
@@ -102,43 +122,43 @@ struct DiscCommandRow {
 // The window's own commands; the title-column commands and the time modes
 // have their tables (kColumnCommands, CTimeDisplayPart::kModes).
 constexpr DiscCommandRow kDiscCommands[] = {
-    {CSubWindowView::kCmdClose, DiscAct::kClose, DiscWhen::kAlways},
-    {CDiscView::kCmdBeginDrag, DiscAct::kBeginDrag, DiscWhen::kWithPane},
-    {CDiscView::kCmdDrawDragRect, DiscAct::kDrawDragRect, DiscWhen::kAlways},
+    {CSubWindowView::kCmdClose, DiscAct::kClose},
+    {CDiscView::kCmdBeginDrag, DiscAct::kBeginDrag},
+    {CDiscView::kCmdDrawDragRect, DiscAct::kDrawDragRect},
     // The edit boxes' keys: Enter and Down write the typed title and move
     // on, Up writes it and moves back, Escape closes every box unwritten.
-    {kCmdTitleEnter, DiscAct::kCommitEdit, DiscWhen::kWithPanel, 0},
-    {kCmdTitleEnterAlt, DiscAct::kCommitEdit, DiscWhen::kWithPanel, 0},
-    {kCmdTitleDown, DiscAct::kCommitEdit, DiscWhen::kWithPanel, 0},
-    {kCmdTitleBack, DiscAct::kCommitEdit, DiscWhen::kWithPanel, 1},
-    {kCmdTitleBackAlt, DiscAct::kCommitEdit, DiscWhen::kWithPanel, 1},
-    {kCmdTitleUp, DiscAct::kCommitEdit, DiscWhen::kWithPanel, 1},
-    {kCmdTitleEscape, DiscAct::kCloseEdits, DiscWhen::kWithPanel},
-    {CDiscView::kCmdRepeatOff, DiscAct::kRepeat, DiscWhen::kWithPane, 0},
-    {CDiscView::kCmdRepeat, DiscAct::kRepeat, DiscWhen::kWithPane, 1},
-    {CDiscView::kCmdRepeatOne, DiscAct::kRepeat, DiscWhen::kWithPane, 2},
-    {CDiscView::kCmdRepeatChapter, DiscAct::kRepeat, DiscWhen::kWithPane, 3},
-    {CDiscView::kCmdRecStereo, DiscAct::kRecMode, DiscWhen::kWithPane, 0},
-    {CDiscView::kCmdRecMono, DiscAct::kRecMode, DiscWhen::kWithPane, 1},
-    {CDiscView::kCmdRecLp2, DiscAct::kRecMode, DiscWhen::kWithPane, 2},
-    {CDiscView::kCmdRecLp4, DiscAct::kRecMode, DiscWhen::kWithPane, 3},
-    {CDiscView::kCmdAllDiscs, DiscAct::kPlayMode, DiscWhen::kWithPane, 1},
-    {CDiscView::kCmdOneDisc, DiscAct::kPlayMode, DiscWhen::kWithPane, 0},
-    {CDiscView::kCmdSaveCsv, DiscAct::kPaneCall, DiscWhen::kWithPane, 0, &CDiscPanel::SaveAsCsv},
-    {CDiscView::kCmdSaveText1, DiscAct::kPaneCall, DiscWhen::kWithPane, 0, &CDiscPanel::SaveAsText1},
-    {CDiscView::kCmdSaveText2, DiscAct::kPaneCall, DiscWhen::kWithPane, 0, &CDiscPanel::SaveAsText2},
-    {CDiscView::kCmdCopyTitles, DiscAct::kCopyTitles, DiscWhen::kWithPanel},
-    {CDiscView::kCmdPasteTitles, DiscAct::kPaneCall, DiscWhen::kWithPane, 0, &CDiscPanel::OnPasteAllText},
-    {CDiscView::kCmdClipPlay, DiscAct::kPaneCall, DiscWhen::kWithPane, 0, &CDiscPanel::OnClipPlayback},
-    {CDiscView::kCmdClipErase, DiscAct::kPaneCall, DiscWhen::kWithPane, 0, &CDiscPanel::OnEraseClip},
-    {CDiscView::kCmdErase, DiscAct::kErase, DiscWhen::kWithPane},
-    {CDiscView::kCmdInitImage, DiscAct::kJacket, DiscWhen::kAlways},
-    {CDiscView::kCmdRegisterImage, DiscAct::kJacket, DiscWhen::kAlways},
-    {CDiscView::kCmdJapanese, DiscAct::kLanguage, DiscWhen::kAlways},
-    {CDiscView::kCmdEnglish, DiscAct::kLanguage, DiscWhen::kAlways},
-    {CDiscView::kCmdNewFolder, DiscAct::kKey, DiscWhen::kAlways, 'F'},
-    {CDiscView::kCmdNewAlbum, DiscAct::kKey, DiscWhen::kAlways, 'N'},
-    {CDiscView::kCmdRegisterFile, DiscAct::kKey, DiscWhen::kAlways, 'O'},
+    {kCmdTitleEnter, DiscAct::kCommitEdit, 0},
+    {kCmdTitleEnterAlt, DiscAct::kCommitEdit, 0},
+    {kCmdTitleDown, DiscAct::kCommitEdit, 0},
+    {kCmdTitleBack, DiscAct::kCommitEdit, 1},
+    {kCmdTitleBackAlt, DiscAct::kCommitEdit, 1},
+    {kCmdTitleUp, DiscAct::kCommitEdit, 1},
+    {kCmdTitleEscape, DiscAct::kCloseEdits},
+    {CDiscView::kCmdRepeatOff, DiscAct::kRepeat, 0},
+    {CDiscView::kCmdRepeat, DiscAct::kRepeat, 1},
+    {CDiscView::kCmdRepeatOne, DiscAct::kRepeat, 2},
+    {CDiscView::kCmdRepeatChapter, DiscAct::kRepeat, 3},
+    {CDiscView::kCmdRecStereo, DiscAct::kRecMode, 0},
+    {CDiscView::kCmdRecMono, DiscAct::kRecMode, 1},
+    {CDiscView::kCmdRecLp2, DiscAct::kRecMode, 2},
+    {CDiscView::kCmdRecLp4, DiscAct::kRecMode, 3},
+    {CDiscView::kCmdAllDiscs, DiscAct::kPlayMode, 1},
+    {CDiscView::kCmdOneDisc, DiscAct::kPlayMode, 0},
+    {CDiscView::kCmdSaveCsv, DiscAct::kPaneCall, 0, &CDiscPanel::SaveAsCsv},
+    {CDiscView::kCmdSaveText1, DiscAct::kPaneCall, 0, &CDiscPanel::SaveAsText1},
+    {CDiscView::kCmdSaveText2, DiscAct::kPaneCall, 0, &CDiscPanel::SaveAsText2},
+    {CDiscView::kCmdCopyTitles, DiscAct::kCopyTitles},
+    {CDiscView::kCmdPasteTitles, DiscAct::kPaneCall, 0, &CDiscPanel::OnPasteAllText},
+    {CDiscView::kCmdClipPlay, DiscAct::kPaneCall, 0, &CDiscPanel::OnClipPlayback},
+    {CDiscView::kCmdClipErase, DiscAct::kPaneCall, 0, &CDiscPanel::OnEraseClip},
+    {CDiscView::kCmdErase, DiscAct::kErase},
+    {CDiscView::kCmdInitImage, DiscAct::kJacket},
+    {CDiscView::kCmdRegisterImage, DiscAct::kJacket},
+    {CDiscView::kCmdJapanese, DiscAct::kLanguage},
+    {CDiscView::kCmdEnglish, DiscAct::kLanguage},
+    {CDiscView::kCmdNewFolder, DiscAct::kKey, 'F'},
+    {CDiscView::kCmdNewAlbum, DiscAct::kKey, 'N'},
+    {CDiscView::kCmdRegisterFile, DiscAct::kKey, 'O'},
 };
 
 // Each command has one row, a method where it calls one, and none is a
@@ -821,7 +841,8 @@ bool CDiscView::OnCommand(unsigned command) {
     OnTimeModeCommand(command);
     return true;
   }
-  if ((row->when == DiscWhen::kWithPane && !m_pDiscPane) || (row->when == DiscWhen::kWithPanel && panel == nullptr))
+  const DiscWhen when = WhenOf(row->act);
+  if ((when == DiscWhen::kWithPane && !m_pDiscPane) || (when == DiscWhen::kWithPanel && panel == nullptr))
     return true;
   switch (row->act) {
     case DiscAct::kClose: CloseSubWindow(); break;
