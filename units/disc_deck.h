@@ -84,18 +84,6 @@ inline constexpr int kSourceWindow = 0x100;   // a source window shows
 inline constexpr int kDubbingWindow = 0x200;  // the recording (dubbing) window shows
 }  // namespace selectbit
 
-// The old numbers of the play states, left for the MD deck's own code until
-// it reads PlayState too.
-namespace playstate {
-inline constexpr int kNone = 0;
-inline constexpr int kStop = 16;
-inline constexpr int kPlay = 17;
-inline constexpr int kPause = 18;
-inline constexpr int kTrayOpen = 19;
-inline constexpr int kDvdStop = 20;
-inline constexpr int kDvdStop2 = 24;
-}  // namespace playstate
-
 // Result codes of the decks (texts through CDiscDeck::GetErrorText).
 namespace deckres {
 inline constexpr int kInitFailed = -8000;

@@ -195,7 +195,7 @@ int CMdDeck::Load() {
   rc = ReadStatus();
   if (rc != 0) return rc;
   if (m_nPlayMode1 != 0) {
-    if (GetPlayState() != playstate::kStop) {
+    if (CurrentPlayState() != PlayState::kStop) {
       CDiscDeck::Stop();
       WaitPumping(kStopSettleMs);
     }
@@ -208,7 +208,7 @@ int CMdDeck::Load() {
   m_changerTable.fill(0);
   if (rc == 0 && !table.empty()) std::copy(table[0].bytes, table[0].bytes + 9, m_changerTable.begin());
   m_bTableRead = true;
-  if (GetPlayState() != playstate::kTrayOpen) {
+  if (CurrentPlayState() != PlayState::kTrayOpen) {
     int polls = 0;
     while (!IsReady()) {
       if (m_changerTable[0] == 0) return 0;
@@ -548,7 +548,7 @@ void CMdDeck::OnStatus(const MdStatus& status, bool atRest) {
     m_bStatusRead = true;
     m_nCurrentDisc = disc;
     m_nCurrentTrack = track;
-    m_bDeckBusy = status.s[1] >= mdstate::kBusyFirst && status.s[1] <= mdstate::kBusyLast;
+    m_bDeckBusy = IsBusy(PlayStateFromByte(status.s[1]));
     return;
   }
   const bool discChanged = disc != m_nCurrentDisc;
@@ -556,8 +556,9 @@ void CMdDeck::OnStatus(const MdStatus& status, bool atRest) {
   m_nCurrentDisc = disc;
   m_nCurrentTrack = track;
 
-  const int state = status.s[1];
-  if (state != old.s[1]) OnPlayStateChange(old.s[1], state);
+  const PlayState state = PlayStateFromByte(status.s[1]);
+  const PlayState was = PlayStateFromByte(old.s[1]);
+  if (state != was) OnPlayStateChange(was, state);
 
   if (status.s[4] != old.s[4]) {
     if (m_nPlayMode1 != 0) Broadcast(CUpdateHint(hint::kCategoryAll, mdhint20::kError, deckres::kContinueOnly, 3));
@@ -584,9 +585,9 @@ void CMdDeck::OnStatus(const MdStatus& status, bool atRest) {
     // recording ends, is where the deck rests (a deck that heads the system
     // rests on its first track): it gets no cursor, which would draw it as
     // the track being recorded.
-    const bool resting = atRest || (state == playstate::kStop && old.s[1] != playstate::kStop);
+    const bool resting = atRest || (state == PlayState::kStop && was != PlayState::kStop);
     if (track > 0) {
-      if (state == playstate::kPlay || state == playstate::kPause)
+      if (state == PlayState::kPlay || state == PlayState::kPause)
         MarkTracks(track, 1, 0);
       else if (!resting)
         SetCursorTrack(track, 1, 0);
@@ -594,7 +595,7 @@ void CMdDeck::OnStatus(const MdStatus& status, bool atRest) {
     if (m_groups.m_bGroupMode) m_groups.m_nLastChangedGroup = FindGroupOfTrack(0, track);
     Hint(mdhint::kTrack, disc, track);
   }
-  if (state != old.s[1]) Hint(mdhint::kState, state);
+  if (state != was) Hint(mdhint::kState, PlayStateByte(state));
   if ((status.s[4] ^ old.s[4]) & 0x20) {
     const int bit = (status.s[4] >> 5) & 1;
     Hint(mdhint::kGroupPlay, bit);
@@ -605,12 +606,12 @@ void CMdDeck::OnStatus(const MdStatus& status, bool atRest) {
   if ((status.s[5] & 0x08) && changed) m_groups.m_bGroupMode = false;
 }
 
-void CMdDeck::OnPlayStateChange(int from, int to) {
-  const bool wasRecording = mdstate::IsRecording(from);
-  const bool recording = mdstate::IsRecording(to);
-  m_bDeckBusy = to >= mdstate::kBusyFirst && to <= mdstate::kBusyLast;
+void CMdDeck::OnPlayStateChange(PlayState from, PlayState to) {
+  const bool wasRecording = IsRecording(from);
+  const bool recording = IsRecording(to);
+  m_bDeckBusy = IsBusy(to);
   switch (to) {
-    case playstate::kStop:
+    case PlayState::kStop:
       Hint(mdhint::kTime, 0, 0, 0, 0);
       m_nElapsed = -1;
       if (m_nSelectMode != 0) {
@@ -626,11 +627,11 @@ void CMdDeck::OnPlayStateChange(int from, int to) {
       }
       if (!JobActive()) MarkTracks(0, 0, 0);
       break;
-    case playstate::kPlay:
-    case playstate::kPause:
+    case PlayState::kPlay:
+    case PlayState::kPause:
       if (m_nCurrentTrack > 0) MarkTracks(m_nCurrentTrack, 1, 0);
       break;
-    case playstate::kTrayOpen: {
+    case PlayState::kTrayOpen: {
       std::vector<TableRecord> table;
       if (m_pCommand && m_pCommand->ReadTable(std::max(m_nSlotCount, 1), &table) >= 0) {
         m_changerTable.fill(0);
@@ -649,15 +650,15 @@ void CMdDeck::OnPlayStateChange(int from, int to) {
       m_titles.ReleaseCodec();
       m_nCurrentDisc = 0;
       Hint(mdhint::kNoDisc);
-      if (from == playstate::kPlay || from == playstate::kPause) Hint(mdhint::kTime, 0, 0, 0, 0);
+      if (from == PlayState::kPlay || from == PlayState::kPause) Hint(mdhint::kTime, 0, 0, 0, 0);
       break;
     }
-    case mdstate::kRecord:
-    case mdstate::kRecord27: OnRecordingStart(m_nCurrentTrack); break;
-    case mdstate::kRecordStandby: OnRecordStandby(from); break;
+    case PlayState::kRecord:
+    case PlayState::kRecordUnlit: OnRecordingStart(m_nCurrentTrack); break;
+    case PlayState::kRecordStandby: OnRecordStandby(from); break;
     default: break;
   }
-  if (from == playstate::kTrayOpen && to != playstate::kTrayOpen && m_nCurrentDisc > 0) {
+  if (from == PlayState::kTrayOpen && to != PlayState::kTrayOpen && m_nCurrentDisc > 0) {
     // A disc came in.
     if (m_status.condition == 3) {
       m_edits.m_lastEdit = {};
@@ -702,10 +703,10 @@ void CMdDeck::OnRecordingStart(int track) {
   }
 }
 
-void CMdDeck::OnRecordStandby(int from) {
+void CMdDeck::OnRecordStandby(PlayState from) {
   if (!JobActive()) {
     const int tracks = GetTocTrackCount(0);
-    if (from == playstate::kStop && m_nCurrentTrack >= 1 && m_nCurrentTrack <= tracks) {
+    if (from == PlayState::kStop && m_nCurrentTrack >= 1 && m_nCurrentTrack <= tracks) {
       WaitPumping(2000);
       CDiscDeck::Stop();
       HintAll(mdhint20::kError, deckres::kNoOverwrite);
@@ -734,7 +735,7 @@ void CMdDeck::OnRecordStandby(int from) {
     }
     if (m_pRecJob != nullptr) m_pRecJob->OnDeckStandby();
   }
-  if (from == mdstate::kRecord) {
+  if (from == PlayState::kRecord) {
     if (m_nCurrentTrack > 0) SetCursorTrack(m_nCurrentTrack, 1, 0);
     HintAll(mdhint20::kBusy, 0);
     m_bBusyToAll = true;
@@ -770,9 +771,9 @@ void CMdDeck::OnTocReport(const MdTocEntry& entry) {
   const auto si = static_cast<std::size_t>(s);
   const MdTocEntry old = m_discInfo[si];
   m_discInfo[si] = entry;
-  const int state = GetPlayState();
-  if (disc == m_nCurrentDisc && entry.state != 0 && entry.state != 255 && state != playstate::kDvdStop &&
-      state != playstate::kDvdStop2 &&
+  const PlayState state = CurrentPlayState();
+  if (disc == m_nCurrentDisc && entry.state != 0 && entry.state != 255 && state != PlayState::kDvdStop &&
+      state != PlayState::kDvdStopB &&
       (entry.lastTrack != old.lastTrack || entry.hours != old.hours || entry.minutes != old.minutes ||
        entry.seconds != old.seconds))
     OnRecordingTick();
@@ -853,7 +854,7 @@ bool CMdDeck::OnDeviceEvent(DeviceEventCode code, std::uint32_t param) {
         const bool unknown = bytes[1] == 255 && bytes[2] == 255 && bytes[3] == 255;
         m_nTimeTrack = bytes[0];
         m_nElapsed = unknown                                     ? -1
-                     : GetPlayState() == mdstate::kRecordStandby ? 0
+                     : CurrentPlayState() == PlayState::kRecordStandby ? 0
                                                                  : Seconds(bytes[1], bytes[2], bytes[3]);
         Hint(mdhint::kTime, m_nTimeTrack, 0, 0, m_nElapsed);
       }
@@ -908,8 +909,8 @@ bool CMdDeck::OnDeviceEvent(DeviceEventCode code, std::uint32_t param) {
 // After an edit, and while recording
 
 void CMdDeck::OnRecordingTick() {
-  const int state = GetPlayState();
-  const bool recording = mdstate::IsRecording(state);
+  const PlayState state = CurrentPlayState();
+  const bool recording = IsRecording(state);
   if (!m_bTocChanged && !JobActive() && !recording) return;
   m_bTocChanged = false;
   const int disc = m_nCurrentDisc;
@@ -1165,7 +1166,7 @@ int CMdDeck::RunTrackTime(int disc, int track, int seconds) {
   // then it shows the time of its registered entry.
   if (m_pRecJob == nullptr || m_pRecJob->GetState() <= 0) return seconds;
   if (disc == 0) disc = m_nCurrentDisc;
-  const bool beingRecorded = disc == m_nCurrentDisc && track == m_nCurrentTrack && mdstate::IsRecording(GetPlayState());
+  const bool beingRecorded = disc == m_nCurrentDisc && track == m_nCurrentTrack && IsRecording(CurrentPlayState());
   if (seconds != 0 && !beingRecorded) return seconds;
   const int entry = m_pRecJob->GetRegisteredTime(disc, track);
   return entry > 0 ? entry : seconds;
@@ -1175,7 +1176,7 @@ int CMdDeck::GetTrackCount(int disc) { return GetTocTrackCount(disc) + JobCount(
 int CMdDeck::GetCurrentDisc() { return m_nCurrentDisc; }
 int CMdDeck::GetCurrentTrack() { return m_nCurrentTrack; }
 int CMdDeck::GetDiscSlotCount() { return m_nSlotCount; }
-int CMdDeck::GetPlayState() { return m_status.s[1]; }
+PlayState CMdDeck::CurrentPlayState() { return PlayStateFromByte(m_status.s[1]); }
 
 int CMdDeck::GetTrackFlags(int track, int disc) {
   if (track > GetTocTrackCount(disc) && JobActive())
@@ -1279,8 +1280,8 @@ void CMdDeck::GetTrackTitle(int variant, int track, std::string* out, int disc) 
 // Transport
 
 namespace {
-bool IsRecordingState(int s) {
-  return mdstate::IsRecording(s) || s == mdstate::kState28;
+bool IsRecordingState(PlayState s) {
+  return IsRecording(s) || s == PlayState::kRecordClassOnly;
 }
 }  // namespace
 
@@ -1293,20 +1294,20 @@ int CMdDeck::StartTrack() {
     const int first = GetGroupFirstTrack(0, tracks.front());
     if (first > 0) return first;
   }
-  return GetPlayState() == playstate::kTrayOpen ? 0 : 1;
+  return CurrentPlayState() == PlayState::kTrayOpen ? 0 : 1;
 }
 
 int CMdDeck::Play() {
-  const int state = GetPlayState();
-  if (state == playstate::kPlay) return 0;
-  if (state == playstate::kPause || state == mdstate::kRecordStandby) return Pause();
+  const PlayState state = CurrentPlayState();
+  if (state == PlayState::kPlay) return 0;
+  if (state == PlayState::kPause || state == PlayState::kRecordStandby) return Pause();
   const int start = StartTrack();
   return start > 0 ? PlayDisc(0, start) : CDiscDeck::Play();
 }
 
 int CMdDeck::PlayDisc(int disc, int track) {
-  const int state = GetPlayState();
-  if ((disc == 0 || disc == m_nCurrentDisc) && track == 0 && state != playstate::kTrayOpen) {
+  const PlayState state = CurrentPlayState();
+  if ((disc == 0 || disc == m_nCurrentDisc) && track == 0 && state != PlayState::kTrayOpen) {
     Hint(mdhint::kDisc, disc == 0 ? m_nCurrentDisc : disc);
     return 0;
   }
@@ -1328,12 +1329,12 @@ int CMdDeck::PlayDisc(int disc, int track) {
 
 bool CMdDeck::IsOffFunction() const {
   return m_nUnitAddress == unit::kMdA && m_pMainUnit != nullptr && m_pMainUnit->GetCurrentSlot() != slot::kMd &&
-         m_status.s[1] == playstate::kStop;
+         m_status.s[1] == PlayState::kStop;
 }
 
 int CMdDeck::Pause() {
   if (IsOffFunction()) return 0;
-  if (GetPlayState() == playstate::kStop) {
+  if (CurrentPlayState() == PlayState::kStop) {
     const int start = StartTrack();
     if (start > 0) return CDiscDeck::PauseAt(m_nCurrentDisc, start);
   }
@@ -1346,8 +1347,8 @@ int CMdDeck::PauseAt(int disc, int track) {
   if (job == 1) return m_pRecJob->PauseStep();
   if (job > 0) return 0;
   if (disc == 0) disc = m_nCurrentDisc;
-  const int state = GetPlayState();
-  if ((state == playstate::kPlay || state == playstate::kPause) && disc == m_nCurrentDisc) return Pause();
+  const PlayState state = CurrentPlayState();
+  if ((state == PlayState::kPlay || state == PlayState::kPause) && disc == m_nCurrentDisc) return Pause();
   if (m_groups.m_bGroupMode && CheckFirmware(0)) {
     int first = 0, last = 0;
     if (GetRunBounds(disc, track, &first, &last)) return PauseTracks(disc, track, first, last);
@@ -1356,9 +1357,9 @@ int CMdDeck::PauseAt(int disc, int track) {
 }
 
 int CMdDeck::Record() {
-  const int state = GetPlayState();
+  const PlayState state = CurrentPlayState();
   if (!IsRecordingState(state)) {
-    if (state == playstate::kPlay || state == playstate::kPause) CDiscDeck::Stop();
+    if (state == PlayState::kPlay || state == PlayState::kPause) CDiscDeck::Stop();
     WaitPumping(100);
   }
   m_edits.m_lastEdit = {};
@@ -1380,7 +1381,7 @@ int CMdDeck::UpdatePlayTime(int value) {
   if (rc != 0) return rc;
   const bool unknown = time[1] == 255 && time[2] == 255 && time[3] == 255;
   m_nTimeTrack = time[0];
-  m_nElapsed = unknown ? -1 : GetPlayState() == mdstate::kRecordStandby ? 0 : Seconds(time[1], time[2], time[3]);
+  m_nElapsed = unknown ? -1 : CurrentPlayState() == PlayState::kRecordStandby ? 0 : Seconds(time[1], time[2], time[3]);
   Hint(mdhint::kTime, m_nTimeTrack, 0, 0, m_nElapsed);
   if (JobActive() && ++m_nTimeTicks % 10 == 0) {
     int a = 0, b = 0, c = 0;
@@ -1391,8 +1392,8 @@ int CMdDeck::UpdatePlayTime(int value) {
 }
 
 void CMdDeck::StopForModeReset() {
-  const int state = GetPlayState();
-  if (state == playstate::kPlay || state == playstate::kPause) {
+  const PlayState state = CurrentPlayState();
+  if (state == PlayState::kPlay || state == PlayState::kPause) {
     Stop();
     WaitPumping(kStopSettleMs);
   }
@@ -1562,7 +1563,7 @@ bool CMdDeck::CheckGroupSetting() {
 
 int CMdDeck::ClearGroupSetting() {
   if (!m_pCommand) return lres::kCannotExecute;
-  if (GetPlayState() != playstate::kStop) {
+  if (CurrentPlayState() != PlayState::kStop) {
     CDiscDeck::Stop();
     WaitPumping(500);
   }
@@ -1572,7 +1573,7 @@ int CMdDeck::ClearGroupSetting() {
 int CMdDeck::StopForEdit() {
   if (m_pCommand && Host().WantsEditKey()) m_pCommand->SendE4();
   CDiscDeck::SetSelectMode(1);
-  const int state = GetPlayState();
-  if (state == mdstate::kRecord || state == mdstate::kRecordStandby) CDiscDeck::Stop();
+  const PlayState state = CurrentPlayState();
+  if (state == PlayState::kRecord || state == PlayState::kRecordStandby) CDiscDeck::Stop();
   return Host().RunPendingOperation();
 }

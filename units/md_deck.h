@@ -41,18 +41,10 @@
 
 class GroupTitleState;
 
-// Play states of the MD deck beyond the base's.
-namespace mdstate {
-inline constexpr int kRecord = 21;
-inline constexpr int kRecordStandby = 22;
-inline constexpr int kRecord27 = 27;
-inline constexpr int kState28 = 28;
-inline constexpr int kBusyFirst = 48;
-inline constexpr int kBusyLast = 51;
+// The MD deck's status bytes beyond the play state.
+namespace mdstatus {
 inline constexpr int kSfEditByte = 4;  // status byte s2 while S.F Edit runs
-// The deck records, or stands by to record.
-constexpr bool IsRecording(int state) { return state == kRecord || state == kRecordStandby || state == kRecord27; }
-}  // namespace mdstate
+}  // namespace mdstatus
 
 class CMdDeck : public CDiscDeck {
  public:
@@ -114,8 +106,7 @@ class CMdDeck : public CDiscDeck {
   int GetTrackFlags(int track, int disc) override;
   void SetTrackFlags(int track, int flags, int disc) override;
   void Reload() override;
-  PlayState CurrentPlayState() override { return PlayStateFromByte(GetPlayState()); }
-  int GetPlayState();
+  PlayState CurrentPlayState() override;
   int SetPlayMode(int kind, int value) override;
   void StopForModeReset() override;
   int IsDiscPresent(int disc) override;
@@ -161,7 +152,7 @@ class CMdDeck : public CDiscDeck {
   void SetContentsChanged() { m_bTocChanged = true; }
   const MdStatus& GetStatus() const { return m_status; }
   bool IsReady() const { return m_status.s[8] == 2 || m_status.s[8] == 3; }
-  bool IsSfEditActive() const { return m_status.s[2] == mdstate::kSfEditByte; }
+  bool IsSfEditActive() const { return m_status.s[2] == mdstatus::kSfEditByte; }
   bool IsDeckBusy() const { return m_bDeckBusy; }
   int GetOstrevanMode() const { return m_nOstrevan; }
   // The recording-step answer (report 0xD1) marked the step done.
@@ -375,9 +366,9 @@ class CMdDeck : public CDiscDeck {
   int ReadDiscIntoDatabase(int disc, bool minimal);
   int ReadTocEntry(int disc);
   void UpdateWritable(int disc);
-  void OnPlayStateChange(int from, int to);
+  void OnPlayStateChange(PlayState from, PlayState to);
   void OnRecordingStart(int track);
-  void OnRecordStandby(int from);
+  void OnRecordStandby(PlayState from);
   void OnTocReport(const MdTocEntry& entry);
   void OnTableReport(const std::uint8_t* bytes);
   // The deck went to another disc of its slots: it becomes the current

@@ -101,23 +101,23 @@ int CMdEdits::RereadTrackList() {
 void CMdEdits::OnLinkLost() {
   m_bTracksUnsure = true;
   m_nUnsureEdit = mdedit::kNone;
-  if (m_deck.GetPlayState() == playstate::kStop) return;
+  if (m_deck.CurrentPlayState() == PlayState::kStop) return;
   MdStatus stopped = m_deck.m_status;
-  stopped.s[1] = playstate::kStop;
+  stopped.s[1] = static_cast<std::uint8_t>(PlayStateByte(PlayState::kStop));
   m_deck.OnStatus(stopped);
 }
 
 int CMdEdits::OnLinkAnswered() {
-  const int state = m_deck.GetPlayState();
-  const bool recording = mdstate::IsRecording(state);
+  const PlayState state = m_deck.CurrentPlayState();
+  const bool recording = IsRecording(state);
   if (!m_bTracksUnsure || recording || m_deck.JobActive()) return 0;
   return RereadTrackList();
 }
 
 void CMdEdits::AfterEditRequest() {
   m_deck.ReadStatus();
-  const int state = m_deck.GetPlayState();
-  if ((state == playstate::kPlay || state == playstate::kPause) && m_deck.m_nCurrentTrack > 0)
+  const PlayState state = m_deck.CurrentPlayState();
+  if ((state == PlayState::kPlay || state == PlayState::kPause) && m_deck.m_nCurrentTrack > 0)
     m_deck.MarkTracks(m_deck.m_nCurrentTrack, 1, 0);
   m_deck.ReadTocEntry(m_deck.m_nCurrentDisc);
 }
@@ -448,7 +448,7 @@ int CMdEdits::EraseTrack(int track, int disc) {
   const auto si = static_cast<std::size_t>(m_deck.SlotIndex(disc));
   GroupTitleState& codec = m_deck.Titles().LoadCodec();
   const int groupsBefore = codec.GroupCount();
-  if (m_deck.GetPlayState() == playstate::kPause) m_deck.Hint(mdhint::kTime, 0, 0, 0, 0);
+  if (m_deck.CurrentPlayState() == PlayState::kPause) m_deck.Hint(mdhint::kTime, 0, 0, 0, 0);
   BeginEdit();
   int rc =
       EditRequest([&] { return m_deck.m_pCommand->MdErase(track); }, track == 0 ? mdedit::kEraseAll : mdedit::kErase);
@@ -606,8 +606,8 @@ int CMdEdits::Undo() {
   m_lastEdit = {};
   m_deck.ReadStatus();
   if (!m_deck.m_bRemote) m_deck.m_pCommand->Send3E(0);
-  const int state = m_deck.GetPlayState();
-  if ((state == playstate::kPlay || state == playstate::kPause) && m_deck.m_nCurrentTrack > 0)
+  const PlayState state = m_deck.CurrentPlayState();
+  if ((state == PlayState::kPlay || state == PlayState::kPause) && m_deck.m_nCurrentTrack > 0)
     m_deck.MarkTracks(m_deck.m_nCurrentTrack, 1, 0);
   return 0;
 }
@@ -619,7 +619,7 @@ int CMdEdits::StartSfEdit(SfEditRecord* request, int wait) {
   int mode = 0;
   if (m_deck.m_nCurrentTrack > 0) m_deck.GetTrackTimeAndMode(0, m_deck.m_nCurrentTrack, &mode);
   if (mode == 2 || mode == 3) return deckres::kSfEditLp;
-  if (m_deck.GetPlayState() == playstate::kPause) return deckres::kPaused;
+  if (m_deck.CurrentPlayState() == PlayState::kPause) return deckres::kPaused;
   CMdDeck::EditFilter filter(m_deck);
   ++m_nSfEditSteps;
   return m_deck.m_pCommand->MdSfEditStart(request, wait);

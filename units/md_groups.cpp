@@ -149,7 +149,7 @@ int CMdGroups::SetGroupMode(int on) {
     if (m_deck.m_nPlayMode2 != 0) m_deck.SetPlayMode(2, 0);
     if (m_deck.m_status.s[5] & 0x08) m_deck.SetOptionBit(3, 0);
   }
-  const bool available = m_deck.GetPlayState() != playstate::kTrayOpen && IsCodecDisc(0) &&
+  const bool available = m_deck.CurrentPlayState() != PlayState::kTrayOpen && IsCodecDisc(0) &&
                          m_deck.Titles().LoadCodec().ParseResult(kTitleSingleByte) != kTitleMalformed;
   m_bGroupMode = on != 0 && available;
   if (m_bGroupMode) m_nLastChangedGroup = FindGroupOfTrack(0, m_deck.m_nCurrentTrack);

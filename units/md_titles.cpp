@@ -91,8 +91,8 @@ int CMdTitles::ReadDiscTitle(int variant) {
   std::string text;
   m_deck.Host().ShowNotice(kNoticeReading);
   int rc = m_deck.m_pCommand->GetDiscText(disc, 0, kind, &text);
-  const int state = m_deck.GetPlayState();
-  if (rc == lres::kCannotExecute && (state == mdstate::kRecord || state == mdstate::kRecordStandby)) {
+  const PlayState state = m_deck.CurrentPlayState();
+  if (rc == lres::kCannotExecute && (state == PlayState::kRecord || state == PlayState::kRecordStandby)) {
     m_deck.WaitPumping(5000);
     rc = m_deck.m_pCommand->GetDiscText(disc, 0, kind, &text);
   }
