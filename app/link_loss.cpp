@@ -84,7 +84,7 @@ void CLinkLoss::OnLinkLost(bool hungUp) {
     if (job != nullptr && (job->RecordsElsewhere() || state > 1 || state < 0)) m_bRecording = true;
     if (job != nullptr && job->GetState() != 0) job->OnLinkLost();
     for (CMdDeck* md : {doc->GetMdA(), doc->GetMdB()})
-      if (md != nullptr) md->OnLinkLost();
+      if (md != nullptr) md->Edits().OnLinkLost();
   }
   if (plat::Window* main = m_app.GetMainWnd())
     plat::PostMessage(main->GetSafeHwnd(), appmsg::kLinkLost, 0, 0);
@@ -95,7 +95,7 @@ void CLinkLoss::OnLinkAnswered() {
   if (doc == nullptr) return;
   if (CAppRecJob* job = doc->GetRecJob()) job->OnLinkAnswered();
   for (CMdDeck* md : {doc->GetMdA(), doc->GetMdB()})
-    if (md != nullptr) md->OnLinkAnswered();
+    if (md != nullptr) md->Edits().OnLinkAnswered();
 }
 
 bool CLinkLoss::AskUser() {
@@ -196,7 +196,7 @@ void CLinkLoss::ReadDecksAgain() {
       md->GetCommand()->Stop();
     md->ResetDiscs();
     md->Load();
-    md->OnLinkAnswered();  // its list is read from the deck
+    md->Edits().OnLinkAnswered();  // its list is read from the deck
   }
   // The changers may hold other discs now: their windows show what was read.
   if (CCdDeck* cd = doc->GetCdChanger()) {

@@ -537,7 +537,7 @@ int CQuendayView::ShowTimeMenu(POINT pt) {
       menu = TimePopup("Time");
       if (menu.IsNull()) return 0;
       auto* md = dynamic_cast<CMdDeck*>(deck);
-      if (rule == bar::TimeMenu::kDiscTimeGroups && md != nullptr && md->IsGroupModeActive())
+      if (rule == bar::TimeMenu::kDiscTimeGroups && md != nullptr && md->Groups().IsGroupModeActive())
         menu.ModifyMenu(kCmdTimeDiscRemain, MF_BYCOMMAND | MF_STRING, kCmdTimeDiscRemain,
                         LoadString(kStringGroupRemain));
       if (mode >= apptime::kTotal && mode <= apptime::kDiscRemain)

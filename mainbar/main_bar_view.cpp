@@ -1249,7 +1249,7 @@ void CQuendayView::HandleHint(const CUpdateHint& hint) {
     case HintCode::kGroupInfo: {
       CStackMarker().ShowErrorMessage(63264, 0);
       CQuendayDoc* doc = Doc();
-      if (doc != nullptr && doc->GetMdA() != nullptr) doc->GetMdA()->AnnounceEditEnd();
+      if (doc != nullptr && doc->GetMdA() != nullptr) doc->GetMdA()->Groups().AnnounceEditEnd();
       break;
     }
     case HintCode::kGroupModeEnds: {

@@ -136,7 +136,7 @@ void CABEraseDlg::InitControls() {
   UpdateDisplays();
 }
 
-int CABEraseDlg::OpeningCheck() { return GetMdTarget()->CheckProtection(); }
+int CABEraseDlg::OpeningCheck() { return GetMdTarget()->Edits().CheckProtection(); }
 
 void CABEraseDlg::RegisterItems() {
   RECT point = m_nState == 0 ? kFocusA : m_nState == 2 ? kFocusB : kFocusNeutral;
@@ -193,7 +193,7 @@ void CABEraseDlg::UpdateDisplays() {
 }
 
 void CABEraseDlg::MovePoint(const Point& p) {
-  GetMdTarget()->SetErasePoint(p.track, p.cluster, p.sector, p.group);
+  GetMdTarget()->Edits().SetErasePoint(p.track, p.cluster, p.sector, p.group);
 }
 
 void CABEraseDlg::OnPointStep(WPARAM wParam, LPARAM lParam) {
@@ -285,7 +285,7 @@ void CABEraseDlg::OnOK() {
   switch (m_nState) {
     case 0:
       SetState(1);
-      rc = md->ExecuteErase(0);
+      rc = md->Edits().ExecuteErase(0);
       break;
     case 1: {
       SetState(2);
@@ -301,7 +301,7 @@ void CABEraseDlg::OnOK() {
     default:
       SetState(3);
       StartWaitAndCapture();
-      rc = md->ExecuteErase(1);
+      rc = md->Edits().ExecuteErase(1);
       if (rc == 0) {
         md->UpdatePlayTime(m_nSavedTrack);
         EndWaitAndCapture();

@@ -43,7 +43,7 @@ bool CCombineDlg::IsPairValid() const {
 }
 
 int CCombineDlg::BeginRehearsal() {
-  if (CMdDeck* md = GetMdTarget()) return md->PrepareCombine(m_nFirst, m_nSecond);
+  if (CMdDeck* md = GetMdTarget()) return md->Edits().PrepareCombine(m_nFirst, m_nSecond);
   if (CHdUnitApi* hd = GetHdTarget()) hd->BeginCombine(m_nFirst, m_nSecond, 0);
   return 0;
 }
@@ -69,7 +69,7 @@ void CCombineDlg::Swap() {
   std::swap(m_nFirst, m_nSecond);
   m_nPosition = PositionOf(m_nFirst, m_nSecond);
   if (CMdDeck* md = GetMdTarget()) {
-    if (const int rc = md->PrepareCombine(m_nFirst, m_nSecond); rc != 0) ShowComponentError(rc);
+    if (const int rc = md->Edits().PrepareCombine(m_nFirst, m_nSecond); rc != 0) ShowComponentError(rc);
   } else if (CHdUnitApi* hd = GetHdTarget()) {
     hd->BeginCombine(m_nFirst, m_nSecond, 0);
   }
@@ -91,7 +91,7 @@ void CCombineDlg::OnOK() {
   if (!BeginBusy()) return;
   if (IsPairValid()) {
     int rc = 0;
-    if (CMdDeck* md = GetMdTarget()) rc = md->Combine(m_nFirst, m_nSecond);
+    if (CMdDeck* md = GetMdTarget()) rc = md->Edits().Combine(m_nFirst, m_nSecond);
     else if (CHdUnitApi* hd = GetHdTarget()) rc = hd->CombineTracks(m_nFirst, m_nSecond, 0);
     if (rc != 0) {
       EndWaitAndCapture();

@@ -79,7 +79,7 @@ void CDivideDlg::InitControls() {
   if (CMdDeck* md = GetMdTarget()) {
     if (!md->IsTrackProtected(0, 0)) {
       MdPoint p{};
-      md->GetDividePoint(&p);
+      md->Edits().GetDividePoint(&p);
       m_point = {p.item, p.a, p.b};
       m_last = m_point;
       // A step back the deck never answers goes back here, not to zero.
@@ -101,7 +101,7 @@ void CDivideDlg::InitControls() {
 }
 
 int CDivideDlg::OpeningCheck() {
-  if (CMdDeck* md = GetMdTarget()) return md->CheckEditable();
+  if (CMdDeck* md = GetMdTarget()) return md->Edits().CheckEditable();
   if (CHdUnitApi* hd = GetHdTarget()) return hd->CheckDivide(0);
   return 0;
 }
@@ -146,7 +146,7 @@ void CDivideDlg::UpdateDisplays() {
 }
 
 void CDivideDlg::MovePoint() {
-  if (CMdDeck* md = GetMdTarget()) md->SetDividePoint(m_point.cluster, m_point.sector, m_point.group);
+  if (CMdDeck* md = GetMdTarget()) md->Edits().SetDividePoint(m_point.cluster, m_point.sector, m_point.group);
   else if (CHdUnitApi* hd = GetHdTarget()) hd->MoveDividePoint(m_position);
   SetTimer(this, editmsg::kPointTimer, editmsg::kPointTimerMs);
 }
@@ -196,7 +196,7 @@ void CDivideDlg::OnPointTimer() {
   }
   if (!m_bStepBack) return;
   if (CMdDeck* md = GetMdTarget()) {
-    md->SetDividePoint(m_previous.cluster, m_previous.sector, m_previous.group);
+    md->Edits().SetDividePoint(m_previous.cluster, m_previous.sector, m_previous.group);
     m_last = m_previous;
   } else if (CHdUnitApi* hd = GetHdTarget()) {
     hd->MoveDividePoint(m_previousPos);
@@ -249,7 +249,7 @@ bool CDivideDlg::OnEditKey(int vk, bool /*repeat*/) {
 void CDivideDlg::OnOK() {
   if (!BeginBusy()) return;
   int rc = 0;
-  if (CMdDeck* md = GetMdTarget()) rc = md->Divide();
+  if (CMdDeck* md = GetMdTarget()) rc = md->Edits().Divide();
   else if (CHdUnitApi* hd = GetHdTarget()) rc = hd->DivideTrack();
   if (rc == 0) {
     if (CMdDeck* md = GetMdTarget()) md->UpdatePlayTime(m_nSavedTrack);

@@ -204,7 +204,7 @@ int CEraseDlg::EraseOneByOne() {
 int CEraseDlg::EraseSelection(bool* declined) {
   if (m_pPc != nullptr)
     return m_bHasItems ? m_pPc->DeleteItems(m_items, m_nNumber) : m_pPc->DeleteTracks(&m_selection, m_nNumber);
-  if (CMdDeck* md = GetMdTarget()) return md->EraseTracks(static_cast<int>(m_selection.size()));
+  if (CMdDeck* md = GetMdTarget()) return md->Edits().EraseTracks(static_cast<int>(m_selection.size()));
   if (CHdUnitApi* hd = GetHdTarget()) {
     HdTrackSet set{};
     set.album = static_cast<std::uint16_t>(m_nNumber);

@@ -693,7 +693,7 @@ void CFadeDlg::OnOK() {
   if (m_bUnset) WriteSpecial();
   CMdDeck* md = GetMdTarget();
   md->SetRemoteMode(0);
-  const int rc = md->ContinueSfEdit(m_request);
+  const int rc = md->Edits().ContinueSfEdit(m_request);
   EndWaitAndCapture();
   if (rc != 0) ShowComponentError(rc);
   EndDialog(IDOK);

@@ -105,7 +105,7 @@ void CLevelShiftDlg::OnOK() {
   md->SetRemoteMode(0);
   md->SendLevel(0, 255);
   SetWholeTrack();
-  md->ContinueSfEdit(m_request);
+  md->Edits().ContinueSfEdit(m_request);
   EndDialog(IDOK);
 }
 

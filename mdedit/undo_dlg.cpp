@@ -41,7 +41,7 @@ const char* CEditFuncDlg::KindText(int kind) {
 CEditFuncDlg::CEditFuncDlg(CAppHost* host, int functionCode, Window* parent)
     : CMdEditDlg(host, Frame{kDialogId, kUndoW, kUndoH, kUndoTitle, CloseOnFunction::kNever, false}, functionCode,
                  parent) {
-  if (CMdDeck* md = GetMdTarget()) m_nKind = md->GetLastEdit();
+  if (CMdDeck* md = GetMdTarget()) m_nKind = md->Edits().GetLastEdit();
   else if (CHdUnitApi* hd = GetHdTarget()) m_nKind = hd->GetLastEdit();
 }
 
@@ -60,7 +60,7 @@ void CEditFuncDlg::RegisterItems() {
 
 void CEditFuncDlg::OnOK() {
   if (!BeginBusy()) return;
-  if (CMdDeck* md = GetMdTarget()) md->Undo();
+  if (CMdDeck* md = GetMdTarget()) md->Edits().Undo();
   else if (CHdUnitApi* hd = GetHdTarget()) hd->UndoLastEdit();
   EndWaitAndCapture();
   EndBusy();

@@ -57,7 +57,7 @@ std::vector<GroupSpan> CGroupListCtrl::ReadGroups() {
   const int count = md->GetGroupCount(m_nCurrentItem);
   groups.reserve(static_cast<std::size_t>(std::max(count, 0)));
   for (int g = 1; g <= count; ++g)
-    groups.push_back({md->GetGroupFirstTrack(m_nCurrentItem, g), md->GetGroupLastTrack(m_nCurrentItem, g),
+    groups.push_back({md->GetGroupFirstTrack(m_nCurrentItem, g), md->Groups().GetGroupLastTrack(m_nCurrentItem, g),
                       md->GetGroupTrackCount(m_nCurrentItem, g)});
   return groups;
 }
@@ -100,7 +100,7 @@ int CGroupListCtrl::GetRowState(int row) {
   CMdDeck* md = Md();
   if (md == nullptr || !IsShown(row)) return 0;
   const int key = m_index.GetKeyOfRow(row);
-  if (IsGroupRow(row)) return md->GetTrackGroupFlags(key, m_nCurrentItem) & 0xFFFF;
+  if (IsGroupRow(row)) return md->Groups().GetTrackGroupFlags(key, m_nCurrentItem) & 0xFFFF;
   return md->GetTrackFlags(key, m_nCurrentItem) & 0xFFFF;
 }
 
@@ -114,7 +114,7 @@ void CGroupListCtrl::SetRowState(int row, int state) {
   }
   if (m_index.GetEntry(row, true).bExpanded == 0 && (state & kRowSelected) == 0) {
     // A collapsed group takes its hidden tracks out of the selection.
-    const int last = md->GetGroupLastTrack(m_nCurrentItem, key);
+    const int last = md->Groups().GetGroupLastTrack(m_nCurrentItem, key);
     for (int t = md->GetGroupFirstTrack(m_nCurrentItem, key); last >= 1 && t <= last; ++t) {
       const int flags = md->GetTrackFlags(t, m_nCurrentItem);
       if ((flags & kRowSelected) == 0) continue;
@@ -122,7 +122,7 @@ void CGroupListCtrl::SetRowState(int row, int state) {
       if (m_nSelected > 0) --m_nSelected;
     }
   }
-  md->SetTrackGroupFlags(key, state, m_nCurrentItem);
+  md->Groups().SetTrackGroupFlags(key, state, m_nCurrentItem);
 }
 
 void CGroupListCtrl::ResetSelectedCount() {
@@ -132,7 +132,7 @@ void CGroupListCtrl::ResetSelectedCount() {
   std::vector<int> tracks;
   m_nSelected = std::max(0, md->GetSelectedTracks(&tracks, m_nCurrentItem));
   for (int g = 1; g <= md->GetGroupCount(m_nCurrentItem); ++g)
-    if ((md->GetTrackGroupFlags(g, m_nCurrentItem) & kRowSelected) != 0) ++m_nSelected;
+    if ((md->Groups().GetTrackGroupFlags(g, m_nCurrentItem) & kRowSelected) != 0) ++m_nSelected;
 }
 
 void CGroupListCtrl::ReadTitle(int variant, int row, std::string* out) {
@@ -140,7 +140,7 @@ void CGroupListCtrl::ReadTitle(int variant, int row, std::string* out) {
   CMdDeck* md = Md();
   if (md == nullptr || !IsShown(row)) return;
   const int key = m_index.GetKeyOfRow(row);
-  if (IsGroupRow(row)) md->GetGroupName(variant, out, m_nCurrentItem, key);
+  if (IsGroupRow(row)) md->Groups().GetGroupName(variant, out, m_nCurrentItem, key);
   else md->GetTrackTitle(variant, key, out, m_nCurrentItem);
 }
 
@@ -161,7 +161,7 @@ int CGroupListCtrl::GetRowTime(int row) {
   CMdDeck* md = Md();
   if (md == nullptr || !IsShown(row)) return 0;
   const int key = m_index.GetKeyOfRow(row);
-  return IsGroupRow(row) ? md->GetGroupTime(m_nCurrentItem, key) : md->GetTrackTime(m_nCurrentItem, key);
+  return IsGroupRow(row) ? md->Groups().GetGroupTime(m_nCurrentItem, key) : md->GetTrackTime(m_nCurrentItem, key);
 }
 
 void CGroupListCtrl::GetNumberText(int row, std::string* text) {
@@ -237,7 +237,7 @@ int CGroupListCtrl::SetRowName(int variant, int row, const std::string& text, in
   CMdDeck* md = Md();
   if (md == nullptr || !IsShown(row)) return 0;
   const int key = m_index.GetKeyOfRow(row);
-  if (IsGroupRow(row)) return md->BuildGroupTitle(variant, text, m_nCurrentItem, key);
+  if (IsGroupRow(row)) return md->Groups().BuildGroupTitle(variant, text, m_nCurrentItem, key);
   return md->SetTrackTitle(variant, key, text, m_nCurrentItem);
 }
 
@@ -447,7 +447,7 @@ int CGroupListCtrl::JoinGroupUnderMarker(int track) {
   if (md == nullptr) return 0;
   int g = DropMarkerGroup();
   while (g > 0 && md->GetGroupTrackCount(m_nCurrentItem, g) <= 0) --g;
-  const int rc = md->MoveTrackInGroup(track, g + 1);
+  const int rc = md->Groups().MoveTrackInGroup(track, g + 1);
   if (rc == 0) md->SetTrackFlags(track, md->GetTrackFlags(track, m_nCurrentItem) & ~kRowSelected, m_nCurrentItem);
   if (rc != 0) sourcelist::ShowDeckError(md, rc);
   return rc;

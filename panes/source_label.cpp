@@ -181,7 +181,7 @@ void CSourceLabel::GetDiscTitleVariant(int variant, std::string* text) {
 void CSourceLabel::ReadVariant(int variant, std::string* out) {
   out->clear();
   CMdDeck* md = sourcelist::AsMd(m_pDevice);
-  if (IsMd() && m_bGroupMode && md != nullptr) md->GetGroupName(variant, out, m_nCurrentItem, 0);
+  if (IsMd() && m_bGroupMode && md != nullptr) md->Groups().GetGroupName(variant, out, m_nCurrentItem, 0);
   else GetDiscTitleVariant(variant, out);
 }
 
@@ -200,7 +200,7 @@ int CSourceLabel::WriteAlbumArtist(const std::string& text) {
 
 int CSourceLabel::WriteVariant(int variant, const std::string& text) {
   CMdDeck* md = sourcelist::AsMd(m_pDevice);
-  if (IsMd() && m_bGroupMode && md != nullptr) return md->BuildGroupTitle(variant, text, m_nCurrentItem, 0);
+  if (IsMd() && m_bGroupMode && md != nullptr) return md->Groups().BuildGroupTitle(variant, text, m_nCurrentItem, 0);
   return m_pDevice != nullptr ? m_pDevice->SetShownDiscTitle(variant, text, m_nCurrentItem) : 0;
 }
 
@@ -423,7 +423,7 @@ void CSourceLabel::OnClickTitle(int x, int y) {
     }
     // Names on a disc with groups carry the group notation: warn first,
     // unless group mode edits the names apart from it.
-    if (md->NeedsNameEditNotice()) {
+    if (md->Groups().NeedsNameEditNotice()) {
       CEditNoticeDlg notice(Objects(), m_pView);
       if (notice.DoModal() != IDOK) return;
     }

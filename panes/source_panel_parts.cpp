@@ -255,7 +255,7 @@ int CSourcePanel::GetGroupMap(std::vector<std::uint8_t>* groups) {
   const int count = md->GetTrackCount(disc);
   groups->assign(static_cast<std::size_t>(std::max(0, count)), 0);
   for (int g = 1; g <= md->GetGroupCount(disc); ++g) {
-    const int first = md->GetGroupFirstTrack(disc, g), last = md->GetGroupLastTrack(disc, g);
+    const int first = md->GetGroupFirstTrack(disc, g), last = md->Groups().GetGroupLastTrack(disc, g);
     for (int t = std::max(1, first); t <= std::min(last, count); ++t) (*groups)[static_cast<std::size_t>(t - 1)] = static_cast<std::uint8_t>(g);
   }
   return count;

@@ -303,7 +303,7 @@ void CEasyMdSpacePanel::Erase() {
   const int count = md->GetTrackCount(0);
   for (int t = 1; t <= count; ++t) md->SetTrackFlags(t, md->GetTrackFlags(t, 0) & ~trackflag::kSelected, 0);
   for (int t = from; t <= to; ++t) md->SetTrackFlags(t, md->GetTrackFlags(t, 0) | trackflag::kSelected, 0);
-  const int rc = md->EraseTracks();
+  const int rc = md->Edits().EraseTracks();
   if (rc != 0) {
     for (int t = from; t <= to; ++t) md->SetTrackFlags(t, md->GetTrackFlags(t, 0) & ~trackflag::kSelected, 0);
     CStackMarker().ShowErrorMessage(plat::Utf8{md->GetErrorTextUtf8(rc)}, plat::MB_ICONHAND);

@@ -39,7 +39,7 @@ class DeckTitleWriter : public COwedTexts::Writer {
  public:
   DeckTitleWriter(CMdDeck* deck, const CCommDriver* link) : m_pDeck(deck), m_pLink(link) {}
   int Write(const COwedTexts::Text& t) override {
-    const int rc = m_pDeck->WriteTitleText(t.kind, t.text, t.disc, t.track, true, false);
+    const int rc = m_pDeck->Titles().WriteTitleText(t.kind, t.text, t.disc, t.track, true, false);
     m_bWritten = m_bWritten || rc == 0;
     return rc;
   }
@@ -364,7 +364,7 @@ void CRecJob::FinishRun() {
   m_pMd->ReadStatus(true);
   HintAll(kHintIdle, 1);
   HintAll(kHintStopped, 16);
-  m_pMd->FinishRecordToGroup();
+  m_pMd->Groups().FinishRecordToGroup();
   SettleOwedTexts();
 }
 
@@ -384,7 +384,7 @@ void CRecJob::FinishDeckRecording() {
   HintAll(kHintStopped, 16);
   m_pending[0].clear();
   m_pending[1].clear();
-  m_pMd->FinishRecordToGroup();
+  m_pMd->Groups().FinishRecordToGroup();
   SettleOwedTexts();
 }
 

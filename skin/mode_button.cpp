@@ -120,7 +120,7 @@ FunctionSlot CModeSelectorState::GetCurrentFunction() const { return slot::kNone
 
 int CModeSelectorModels::GetRecJobState() const { return recJob ? recJob->GetState() : 0; }
 PlayState CModeSelectorModels::GetMdPlayState() const { return mdDeckA ? mdDeckA->CurrentPlayState() : PlayState::kNone; }
-bool CModeSelectorModels::IsMdGroupMode() const { return mdDeckA && mdDeckA->IsGroupModeActive(); }
+bool CModeSelectorModels::IsMdGroupMode() const { return mdDeckA && mdDeckA->Groups().IsGroupModeActive(); }
 bool CModeSelectorModels::HasDvdChanger() const { return dvdDeck != nullptr; }
 bool CModeSelectorModels::IsDvdTimeModeAvailable(int mode) const {
   return dvdDeck && dvdDeck->IsTimeModeAvailable(mode);

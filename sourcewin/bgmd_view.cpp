@@ -64,7 +64,7 @@ constexpr int kActionMinimise = 2;
 void TakeMdAOutOfGroupMode(const CAppObjects* host) {
   CQuendayDoc* doc = PaneDocument(host);
   CMdDeck* md = doc != nullptr ? doc->GetMdA() : nullptr;
-  if (md != nullptr && md->IsGroupMode()) md->SetGroupMode(0);
+  if (md != nullptr && md->IsGroupMode()) md->Groups().SetGroupMode(0);
 }
 
 }  // namespace

@@ -398,7 +398,7 @@ void CDiscPanel::MoveTrackInList(int fromX, int fromY, int toX, int toY) {
     // The deck's group edit follows the drop point, and the selected tracks'
     // flag 0x800 is cleared before the move.
     if (auto* groups = dynamic_cast<CGroupListCtrl*>(m_pSourcePanel->GetTrackList()); groups != nullptr && md->IsGroupMode())
-      md->SetGroupEditState(groups->ClassifyDropPoint(toX, toY));
+      md->Groups().SetGroupEditState(groups->ClassifyDropPoint(toX, toY));
     for (int t : selected) deck->SetTrackFlags(t, deck->GetTrackFlags(t, m_nCurrentItem) & ~0x800, m_nCurrentItem);
   }
   const int rc = MoveListRow(move, m_nSourceType, deck, md, m_nCurrentItem, from, to);
@@ -541,7 +541,7 @@ void CDiscPanel::ChooseRecordGroup() {
   if (group <= 0 || app == nullptr) return;
   auto dialogs = app->Parts().Make<CMdEditDialogsApi>(PartContext{.host = app});
   if (!dialogs) return;
-  if (dialogs->RunChoice(kChoiceRecordGroup) == kChoiceIntoGroup && md->GetPendingGroup() == 0) {
+  if (dialogs->RunChoice(kChoiceRecordGroup) == kChoiceIntoGroup && md->Groups().GetPendingGroup() == 0) {
     m_pSourcePanel->TrackDragOver(-1, -1);
     md->PrepareRecordToGroup(group);
   } else {

@@ -781,7 +781,8 @@ int CDiscView::ApplyTitleColumnCommand(CDiscPanel* pane, unsigned command, Funct
     if (c.command == command) row = &c;
   if (row == nullptr || pane == nullptr) return -1;
   if (sourceType == slot::kMd && groupMode)
-    if (CMdDeck* md = sourcelist::AsMd(GetSourceDevice(pane->Host(), slot::kMd))) md->SetGroupMode(row->groupMode ? 1 : 0);
+    if (CMdDeck* md = sourcelist::AsMd(GetSourceDevice(pane->Host(), slot::kMd)))
+      md->Groups().SetGroupMode(row->groupMode ? 1 : 0);
   bool acts = infoPane || (row->discSources && IsDiscSource(sourceType));
   if (row->hdOnly && sourceType != slot::kHd) acts = false;
   if (!acts) return 0;

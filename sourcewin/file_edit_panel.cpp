@@ -207,7 +207,7 @@ bool CFileEditPanel::IsButtonEnabled(int button) {
   }
   if (button == kUndo) {
     // Something to undo: the MD deck's remembered edit, the unit's own.
-    if (md != nullptr && md->GetLastEdit() == 0) return false;
+    if (md != nullptr && md->Edits().GetLastEdit() == 0) return false;
     if (auto* hd = dynamic_cast<CHdUnitApi*>(m_pDevice); hd != nullptr && hd->GetLastEdit() < 0) return false;
     const int rec = GetRecordingStateOfJob();
     if (!IsSourceSide() && (rec > 0 || rec == -1)) return false;

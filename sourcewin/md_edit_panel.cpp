@@ -189,7 +189,7 @@ void CMdEditPanel::RunGroupOperation(int button) {
   if (button == kGroupCreate) {
     std::vector<int> selected;
     SelectedTracks(md, disc, &selected);
-    rc = md->CreateGroup();
+    rc = md->Groups().CreateGroup();
     if (rc == 0) {
       for (int t : selected) md->SetTrackFlags(t, md->GetTrackFlags(t, disc) & ~trackflag::kSelected, disc);
     }
@@ -202,7 +202,7 @@ void CMdEditPanel::RunGroupOperation(int button) {
     }
     if (dialogs->RunChoice(groupTracks > 0 ? kChoiceReleaseSelected : kChoiceReleaseAll) != IDOK) return;
     if (!*alive) return;
-    rc = groupTracks > 0 ? md->ReleaseSelectedGroups() : md->ReleaseGroup(0, disc);
+    rc = groupTracks > 0 ? md->Groups().ReleaseSelectedGroups() : md->Groups().ReleaseGroup(0, disc);
   }
   if (!*alive) return;
   if (rc != 0) {

@@ -332,12 +332,12 @@ int CMdDeck::LoadSlot(int disc) {
     m_recordComplete[si] = 1;
     if (current) {
       m_pDatabase->SetCurrent(record);
-      rc = ReadDiscTitle(kTextFirst);
+      rc = m_titles.ReadDiscTitle(kTextFirst);
       if (rc == 0) {
         if (m_titles.IsForeignLanguage(disc)) {
           m_titles.m_rawTitle[1] = OtherLanguageTitle();
         } else {
-          rc = ReadDiscTitle(kTextSecond);
+          rc = m_titles.ReadDiscTitle(kTextSecond);
         }
       }
       m_titles.AfterTitlesRead();
@@ -362,12 +362,12 @@ int CMdDeck::ReadDiscIntoDatabase(int disc, bool minimal) {
   } busyEnd{m_nBusy};
 
   const int groupsBefore = m_titles.m_bTitlesRead ? m_titles.LoadCodec().GroupCount() : 0;
-  int rc = ReadDiscTitle(kTextFirst);
+  int rc = m_titles.ReadDiscTitle(kTextFirst);
   if (rc != 0) return rc;
   if (!minimal) {
     if (m_titles.IsForeignLanguage(disc)) {
       m_titles.m_rawTitle[1] = OtherLanguageTitle();
-    } else if ((rc = ReadDiscTitle(kTextSecond)) != 0) {
+    } else if ((rc = m_titles.ReadDiscTitle(kTextSecond)) != 0) {
       return rc;
     }
   } else {
@@ -937,7 +937,7 @@ void CMdDeck::OnRecordingTick() {
       break;
     }
     case mdedit::kPointErase:
-      DropTrackClips(record, {last.first});
+      m_edits.DropTrackClips(record, {last.first});
       if (newCount == oldCount) {
         ReadTrackTimes(disc, last.first, last.first);
       } else if (m_pDatabase != nullptr && record >= 0) {
@@ -1241,7 +1241,7 @@ void CMdDeck::GetShownDiscTitle(int variant, std::string* out, int disc) {
 }
 
 int CMdDeck::SetShownDiscTitle(int variant, std::string_view text, int disc) {
-  if (m_groups.IsCodecDisc(disc)) return BuildGroupTitle(variant, text, disc, 0);
+  if (m_groups.IsCodecDisc(disc)) return m_groups.BuildGroupTitle(variant, text, disc, 0);
   return SetDiscTitle(variant, text, disc);
 }
 
@@ -1322,7 +1322,7 @@ int CMdDeck::PlayDisc(int disc, int track) {
     WaitPumping(100);
     WaitPumping(100);
     int first = 0, last = 0;
-    if (GetRunBounds(disc, track, &first, &last)) return PlayTracks(disc, track, first, last);
+    if (m_groups.GetRunBounds(disc, track, &first, &last)) return PlayTracks(disc, track, first, last);
   }
   return CDiscDeck::PlayDisc(disc, track);
 }
@@ -1351,7 +1351,7 @@ int CMdDeck::PauseAt(int disc, int track) {
   if ((state == PlayState::kPlay || state == PlayState::kPause) && disc == m_nCurrentDisc) return Pause();
   if (m_groups.m_bGroupMode && CheckFirmware(0)) {
     int first = 0, last = 0;
-    if (GetRunBounds(disc, track, &first, &last)) return PauseTracks(disc, track, first, last);
+    if (m_groups.GetRunBounds(disc, track, &first, &last)) return PauseTracks(disc, track, first, last);
   }
   return CDiscDeck::PauseAt(disc, track);
 }

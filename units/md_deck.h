@@ -242,82 +242,26 @@ class CMdDeck : public CDiscDeck {
   int IsEditNoticeOff() const { return m_nEditNoticeOff; }
   void SetEditNoticeOff(int off) { m_nEditNoticeOff = off != 0 ? 1 : 0; }
   // --- Titles, edits and groups ----------------------------------------------------
-  // The collaborators the deck hands its titles, edits and groups to; the
-  // calls many windows make stay on the deck as forwards.
+  // The collaborators the deck hands its titles, edits and groups to.
   CMdTitles& Titles() { return m_titles; }
   CMdEdits& Edits() { return m_edits; }
   const CMdEdits& Edits() const { return m_edits; }
   CMdGroups& Groups() { return m_groups; }
   const CMdGroups& Groups() const { return m_groups; }
-
-  int WriteTitleText(int variant, std::string_view text, int disc, int track, bool compare, bool busyHints) {
-    return m_titles.WriteTitleText(variant, text, disc, track, compare, busyHints);
-  }
-  int WriteTrackTitle(int variant, int track, std::string_view text, int disc, bool compare, bool busyHints) {
-    return m_titles.WriteTrackTitle(variant, track, text, disc, compare, busyHints);
-  }
-  int ReadDiscTitle(int variant) { return m_titles.ReadDiscTitle(variant); }
-  static std::string StripLpPrefix(std::string_view title, int recMode) {
-    return CMdTitles::StripLpPrefix(title, recMode);
-  }
-
-  int GetDividePoint(MdPoint* point) { return m_edits.GetDividePoint(point); }
-  int SetDividePoint(int cluster, int sector, int group) { return m_edits.SetDividePoint(cluster, sector, group); }
-  int Divide() { return m_edits.Divide(); }
-  int PrepareCombine(int a, int b) { return m_edits.PrepareCombine(a, b); }
-  int Combine(int a, int b) { return m_edits.Combine(a, b); }
+  // The calls many windows make, forwarded.
   int CancelEdit() { return m_edits.CancelEdit(); }
   int MoveTrack(int from, int to) { return m_edits.MoveTrack(from, to); }
   int EraseTrack(int track, int disc) { return m_edits.EraseTrack(track, disc); }
-  int EraseTracks(int firstByte = 0) { return m_edits.EraseTracks(firstByte); }
   int GetErasePoint(int a, AbEraseInfo* point) { return m_edits.GetErasePoint(a, point); }
-  int SetErasePoint(int a, int b, int c, int d) { return m_edits.SetErasePoint(a, b, c, d); }
-  int ExecuteErase(int a) { return m_edits.ExecuteErase(a); }
-  int SendEditKey() { return m_edits.SendEditKey(); }
-  int Undo() { return m_edits.Undo(); }
   int StartSfEdit(SfEditRecord* request, int wait) { return m_edits.StartSfEdit(request, wait); }
-  int ContinueSfEdit(const SfEditRecord& request) { return m_edits.ContinueSfEdit(request); }
-  int GetSfEditSteps() const { return m_edits.GetSfEditSteps(); }
   int IsTrackProtected(int disc, int track) { return m_edits.IsTrackProtected(disc, track); }
-  bool IsTrackListUnsure() const { return m_edits.IsTrackListUnsure(); }
-  void OnLinkLost() { m_edits.OnLinkLost(); }
-  int OnLinkAnswered() { return m_edits.OnLinkAnswered(); }
-  int CheckEditable() { return m_edits.CheckEditable(); }
-  int CheckProtection() { return m_edits.CheckProtection(); }
-  void DropTrackClips(int record, const std::vector<int>& tracks) { m_edits.DropTrackClips(record, tracks); }
-  int GetLastEdit() const { return m_edits.GetLastEdit(); }
-  const LastEdit& GetLastEditRecord() const { return m_edits.GetLastEditRecord(); }
-
   int GetGroupCount(int disc) { return m_groups.GetGroupCount(disc); }
   int GetGroupFirstTrack(int disc, int g) { return m_groups.GetGroupFirstTrack(disc, g); }
-  int GetGroupLastTrack(int disc, int g) { return m_groups.GetGroupLastTrack(disc, g); }
   int GetGroupTrackCount(int disc, int g) { return m_groups.GetGroupTrackCount(disc, g); }
   int FindGroupOfTrack(int disc, int t) { return m_groups.FindGroupOfTrack(disc, t); }
-  bool GetRunBounds(int disc, int t, int* first, int* last) { return m_groups.GetRunBounds(disc, t, first, last); }
-  int GetGroupTime(int disc, int g) { return m_groups.GetGroupTime(disc, g); }
-  bool GetGroupName(int variant, std::string* out, int disc, int g) {
-    return m_groups.GetGroupName(variant, out, disc, g);
-  }
-  bool IsGroupMode() const { return m_groups.IsGroupMode(); }
-  int SetGroupMode(int on) { return m_groups.SetGroupMode(on); }
-  bool IsGroupModeActive() const { return m_groups.IsGroupModeActive(); }
-  int GetTrackGroupFlags(int g, int disc) { return m_groups.GetTrackGroupFlags(g, disc); }
-  void SetTrackGroupFlags(int g, int flags, int disc) { m_groups.SetTrackGroupFlags(g, flags, disc); }
   int GetSelectedGroupTracks(std::vector<int>* out, int disc) { return m_groups.GetSelectedGroupTracks(out, disc); }
-  int BuildGroupTitle(int variant, std::string_view name, int disc, int g) {
-    return m_groups.BuildGroupTitle(variant, name, disc, g);
-  }
-  int CreateGroup() { return m_groups.CreateGroup(); }
-  int AddTracksToGroup(int g, int first, int last) { return m_groups.AddTracksToGroup(g, first, last); }
-  int MoveTrackInGroup(int track, int g) { return m_groups.MoveTrackInGroup(track, g); }
-  int ReleaseGroup(int g, int disc) { return m_groups.ReleaseGroup(g, disc); }
-  int ReleaseSelectedGroups() { return m_groups.ReleaseSelectedGroups(); }
+  bool IsGroupMode() const { return m_groups.IsGroupMode(); }
   int PrepareRecordToGroup(int g) { return m_groups.PrepareRecordToGroup(g); }
-  int GetPendingGroup() const { return m_groups.GetPendingGroup(); }
-  int FinishRecordToGroup() { return m_groups.FinishRecordToGroup(); }
-  void SetGroupEditState(int choice) { m_groups.SetGroupEditState(choice); }
-  int AnnounceEditEnd() { return m_groups.AnnounceEditEnd(); }
-  bool NeedsNameEditNotice() { return m_groups.NeedsNameEditNotice(); }
 
   // --- MD addresses (positions in 0.1 ms; a sound group is 11.61 ms) -----------------
   static void SplitAddress(int value, int* cluster, int* sector, int* group);

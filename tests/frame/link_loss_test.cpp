@@ -79,7 +79,7 @@ TEST_F(Program, AHungUpLineIsToldAndRetryConnectsAgainOnceTheStereoIsBack) {
   ASSERT_TRUE(PumpWithin([&] { return answers.boxes.size() == 2 && app.GetLink()->IsConnected(); }))
       << answers.boxes.size() << " boxes";
   ASSERT_TRUE(PumpWithin([&] {
-    return app.GetLinkLoss()->Watch()->GetState() == CLinkWatch::State::kAnswering && !md->IsTrackListUnsure();
+    return app.GetLinkLoss()->Watch()->GetState() == CLinkWatch::State::kAnswering && !md->Edits().IsTrackListUnsure();
   }));
   EXPECT_EQ(answers.boxes[0].text, plat::LoadString(kIdsNoResponse));
   EXPECT_EQ(answers.boxes[1].text, plat::LoadString(kIdsNoResponse));
@@ -160,7 +160,7 @@ TEST_F(Program, AStereoSilentWhileTheMdPlaysIsToldAndCancelEndsTheProgram) {
   ASSERT_TRUE(PumpWithin([&] { return !answers.boxes.empty() && app.m_nExitRequested != 0; }, 60));
   EXPECT_EQ(answers.boxes[0].text, plat::LoadString(kIdsNoResponse));
   EXPECT_EQ(md->CurrentPlayState(), PlayState::kStop);
-  EXPECT_TRUE(md->IsTrackListUnsure());
+  EXPECT_TRUE(md->Edits().IsTrackListUnsure());
   EXPECT_FALSE(app.GetLink()->IsConnected());
 }
 
@@ -192,7 +192,8 @@ TEST_F(Program, TheDiscIsReadAgainOnceTheStereoAnswersAfterADropDuringACombine) 
     if (box.text != lost) return;
     asked = true;
     // The user leaves the question open; the line comes back meanwhile.
-    readWhileAsked = PumpWithin([&] { return !md->IsTrackListUnsure() && md->GetTrackCount(0) == OnTheDeck(); }, 60);
+    readWhileAsked =
+        PumpWithin([&] { return !md->Edits().IsTrackListUnsure() && md->GetTrackCount(0) == OnTheDeck(); }, 60);
   };
   CCombineDlg dlg(&app, 3, nullptr);
   plat::test::SetDialogHook([&](plat::Dialog& d) {
@@ -214,7 +215,7 @@ TEST_F(Program, TheDiscIsReadAgainOnceTheStereoAnswersAfterADropDuringACombine) 
   EXPECT_EQ(answers.boxes[0].text, lost);
   EXPECT_EQ(md->GetTrackCount(0), OnTheDeck());
   EXPECT_GE(md->GetTrackCount(0), before - 1);
-  EXPECT_FALSE(md->IsTrackListUnsure());
+  EXPECT_FALSE(md->Edits().IsTrackListUnsure());
   EXPECT_TRUE(app.GetLink()->IsConnected());
   EXPECT_EQ(app.m_nExitRequested, 0);
   stereo->FollowClock(nullptr);

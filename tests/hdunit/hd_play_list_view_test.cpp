@@ -72,7 +72,7 @@ TEST_F(HdProgram, PlayListViewBesideTheMdListsTheUnitsPlayListsAndLeavesGroupMod
   // The MD in group mode: the title-column commands (titles, file names)
   // reach the play lists and leave the MD's group mode on; a group-mode
   // command changes nothing here.
-  ASSERT_EQ(md->SetGroupMode(1), 1);
+  ASSERT_EQ(md->Groups().SetGroupMode(1), 1);
   CSkinListBase* lists = area->Pane()->GetTrackList();
   ASSERT_NE(lists, nullptr);
   const struct {

@@ -564,12 +564,12 @@ TEST(MainBarTimeMenu, ChecksTheModeAndGreysWhatTheSourceCannotShow) {
   // MD in group mode: the last item is the group's remaining time.
   rig->app.m_nFunction = slot::kMd;
   CMdDeck* md = rig->doc->GetMdA();
-  md->SetGroupMode(1);
-  ASSERT_TRUE(md->IsGroupModeActive());
+  md->Groups().SetGroupMode(1);
+  ASSERT_TRUE(md->Groups().IsGroupModeActive());
   v.ShowTimeMenu(POINT{950, 15});
   EXPECT_EQ(Texts(menus.LastMenu()), (std::vector<std::string>{"Total Time", "Elapsed Time", "Track Remain", "Group Remain"}));
   EXPECT_EQ(menus.LastMenu().GetMenuItemID(3), 32845u);
-  md->SetGroupMode(0);
+  md->Groups().SetGroupMode(0);
   for (FunctionSlot s : {slot::kTuner, slot::kOpticalIn, slot::kPcCd, slot::kHd}) {
     rig->app.m_nFunction = s;
     EXPECT_EQ(v.ShowTimeMenu(POINT{950, 15}), 0) << s;

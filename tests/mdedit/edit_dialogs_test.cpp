@@ -448,7 +448,7 @@ class PopupFrame : public plat::Window, public CStatusPopupApi {
 // in the main frame's popup, and ask it to go when they end.
 TEST_F(EditDialogs, GroupWorkShowsItsProgressInTheStatusPopup) {
   Connect("k704vt");
-  md->SetGroupMode(1);
+  md->Groups().SetGroupMode(1);
   ASSERT_TRUE(md->IsGroupMode());
   PopupFrame frame;
   app().SetMainWnd(&frame);
@@ -461,7 +461,7 @@ TEST_F(EditDialogs, GroupWorkShowsItsProgressInTheStatusPopup) {
       // The group edit writes the titles back and reads them again inside
       // its own notice.
       {"group edit",
-       [&] { return md->AddTracksToGroup(2, 6, 0); },
+       [&] { return md->Groups().AddTracksToGroup(2, 6, 0); },
        {"show Group Editing...", "show Group Writing...", "hide", "show Group Reading...", "hide", "hide"}},
       {"disc title", [&] { return md->SetDiscTitle(1, "Road Songs", 0); },
        {"show Group Writing...", "hide", "show Group Reading...", "hide"}},

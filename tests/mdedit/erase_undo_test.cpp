@@ -117,7 +117,7 @@ TEST_F(EraseDialog, NothingSelectedAndNoCurrentTrackOffersTheWholeDisc) {
   });
   EXPECT_EQ(code, IDOK);
   EXPECT_TRUE(Titles().empty());
-  EXPECT_EQ(md->GetLastEdit(), mdedit::kEraseAll);
+  EXPECT_EQ(md->Edits().GetLastEdit(), mdedit::kEraseAll);
 }
 
 // During a recording the job's tracks go one by one from the highest,
@@ -282,7 +282,7 @@ TEST_F(UndoDialog, UndoAfterADivideGivesTheDiscBack) {
   EXPECT_EQ(code, IDOK);
   EXPECT_EQ(TrackMs(), msBefore);
   EXPECT_EQ(Titles(), before);
-  EXPECT_EQ(md->GetLastEdit(), mdedit::kNone);
+  EXPECT_EQ(md->Edits().GetLastEdit(), mdedit::kNone);
   EXPECT_EQ(Sim().remote_mode, 0);
 }
 

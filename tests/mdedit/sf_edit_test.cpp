@@ -36,7 +36,7 @@ TEST_F(ProgressDialog, FollowsTheDeckToTheEnd) {
   SfEditRecord request{0, 1, 0, 0, 0, 0xFFFF, 0xFF, 0xFF, 2};
   ASSERT_EQ(md->StartSfEdit(&request, 1), 0);
   request = SfEditRecord{0, 1, 0, 0, 0, 0xFFFF, 0xFF, 0xFF, 2};
-  ASSERT_EQ(md->ContinueSfEdit(request), 0);
+  ASSERT_EQ(md->Edits().ContinueSfEdit(request), 0);
   // The closing packet is sent without waiting for an answer: the deck's
   // clock moves only once the deck has taken it and works by itself.
   ASSERT_TRUE(PumpUntil([&] { return Sim().sf_applying; }));

@@ -139,7 +139,7 @@ struct GroupRig {
     md = dynamic_cast<CMdDeck*>(view.list->GetDevice());
     ok = md != nullptr && bar.PumpUntil([&] { return md->GetGroupCount(0) == 3; });
     if (!ok) return;
-    md->SetGroupMode(1);
+    md->Groups().SetGroupMode(1);
     ok = md->IsGroupMode();
     view.list->SetDisc(md->GetCurrentDisc(), true);
   }
@@ -396,7 +396,7 @@ TEST(GroupModeList, ATrackDraggedIntoAGroupMovesOnTheDisc) {
   ASSERT_TRUE(rig.bar.PumpUntil([&] { return rig.DiscTitles()[2] == "Early Start"; }));
   EXPECT_EQ(rig.DiscTitles()[0], "Coffee at the Border");
   ASSERT_TRUE(rig.bar.PumpUntil([&] { return rig.md->GetGroupFirstTrack(0, 1) == 1; }));
-  EXPECT_EQ(rig.md->GetGroupLastTrack(0, 1), 4);
+  EXPECT_EQ(rig.md->Groups().GetGroupLastTrack(0, 1), 4);
   EXPECT_NE(rig.bar.stereo.Md(0).disc->title.find("1-4;Morning"), std::string::npos)
       << rig.bar.stereo.Md(0).disc->title;
   rig.bar.Settle();

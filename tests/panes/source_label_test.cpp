@@ -404,7 +404,7 @@ TEST(SourceLabel, TheNameEditNoticeIsAskedOutsideGroupModeOnly) {
   rig.view.PressTitle(true);
   EXPECT_EQ(notices, 1);
   EXPECT_EQ(rig.label().GetEditBox(), nullptr) << "Cancel on the notice gives the edit up";
-  ASSERT_EQ(rig.md->SetGroupMode(1), 1);
+  ASSERT_EQ(rig.md->Groups().SetGroupMode(1), 1);
   rig.label().SetGroupMode(true);
   rig.view.PressTitle(true);
   EXPECT_EQ(notices, 1);

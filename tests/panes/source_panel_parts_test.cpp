@@ -353,7 +353,7 @@ TEST(SourcePanelParts, APaneOpenedInGroupModeShowsTheGroupListsTitles) {
   auto* md = dynamic_cast<CMdDeck*>(rig.panel().GetDevice());
   ASSERT_NE(md, nullptr);
   EXPECT_EQ(rig.panel().GetTrackList()->GetModeWord(), listmode::kTitle) << "outside group mode";
-  md->SetGroupMode(1);
+  md->Groups().SetGroupMode(1);
   ASSERT_TRUE(md->IsGroupMode());
   panetest::PanelView second;
   ASSERT_TRUE(second.Open(&rig.bar.app, slot::kMd, listmode::kTitle, 0));

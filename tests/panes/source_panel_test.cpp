@@ -119,7 +119,7 @@ TEST(SourcePanel, GroupModeSwapsTheMdListOnlyOnAChange) {
   auto* md = dynamic_cast<CMdDeck*>(panel.GetDevice());
   ASSERT_NE(md, nullptr);
   ASSERT_TRUE(rig.bar.PumpUntil([&] { return md->GetGroupCount(0) == 2; }));
-  md->SetGroupMode(1);
+  md->Groups().SetGroupMode(1);
   ASSERT_TRUE(panel.SetGroupMode(1));
   EXPECT_NE(dynamic_cast<CGroupListCtrl*>(panel.GetTrackList()), nullptr);
   EXPECT_TRUE(panel.IsGroupMode());
@@ -664,7 +664,7 @@ TEST(SourcePanelTitles, InGroupModeTheLabelDropsAsTheFirstTrack) {
   auto* md = dynamic_cast<CMdDeck*>(panel.GetDevice());
   ASSERT_NE(md, nullptr);
   ASSERT_TRUE(rig.bar.PumpUntil([&] { return md->GetGroupCount(0) == 2; }));
-  md->SetGroupMode(1);
+  md->Groups().SetGroupMode(1);
   ASSERT_TRUE(panel.SetGroupMode(1));
   auto* groups = dynamic_cast<CGroupListCtrl*>(panel.GetTrackList());
   ASSERT_NE(groups, nullptr);

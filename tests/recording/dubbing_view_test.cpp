@@ -615,7 +615,7 @@ TEST_F(DubbingWindow, GroupModeOnTheMdPaneAndRegisteringIntoAGroup) {
   test::KeyUp(VK_CONTROL, w);
   test::Flush();
   EXPECT_EQ(Job()->GetRegisteredCount(disc), 1);
-  EXPECT_EQ(md->GetPendingGroup(), 2);
+  EXPECT_EQ(md->Groups().GetPendingGroup(), 2);
   test::Click(w, target.right - 5, target.bottom - 60);
   test::Flush();
   SendMessage(w, WM_COMMAND, 32778, 0);  // "Normal Mode"

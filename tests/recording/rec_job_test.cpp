@@ -476,9 +476,9 @@ TEST(RecJobStall, LostLinkKeepsTheRunButNotARegistrationAlone) {
     r.rig->stereo.InjectFault(sim::Fault::HangUp());
     ASSERT_TRUE(unittest::WaitUntil([&] { return r.rig->driver.IsTransportLost(); }));
     r.rig->driver.Disconnect();
-    r.md->OnLinkLost();
+    r.md->Edits().OnLinkLost();
     r.job->OnLinkLost();
-    EXPECT_TRUE(r.md->IsTrackListUnsure());
+    EXPECT_TRUE(r.md->Edits().IsTrackListUnsure());
     if (running) {
       EXPECT_EQ(r.job->GetState(), recstate::kRecording);
       ASSERT_NE(r.job->Table(1), nullptr);
@@ -1233,7 +1233,7 @@ TEST_F(RecJobTest, APlainRecordingJoinsNoGroup) {
     EXPECT_EQ(rig.job->RecordFromFunction(slot::kCd, false), 0);
     rig.Settle();
     EXPECT_EQ(rig.log.Has(hint::kCategoryAll, mdhint20::kError, deckres::kMultipleGroups), c.refused);
-    EXPECT_EQ(rig.md->GetPendingGroup(), 0);
+    EXPECT_EQ(rig.md->Groups().GetPendingGroup(), 0);
     EXPECT_EQ(rig.Sim().play_state, c.refused ? sim::MdDeck::kStop : sim::MdDeck::kRecordPause);
     rig.md->Stop();
     rig.Settle();

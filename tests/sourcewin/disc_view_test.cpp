@@ -224,7 +224,7 @@ TEST(DiscViewOnTheStereo, MdGroupModeFromTheMenuAndATrackDraggedIntoAGroup) {
   EXPECT_EQ(w.view->GetDragState(), 0);
   EXPECT_FALSE(w.view->IsDragRectShown());
   ASSERT_TRUE(rig->PumpUntil([&] { return md->GetGroupFirstTrack(0, 1) == 1; })) << md->GetGroupFirstTrack(0, 1);
-  EXPECT_EQ(md->GetGroupLastTrack(0, 1), 4);
+  EXPECT_EQ(md->Groups().GetGroupLastTrack(0, 1), 4);
   EXPECT_TRUE(boxes.texts.empty()) << boxes.texts.front();
   rig->app.CloseAllFrames();
 }

@@ -148,7 +148,7 @@ TEST(MdEditPanel, FadesNeedOneTrackOrAPlayingDeck) {
 TEST(MdEditPanel, GroupCreateAndReleaseChangeTheDecksGroups) {
   MdEditRig rig;
   ASSERT_TRUE(rig.ok);
-  rig.md->SetGroupMode(1);
+  rig.md->Groups().SetGroupMode(1);
   rig.bar.Settle();
   const int disc = rig.md->GetCurrentDisc();
   ASSERT_EQ(rig.md->GetGroupCount(disc), 3);

@@ -63,7 +63,7 @@ class MdEditTest : public mdtest::MdDeckFixture {
     EXPECT_EQ(r.db.FindDiscByToc(deck->GetTocKey(0)), record);
     for (int t = 1; t <= n; ++t) {
       const sim::MdTrack& s = tracks[static_cast<std::size_t>(t - 1)];
-      EXPECT_EQ(TrackTitle(t), CMdDeck::StripLpPrefix(s.title, s.mode)) << "track " << t;
+      EXPECT_EQ(TrackTitle(t), CMdTitles::StripLpPrefix(s.title, s.mode)) << "track " << t;
       int mode = -1;
       EXPECT_EQ(deck->GetTrackTimeAndMode(0, t, &mode), s.ms / 1000) << "track " << t;
       EXPECT_EQ(mode, s.mode) << "track " << t;
@@ -86,10 +86,10 @@ TEST_F(MdEditTest, DivideShiftsTitlesAndGroupsAndUndoTakesItBack) {
   Start();
   PlayTrack(2);
   MdPoint point{};
-  ASSERT_EQ(deck->GetDividePoint(&point), 0);
+  ASSERT_EQ(deck->Edits().GetDividePoint(&point), 0);
   r.log.hints.clear();
-  ASSERT_EQ(deck->Divide(), 0);
-  EXPECT_EQ(deck->GetLastEdit(), mdedit::kDivide);
+  ASSERT_EQ(deck->Edits().Divide(), 0);
+  EXPECT_EQ(deck->Edits().GetLastEdit(), mdedit::kDivide);
   ExpectInLine("after the divide");
   EXPECT_EQ(deck->GetTrackCount(0), 8);
   EXPECT_EQ(TrackTitle(2), "Coffee at the Border");
@@ -101,12 +101,12 @@ TEST_F(MdEditTest, DivideShiftsTitlesAndGroupsAndUndoTakesItBack) {
   ASSERT_FALSE(r.host.clipDeletes.empty());
   EXPECT_EQ(r.host.clipDeletes.front()[2], 2);  // the divided track's clip goes
 
-  ASSERT_EQ(deck->Undo(), 0);
-  EXPECT_EQ(deck->GetLastEdit(), mdedit::kNone);
+  ASSERT_EQ(deck->Edits().Undo(), 0);
+  EXPECT_EQ(deck->Edits().GetLastEdit(), mdedit::kNone);
   ExpectInLine("after the undo");
   EXPECT_EQ(deck->GetTrackCount(0), 7);
   EXPECT_EQ(DiscTitle(), kOriginalTitle);
-  EXPECT_EQ(deck->Undo(), lres::kCannotExecute);  // nothing left to undo
+  EXPECT_EQ(deck->Edits().Undo(), lres::kCannotExecute);  // nothing left to undo
 }
 
 // The deck answers the divide but keeps its tracks (its TOC shows the same
@@ -116,18 +116,18 @@ TEST_F(MdEditTest, ADivideTheDeckDidNotMakeLeavesNoTrackBehind) {
   Start();
   PlayTrack(2);
   MdPoint point{};
-  ASSERT_EQ(deck->GetDividePoint(&point), 0);
+  ASSERT_EQ(deck->Edits().GetDividePoint(&point), 0);
   r.log.hints.clear();
   r.rig->stereo.InjectFault(sim::Fault::Hollow(unit::kMdA, 0x33));
-  EXPECT_EQ(deck->Divide(), lres::kCannotExecute);
-  EXPECT_EQ(deck->GetLastEdit(), mdedit::kNone);
+  EXPECT_EQ(deck->Edits().Divide(), lres::kCannotExecute);
+  EXPECT_EQ(deck->Edits().GetLastEdit(), mdedit::kNone);
   ExpectInLine("after the divide the deck did not make");
   EXPECT_EQ(deck->GetTrackCount(0), 7);
   EXPECT_EQ(TrackTitle(3), "Wide Open Lanes");
   EXPECT_EQ(DiscTitle(), kOriginalTitle);
   EXPECT_EQ(r.log.Values(kMdCategory, mdhint::kBusy), (std::vector<int>{0, 1}));
   r.rig->ClearTrace();
-  EXPECT_EQ(deck->Undo(), lres::kCannotExecute);
+  EXPECT_EQ(deck->Edits().Undo(), lres::kCannotExecute);
   EXPECT_EQ(r.Sent(0x35), 0) << "no undo goes to the deck";
 }
 
@@ -142,11 +142,11 @@ TEST_F(MdEditTest, UndoOfATitleWriteOrAGroupEditKeepsEveryClipLink) {
   };
   const Case cases[] = {
       {"a track title", [&] { return deck->SetTrackTitle(kTextFirst, 2, "Renamed", 0); }, mdedit::kTitle},
-      {"a group released", [&] { return deck->ReleaseGroup(1, 0); }, mdedit::kGroupRelease},
+      {"a group released", [&] { return deck->Groups().ReleaseGroup(1, 0); }, mdedit::kGroupRelease},
       {"a group created",
        [&] {
          Select({6, 7});
-         return deck->CreateGroup();
+         return deck->Groups().CreateGroup();
        },
        mdedit::kGroupCreate},
   };
@@ -156,8 +156,8 @@ TEST_F(MdEditTest, UndoOfATitleWriteOrAGroupEditKeepsEveryClipLink) {
     const int before = deck->GetDiscRecord(0, 0);
     for (int t = 1; t <= count; ++t) ASSERT_EQ(r.db.SetTrackClip(before, t, 100 + t), 0);
     ASSERT_EQ(c.edit(), 0);
-    ASSERT_EQ(deck->GetLastEdit(), c.kind);
-    ASSERT_EQ(deck->Undo(), 0);
+    ASSERT_EQ(deck->Edits().GetLastEdit(), c.kind);
+    ASSERT_EQ(deck->Edits().Undo(), 0);
     const int record = deck->GetDiscRecord(0, 0);
     ASSERT_GE(record, 0);
     for (int t = 1; t <= count; ++t) EXPECT_EQ(r.db.GetTrackClip(record, t), 100 + t) << "track " << t;
@@ -167,20 +167,20 @@ TEST_F(MdEditTest, UndoOfATitleWriteOrAGroupEditKeepsEveryClipLink) {
 
 TEST_F(MdEditTest, CombineMergesIntoTheFirstTrack) {
   Start();
-  ASSERT_EQ(deck->PrepareCombine(2, 1), 0);
-  ASSERT_EQ(deck->Combine(2, 1), 0);
+  ASSERT_EQ(deck->Edits().PrepareCombine(2, 1), 0);
+  ASSERT_EQ(deck->Edits().Combine(2, 1), 0);
   ExpectInLine("after combining 2 into 1");
   EXPECT_EQ(TrackTitle(1), "Coffee at the Border");
   EXPECT_EQ(deck->GetTrackTime(0, 1), 445);
   EXPECT_EQ(DiscTitle(), "0;Road Songs//1-2;Morning//3-4;Evening//");
-  const CMdDeck::LastEdit& edit = deck->GetLastEditRecord();
+  const CMdDeck::LastEdit& edit = deck->Edits().GetLastEditRecord();
   EXPECT_EQ(edit.kind, mdedit::kCombine);
   EXPECT_EQ(edit.time1, 245);
   EXPECT_EQ(edit.time2, 200);
 
   // Different recording modes are refused before the deck is asked.
   r.rig->ClearTrace();
-  EXPECT_EQ(deck->PrepareCombine(2, 3), deckres::kMixedModes);
+  EXPECT_EQ(deck->Edits().PrepareCombine(2, 3), deckres::kMixedModes);
   EXPECT_EQ(r.Sent(0x32), 0);
 }
 
@@ -208,7 +208,7 @@ TEST_F(MdEditTest, MoveAtAGroupBoundaryAsksWhereTheTrackGoes) {
     CMdDeck& md = rig.MakeDeck();
     ASSERT_EQ(md.Load(), 0);
     rig.host.choice = c.answer;
-    md.SetGroupEditState(c.stored);
+    md.Groups().SetGroupEditState(c.stored);
     rig.rig->ClearTrace();
     EXPECT_EQ(md.MoveTrack(7, 4), c.result);
     EXPECT_EQ(rig.host.choiceFlags.size(), c.stored == 0 ? 1u : 0u);
@@ -233,7 +233,7 @@ TEST_F(MdEditTest, MoveKeepsTitlesWithTheirTracks) {
   EXPECT_EQ(TrackTitle(2), "Service Station Blues");
   EXPECT_EQ(TrackTitle(3), "Coffee at the Border");
   EXPECT_TRUE(r.host.choiceFlags.empty());
-  EXPECT_EQ(deck->GetLastEdit(), mdedit::kMove);
+  EXPECT_EQ(deck->Edits().GetLastEdit(), mdedit::kMove);
 
   r.rig->ClearTrace();
   EXPECT_EQ(deck->MoveTrack(3, 3), 0);  // nothing to do, nothing sent
@@ -243,7 +243,7 @@ TEST_F(MdEditTest, MoveKeepsTitlesWithTheirTracks) {
 
   deck->SetTrackFlags(1, 0, 0);
   deck->SetTrackFlags(2, 0, 0);
-  ASSERT_EQ(deck->Undo(), 0);
+  ASSERT_EQ(deck->Edits().Undo(), 0);
   ExpectInLine("after the undo");
   EXPECT_EQ(DiscTitle(), kOriginalTitle);
 }
@@ -260,13 +260,13 @@ TEST_F(MdEditTest, EraseOneTrackRemovesItsRecord) {
   EXPECT_EQ(TrackTitle(2), "Wide Open Lanes");
   EXPECT_EQ(r.db.GetTrackClip(record, 2), 77);  // the clip link moved with its track
   EXPECT_EQ(DiscTitle(), "0;Road Songs//1-2;Morning//3-4;Evening//");
-  EXPECT_EQ(deck->GetLastEdit(), mdedit::kErase);
+  EXPECT_EQ(deck->Edits().GetLastEdit(), mdedit::kErase);
 }
 
 TEST_F(MdEditTest, EraseSelectedTracks) {
   Start();
   Select({2, 6});
-  ASSERT_EQ(deck->EraseTracks(), 0);
+  ASSERT_EQ(deck->Edits().EraseTracks(), 0);
   EXPECT_EQ(r.Sent(0xCF), 1);
   ExpectInLine("after erasing tracks 2 and 6");
   EXPECT_EQ(deck->GetTrackCount(0), 5);
@@ -280,7 +280,7 @@ TEST_F(MdEditTest, EraseSelectedTracks) {
 TEST_F(MdEditTest, EraseAsksTheDiscTitlesRoomOnceEach) {
   Start();
   Select({2});
-  ASSERT_EQ(deck->EraseTracks(), 0);
+  ASSERT_EQ(deck->Edits().EraseTracks(), 0);
   EXPECT_EQ(r.Sent(0x97), 2);
   EXPECT_EQ(r.rig->CountReceived("080060B09700010000"), 1);
   EXPECT_EQ(r.rig->CountReceived("080060B09700010001"), 1);
@@ -293,7 +293,7 @@ TEST_F(MdEditTest, EraseInBothHalvesOfTheTrackSet) {
   for (int t = 1; t <= 130; ++t) profile += "  track 0:01 T" + std::to_string(t) + "\n";
   Start(profile);
   Select({2, 130});
-  ASSERT_EQ(deck->EraseTracks(), 0);
+  ASSERT_EQ(deck->Edits().EraseTracks(), 0);
   EXPECT_EQ(r.Sent(0xCF), 2);
   ExpectInLine("after erasing tracks 2 and 130");
   EXPECT_EQ(deck->GetTrackCount(0), 128);
@@ -307,7 +307,7 @@ TEST_F(MdEditTest, EraseAllLeavesABlankDisc) {
   ExpectInLine("after erasing every track");
   EXPECT_EQ(deck->GetTrackCount(0), 0);
   EXPECT_EQ(deck->GetGroupCount(0), 0);
-  EXPECT_EQ(deck->GetLastEdit(), mdedit::kEraseAll);
+  EXPECT_EQ(deck->Edits().GetLastEdit(), mdedit::kEraseAll);
   EXPECT_TRUE(r.log.Has(kMdCategory, mdhint::kGroupCount, 0));
 }
 
@@ -318,12 +318,12 @@ TEST_F(MdEditTest, PointEraseShortensTheTrack) {
   AbEraseInfo a{}, b{};
   ASSERT_EQ(deck->GetErasePoint(0, &a), 0);
   ASSERT_EQ(deck->GetErasePoint(1, &b), 0);
-  ASSERT_EQ(deck->ExecuteErase(1), 0);
+  ASSERT_EQ(deck->Edits().ExecuteErase(1), 0);
   ExpectInLine("after the A-B erase");
   EXPECT_EQ(deck->GetTrackTime(0, 1), 190);
   EXPECT_EQ(deck->GetTrackCount(0), 7);
   EXPECT_EQ(DiscTitle(), kOriginalTitle);
-  EXPECT_EQ(deck->GetLastEdit(), mdedit::kPointErase);
+  EXPECT_EQ(deck->Edits().GetLastEdit(), mdedit::kPointErase);
 }
 
 TEST_F(MdEditTest, EditRefusedByTheDeckLeavesTheModelAsItWas) {
@@ -336,7 +336,7 @@ TEST_F(MdEditTest, EditRefusedByTheDeckLeavesTheModelAsItWas) {
   const Edit edits[] = {
       {"erase", [&] { return deck->EraseTrack(2, 0); }},
       {"move", [&] { return deck->MoveTrack(6, 2); }},
-      {"combine", [&] { return deck->Combine(6, 7); }},
+      {"combine", [&] { return deck->Edits().Combine(6, 7); }},
   };
   for (const Edit& e : edits) {
     SCOPED_TRACE(e.name);
@@ -344,7 +344,7 @@ TEST_F(MdEditTest, EditRefusedByTheDeckLeavesTheModelAsItWas) {
     r.rig->stereo.InjectFault(sim::Fault::Error(unit::kMdA, 0x33, 0x0E, 1));
     EXPECT_EQ(e.run(), lres::kCannotExecute);
     EXPECT_EQ(r.log.Values(kMdCategory, mdhint::kBusy), (std::vector<int>{0, 1}));
-    EXPECT_EQ(deck->GetLastEdit(), mdedit::kNone);
+    EXPECT_EQ(deck->Edits().GetLastEdit(), mdedit::kNone);
     EXPECT_EQ(r.Sim().Titles(), before.Titles());
     ExpectInLine(e.name);
     EXPECT_EQ(DiscTitle(), kOriginalTitle);
@@ -356,7 +356,7 @@ TEST_F(MdEditTest, EditRefusedByTheDeckLeavesTheModelAsItWas) {
 
 bool Holds(const std::vector<std::string>& titles, const std::string& title) {
   return std::find_if(titles.begin(), titles.end(), [&](const std::string& t) {
-           return CMdDeck::StripLpPrefix(t, 2) == title;
+           return CMdTitles::StripLpPrefix(t, 2) == title;
          }) != titles.end();
 }
 
@@ -368,28 +368,28 @@ bool Holds(const std::vector<std::string>& titles, const std::string& title) {
 // as the deck holds it, the erase takes the track it names.
 TEST_F(MdEditTest, EditWhoseAnswerIsLostIsSentOnceAndTheListIsReadBeforeTheNextEdit) {
   Start();
-  ASSERT_EQ(deck->PrepareCombine(2, 3), 0);
+  ASSERT_EQ(deck->Edits().PrepareCombine(2, 3), 0);
   r.rig->stereo.InjectFault(sim::Fault::Lost(unit::kMdA, 0x33, 1));
-  EXPECT_EQ(deck->Combine(2, 3), lres::kNoResponse);
+  EXPECT_EQ(deck->Edits().Combine(2, 3), lres::kNoResponse);
   r.Settle();
   EXPECT_EQ(r.Sent(0x33), 1);
   EXPECT_EQ(r.Sim().Tracks().size(), 6u);
-  EXPECT_TRUE(deck->IsTrackListUnsure());
+  EXPECT_TRUE(deck->Edits().IsTrackListUnsure());
 
   Select({4});
   EXPECT_EQ(TrackTitle(4), "Dust and Chrome");
-  EXPECT_EQ(deck->EraseTracks(), lres::kCannotExecute);
+  EXPECT_EQ(deck->Edits().EraseTracks(), lres::kCannotExecute);
   r.Settle();
   EXPECT_EQ(r.Sent(0xCF), 0);
   EXPECT_EQ(r.Sim().Tracks().size(), 6u);
-  EXPECT_FALSE(deck->IsTrackListUnsure());
+  EXPECT_FALSE(deck->Edits().IsTrackListUnsure());
   ExpectInLine("read again");
   std::vector<int> selected;
   EXPECT_EQ(deck->GetSelectedTracks(&selected, 0), 0);  // the old choice is gone
 
   ASSERT_EQ(TrackTitle(3), "Dust and Chrome");
   Select({3});
-  ASSERT_EQ(deck->EraseTracks(), 0);
+  ASSERT_EQ(deck->Edits().EraseTracks(), 0);
   const auto titles = r.Sim().Titles();
   EXPECT_FALSE(Holds(titles, "Dust and Chrome"));
   EXPECT_TRUE(Holds(titles, "Night Drive"));
@@ -400,7 +400,7 @@ TEST_F(MdEditTest, EditWhoseAnswerIsLostIsSentOnceAndTheListIsReadBeforeTheNextE
 // the edit gets the read's code, and the list stays unsure.
 TEST_F(MdEditTest, UnsureListThatCannotBeReadRefusesEveryEdit) {
   Start();
-  deck->OnLinkLost();
+  deck->Edits().OnLinkLost();
   r.rig->stereo.InjectFault(sim::Fault::Drop());
   r.rig->ClearTrace();
   EXPECT_EQ(deck->EraseTrack(2, 0), lres::kNoResponse);
@@ -408,7 +408,7 @@ TEST_F(MdEditTest, UnsureListThatCannotBeReadRefusesEveryEdit) {
   r.Settle();
   EXPECT_EQ(r.Sent(0x33), 0);
   EXPECT_EQ(r.Sim().Tracks().size(), 7u);
-  EXPECT_TRUE(deck->IsTrackListUnsure());
+  EXPECT_TRUE(deck->Edits().IsTrackListUnsure());
 }
 
 // The link is lost while the deck plays and the disc changes meanwhile (a
@@ -419,7 +419,7 @@ TEST_F(MdEditTest, LostLinkShowsTheDeckStoppedAndTheListIsReadWhenItAnswersAgain
   PlayTrack(2);
   r.log.hints.clear();
   r.rig->stereo.InjectFault(sim::Fault::Drop());
-  deck->OnLinkLost();
+  deck->Edits().OnLinkLost();
   EXPECT_EQ(deck->CurrentPlayState(), PlayState::kStop);
   EXPECT_TRUE(r.log.Has(kMdCategory, mdhint::kState, PlayState::kStop));
   EXPECT_TRUE(r.log.Has(FullHint{kMdCategory, mdhint::kTime, 0, 0, 0, 0}));
@@ -428,8 +428,8 @@ TEST_F(MdEditTest, LostLinkShowsTheDeckStoppedAndTheListIsReadWhenItAnswersAgain
   r.Settle();
   r.rig->stereo.ClearFaults();
   EXPECT_EQ(deck->GetTrackCount(0), 7);
-  EXPECT_EQ(deck->OnLinkAnswered(), 0);
-  EXPECT_FALSE(deck->IsTrackListUnsure());
+  EXPECT_EQ(deck->Edits().OnLinkAnswered(), 0);
+  EXPECT_FALSE(deck->Edits().IsTrackListUnsure());
   ExpectInLine("answered again");
   EXPECT_EQ(deck->GetTrackCount(0), 6);
 }
@@ -441,7 +441,7 @@ TEST_F(MdEditTest, ProtectedTracksAreNotEdited) {
   EXPECT_EQ(deck->EraseTrack(1, 0), deckres::kWriteProtected);
   EXPECT_TRUE(r.log.Has(kMdCategory, mdhint::kError, deckres::kWriteProtected));
   EXPECT_EQ(deck->EraseTrack(0, 0), deckres::kWriteProtected);
-  EXPECT_EQ(deck->PrepareCombine(1, 2), deckres::kWriteProtected);
+  EXPECT_EQ(deck->Edits().PrepareCombine(1, 2), deckres::kWriteProtected);
   EXPECT_EQ(r.Sent(0x33), 0);
   EXPECT_EQ(r.Sent(0x32), 0);
   EXPECT_EQ(r.Sim().Tracks().size(), 2u);
@@ -459,9 +459,9 @@ TEST_F(MdEditTest, SfEditRunsOnTheDeck) {
   EXPECT_EQ(fade.f1, 1);  // the deck named the track it tries
   r.Settle();
   EXPECT_TRUE(deck->IsSfEditActive());
-  EXPECT_EQ(deck->GetSfEditSteps(), 1);
-  ASSERT_EQ(deck->ContinueSfEdit(fade), 0);
-  EXPECT_EQ(deck->GetSfEditSteps(), 0) << "going on clears the count of steps";
+  EXPECT_EQ(deck->Edits().GetSfEditSteps(), 1);
+  ASSERT_EQ(deck->Edits().ContinueSfEdit(fade), 0);
+  EXPECT_EQ(deck->Edits().GetSfEditSteps(), 0) << "going on clears the count of steps";
   r.Play(11);
   EXPECT_EQ(r.Sim().Tracks()[0].fade_in.start_ms, 0);
   EXPECT_NEAR(r.Sim().Tracks()[0].fade_in.end_ms, 5000, 20);  // the deck's 5 s, in sound groups
@@ -486,7 +486,7 @@ TEST_F(MdEditTest, TitlesAreWrittenInPiecesAndReadBack) {
   EXPECT_EQ(r.Sim().Tracks()[2].title, longTitle);
   EXPECT_EQ(TrackTitle(3), longTitle);
   EXPECT_EQ(r.log.Values(kAllCategories, mdhint20::kBusy), (std::vector<int>{0, 1}));
-  EXPECT_EQ(deck->GetLastEdit(), mdedit::kTitle);
+  EXPECT_EQ(deck->Edits().GetLastEdit(), mdedit::kTitle);
 
   // The same text again sends nothing.
   r.rig->ClearTrace();
@@ -523,7 +523,7 @@ TEST_F(MdEditTest, SecondTitleWriteWhileOneRunsFails) {
   r.host.onNotice = [&](const std::string& text) {
     if (text == "Group Writing...") nested = deck->SetTrackTitle(kTextFirst, 1, "Nested", 0);
   };
-  ASSERT_EQ(deck->BuildGroupTitle(kTextFirst, "Road Trip", 0, 0), 0);
+  ASSERT_EQ(deck->Groups().BuildGroupTitle(kTextFirst, "Road Trip", 0, 0), 0);
   EXPECT_EQ(nested, deckres::kNotNow);
   EXPECT_EQ(DiscTitle(), "0;Road Trip//1-3;Morning//4-5;Evening//");
   EXPECT_EQ(r.Sim().Tracks()[0].title, "Early Start");
@@ -544,38 +544,38 @@ TEST_F(MdEditTest, DoubleByteTitleOfAnotherLanguageIsRefused) {
 TEST_F(MdEditTest, GroupsAreCreatedNamedExtendedAndReleased) {
   Start();
   Select({6, 7});
-  ASSERT_EQ(deck->CreateGroup(), 0);
+  ASSERT_EQ(deck->Groups().CreateGroup(), 0);
   EXPECT_EQ(DiscTitle(), "0;Road Songs//1-3;Morning//4-5;Evening//6-7;//");
-  EXPECT_EQ(deck->GetLastEdit(), mdedit::kGroupCreate);
-  ASSERT_EQ(deck->BuildGroupTitle(kTextFirst, "Late", 0, 3), 0);
+  EXPECT_EQ(deck->Edits().GetLastEdit(), mdedit::kGroupCreate);
+  ASSERT_EQ(deck->Groups().BuildGroupTitle(kTextFirst, "Late", 0, 3), 0);
   EXPECT_EQ(DiscTitle(), "0;Road Songs//1-3;Morning//4-5;Evening//6-7;Late//");
-  ASSERT_EQ(deck->BuildGroupTitle(kTextSecond, Sjis("遅く"), 0, 3), 0);
+  ASSERT_EQ(deck->Groups().BuildGroupTitle(kTextSecond, Sjis("遅く"), 0, 3), 0);
   std::string name;
-  ASSERT_TRUE(deck->GetGroupName(kTextSecond, &name, 0, 3));
+  ASSERT_TRUE(deck->Groups().GetGroupName(kTextSecond, &name, 0, 3));
   EXPECT_EQ(name, Sjis("遅く"));
-  EXPECT_EQ(deck->BuildGroupTitle(kTextFirst, "A;B", 0, 3), deckres::kGroupNameRefused);
+  EXPECT_EQ(deck->Groups().BuildGroupTitle(kTextFirst, "A;B", 0, 3), deckres::kGroupNameRefused);
   ExpectInLine("after creating and naming");
 
-  ASSERT_EQ(deck->ReleaseGroup(3, 0), 0);
+  ASSERT_EQ(deck->Groups().ReleaseGroup(3, 0), 0);
   EXPECT_EQ(DiscTitle(), kOriginalTitle);
-  EXPECT_EQ(deck->GetLastEdit(), mdedit::kGroupRelease);
+  EXPECT_EQ(deck->Edits().GetLastEdit(), mdedit::kGroupRelease);
 
   // Extending: a track that follows the group joins in place; one further
   // away is moved behind the group.
   deck->SetTrackFlags(6, 0, 0);
   deck->SetTrackFlags(7, 0, 0);
-  ASSERT_EQ(deck->SetGroupMode(1), 1);
+  ASSERT_EQ(deck->Groups().SetGroupMode(1), 1);
   EXPECT_TRUE(r.log.Has(kMdCategory, mdhint::kGroupMode, 1));
-  ASSERT_EQ(deck->AddTracksToGroup(2, 6, 0), 0);
+  ASSERT_EQ(deck->Groups().AddTracksToGroup(2, 6, 0), 0);
   EXPECT_EQ(DiscTitle(), "0;Road Songs//1-3;Morning//4-6;Evening//");
   r.rig->ClearTrace();
-  ASSERT_EQ(deck->AddTracksToGroup(1, 7, 0), 0);
+  ASSERT_EQ(deck->Groups().AddTracksToGroup(1, 7, 0), 0);
   EXPECT_EQ(r.Sent(0x33), 1);
   EXPECT_EQ(DiscTitle(), "0;Road Songs//1-4;Morning//5-7;Evening//");
   EXPECT_EQ(TrackTitle(4), "Coming Home");
   ExpectInLine("after extending");
 
-  ASSERT_EQ(deck->ReleaseGroup(0, 0), 0);
+  ASSERT_EQ(deck->Groups().ReleaseGroup(0, 0), 0);
   EXPECT_EQ(DiscTitle(), "Road Songs");
   EXPECT_EQ(deck->GetGroupCount(0), 0);
   ExpectInLine("after releasing every group");
@@ -587,19 +587,19 @@ TEST_F(MdEditTest, SelectedGroupsAreReleased) {
   Start(std::string(kHeader) +
         "md-a\n  title T\n  track 1:01 A\n  track 1:02 B\n  track 1:03 C\n  track 1:04 D\n  track 1:05 E\n"
         "  track 1:06 F\n  group 1-2 First\n  group 3-4 Second\n  group 5-6 Third\n");
-  ASSERT_EQ(deck->SetGroupMode(1), 1);
-  deck->SetTrackGroupFlags(1, trackflag::kSelected, 0);
-  deck->SetTrackGroupFlags(3, trackflag::kSelected, 0);
-  ASSERT_EQ(deck->ReleaseSelectedGroups(), 0);
+  ASSERT_EQ(deck->Groups().SetGroupMode(1), 1);
+  deck->Groups().SetTrackGroupFlags(1, trackflag::kSelected, 0);
+  deck->Groups().SetTrackGroupFlags(3, trackflag::kSelected, 0);
+  ASSERT_EQ(deck->Groups().ReleaseSelectedGroups(), 0);
   EXPECT_EQ(DiscTitle(), "0;T//3-4;Second//");
   EXPECT_EQ(deck->GetGroupCount(0), 1);
-  EXPECT_EQ(deck->GetLastEdit(), mdedit::kGroupRelease);
+  EXPECT_EQ(deck->Edits().GetLastEdit(), mdedit::kGroupRelease);
   std::vector<int> selected;
   EXPECT_EQ(deck->GetSelectedGroupTracks(&selected, 0), 0);
   ExpectInLine("after releasing the selected groups");
   // With no group selected nothing goes to the deck.
   r.rig->ClearTrace();
-  EXPECT_EQ(deck->ReleaseSelectedGroups(), 0);
+  EXPECT_EQ(deck->Groups().ReleaseSelectedGroups(), 0);
   EXPECT_EQ(r.Sent(0x98), 0);
 }
 
@@ -607,7 +607,7 @@ TEST_F(MdEditTest, SelectedGroupsAreReleased) {
 // its tracks is marked.
 TEST_F(MdEditTest, AGroupStaysMarkedWhileOneOfItsTracksIs) {
   Start();  // group 1: tracks 1-3
-  ASSERT_EQ(deck->SetGroupMode(1), 1);
+  ASSERT_EQ(deck->Groups().SetGroupMode(1), 1);
   struct Step {
     int track, word;
     int group;  // the word of group 1 afterwards
@@ -622,7 +622,7 @@ TEST_F(MdEditTest, AGroupStaysMarkedWhileOneOfItsTracksIs) {
   for (const Step& st : steps) {
     SCOPED_TRACE(testing::Message() << "track " << st.track << " word " << st.word);
     deck->SetTrackFlags(st.track, st.word, 0);
-    EXPECT_EQ(deck->GetTrackGroupFlags(1, 0), st.group);
+    EXPECT_EQ(deck->Groups().GetTrackGroupFlags(1, 0), st.group);
   }
 }
 
@@ -630,8 +630,8 @@ TEST_F(MdEditTest, AddingTracksBeyondTheLastKeepsTheGroupOnTheDisc) {
   Start(std::string(kHeader) +
         "md-a\n  title T\n  track 1:01 A\n  track 1:02 B\n  track 1:03 C\n  track 1:04 D\n  track 1:05 E\n"
         "  group 1-2 First\n");
-  ASSERT_EQ(deck->SetGroupMode(1), 1);
-  ASSERT_EQ(deck->AddTracksToGroup(1, 3, 9), 0);
+  ASSERT_EQ(deck->Groups().SetGroupMode(1), 1);
+  ASSERT_EQ(deck->Groups().AddTracksToGroup(1, 3, 9), 0);
   EXPECT_EQ(DiscTitle(), "0;T//1-5;First//");
   EXPECT_EQ(deck->GetGroupCount(0), 1);
 }
@@ -640,18 +640,18 @@ TEST_F(MdEditTest, TracksAfterTheGroupMoveBehindIt) {
   Start(std::string(kHeader) +
         "md-a\n  title T\n  track 1:01 A\n  track 1:02 B\n  track 1:03 C\n  track 1:04 D\n  track 1:05 E\n"
         "  track 1:06 F\n  track 1:07 G\n  group 1-3 First\n  group 0 Later\n");
-  EXPECT_EQ(deck->AddTracksToGroup(1, 6, 7), 0);  // outside group mode: nothing
+  EXPECT_EQ(deck->Groups().AddTracksToGroup(1, 6, 7), 0);  // outside group mode: nothing
   EXPECT_EQ(r.Sent(0x33), 0);
-  ASSERT_EQ(deck->SetGroupMode(1), 1);
-  ASSERT_EQ(deck->AddTracksToGroup(1, 6, 7), 0);
+  ASSERT_EQ(deck->Groups().SetGroupMode(1), 1);
+  ASSERT_EQ(deck->Groups().AddTracksToGroup(1, 6, 7), 0);
   EXPECT_EQ(DiscTitle(), "0;T//1-5;First//;Later//");
   const std::vector<std::string> order = {"A", "B", "C", "F", "G", "D", "E"};
   EXPECT_EQ(r.Sim().Titles(), order);
   ExpectInLine("after adding 6-7");
 
   // A group without tracks takes a track where it stands.
-  EXPECT_EQ(deck->MoveTrackInGroup(2, 2), deckres::kMultipleGroups);
-  ASSERT_EQ(deck->MoveTrackInGroup(6, 2), 0);
+  EXPECT_EQ(deck->Groups().MoveTrackInGroup(2, 2), deckres::kMultipleGroups);
+  ASSERT_EQ(deck->Groups().MoveTrackInGroup(6, 2), 0);
   EXPECT_EQ(DiscTitle(), "0;T//1-5;First//6;Later//");
   EXPECT_EQ(deck->FindGroupOfTrack(0, 6), 2);
   ExpectInLine("after giving the group a track");
@@ -659,9 +659,9 @@ TEST_F(MdEditTest, TracksAfterTheGroupMoveBehindIt) {
 
 TEST_F(MdEditTest, RecordingIntoAGroup) {
   Start();
-  ASSERT_EQ(deck->SetGroupMode(1), 1);
+  ASSERT_EQ(deck->Groups().SetGroupMode(1), 1);
   ASSERT_EQ(deck->PrepareRecordToGroup(1), 0);
-  EXPECT_EQ(deck->GetPendingGroup(), 1);
+  EXPECT_EQ(deck->Groups().GetPendingGroup(), 1);
   r.Panel(0x07);
   r.Panel(0x00);
   ASSERT_TRUE(r.RouteUntil([&] { return deck->CurrentPlayState() == PlayState::kRecord; }));
@@ -669,8 +669,8 @@ TEST_F(MdEditTest, RecordingIntoAGroup) {
   r.Panel(0x01);
   ASSERT_TRUE(r.RouteUntil([&] { return deck->CurrentPlayState() == PlayState::kStop; }));
   r.Settle();
-  ASSERT_EQ(deck->FinishRecordToGroup(), 0);
-  EXPECT_EQ(deck->GetPendingGroup(), 0);
+  ASSERT_EQ(deck->Groups().FinishRecordToGroup(), 0);
+  EXPECT_EQ(deck->Groups().GetPendingGroup(), 0);
   EXPECT_EQ(DiscTitle(), "0;Road Songs//1-4;Morning//5-6;Evening//");
   EXPECT_EQ(TrackTitle(5), "Dust and Chrome");
   ExpectInLine("after recording into group 1");
@@ -680,37 +680,37 @@ TEST_F(MdEditTest, RecordingIntoAGroup) {
   const std::string title = DiscTitle();
   ASSERT_EQ(deck->PrepareRecordToGroup(1), 0);
   r.log.hints.clear();
-  EXPECT_EQ(deck->FinishRecordToGroup(), 0);
-  EXPECT_EQ(deck->GetPendingGroup(), 0);
+  EXPECT_EQ(deck->Groups().FinishRecordToGroup(), 0);
+  EXPECT_EQ(deck->Groups().GetPendingGroup(), 0);
   EXPECT_EQ(DiscTitle(), title);
   EXPECT_FALSE(r.log.Has(kAllCategories, mdhint20::kError, deckres::kMemory));
 
   // Two selected groups: the recording cannot go into one of them.
-  deck->SetTrackGroupFlags(1, trackflag::kSelected, 0);
-  deck->SetTrackGroupFlags(2, trackflag::kSelected, 0);
+  deck->Groups().SetTrackGroupFlags(1, trackflag::kSelected, 0);
+  deck->Groups().SetTrackGroupFlags(2, trackflag::kSelected, 0);
   EXPECT_EQ(deck->PrepareRecordToGroup(1), deckres::kMultipleGroups);
   EXPECT_EQ(r.job.stops, 1);
   EXPECT_TRUE(r.log.Has(kAllCategories, mdhint20::kError, deckres::kMultipleGroups));
-  EXPECT_EQ(deck->GetPendingGroup(), 0);
+  EXPECT_EQ(deck->Groups().GetPendingGroup(), 0);
 }
 
 TEST_F(MdEditTest, GroupCreationRefusals) {
   Start(std::string(kHeader) + "md-a\n  title Plain\n  track 1:00 A\n  track 1:00 B\n  track 1:00 C\n"
                                "  track 1:00 D\n  track 1:00 E\n");
   Select({2, 3, 5});
-  EXPECT_EQ(deck->CreateGroup(), deckres::kNonconsecutive);
+  EXPECT_EQ(deck->Groups().CreateGroup(), deckres::kNonconsecutive);
   EXPECT_EQ(r.Sent(0x98), 0);
   for (int t : {2, 3, 5}) deck->SetTrackFlags(t, 0, 0);
   Select({2, 3});
-  ASSERT_EQ(deck->CreateGroup(), 0);
+  ASSERT_EQ(deck->Groups().CreateGroup(), 0);
   EXPECT_EQ(DiscTitle(), "0;Plain//2-3;//");
   Select({3, 4});
-  EXPECT_EQ(deck->CreateGroup(), deckres::kMultipleGroups);
+  EXPECT_EQ(deck->Groups().CreateGroup(), deckres::kMultipleGroups);
 }
 
 TEST_F(MdEditTest, NamingTheDiscOfATitleWithoutItsEntry) {
   Start(std::string(kHeader) + "md-a\n  title 1-2;Pair//\n  track 1:00 A\n  track 1:00 B\n");
-  ASSERT_EQ(deck->BuildGroupTitle(kTextFirst, "Named", 0, 0), 0);
+  ASSERT_EQ(deck->Groups().BuildGroupTitle(kTextFirst, "Named", 0, 0), 0);
   EXPECT_EQ(DiscTitle(), "0;Named//1-2;Pair//");
 }
 

@@ -23,7 +23,7 @@ class MdDeckTest : public mdtest::MdDeckFixture {
  protected:
   std::string GroupName(int g, int variant = kTextFirst) {
     std::string t;
-    deck->GetGroupName(variant, &t, 0, g);
+    deck->Groups().GetGroupName(variant, &t, 0, g);
     return t;
   }
 };
@@ -69,14 +69,14 @@ TEST_F(MdDeckTest, LoadReadsTracksTitlesTimesAndGroups) {
   EXPECT_EQ(GroupName(1), "Morning");
   EXPECT_EQ(GroupName(2, kTextSecond), Sjis("夕方"));
   EXPECT_EQ(deck->GetGroupFirstTrack(0, 2), 4);
-  EXPECT_EQ(deck->GetGroupLastTrack(0, 2), 5);
+  EXPECT_EQ(deck->Groups().GetGroupLastTrack(0, 2), 5);
   EXPECT_EQ(deck->FindGroupOfTrack(0, 3), 1);
   EXPECT_EQ(deck->FindGroupOfTrack(0, 6), 0);
   int first = 0, last = 0;
-  ASSERT_TRUE(deck->GetRunBounds(0, 7, &first, &last));
+  ASSERT_TRUE(deck->Groups().GetRunBounds(0, 7, &first, &last));
   EXPECT_EQ(first, 6);
   EXPECT_EQ(last, 7);
-  EXPECT_EQ(deck->GetGroupTime(0, 1), 200 + 245 + 228);
+  EXPECT_EQ(deck->Groups().GetGroupTime(0, 1), 200 + 245 + 228);
 
   const int record = deck->GetDiscRecord(0, 1);
   ASSERT_GE(record, 0);
@@ -467,13 +467,13 @@ TEST_F(MdDeckTest, SourceWindowQueriesFollowTheDisc) {
 
   // The disc's title carries groups: the notice is due until group mode
   // is on or the user switched it off.
-  EXPECT_TRUE(deck->NeedsNameEditNotice());
+  EXPECT_TRUE(deck->Groups().NeedsNameEditNotice());
   deck->SetEditNoticeOff(1);
-  EXPECT_FALSE(deck->NeedsNameEditNotice());
+  EXPECT_FALSE(deck->Groups().NeedsNameEditNotice());
   deck->SetEditNoticeOff(0);
-  ASSERT_TRUE(deck->SetGroupMode(1));
-  EXPECT_FALSE(deck->NeedsNameEditNotice());
-  ASSERT_TRUE(deck->SetGroupMode(0));
+  ASSERT_TRUE(deck->Groups().SetGroupMode(1));
+  EXPECT_FALSE(deck->Groups().NeedsNameEditNotice());
+  ASSERT_TRUE(deck->Groups().SetGroupMode(0));
 
   // The fader request goes to the deck as it is.
   ASSERT_EQ(deck->Fader(), 0);
@@ -497,7 +497,7 @@ TEST_F(MdDeckTest, SourceWindowQueriesFollowTheDisc) {
   EXPECT_EQ(deck->IsDiscReady(0), 0);
   EXPECT_EQ(deck->IsDiscRecordable(0), -1);
   EXPECT_EQ(deck->GetDiscMaskBit(1), 0);
-  EXPECT_FALSE(deck->NeedsNameEditNotice());
+  EXPECT_FALSE(deck->Groups().NeedsNameEditNotice());
 }
 
 TEST_F(MdDeckTest, SourceWindowQueriesOfOtherDecks) {
@@ -515,7 +515,7 @@ TEST_F(MdDeckTest, SourceWindowQueriesOfOtherDecks) {
   EXPECT_EQ(deck->IsDiscRecordable(0), 0);
   EXPECT_EQ(deck->IsDiscReady(0), 1);
   EXPECT_EQ(deck->IsHighSpeedCapable(), 1);
-  EXPECT_FALSE(deck->NeedsNameEditNotice());
+  EXPECT_FALSE(deck->Groups().NeedsNameEditNotice());
 }
 
 // The level can be adjusted for the inputs whose level the deck reports.
@@ -601,14 +601,14 @@ TEST_F(MdDeckTest, TitleWrittenOnTheDeckIsReadAgain) {
   end.resize(21, 0);
   r.Panel(0x98, end);
   ASSERT_TRUE(r.RouteUntil([&] { return r.log.Count(kAllCategories, mdhint20::kTitlesChanged) > 0; }));
-  ASSERT_EQ(deck->AnnounceEditEnd(), 0);
+  ASSERT_EQ(deck->Groups().AnnounceEditEnd(), 0);
   EXPECT_EQ(GroupName(0), "Trip");
   EXPECT_EQ(deck->GetGroupCount(0), 1);
   EXPECT_TRUE(r.log.Has(kMdCategory, mdhint::kGroupCount, 0));
   std::string stored, stored2;
   r.db.GetTitles(deck->GetDiscRecord(0, 0), stored, stored2);
   EXPECT_EQ(stored, "0;Trip//1-3;Am//");
-  EXPECT_EQ(deck->GetLastEdit(), mdedit::kGroupEdit);
+  EXPECT_EQ(deck->Edits().GetLastEdit(), mdedit::kGroupEdit);
 }
 
 // ---------------------------------------------------------------------------
@@ -622,7 +622,7 @@ TEST(MdTitleTest, LpPrefixGoesFromLongPlayTracksOnly) {
   };
   const Case cases[] = {{"LP:Night", 2, "Night"}, {"LP: Night", 3, "Night"}, {"LP:  Two", 2, " Two"},
                         {"LP:Night", 0, "LP:Night"}, {"LP:", 3, ""},         {"Night", 2, "Night"}};
-  for (const Case& c : cases) EXPECT_EQ(CMdDeck::StripLpPrefix(c.title, c.mode), c.expected) << c.title;
+  for (const Case& c : cases) EXPECT_EQ(CMdTitles::StripLpPrefix(c.title, c.mode), c.expected) << c.title;
 }
 
 TEST(MdAddressTest, AddressesAndTimes) {
