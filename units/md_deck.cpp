@@ -548,7 +548,7 @@ void CMdDeck::OnStatus(const MdStatus& status, bool atRest) {
     m_bStatusRead = true;
     m_nCurrentDisc = disc;
     m_nCurrentTrack = track;
-    m_bDeckBusy = IsBusy(PlayStateFromByte(status.s[1]));
+    m_bDeckBusy = ::IsBusy(PlayStateFromByte(status.s[1]));
     return;
   }
   const bool discChanged = disc != m_nCurrentDisc;
@@ -609,7 +609,7 @@ void CMdDeck::OnStatus(const MdStatus& status, bool atRest) {
 void CMdDeck::OnPlayStateChange(PlayState from, PlayState to) {
   const bool wasRecording = IsRecording(from);
   const bool recording = IsRecording(to);
-  m_bDeckBusy = IsBusy(to);
+  m_bDeckBusy = ::IsBusy(to);
   switch (to) {
     case PlayState::kStop:
       Hint(mdhint::kTime, 0, 0, 0, 0);
@@ -1329,7 +1329,7 @@ int CMdDeck::PlayDisc(int disc, int track) {
 
 bool CMdDeck::IsOffFunction() const {
   return m_nUnitAddress == unit::kMdA && m_pMainUnit != nullptr && m_pMainUnit->GetCurrentSlot() != slot::kMd &&
-         m_status.s[1] == PlayState::kStop;
+         PlayStateFromByte(m_status.s[1]) == PlayState::kStop;
 }
 
 int CMdDeck::Pause() {
