@@ -28,6 +28,8 @@ import tempfile
 import threading
 import time
 
+from proc_times import run_times
+
 FIRST_PAUSE_MS = 3000
 RESET_PULSES_MS = 3 * 200 + 800
 ATTENTION_PAUSE_MS = 500
@@ -35,25 +37,6 @@ ATTENTION_WAIT_MS = 5000
 PROBE_MS = 500 + 500 + 1500
 FRAME_PAUSE_MS = 20
 FIXED_MS = FIRST_PAUSE_MS + RESET_PULSES_MS + ATTENTION_PAUSE_MS + ATTENTION_WAIT_MS + PROBE_MS
-
-
-def run_times(pid):
-    """The ms the process's threads have run on a processor and waited for
-    one, summed (/proc schedstat)."""
-    ran = queued = 0
-    try:
-        tids = os.listdir("/proc/%d/task" % pid)
-    except OSError:
-        return 0.0, 0.0
-    for tid in tids:
-        try:
-            with open("/proc/%d/task/%s/schedstat" % (pid, tid)) as f:
-                fields = f.read().split()
-        except OSError:
-            continue  # a thread that ended meanwhile
-        ran += int(fields[0])
-        queued += int(fields[1])
-    return ran / 1e6, queued / 1e6
 
 
 def stamp_lines(stream, out, lock, pid=None, times=None):

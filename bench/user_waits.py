@@ -72,6 +72,7 @@ sys.path.insert(0, os.path.join(HERE, "..", "tests", "journeys"))
 
 import user_database  # noqa: E402
 import x_damage  # noqa: E402
+from proc_times import run_times  # noqa: E402
 
 LIBRARY_GOAL_MS = 250
 SEARCH_GOAL_MS = 150  # every run
@@ -123,21 +124,6 @@ def pty_round_trip_ms(request, reply, count=50):
 
 
 # ------------------------------------------------------------ the steps
-def run_times(pid):
-    """The ms the process's threads have run on a processor and waited for
-    one, summed (/proc schedstat)."""
-    ran = queued = 0
-    for tid in os.listdir("/proc/%d/task" % pid):
-        try:
-            with open("/proc/%d/task/%s/schedstat" % (pid, tid)) as f:
-                fields = f.read().split()
-        except OSError:
-            continue  # a thread that ended meanwhile
-        ran += int(fields[0])
-        queued += int(fields[1])
-    return ran / 1e6, queued / 1e6
-
-
 class Usage:
     """Where a wait's time went: the processor time the program and the X
     server took from the click on, and how long the program's threads

@@ -128,6 +128,18 @@ struct TimeRig {
     ok = bar.ok && view.Open(&bar.app, source, height, flags);
   }
   CTimeDisplayPart& part() { return *view.part; }
+  // The MD deck the part shows, once it has read its disc's time figures
+  // (nullptr when the part shows no MD or the figures never come).
+  CMdDeck* MdWithFigures() {
+    auto* md = dynamic_cast<CMdDeck*>(part().GetDevice());
+    if (md == nullptr) return nullptr;
+    const bool read = bar.PumpUntil([&] {
+      int total = 0, used = 0, end = 0;
+      md->GetTimeFigures(&total, &used, &end, 0);
+      return total > 0;
+    });
+    return read ? md : nullptr;
+  }
   mbtest::BarRig bar;
   TimeView view;
   bool ok = false;
@@ -186,13 +198,8 @@ TEST(TimeDisplay, TheMdUsageBarFollowsTheDeckFigures) {
   TimeRig rig(slot::kMd, 28);
   ASSERT_TRUE(rig.ok);
   CTimeDisplayPart& part = rig.part();
-  auto* md = dynamic_cast<CMdDeck*>(part.GetDevice());
+  CMdDeck* md = rig.MdWithFigures();
   ASSERT_NE(md, nullptr);
-  ASSERT_TRUE(rig.bar.PumpUntil([&] {
-    int total = 0, used = 0, end = 0;
-    md->GetTimeFigures(&total, &used, &end, 0);
-    return total > 0;
-  }));
   part.SetCurrentItem(md->GetCurrentDisc());
   const RECT bar = part.GetBarRect();
   ASSERT_EQ(bar.bottom - bar.top, 7);
@@ -224,13 +231,8 @@ TEST(TimeDisplay, TheMdUsageBarSurvivesTheTimesOwnRedraws) {
   TimeRig rig(slot::kMd, 28);
   ASSERT_TRUE(rig.ok);
   CTimeDisplayPart& part = rig.part();
-  auto* md = dynamic_cast<CMdDeck*>(part.GetDevice());
+  CMdDeck* md = rig.MdWithFigures();
   ASSERT_NE(md, nullptr);
-  ASSERT_TRUE(rig.bar.PumpUntil([&] {
-    int total = 0, used = 0, end = 0;
-    md->GetTimeFigures(&total, &used, &end, 0);
-    return total > 0;
-  }));
   part.SetCurrentItem(md->GetCurrentDisc());
   rig.view.Repaint();
   const RECT bar = part.GetBarRect();
