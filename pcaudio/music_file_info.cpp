@@ -330,8 +330,8 @@ Mp3Facts ReadMp3(const std::string& path) {
   // The window read here is the one the walk starts in.
   const std::uint8_t* head = b.Peek(0, 3);
   facts.startsWithId3v2 = head != nullptr && head[0] == 'I' && head[1] == 'D' && head[2] == '3';
-  if (!facts.startsWithId3v2) facts.seconds = WalkFrames(b);
   facts.startsWithFrames = !facts.startsWithId3v2 && StartsWithFrames(b);
+  if (!facts.startsWithId3v2) facts.seconds = WalkFrames(b);
   facts.tags = ReadTags(b);
   return facts;
 }

@@ -75,7 +75,7 @@ int CopyIntoAlbum(CDiscDeck* deck, int sourceAlbum, int targetAlbum, bool whole)
   if (hd == nullptr) return 1;
   if (targetAlbum == deck->GetCurrentDisc()) {
     const PlayState state = deck->CurrentPlayState();
-    if (IsPlayingOrPaused(state)) return 1;
+    if (state == PlayState::kPlay || state == PlayState::kPause) return 1;
   }
   int result = 0;
   if (whole) {

@@ -40,6 +40,7 @@
 #include "discdb/disc_record.h"
 #include "link/device_command_records.h"
 #include "units/play_state.h"
+#include "units/source_type.h"
 #include "units/text_variant.h"
 #include "units/unit_component.h"
 
@@ -80,8 +81,8 @@ inline constexpr int kNotOnDisc = 0x1000;  // a word of exactly this value canno
 // for each kind of window that shows the deck's selection while it is on
 // screen (each the bit of that window's kind word, dispflag::).
 namespace selectbit {
-inline constexpr int kSourceWindow = 0x100;   // a source window shows
-inline constexpr int kDubbingWindow = 0x200;  // the recording (dubbing) window shows
+inline constexpr int kSourceWindow = static_cast<int>(dispflag::kSourceWindow);    // a source window shows
+inline constexpr int kDubbingWindow = static_cast<int>(dispflag::kDubbingWindow);  // the recording (dubbing) window shows
 }  // namespace selectbit
 
 // Result codes of the decks (texts through CDiscDeck::GetErrorText).

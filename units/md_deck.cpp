@@ -1574,6 +1574,6 @@ int CMdDeck::StopForEdit() {
   if (m_pCommand && Host().WantsEditKey()) m_pCommand->SendE4();
   CDiscDeck::SetSelectMode(1);
   const PlayState state = CurrentPlayState();
-  if (state == PlayState::kRecord || state == PlayState::kRecordStandby) CDiscDeck::Stop();
+  if (IsRecordOrStandby(state)) CDiscDeck::Stop();
   return Host().RunPendingOperation();
 }

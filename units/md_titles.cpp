@@ -92,7 +92,7 @@ int CMdTitles::ReadDiscTitle(int variant) {
   m_deck.Host().ShowNotice(kNoticeReading);
   int rc = m_deck.m_pCommand->GetDiscText(disc, 0, kind, &text);
   const PlayState state = m_deck.CurrentPlayState();
-  if (rc == lres::kCannotExecute && (state == PlayState::kRecord || state == PlayState::kRecordStandby)) {
+  if (rc == lres::kCannotExecute && IsRecordOrStandby(state)) {
     m_deck.WaitPumping(5000);
     rc = m_deck.m_pCommand->GetDiscText(disc, 0, kind, &text);
   }

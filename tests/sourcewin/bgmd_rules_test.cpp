@@ -130,6 +130,16 @@ TEST(BgmdRules, CopyIntoTheSecondPanesAlbum) {
     EXPECT_EQ(bgmd::CopyIntoAlbum(&hd, 5, 2, state != PlayState::kNone), 1) << state;
     EXPECT_TRUE(hd.copies.empty() && hd.sets.empty()) << state;
   }
+  // Only playing and paused keep the current album from taking a copy: while
+  // the unit searches in it, the copy goes ahead.
+  {
+    CopyHd hd;
+    hd.current = 2;
+    hd.playState = PlayState::kSearchForward;
+    hd.selected = {4};
+    EXPECT_EQ(bgmd::CopyIntoAlbum(&hd, 5, 2, false), 0);
+    EXPECT_EQ(hd.copies.size(), 1u);
+  }
 }
 
 TEST(BgmdRules, CopyFailuresShowTheDecksText) {
