@@ -13,16 +13,9 @@ import struct
 import subprocess
 import tempfile
 
-from journey import Journey, check, run
+from journey import Journey, check, database_file, run
 
 TITLE = "Kept On Disk"
-
-
-def database_file(home, name):
-    for folder, _, files in os.walk(home):
-        if name in files:
-            return os.path.join(folder, name)
-    return None
 
 
 def fill(folder):

@@ -852,6 +852,15 @@ def screen_pixels(path):
     return lambda x, y: tuple(data[3 * (y * width + x):3 * (y * width + x) + 3])
 
 
+def database_file(home, name):
+    """The path of the titles database `name` under the program's home, or
+    None when the program has not made it."""
+    for folder, _, files in os.walk(home):
+        if name in files:
+            return os.path.join(folder, name)
+    return None
+
+
 def check(condition, message):
     if not condition:
         raise JourneyFailure(message)

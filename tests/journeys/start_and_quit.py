@@ -15,7 +15,15 @@ import re
 import shutil
 import wave
 
-from journey import BUILD, Journey, check, run
+from journey import BUILD, Journey, check, database_file, run
+
+# The titles database's layout: a header holding the record count, then
+# fixed-size records, each with its kind in its first byte and its parent's
+# number at DB_PARENT_AT.
+DB_HEADER_SIZE = 128
+DB_COUNT_AT = 20
+DB_RECORD_SIZE = 1232
+DB_PARENT_AT = 20
 
 
 def ask_for_help(j, bar):
@@ -90,15 +98,12 @@ def cut_disc_titles(j):
     that the file was mended and some titles were lost; after OK the program
     starts, and the CD window shows the disc in the changer at once, its
     titles and tracks read again from the changer."""
-    path = None
-    for folder, _, files in os.walk(j.home):
-        if "cd.2db" in files:
-            path = os.path.join(folder, "cd.2db")
+    path = database_file(j.home, "cd.2db")
     check(path is not None, "the CD database file")
     with open(path, "r+b") as f:
-        count = struct.unpack_from("<i", f.read(128), 20)[0]
+        count = struct.unpack_from("<i", f.read(DB_HEADER_SIZE), DB_COUNT_AT)[0]
         check(count >= 3, f"the CD database holds records to lose: {count}")
-        f.truncate(128 + 1232 + 600)
+        f.truncate(DB_HEADER_SIZE + DB_RECORD_SIZE + 600)
     j.sim("function md")
     j.start_program()
     text = j.wait(lambda: j.message_text(), "the word about the titles lost", 90)
@@ -140,15 +145,12 @@ def garbled_disc_titles(j):
     j.wait_text(title, cd)
     j.quit_program()
 
-    path = None
-    for folder, _, files in os.walk(j.home):
-        if "cd.2db" in files:
-            path = os.path.join(folder, "cd.2db")
+    path = database_file(j.home, "cd.2db")
     check(path is not None, "the CD database file")
     with open(path, "r+b") as f:
-        head = f.read(128 + 5 * 1232)
-        kinds = [head[128 + n * 1232] for n in range(5)]
-        parents = [struct.unpack_from("<i", head, 128 + n * 1232 + 20)[0] for n in range(5)]
+        head = f.read(DB_HEADER_SIZE + 5 * DB_RECORD_SIZE)
+        kinds = [head[DB_HEADER_SIZE + n * DB_RECORD_SIZE] for n in range(5)]
+        parents = [struct.unpack_from("<i", head, DB_HEADER_SIZE + n * DB_RECORD_SIZE + DB_PARENT_AT)[0] for n in range(5)]
         check(kinds == [1, 4, 4, 4, 4] and parents[1:] == [0] * 4,
               f"CD1 and its first tracks lead the file: {kinds} {parents}")
         f.seek(2000)
