@@ -577,9 +577,7 @@ int CMdEdits::ExecuteErase(int a) {
 }
 
 // ---------------------------------------------------------------------------
-// Edit key, undo, S.F Edit
-
-int CMdEdits::SendEditKey() { return m_deck.m_pCommand ? m_deck.m_pCommand->Send0B() : lres::kCannotExecute; }
+// Undo, S.F Edit
 
 int CMdEdits::Undo() {
   if (!m_deck.m_pCommand) return lres::kCannotExecute;

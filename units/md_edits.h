@@ -65,7 +65,6 @@ class CMdEdits {
   int GetErasePoint(int a, AbEraseInfo* point);
   int SetErasePoint(int a, int b, int c, int d);
   int ExecuteErase(int a);
-  int SendEditKey();
   int Undo();
   // An S.F Edit step (0x90): each one sent is counted until the edit goes on.
   int StartSfEdit(SfEditRecord* request, int wait);

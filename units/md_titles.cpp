@@ -133,12 +133,6 @@ int CMdTitles::ReadTrackTitleFromDeck(int disc, int track, int recMode, std::str
 // ---------------------------------------------------------------------------
 // Writing
 
-int CMdTitles::WriteTrackTitle(int variant, int track, std::string_view text, int disc, bool compare,
-                             bool busyHints) {
-  if (track < 1) return deckres::kTrackNotFound;
-  return WriteTitleText(variant, text, disc, track, compare, busyHints);
-}
-
 int CMdTitles::WriteTitleText(int variant, std::string_view text, int disc, int track, bool compare, bool busyHints) {
   if (disc == 0) disc = m_deck.m_nCurrentDisc;
   if (track > m_deck.GetTocTrackCount(disc) && m_deck.JobActive() && m_deck.JobCount(disc) > 0)

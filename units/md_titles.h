@@ -24,7 +24,6 @@ class CMdTitles {
   // `busyHints`: hints (20, 26) around the write, the deck's dialog mode,
   // and the undo preparation.
   int WriteTitleText(int variant, std::string_view text, int disc, int track, bool compare, bool busyHints);
-  int WriteTrackTitle(int variant, int track, std::string_view text, int disc, bool compare, bool busyHints);
   // Reads the current disc's title of that form into the group codec.
   int ReadDiscTitle(int variant);
   // Drops "LP:" and one space after it from the title of an LP2/LP4 track.
