@@ -33,7 +33,8 @@ class CClipSildeView {
   CClipSildeView();
 
   // The deck's state as the strip needs it: the search state for the PC
-  // sources, else the play state (33 and 35 are running searches).
+  // sources, else the play state (kSearchBack and kSearchBackPaused, the
+  // backward searches, lay the pins the other way).
   void SetStateSource(std::function<PlayState()> state) { m_state = std::move(state); }
 
   void SetLayout(const plat::RECT& rc, plat::Window* owner);

@@ -23,8 +23,9 @@ class CClipDeckSource {
   virtual ~CClipDeckSource() = default;
   virtual CDiscDeck* Deck(SourceId id) = 0;
   virtual CDiscDatabase* Database(docdb::Kind kind) = 0;
-  // The search state of a PC source (32-35 searching, else 0) and the end
-  // of its search; the PC sources answer these once they are there.
+  // The search state of a PC source (one of the four kSearch... states
+  // while it searches, else kNone) and the end of its search; the PC
+  // sources answer these once they are there.
   virtual PlayState PcSearchState(FunctionSlot /*sourceType*/) { return PlayState::kNone; }
   virtual void EndPcSearch(FunctionSlot /*sourceType*/) {}
 };

@@ -115,7 +115,7 @@ class CClipView : public plat::Window, public CClipListHost {
   bool MarkHasPicture(int mark) const;
   // The drag rectangle of a visible stock row (empty when none).
   plat::RECT StockDragRect(int row) const;
-  // Transport lamps for a play state (16 stopped, 17 playing, 18 paused);
+  // Transport lamps for a play state (kStop, kPlay or kPause);
   // the last state set is kept for every editor.
   void SetTransportLamps(PlayState state);
   static PlayState LastLampState() { return s_nLampState; }
@@ -142,8 +142,8 @@ class CClipView : public plat::Window, public CClipListHost {
   void OnKeyUp(int key, std::uint32_t flags);
   void PlayKeySound(int key, std::uint32_t flags);
   void OnShortcutKey(int key, std::uint32_t flags);
-  // Ends a running search of the deck (play state 32-35; the search state
-  // of the PC sources).
+  // Ends a running search of the deck (a play state IsSearching names; the
+  // search state of the PC sources).
   void EndRunningSearch();
   void StartSearch(bool forward);
   int SearchKey() const { return m_nSearchKey; }
