@@ -25,10 +25,6 @@ bool Holds(const RECT& rc, POINT pt) { return pt.x >= rc.left && pt.x < rc.right
 
 }  // namespace
 
-int PlayClassOf(PlayState playState) {
-  return static_cast<int>(ClassOf(playState));
-}
-
 int EditFunctionCode(CAppObjects* host, DisplayMode displayMode, FunctionSlot sourceType) {
   if (displayMode == dispmode::kInfo) return 20;
   // The function code of a source whose tracks are edited is its hint
@@ -45,7 +41,7 @@ bool IsOneOf(std::span<const FunctionSlot> types, FunctionSlot sourceType) {
 
 int StateTableCode(const FuncStateTables& t, FunctionSlot sourceType, int button, int recState, PlayState playState) {
   const std::size_t n = static_cast<std::size_t>(button);
-  const std::size_t cls = static_cast<std::size_t>(PlayClassOf(playState));
+  const std::size_t cls = static_cast<std::size_t>(ClassOf(playState));
   auto in = [sourceType](std::span<const FunctionSlot> types) { return IsOneOf(types, sourceType); };
   if (recState < 1 || recState > 5) return t.idle[n][cls];
   const std::size_t rec = static_cast<std::size_t>(recState);

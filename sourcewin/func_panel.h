@@ -89,10 +89,6 @@ inline constexpr int kMusicLibrary = 9;
 inline constexpr int kCount = 10;
 }  // namespace panelkind
 
-// The play class of a unit's play state: 0 stopped or other, 1 playing or
-// searching, 2 paused, 3 states 21/27/28, 4 state 22, 5 state 19.
-int PlayClassOf(PlayState playState);
-
 // The play state a panel uses when its item is not the unit's current disc.
 inline constexpr PlayState kPlayStateOtherDisc = PlayState::kStop;
 
