@@ -526,10 +526,11 @@ struct RoutingInsideSummary : plat::CView {
   }
 };
 
-bool IsMdSummary(const unittest::ReportQueue::Report& report) {
-  constexpr std::uint8_t kDiscSummary = 0x71;
+// A report of the MD deck with that opcode (kDiscSummary: its disc summary).
+constexpr std::uint8_t kDiscSummary = 0x71;
+bool IsMdReport(const unittest::ReportQueue::Report& report, std::uint8_t opcode) {
   const auto address = static_cast<std::uint8_t>((report.code >> 8) & ~unit::kReplyBit);
-  return address == kMdA && static_cast<std::uint8_t>(report.code) == kDiscSummary;
+  return address == kMdA && static_cast<std::uint8_t>(report.code) == opcode;
 }
 
 TEST(RecJobLastSummary, LastTrackKeepsItsTitleWhenTheRunEndsMeanwhile) {
@@ -563,7 +564,7 @@ TEST(RecJobLastSummary, LastTrackKeepsItsTitleWhenTheRunEndsMeanwhile) {
     EXPECT_TRUE(unittest::WaitUntil([&] {
       unittest::ReportQueue::Report report;
       while (!seen && r.rig->reports.Take(&report)) {
-        seen = IsMdSummary(report);
+        seen = IsMdReport(report, kDiscSummary);
         inside.inSummary = seen;
         r.Deliver(report);
         inside.inSummary = false;
@@ -612,7 +613,7 @@ TEST(RecJobFirstTrack, WaitsASecondUnderTheWaitCursor) {
   std::vector<std::int64_t> waits;  // per summary handled while the job records
   std::vector<unittest::ReportQueue::Report> held;
   auto deliver = [&](const unittest::ReportQueue::Report& report) {
-    const bool measured = IsMdSummary(report) && r.job->GetState() == recstate::kRecording;
+    const bool measured = IsMdReport(report, kDiscSummary) && r.job->GetState() == recstate::kRecording;
     underCursor = 0;
     inSummary = measured;
     r.Deliver(report);
@@ -622,7 +623,7 @@ TEST(RecJobFirstTrack, WaitsASecondUnderTheWaitCursor) {
   auto route = [&] {
     unittest::ReportQueue::Report report;
     while (r.rig->reports.Take(&report)) {
-      if (IsMdSummary(report) && r.job->GetState() == recstate::kStarting) {
+      if (IsMdReport(report, kDiscSummary) && r.job->GetState() == recstate::kStarting) {
         held.push_back(report);
         continue;
       }
@@ -662,11 +663,6 @@ struct CursorOrderCase {
 };
 const CursorOrderCase kCursorOrders[] = {{"AsSent", false}, {"TrackChangeStatusSummary", true}};
 
-bool IsMdReport(const unittest::ReportQueue::Report& report, std::uint8_t opcode) {
-  const auto address = static_cast<std::uint8_t>((report.code >> 8) & ~unit::kReplyBit);
-  return address == kMdA && static_cast<std::uint8_t>(report.code) == opcode;
-}
-
 TEST(RecJobCursor, TheTrackBeingRecordedCarriesTheCursor) {
   unittest::FastClock fast;
   constexpr std::uint8_t kTrackChange = 0x50, kStatus = 0x70;
@@ -685,7 +681,7 @@ TEST(RecJobCursor, TheTrackBeingRecordedCarriesTheCursor) {
           statuses.push_back(report);
           continue;
         }
-        if (!changed && IsMdSummary(report)) {
+        if (!changed && IsMdReport(report, kDiscSummary)) {
           summaries.push_back(report);
           continue;
         }
