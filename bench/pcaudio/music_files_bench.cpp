@@ -46,6 +46,7 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "bench/skin_app.h"
@@ -96,6 +97,19 @@ bool WriteSilentWave(const std::string& path) {
   return !ec;
 }
 
+// An MP3 file of `frames` frames with a version 1 tag of that title by
+// "Band", padded when `index` is odd.
+void WriteTaggedMp3(const std::string& path, int frames, int index, std::string title) {
+  musictest::Mp3Spec spec;
+  spec.frames = frames;
+  spec.padding = (index & 1) != 0;
+  spec.v1Tag = true;
+  spec.title = std::move(title);
+  spec.artist = "Band";
+  spec.genre = 17;
+  Write(path, musictest::Mp3Bytes(spec));
+}
+
 // Eight files of each kind, written once per run (the page cache then holds
 // them).
 struct Folder {
@@ -103,15 +117,8 @@ struct Folder {
   std::array<std::vector<std::string>, kKinds> paths;
   Folder() {
     for (int i = 0; i < kFiles; ++i) {
-      musictest::Mp3Spec spec;
-      spec.frames = kFourMinutes;
-      spec.padding = (i & 1) != 0;
-      spec.v1Tag = true;
-      spec.title = "Song " + std::to_string(i);
-      spec.artist = "Band";
-      spec.genre = 17;
       paths[kMp3].push_back(dir.path + "/song" + std::to_string(i) + ".mp3");
-      Write(paths[kMp3].back(), musictest::Mp3Bytes(spec));
+      WriteTaggedMp3(paths[kMp3].back(), kFourMinutes, i, "Song " + std::to_string(i));
       const std::string wav = dir.path + "/song" + std::to_string(i) + ".wav";
       if (WriteSilentWave(wav)) paths[kWav].push_back(wav);
     }
@@ -269,15 +276,8 @@ struct AlbumFolder {
   std::vector<std::string> paths;
   AlbumFolder() {
     for (int i = 0; i < kAlbumOfFiles; ++i) {
-      musictest::Mp3Spec spec;
-      spec.frames = kHalfMinute;
-      spec.padding = (i & 1) != 0;
-      spec.v1Tag = true;
-      spec.title = "Track " + std::to_string(i + 1);
-      spec.artist = "Band";
-      spec.genre = 17;
       paths.push_back(dir.path + "/track" + std::to_string(i + 1) + ".mp3");
-      Write(paths.back(), musictest::Mp3Bytes(spec));
+      WriteTaggedMp3(paths.back(), kHalfMinute, i, "Track " + std::to_string(i + 1));
     }
   }
 };
