@@ -132,6 +132,8 @@ void CFileMediaDeck::Hint(HintCode code, int v1, int v2, int v3, int v4) {
   Broadcast(CUpdateHint(m_table.hintCategory, code, v1, v2, v3, v4));
 }
 
+void CFileMediaDeck::HintPlayState(PlayState state) { Hint(pchint::kPlayState, PlayStateByte(state)); }
+
 void CFileMediaDeck::PostReport(std::uint32_t code, std::uint32_t argument) {
   m_pHost->PostReport(Report(code), argument);
 }

@@ -200,6 +200,8 @@ class CFileMediaDeck : public CDiscDeck,
   virtual void OnDiscReset() {}
   // Every hint of the source passes here.
   virtual void Hint(HintCode code, int v1 = 0, int v2 = 0, int v3 = 0, int v4 = 0);
+  // The play-state hint of that state, through Hint.
+  void HintPlayState(PlayState state);
   // The seconds the time mode shows (modes 0 and 1 here).
   virtual int DisplayTime(int mode);
   // The stop with or without its cue.

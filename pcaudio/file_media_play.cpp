@@ -462,7 +462,7 @@ void CFileMediaDeck::SetSearchMode(int mode) {
       m_bResumeByPlay = true;
     } else {
       m_pPlayer->PlayFrom(target);
-      Hint(pchint::kPlayState, PlayStateByte(PlayState::kPlay));
+      HintPlayState(PlayState::kPlay);
     }
     if (m_nFileMs != m_nTrackMs) m_nOffset = m_nLastPosted * 1000 - m_pPlayer->GetPosition();
     m_pHost->StartTimer(TimerId(0), kQuickPollMs);
@@ -496,16 +496,16 @@ void CFileMediaDeck::OnTimer(int which) {
 bool CFileMediaDeck::OnDeviceEvent(DeviceEventCode code, std::uint32_t param) {
   if ((static_cast<std::uint32_t>(code) & 0xFF00) != (m_table.reportBase & 0xFF00)) return false;
   switch (static_cast<std::uint32_t>(code) & 0xFF) {
-    case kStarted: Hint(pchint::kPlayState, PlayStateByte(PlayState::kPlay)); break;
+    case kStarted: HintPlayState(PlayState::kPlay); break;
     case kStopped:
       MarkTracks(0, 0, m_listAlbums[0]);
       if (m_listAlbums[1] >= 0) MarkTracks(0, 0, m_listAlbums[1]);
       m_nCurrentTrack = 0;
-      Hint(pchint::kPlayState, PlayStateByte(PlayState::kStop));
+      HintPlayState(PlayState::kStop);
       m_nElapsedSeconds = 0;
       Hint(pchint::kTrack, 0);
       break;
-    case kPausedReport: Hint(pchint::kPlayState, PlayStateByte(CurrentPlayState())); break;
+    case kPausedReport: HintPlayState(CurrentPlayState()); break;
     case kReset:
       m_tocKeys[0] = TocKey{};
       m_discStates[0] = discstate::kTrayOpen;

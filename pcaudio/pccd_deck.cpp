@@ -40,6 +40,8 @@ void CPccdDeck::Hint(HintCode code, int v1, int v2, int v3, int v4) {
   Broadcast(CUpdateHint(hint::kCategoryPcCd, code, v1, v2, v3, v4));
 }
 
+void CPccdDeck::HintPlayState(PlayState state) { Hint(pchint::kPlayState, PlayStateByte(state)); }
+
 void CPccdDeck::StopAllTimers() {
   for (unsigned id : {kTimerPoll, kTimerForward, kTimerBackward}) m_pHost->StopTimer(id);
 }
@@ -524,7 +526,7 @@ void CPccdDeck::SetSearchMode(int mode) {
     Stop();
     return;
   }
-  Hint(pchint::kPlayState, PlayStateByte(PlayState::kPlay));
+  HintPlayState(PlayState::kPlay);
   m_nResume = 0;
   m_nElapsed = 0;
 }
@@ -614,7 +616,7 @@ void CPccdDeck::PostReport(std::uint32_t code, std::uint32_t argument) {
 bool CPccdDeck::OnDeviceEvent(DeviceEventCode code, std::uint32_t param) {
   if (!CUnitComponent::OnDeviceEvent(code, param)) return false;
   switch (code) {
-    case kStarted: Hint(pchint::kPlayState, PlayStateByte(PlayState::kPlay)); break;
+    case kStarted: HintPlayState(PlayState::kPlay); break;
     case kEnded:
       // Also after Stop, which has cleared the flags already: the views
       // learn of the stop either way.
@@ -625,10 +627,10 @@ bool CPccdDeck::OnDeviceEvent(DeviceEventCode code, std::uint32_t param) {
       MarkTracks(0, 0, 0);
       m_nCurrentTrack = 0;
       m_nElapsed = 0;
-      Hint(pchint::kPlayState, PlayStateByte(PlayState::kStop));
+      HintPlayState(PlayState::kStop);
       Hint(pchint::kTrack, 0);
       break;
-    case kPausedReport: Hint(pchint::kPlayState, PlayStateByte(PlayState::kPause)); break;
+    case kPausedReport: HintPlayState(PlayState::kPause); break;
     case kDiscChanged:
       OnDiscGone();
       Hint(pchint::kDiscGone);
@@ -642,7 +644,7 @@ bool CPccdDeck::OnDeviceEvent(DeviceEventCode code, std::uint32_t param) {
     case kCddbCancel:
       if (m_pCddb != nullptr) m_pCddb->CancelClient(cddb::kClientPcCd);
       BuildStatus();
-      Hint(pchint::kPlayState, PlayStateByte(CurrentPlayState()));
+      HintPlayState(CurrentPlayState());
       break;
     case kCddbTexts: Hint(pchint::kTexts); break;
     case kTrack: {

@@ -178,6 +178,8 @@ class CPccdDeck : public CDiscDeck,
   void OnElapsed(int seconds);
   void EndSingleTrack(int seconds);
   void Hint(HintCode code, int v1 = 0, int v2 = 0, int v3 = 0, int v4 = 0);
+  // The play-state hint of that state.
+  void HintPlayState(PlayState state);
   void HintTime();
   bool SingleRange() const { return m_bSingle || m_nPlayMode0 == 2; }
   void StopAllTimers();
