@@ -8,6 +8,7 @@
 #include <thread>
 #include <unordered_map>
 
+#include "platform/core/heap.h"
 #include "platform/core/trace.h"
 #include "platform/core/whole_file.h"
 
@@ -183,6 +184,10 @@ class CRecordFile::CIndexBuild {
       m_index.Finish();
     }
     m_done = true;
+    // The stores' storage as it grew through the walk, and the read buffer,
+    // are free now: their pages go back to the system.
+    std::vector<std::uint8_t>().swap(buffer);
+    plat::GiveBackFreePages();
   }
 
   std::unique_ptr<CFileStream> m_stream;

@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "platform/core/clock.h"
+#include "platform/core/heap.h"
 #include "platform/core/pump.h"
 #include "platform/ui/testing.h"
 #include "platform/ui/ui_private.h"
@@ -252,6 +253,9 @@ bool PumpTurn(std::chrono::milliseconds maxWait) {
   RunTasksOutsideHandlers();
   if (g_handled.load() == before && maxWait.count() > 0 && !g_quit.load() &&
       !(!g_modal.empty() && g_modal.back()->done)) {
+    // Idle: what the work just done freed goes back to the system, now
+    // that its window is painted.
+    plat::GiveBackFreePagesIfGrown();
     const bool bounded = maxWait != kWaitForEvent;
     if (bounded) g_wake->start(static_cast<int>(maxWait.count()));
     QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);

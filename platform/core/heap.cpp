@@ -1,0 +1,34 @@
+#include "platform/core/heap.h"
+
+#include <malloc.h>
+
+#include <atomic>
+
+namespace plat {
+
+namespace {
+// The free bytes when the pages were last given back, lowered as blocks
+// are used again, so that only new growth counts.
+std::atomic<std::size_t> g_freeAfterGiveBack{0};
+}  // namespace
+
+std::size_t FreeHeapBytes() { return ::mallinfo2().fordblks; }
+
+void GiveBackFreePages() {
+  ::malloc_trim(0);
+  g_freeAfterGiveBack = FreeHeapBytes();
+}
+
+bool GiveBackFreePagesIfGrown() {
+  const std::size_t free = FreeHeapBytes();
+  std::size_t low = g_freeAfterGiveBack.load();
+  if (free < low) {
+    g_freeAfterGiveBack = free;
+    return false;
+  }
+  if (free - low < kGiveBackGrowth) return false;
+  GiveBackFreePages();
+  return true;
+}
+
+}  // namespace plat
