@@ -285,25 +285,21 @@ int CCdDeck::GetDiscTime(int disc, int kind) {
 
 int CCdDeck::SetDiscArtist(int variant, std::string_view text, int disc) {
   if (variant == kTextFirst && HasDoubleByteText(text)) return deckres::kDoubleByteText;
-  if (HeldOf(disc) != nullptr) return deckres::kDatabase;  // a disc the database could not take
   return CDiscDeck::SetDiscArtist(variant, text, disc);
 }
 
 int CCdDeck::SetDiscTitle(int variant, std::string_view text, int disc) {
   if (variant == kTextFirst && HasDoubleByteText(text)) return deckres::kDoubleByteText;
-  if (HeldOf(disc) != nullptr) return deckres::kDatabase;  // a disc the database could not take
   return CDiscDeck::SetDiscTitle(variant, text, disc);
 }
 
 int CCdDeck::SetTrackTitle(int variant, int track, std::string_view text, int disc) {
   if (variant == kTextFirst && HasDoubleByteText(text)) return deckres::kDoubleByteText;
-  if (HeldOf(disc) != nullptr) return deckres::kDatabase;  // a disc the database could not take
   return CDiscDeck::SetTrackTitle(variant, track, text, disc);
 }
 
 int CCdDeck::SetTrackArtist(int variant, int track, std::string_view text, int disc) {
   if (variant == kTextFirst && HasDoubleByteText(text)) return deckres::kDoubleByteText;
-  if (HeldOf(disc) != nullptr) return deckres::kDatabase;  // a disc the database could not take
   return CDiscDeck::SetTrackArtist(variant, track, text, disc);
 }
 

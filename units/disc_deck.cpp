@@ -357,21 +357,21 @@ void CDiscDeck::GetTrackArtist(int variant, int track, std::string* out, int dis
 }
 
 int CDiscDeck::SetDiscArtist(int variant, std::string_view text, int disc) {
-  if (m_pDatabase == nullptr) return deckres::kDatabase;
+  if (m_pDatabase == nullptr || HeldOf(disc) != nullptr) return deckres::kDatabase;
   const int record = LoadedRecord(disc);
   if (m_nDeckKind != deckkind::kPcFiles && record < 0) return 0;
   return std::min(m_pDatabase->SetArtist(record, DbSecondField(VariantFromNumber(variant)), text), 0);
 }
 
 int CDiscDeck::SetDiscTitle(int variant, std::string_view text, int disc) {
-  if (m_pDatabase == nullptr) return deckres::kDatabase;
+  if (m_pDatabase == nullptr || HeldOf(disc) != nullptr) return deckres::kDatabase;
   const int record = LoadedRecord(disc);
   if (m_nDeckKind != deckkind::kPcFiles && record < 0) return 0;
   return std::min(m_pDatabase->SetTitle(record, DbSecondField(VariantFromNumber(variant)), text), 0);
 }
 
 int CDiscDeck::SetTrackText(bool artist, int variant, int track, std::string_view text, int disc) {
-  if (m_pDatabase == nullptr) return deckres::kDatabase;
+  if (m_pDatabase == nullptr || HeldOf(disc) != nullptr) return deckres::kDatabase;
   if (artist && variant != kTextFirst) return 0;  // the artist of a track has one variant
   const int second = DbSecondField(VariantFromNumber(variant));
   int record = disc;

@@ -245,9 +245,11 @@ class CDiscDeck : public CUnitComponent {
   virtual void GetDiscArtist(int variant, std::string* out, int disc);
   virtual void GetTrackTitle(int variant, int track, std::string* out, int disc);
   virtual void GetTrackArtist(int variant, int track, std::string* out, int disc);
-  // -8003 without database; -8037 for a track below the disc's first; 0
-  // and nothing written for a disc that is not loaded or a track beyond it;
-  // else the database's result. SetTrackArtist writes the first variant only.
+  // -8003 without database, and for a disc held without a record (HeldOf:
+  // the database could not take it), so that a typed text is refused rather
+  // than dropped; -8037 for a track below the disc's first; 0 and nothing
+  // written for a disc that is not loaded or a track beyond it; else the
+  // database's result. SetTrackArtist writes the first variant only.
   virtual int SetDiscArtist(int variant, std::string_view text, int disc);
   virtual int SetDiscTitle(int variant, std::string_view text, int disc);
   virtual int SetTrackTitle(int variant, int track, std::string_view text, int disc);

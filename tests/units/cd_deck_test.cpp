@@ -232,6 +232,70 @@ TEST_F(CdDeckTest, ADiscTheFullDatabaseCannotTakeShowsWhatWasReadAndIsToldOnce) 
   deck = nullptr;
 }
 
+// Either changer holds a disc its full database could not take without a
+// record: every text typed for it is refused with the database's word, not
+// dropped unseen, and the disc keeps showing what was read.
+TEST(ChangerFullDatabase, EitherChangerRefusesTextsForADiscItHoldsWithoutARecord) {
+  struct Case {
+    const char* name;
+    const char* profile;
+    bool dvd;
+    int disc;  // a CD the changer reads into the full database
+    const char* discTitle;
+    const char* trackTitle;  // of track 2
+  };
+  const Case cases[] = {{"cd changer", "k704vt", false, 1, "Salt Air Sketches", "Grey Morning"},
+                        {"dvd changer", "k704vt-dvd", true, 2, "Salt Air Sketches", "Grey Morning"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    unittest::FastClock fast;
+    ChangerRig r;
+    ASSERT_TRUE(r.Start(*sim::Profile::Find(c.profile)));
+    dbtest::CFaultyFileSystem disk;
+    CDiscDatabase full(&disk);
+    const std::string path = r.path + ".full";
+    std::remove(path.c_str());
+    ASSERT_EQ(full.Create(path, dbfmt::kFileCd), 0);
+    ASSERT_EQ(full.Open(path), 0);
+    disk.growBudget = 0;
+    plat::SetSaveFailureSink([](const std::string&, const std::string&) {});
+    CDiscDeck* deck = nullptr;
+    if (c.dvd) {
+      r.dvd = std::make_unique<CDvdDeck>(unit::kDvdChanger, &r.rig->driver, &r.doc, r.unit.get(), &full, nullptr);
+      r.dvd->SetMessageBox([](int) { return 1; });
+      deck = r.dvd.get();
+    } else {
+      r.cd = std::make_unique<CCdDeck>(unit::kCdChanger, &r.rig->driver, &r.doc, r.unit.get(), &full);
+      deck = r.cd.get();
+    }
+    ASSERT_EQ(deck->Load(), 0);
+    r.Settle();
+    if (c.dvd) {
+      ASSERT_EQ(deck->PlayDisc(c.disc, 1), 0);
+      ASSERT_TRUE(r.RouteUntil([&] {
+        return deck->GetCurrentDisc() == c.disc && deck->GetDiscState(c.disc) == discstate::kLoaded;
+      }));
+      r.Settle();
+    }
+    ASSERT_EQ(deck->GetDiscState(c.disc), discstate::kLoaded);
+    ASSERT_LT(deck->GetDiscRecord(c.disc, 0), 0) << "held without a record";
+
+    EXPECT_EQ(deck->SetDiscTitle(kTextFirst, "Mine", c.disc), deckres::kDatabase);
+    EXPECT_EQ(deck->SetDiscArtist(kTextFirst, "Mine", c.disc), deckres::kDatabase);
+    EXPECT_EQ(deck->SetTrackTitle(kTextFirst, 2, "Mine", c.disc), deckres::kDatabase);
+    EXPECT_EQ(deck->SetTrackArtist(kTextFirst, 2, "Mine", c.disc), deckres::kDatabase);
+    std::string text;
+    deck->GetDiscTitle(kTextFirst, &text, c.disc);
+    EXPECT_EQ(text, c.discTitle);
+    deck->GetTrackTitle(kTextFirst, 2, &text, c.disc);
+    EXPECT_EQ(text, c.trackTitle);
+    EXPECT_EQ(full.GetLiveCount(), 0);
+    plat::SetSaveFailureSink(nullptr);
+    r.cd.reset();
+    r.dvd.reset();
+  }
+}
+
 TEST_F(CdDeckTest, ADiscWhoseRecordNoLongerAgreesWithItsKeyIsReadAgainWithTheTitlesItHeld) {
   // CD1's record as a case leaves it while the program is off: the next
   // start reads CD1 from the changer and shows it, with the titles the user
