@@ -216,8 +216,7 @@ void AppendHits(CDiscDatabase& db, int count, int tag, GenreNames& genres, const
   std::vector<DiscRecord> recs(std::min<std::size_t>(kSlice, static_cast<std::size_t>(std::max(count, 0))));
   std::vector<int> numbers(recs.size());
   ParentTexts parents(db);
-  // About 48 bytes of texts a row.
-  rows.reserve(rows.size() + static_cast<std::size_t>(std::max(count, 0)), static_cast<std::size_t>(std::max(count, 0)) * 48);
+  rows.reserve(rows.size() + static_cast<std::size_t>(std::max(count, 0)));
   for (int first = 0; first < count;) {
     const int read = db.GetListedResults(first, recs, numbers);
     if (read <= 0) break;
@@ -321,6 +320,7 @@ Rows SearchHardDisk(const Sources& s, const Request& r) {
   }
   const int count = s.hd->FindAlbums(flags, r.keyword);
   if (count <= 0) return rows;
+  rows.reserve(static_cast<std::size_t>(count));
   const int variant = r.variant != 0 ? 2 : 1;
   for (int i = 0; i < count; ++i) {
     const int value = s.hd->GetResultAlbum(i);
@@ -345,18 +345,39 @@ Rows::Row Rows::operator[](std::size_t i) const {
   return Row{e.icon, e.value, e.tag, {TextOf(e, 0), TextOf(e, 1), TextOf(e, 2), TextOf(e, 3)}};
 }
 
-void Rows::reserve(std::size_t rows, std::size_t textBytes) {
-  m_rows.reserve(rows);
-  m_texts.reserve(textBytes);
+const Rows::Block& Rows::BlockOf(std::uint32_t at) const {
+  // The last block that starts at or before the place.
+  const auto after = std::upper_bound(m_blocks.begin(), m_blocks.end(), at,
+                                      [](std::uint32_t place, const Block& b) { return place < b.start; });
+  return *(after - 1);
 }
 
+std::string_view Rows::TextOf(const Entry& e, std::size_t c) const {
+  if (e.at[c] == e.at[c + 1]) return {};
+  const Block& b = BlockOf(e.at[0]);  // every text of a row lies in the block of its first
+  return std::string_view(b.bytes.get() + (e.at[c] - b.start), e.at[c + 1] - e.at[c]);
+}
+
+void Rows::reserve(std::size_t rows) { m_rows.reserve(rows); }
+
 void Rows::Add(int icon, int value, int tag, const std::array<std::string_view, 4>& texts) {
+  std::size_t bytes = 0;
+  for (const std::string_view t : texts) bytes += t.size();
+  if (m_blocks.empty() || m_blocks.back().room - m_blocks.back().used < bytes) {
+    Block b;
+    b.start = m_blocks.empty() ? 0 : m_blocks.back().start + m_blocks.back().room;
+    b.room = static_cast<std::uint32_t>(std::max(bytes, kBlockBytes));
+    b.bytes = std::make_unique_for_overwrite<char[]>(b.room);
+    m_blocks.push_back(std::move(b));
+  }
+  Block& b = m_blocks.back();
   Entry e{value, static_cast<std::uint16_t>(icon), static_cast<std::uint16_t>(tag), {}};
   for (std::size_t c = 0; c < texts.size(); ++c) {
-    e.at[c] = static_cast<std::uint32_t>(m_texts.size());
-    m_texts.append(texts[c]);
+    e.at[c] = b.start + b.used;
+    if (!texts[c].empty()) std::memcpy(b.bytes.get() + b.used, texts[c].data(), texts[c].size());
+    b.used += static_cast<std::uint32_t>(texts[c].size());
   }
-  e.at[texts.size()] = static_cast<std::uint32_t>(m_texts.size());
+  e.at[texts.size()] = b.start + b.used;
   m_rows.push_back(e);
 }
 
@@ -364,7 +385,16 @@ void Rows::Reverse() { std::reverse(m_rows.begin(), m_rows.end()); }
 
 void Rows::Fit() {
   m_rows.shrink_to_fit();
-  m_texts.shrink_to_fit();
+  // Only the last block has room to give back; the others are full to
+  // within a row's texts.
+  if (!m_blocks.empty() && m_blocks.back().used < m_blocks.back().room) {
+    Block& last = m_blocks.back();
+    auto bytes = std::make_unique_for_overwrite<char[]>(std::max<std::uint32_t>(last.used, 1));
+    if (last.used > 0) std::memcpy(bytes.get(), last.bytes.get(), last.used);
+    last.bytes = std::move(bytes);
+    last.room = last.used;
+  }
+  m_blocks.shrink_to_fit();
 }
 
 void Rows::Sort(int column, int direction) {

@@ -8,6 +8,7 @@
 // User-interface thread only.
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -58,22 +59,27 @@ int IconOfKind(int mediaKind);
 // The rows of a search in the order the window shows them: each row's
 // icon, record number (or the hard disk's result value) and media code of
 // its database, and its four texts (columns 1-4). The texts of every row
-// lie end to end in one block, so that a search of many hits makes no
-// string a row.
+// lie end to end in blocks of a fixed size (a row's texts never straddle
+// two), so that a search of many hits makes no string a row and its texts
+// are written once: a growing store is never copied as it grows.
 class Rows {
  public:
   struct Row {
     int icon = kNoIcon;
     int value = -1;  // record number, or the hard disk's result value
     int tag = 0;     // media code of the row's database
-    std::array<std::string_view, 4> texts;  // into the rows' block: valid while the rows stand unchanged
+    std::array<std::string_view, 4> texts;  // into the rows' blocks: valid while the rows stand unchanged
   };
+  // The room of a block of texts; a row whose texts are longer has a block
+  // of its own.
+  static constexpr std::size_t kBlockBytes = 32 * 1024;
+
   std::size_t size() const { return m_rows.size(); }
   bool empty() const { return m_rows.empty(); }
   Row operator[](std::size_t i) const;
   Row front() const { return (*this)[0]; }
   int IconAt(std::size_t i) const { return m_rows[i].icon; }
-  void reserve(std::size_t rows, std::size_t textBytes);
+  void reserve(std::size_t rows);
   void Add(int icon, int value, int tag, const std::array<std::string_view, 4>& texts);
   // Turns the rows' order round.
   void Reverse();
@@ -82,19 +88,28 @@ class Rows {
   // Sorts the rows by a column's text (unsigned bytes, at most 99 of
   // each); direction 1 ascending, 2 descending. Equal rows keep their order.
   void Sort(int column, int direction);
+  // The blocks the texts take (tests).
+  std::size_t BlockCount() const { return m_blocks.size(); }
 
  private:
   struct Entry {
     std::int32_t value;
     std::uint16_t icon;
     std::uint16_t tag;
-    std::array<std::uint32_t, 5> at;  // text c is m_texts[at[c], at[c + 1])
+    // Text c is [at[c], at[c + 1]) of the texts' run of places, in which
+    // each block takes the places from its start to its start plus its room.
+    std::array<std::uint32_t, 5> at;
   };
-  std::string_view TextOf(const Entry& e, std::size_t c) const {
-    return std::string_view(m_texts).substr(e.at[c], e.at[c + 1] - e.at[c]);
-  }
+  struct Block {
+    std::uint32_t start = 0;  // its first place in the run
+    std::uint32_t room = 0;
+    std::uint32_t used = 0;
+    std::unique_ptr<char[]> bytes;
+  };
+  std::string_view TextOf(const Entry& e, std::size_t c) const;
+  const Block& BlockOf(std::uint32_t at) const;
   std::vector<Entry> m_rows;
-  std::string m_texts;
+  std::vector<Block> m_blocks;
 };
 
 // The databases a library search runs over (null: not open) and the system.

@@ -270,6 +270,47 @@ TEST(DbResultSort, ByColumnBothWays) {
   EXPECT_EQ(column1(), "\xe9" "111 b100 a122 ");
 }
 
+// The rows' texts lie in blocks that no row straddles: every text reads
+// back whole, with its row, after the rows filled many blocks, after a row
+// longer than a block, after empty texts, and after the order was turned
+// round, the room given back and the rows sorted.
+TEST(DbResultRows, TextsReadBackWholeAcrossBlocks) {
+  const std::size_t block = dbresult::Rows::kBlockBytes;
+  std::vector<std::array<std::string, 4>> added;
+  const auto text = [](std::size_t n, char fill) { return std::string(n, fill); };
+  for (int i = 0; i < 3000; ++i) {
+    // Rows of 3 to 141 bytes of texts, so that rows end at every distance
+    // from a block's end.
+    const std::size_t n = 1 + static_cast<std::size_t>(i % 47);
+    added.push_back({text(n, static_cast<char>('a' + i % 26)) + std::to_string(i), text(i % 3, 'g'), "", text(n, 'T')});
+    if (i == 1000) added.push_back({text(block + 5, 'L'), "long", text(block / 2, 'M'), "end"});
+    if (i == 2000) added.push_back({"", "", "", ""});
+  }
+  dbresult::Rows rows;
+  for (std::size_t i = 0; i < added.size(); ++i)
+    rows.Add(static_cast<int>(i % 4), static_cast<int>(i), 1, {added[i][0], added[i][1], added[i][2], added[i][3]});
+  ASSERT_GT(rows.BlockCount(), 4u) << "the texts fill several blocks";
+  const auto check = [&](const char* when) {
+    ASSERT_EQ(rows.size(), added.size()) << when;
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+      const dbresult::Rows::Row r = rows[i];
+      const auto& want = added[static_cast<std::size_t>(r.value)];
+      for (std::size_t c = 0; c < 4; ++c)
+        ASSERT_EQ(r.texts[c], want[c]) << when << ": row " << i << " (added " << r.value << "), text " << c;
+      ASSERT_EQ(rows.IconAt(i), r.value % 4) << when;
+    }
+  };
+  check("as added");
+  rows.Reverse();
+  rows.Fit();
+  check("turned round, room given back");
+  EXPECT_EQ(rows[0].value, static_cast<int>(added.size()) - 1);
+  rows.Sort(1, 1);
+  check("sorted");
+  for (std::size_t i = 1; i < rows.size(); ++i)
+    ASSERT_LE(rows[i - 1].texts[0].substr(0, 99), rows[i].texts[0].substr(0, 99)) << i;
+}
+
 TEST_F(DbResultTest, WindowListsSortsActsAndCloses) {
   tavtest::TextFitWatch fit;
   plat::WriteProfileString(CDbResultDlg::kSection, CDbResultDlg::kValue, "0,0,10,10,30,30,30,30,30");
