@@ -107,6 +107,17 @@ void CDbResultDlg::PostNcDestroy() {
 
 bool CDbResultDlg::OpenResults(Window* owner, int media, int item, const std::string& keyword, int variant) {
   m_request = dbresult::Clamp(dbresult::Request{media, item, keyword, variant});
+  const SIZE screen = GetScreenSize();
+  m_layout = dbresult::ParseLayout(GetProfileString(kSection, kValue, dbresult::kDefaultLayout), screen.cx, screen.cy);
+  // The window is made at least as large as it opens (in whole dialog
+  // units), so that the picture it is drawn in is made once, not made at
+  // the template's size and again at the stored size.
+  const RECT unit = MapDialogRect(0, 0, 4, 8);  // 4 x 8 dialog units: the font's base units in pixels
+  const auto units = [](int pixels, int per, int dlus) { return (pixels * dlus + per - 1) / per; };
+  if (unit.Width() > 0 && unit.Height() > 0) {
+    Template().cx = units(m_layout.rc.right - m_layout.rc.left, unit.Width(), 4);
+    Template().cy = units(m_layout.rc.bottom - m_layout.rc.top, unit.Height(), 8);
+  }
   if (!Create(owner != nullptr ? owner->GetSafeHwnd() : nullptr)) return false;
   ShowWindow(GetSafeHwnd(), SW_SHOW);
   return true;
@@ -133,13 +144,14 @@ dbresult::Sources CDbResultDlg::SourcesOf() const {
 
 bool CDbResultDlg::OnInitDialog() {
   Dialog::OnInitDialog();
-  const SIZE screen = GetScreenSize();
-  const dbresult::Layout layout =
-      dbresult::ParseLayout(GetProfileString(kSection, kValue, dbresult::kDefaultLayout), screen.cx, screen.cy);
+  const dbresult::Layout& layout = m_layout;
   m_widths = layout.widths;
   m_bmGrip = LoadBitmap(kGripBitmap);
   for (size_t i = 0; i < m_icons.size(); ++i) m_icons[i] = LoadBitmap(kIconBitmaps[i]);
-  m_list.Create(WS_CHILD | WS_VISIBLE | WS_TABSTOP, RECT{10, 25, 290, 95}, GetSafeHwnd(), kListId);
+  // The list at the place and size Layout gives it in the window's stored
+  // size: its picture, too, is made once.
+  const RECT listAt = ListRect(layout.rc.right - layout.rc.left, layout.rc.bottom - layout.rc.top);
+  m_list.Create(WS_CHILD | WS_VISIBLE | WS_TABSTOP, listAt, GetSafeHwnd(), kListId);
   m_list.SetColors(kResultListFace, kResultListFace, kResultListText);
   InsertColumns();
   Fill();
@@ -241,10 +253,17 @@ RECT CDbResultDlg::CloseRect() const {
   return RECT{client.right - 25, client.top + 4, client.right - 25 + 16, client.top + 4 + 16};
 }
 
+RECT CDbResultDlg::ListRect(int clientWidth, int clientHeight) {
+  return RECT{10, 25, 10 + (clientWidth - 20), 25 + (clientHeight - 50)};
+}
+
 void CDbResultDlg::Layout() {
   RECT client;
   GetClientRect(GetSafeHwnd(), &client);
-  if (m_bColumns) MoveWindow(m_list.GetSafeHwnd(), 10, 25, client.Width() - 20, client.Height() - 50, true);
+  if (m_bColumns) {
+    const RECT at = ListRect(client.Width(), client.Height());
+    MoveWindow(m_list.GetSafeHwnd(), at.left, at.top, at.Width(), at.Height(), true);
+  }
   RegisterItems();
   InvalidateRect(GetSafeHwnd(), nullptr, true);
 }

@@ -113,6 +113,8 @@ class CDbResultDlg : public CSkinnedDialog, public CDbResultApi, private plat::L
   std::string_view ItemText(int item, int column) const override;
   void InsertColumns();
   void Layout();
+  // Where the list lies in a client area of the given size.
+  static plat::RECT ListRect(int clientWidth, int clientHeight);
   void RegisterItems();
   bool ListHasFocus() const;
   dbresult::Sources SourcesOf() const;
@@ -120,6 +122,7 @@ class CDbResultDlg : public CSkinnedDialog, public CDbResultApi, private plat::L
   CAppObjects* m_pObjects;
   CAppFrames* m_pFrames;
   dbresult::Request m_request;
+  dbresult::Layout m_layout;  // the stored rectangle and widths, read as the window is opened
   bool m_bOwnSources = false;
   dbresult::Sources m_sources;
   CResultList m_list{*this};

@@ -17,6 +17,8 @@
 #include <QWheelEvent>
 #include <QWindow>
 
+#include <sys/mman.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <vector>
@@ -397,6 +399,46 @@ void DispatchQueued(MSG* m) {
   Dispatch(m->hwnd, m->message, m->wParam, m->lParam);
 }
 
+namespace {
+
+// A window's picture of this many bytes or more is made in memory whose
+// pages the kernel hands over at once: filled page by page, a new
+// picture's every page is a fault of its own, which costs the window's
+// first showing more than its drawing does (a result window of 700 x 260
+// pixels is 182 pages).
+constexpr qsizetype kWholePagesFrom = 128 * 1024;
+
+struct WholePages {
+  void* at;
+  std::size_t bytes;
+};
+
+void FreeWholePages(void* info) {
+  auto* pages = static_cast<WholePages*>(info);
+  munmap(pages->at, pages->bytes);
+  delete pages;
+}
+
+// A picture of w x h (RGB32) filled with `fill`.
+QImage NewSurfaceStore(int w, int h, QRgb fill) {
+  const qsizetype line = static_cast<qsizetype>(w) * 4;
+  const auto bytes = static_cast<std::size_t>(line) * static_cast<std::size_t>(h);
+  if (bytes >= static_cast<std::size_t>(kWholePagesFrom)) {
+    void* at = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
+    if (at != MAP_FAILED) {
+      QImage image(static_cast<uchar*>(at), w, h, line, QImage::Format_RGB32, FreeWholePages,
+                   new WholePages{at, bytes});
+      image.fill(fill);
+      return image;
+    }
+  }
+  QImage image(w, h, QImage::Format_RGB32);
+  image.fill(fill);
+  return image;
+}
+
+}  // namespace
+
 void ResizeSurface(WindowState& st, int w, int h) {
   w = std::max(w, 0);
   h = std::max(h, 0);
@@ -409,8 +451,7 @@ void ResizeSurface(WindowState& st, int w, int h) {
   // gains is filled with its background.
   const bool onStore = !st.store.isNull() && !st.surface.isNull() && st.surface.constBits() == st.store.constBits();
   if (st.store.isNull() || st.store.width() < cw || st.store.height() < ch || !onStore) {
-    QImage bigger(std::max(cw, st.store.width()), std::max(ch, st.store.height()), QImage::Format_RGB32);
-    bigger.fill(ToQRgb(st.background));
+    QImage bigger = NewSurfaceStore(std::max(cw, st.store.width()), std::max(ch, st.store.height()), ToQRgb(st.background));
     if (!st.surface.isNull()) {
       QPainter p(&bigger);
       p.setCompositionMode(QPainter::CompositionMode_Source);

@@ -389,6 +389,35 @@ TEST_F(DbResultTest, WindowListsSortsActsAndCloses) {
   EXPECT_NE(stored.find(",64,160,120,120,120"), std::string::npos) << stored;
 }
 
+// The window opens at its stored rectangle to the pixel, whatever that is
+// in the dialog's units, its list 10 pixels in from the sides, 25 from the
+// top and the bottom.
+TEST_F(DbResultTest, WindowOpensAtItsStoredRectangle) {
+  struct Case {
+    const char* stored;
+    plat::RECT window;
+  };
+  const Case cases[] = {
+      {"50,60,753,451,64,120,120,120,120", {50, 60, 753, 451}},
+      {"101,99,402,200,64,120,120,120,120", {101, 99, 402, 289}},  // 301 x 101, raised to the least height, 190
+      {"", {100, 100, 800, 360}},                                   // the fallback
+  };
+  for (const Case& c : cases) {
+    plat::WriteProfileString(CDbResultDlg::kSection, CDbResultDlg::kValue, c.stored);
+    auto* dlg = new CDbResultDlg(nullptr, nullptr, sources);
+    ASSERT_TRUE(dlg->OpenResults(nullptr, 4, 5, "Blue", 0)) << c.stored;
+    plat::test::Flush();
+    plat::RECT win, list;
+    plat::GetWindowRect(dlg->GetSafeHwnd(), &win);
+    plat::GetWindowRect(dlg->List().GetSafeHwnd(), &list);
+    EXPECT_EQ(win, c.window) << c.stored;
+    EXPECT_EQ(list, (plat::RECT{win.left + 10, win.top + 25, win.right - 10, win.bottom - 25})) << c.stored;
+    EXPECT_EQ(dlg->List().GetItemCount(), 4) << c.stored;
+    dlg->Close();
+    plat::test::Flush();
+  }
+}
+
 // The window keeps each row's texts once, in its list (a row keeps only
 // its icon, record and database); a sort by a heading moves every row's
 // texts with the record it stands for.
