@@ -12,7 +12,6 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
-#include <QSaveFile>
 #include <QTextEdit>
 #include <QTimer>
 
@@ -20,6 +19,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <optional>
 #include <typeinfo>
@@ -369,10 +369,19 @@ void WriteNow() {
       if (!dynamic_cast<HostWidget*>(w) && w->isVisible() && WriteWidget(out, w, first)) first = false;
   }
   out += QStringLiteral("]}\n");
-  QSaveFile f(path);
-  if (!f.open(QIODevice::WriteOnly)) return;
-  f.write(out.toUtf8());
-  f.commit();
+  // Written whole: into a file beside it, then renamed over it, so a
+  // reader never meets half a file. Not forced to the disk: it describes
+  // the screen of a running program, which a crash of the machine ends
+  // anyway, and a forced write holds the window thread for as long as the
+  // disk is busy.
+  const QByteArray bytes = out.toUtf8();
+  const QString part = path + QStringLiteral(".part");
+  QFile f(part);
+  if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) return;
+  const bool whole = f.write(bytes) == bytes.size();
+  f.close();
+  if (!whole || std::rename(QFile::encodeName(part).constData(), QFile::encodeName(path).constData()) != 0)
+    QFile::remove(part);
 }
 
 }  // namespace
