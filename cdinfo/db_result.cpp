@@ -9,6 +9,7 @@
 #include "app/api/hd_unit.h"
 #include "discdb/disc_database.h"
 #include "discdb/genre_table.h"
+#include "platform/core/pages.h"
 #include "units/system_unit.h"
 
 namespace dbresult {
@@ -213,7 +214,11 @@ bool ArtistHolds(const DiscRecord& rec, const std::string& keyword) {
 void AppendHits(CDiscDatabase& db, int count, int tag, GenreNames& genres, const std::string& keyword,
                 Rows& rows, bool artistsOnly = false) {
   constexpr std::size_t kSlice = 256;
-  std::vector<DiscRecord> recs(std::min<std::size_t>(kSlice, static_cast<std::size_t>(std::max(count, 0))));
+  const std::size_t slice = std::min<std::size_t>(kSlice, static_cast<std::size_t>(std::max(count, 0)));
+  std::vector<DiscRecord> recs;
+  recs.reserve(slice);
+  plat::TakePagesNow(recs.data(), slice * sizeof(DiscRecord));
+  recs.resize(slice);
   std::vector<int> numbers(recs.size());
   ParentTexts parents(db);
   rows.reserve(rows.size() + static_cast<std::size_t>(std::max(count, 0)));
@@ -358,7 +363,10 @@ std::string_view Rows::TextOf(const Entry& e, std::size_t c) const {
   return std::string_view(b.bytes.get() + (e.at[c] - b.start), e.at[c + 1] - e.at[c]);
 }
 
-void Rows::reserve(std::size_t rows) { m_rows.reserve(rows); }
+void Rows::reserve(std::size_t rows) {
+  m_rows.reserve(rows);
+  plat::TakePagesNow(m_rows.data() + m_rows.size(), (m_rows.capacity() - m_rows.size()) * sizeof(Entry));
+}
 
 void Rows::Add(int icon, int value, int tag, const std::array<std::string_view, 4>& texts) {
   std::size_t bytes = 0;
@@ -368,6 +376,7 @@ void Rows::Add(int icon, int value, int tag, const std::array<std::string_view, 
     b.start = m_blocks.empty() ? 0 : m_blocks.back().start + m_blocks.back().room;
     b.room = static_cast<std::uint32_t>(std::max(bytes, kBlockBytes));
     b.bytes = std::make_unique_for_overwrite<char[]>(b.room);
+    plat::TakePagesNow(b.bytes.get(), b.room);
     m_blocks.push_back(std::move(b));
   }
   Block& b = m_blocks.back();

@@ -17,14 +17,13 @@
 #include <QWheelEvent>
 #include <QWindow>
 
-#include <sys/mman.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <vector>
 
 #include "platform/core/clock.h"
 #include "platform/core/codepage.h"
+#include "platform/core/pages.h"
 #include "platform/core/trace.h"
 #include "platform/ui/testing.h"
 #include "platform/ui/ui_private.h"
@@ -401,38 +400,13 @@ void DispatchQueued(MSG* m) {
 
 namespace {
 
-// A window's picture of this many bytes or more is made in memory whose
-// pages the kernel hands over at once: filled page by page, a new
-// picture's every page is a fault of its own, which costs the window's
-// first showing more than its drawing does (a result window of 700 x 260
-// pixels is 182 pages).
-constexpr qsizetype kWholePagesFrom = 128 * 1024;
-
-struct WholePages {
-  void* at;
-  std::size_t bytes;
-};
-
-void FreeWholePages(void* info) {
-  auto* pages = static_cast<WholePages*>(info);
-  munmap(pages->at, pages->bytes);
-  delete pages;
-}
-
-// A picture of w x h (RGB32) filled with `fill`.
+// A picture of w x h (RGB32) filled with `fill`. Its pages are taken at
+// once: filled page by page, a new picture's every page is a fault of its
+// own, which costs a window's first showing more than its drawing does (a
+// result window of 700 x 260 pixels is 178 pages).
 QImage NewSurfaceStore(int w, int h, QRgb fill) {
-  const qsizetype line = static_cast<qsizetype>(w) * 4;
-  const auto bytes = static_cast<std::size_t>(line) * static_cast<std::size_t>(h);
-  if (bytes >= static_cast<std::size_t>(kWholePagesFrom)) {
-    void* at = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
-    if (at != MAP_FAILED) {
-      QImage image(static_cast<uchar*>(at), w, h, line, QImage::Format_RGB32, FreeWholePages,
-                   new WholePages{at, bytes});
-      image.fill(fill);
-      return image;
-    }
-  }
   QImage image(w, h, QImage::Format_RGB32);
+  if (!image.isNull()) TakePagesNow(image.bits(), static_cast<std::size_t>(image.sizeInBytes()));
   image.fill(fill);
   return image;
 }
