@@ -4,6 +4,7 @@ connected ("started:" in its trace), split into the fixed pauses the
 connection prescribes and our own time.
 
     bench/startup.py BUILD_DIR [--runs N] [--before OTHER_BUILD_DIR]
+    bench/startup.py BUILD_DIR --until-connecting N [--before OTHER_BUILD_DIR]
 
 Runs the program N times (default 5) with an empty home, then N times with
 the home the first run left, each against a fresh `stereo-sim` on a
@@ -105,6 +106,34 @@ def one_run(build, home, profile):
     return total, prescribed, frames, marks, split, libraries, ran
 
 
+def until_connecting(build, home):
+    """Launch to the program's first request: the wall time, the processor
+    time of the process and of its window thread (the main thread), and the
+    wait for a processor, in ms."""
+    env = dict(os.environ, TAVREL_HOME=home, TAVREL_TRACE="1", TAVREL_BOX_ANSWER="1")
+    env.pop("TAVREL_CLOCK_SPEED", None)
+    launch = time.monotonic()
+    app = subprocess.Popen([os.path.join(build, "program", "tavrel_k704vt"), "--port", "1"],
+                           stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, env=env)
+    wall = ran = queued = window = None
+    for raw in iter(app.stderr.readline, b""):
+        if raw.startswith(b"start: connecting"):
+            wall = (time.monotonic() - launch) * 1000
+            ran, queued = run_times(app.pid)
+            with open("/proc/%d/task/%d/schedstat" % (app.pid, app.pid)) as f:
+                window = int(f.read().split()[0]) / 1e6
+            break
+    app.kill()
+    app.wait()
+    if wall is None:
+        sys.exit("the program ended before connecting")
+    return wall, ran, window, queued
+
+
+def spread(values):
+    return "%.0f (%.0f-%.0f)" % (statistics.median(values), min(values), max(values))
+
+
 def load():
     return open("/proc/loadavg").read().split()[:3]
 
@@ -113,6 +142,8 @@ def main():
     ap = argparse.ArgumentParser()
     ap.add_argument("build")
     ap.add_argument("--runs", type=int, default=5)
+    ap.add_argument("--until-connecting", type=int, metavar="N",
+                    help="N quick rounds a build of the stretch before connecting alone")
     ap.add_argument("--before", metavar="BUILD_DIR",
                     help="another build (an earlier version) whose runs alternate with the build's")
     args = ap.parse_args()
@@ -121,6 +152,26 @@ def main():
     profile = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "sim", "profiles", "k704vt.txt")
     work = tempfile.mkdtemp()
     print("load before %s" % " ".join(load()))
+    if args.until_connecting:
+        figures = {name: [] for name, _ in builds}
+        loads = []
+        try:
+            for i in range(args.until_connecting):
+                for name, build in builds if i % 2 == 0 else reversed(builds):
+                    home = os.path.join(work, "home")
+                    shutil.rmtree(home, ignore_errors=True)
+                    os.makedirs(home)
+                    figures[name].append(until_connecting(build, home))
+                loads.append(float(load()[0]))
+        finally:
+            shutil.rmtree(work, ignore_errors=True)
+        for name, _ in builds:
+            wall, ran, window, queued = zip(*figures[name])
+            print("%-10s to connecting, median (range) ms: wall %s, ran %s, the window thread ran %s, "
+                  "waited for a processor %s" % (name, spread(wall), spread(ran), spread(window), spread(queued)))
+        print("%d rounds a build, load %.1f-%.1f; load after %s" % (args.until_connecting, min(loads), max(loads),
+                                                                   " ".join(load())))
+        return
     try:
         for kind in ("empty home", "later runs"):
             ours = {name: [] for name, _ in builds}
