@@ -118,6 +118,9 @@ int CSkinButton::StateRow() const {
 
 void CSkinButton::CopyFace(Dc& dc, RECT src, int x, int y, int w, int h) {
   const bool atlas = m_nImageId == kSharedAtlas;
+  // The atlas is the process's, freed by whoever loaded it last: a button
+  // drawn from it does not rely on another window having loaded it.
+  if (atlas) LoadSharedBitmaps();
   const Bitmap& image = atlas ? g_atlas : m_bmImage;
   if (image.IsNull()) return;
   const Bitmap& mask = atlas ? g_atlasMask : m_bmMask;
@@ -147,6 +150,7 @@ void CSkinButton::Draw(Dc& dc) {
 void CSkinButton::DrawSharedRow(Dc& dc, int row, RECT rc) {
   RECT src = m_rcSrc;
   OffsetRect(&src, 0, row * src.Height());
+  LoadSharedBitmaps();
   if (g_atlas.IsNull()) return;
   Dc faceDc = MemoryDcFor(dc, g_atlas);
   if (m_bMasked && !g_atlasMask.IsNull()) {

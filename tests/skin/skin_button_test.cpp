@@ -188,6 +188,25 @@ TEST(SkinButton, MaskedDrawingStaysOffOncePlacedWithoutMask) {
   EXPECT_TRUE(SameAsAtlas(c, 4, 4, src.left, src.top, 10, 9));
 }
 
+// A button on the shared atlas draws its face even after another window
+// (the main bar, as it closes) freed the atlas: it loads it again.
+TEST(SkinButton, TheSharedAtlasIsLoadedAgainWhenAButtonDrawsFromItAfterItWasFreed) {
+  const RECT src{1105, 49, 1115, 58};
+  for (const bool row : {false, true}) {
+    CSkinButton::FreeSharedBitmaps();
+    Canvas c(40, 20, kMarker);
+    CSkinButton b;
+    b.Place(RECT{4, 4, 14, 13}, src, CSkinButton::kSharedAtlas, CSkinButton::kNoMask);
+    if (row)
+      b.DrawSharedRow(c.dc, 0, RECT{20, 2, 30, 11});
+    else
+      b.Draw(c.dc);
+    EXPECT_TRUE(row ? SameAsAtlas(c, 20, 2, src.left, src.top, 10, 9) : SameAsAtlas(c, 4, 4, src.left, src.top, 10, 9))
+        << (row ? "a shared row" : "the button's face");
+  }
+  CSkinButton::LoadSharedBitmaps();
+}
+
 TEST(SkinButton, DrawSharedRow) {
   Canvas c(40, 20, kMarker);
   CSkinButton b;
