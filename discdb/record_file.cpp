@@ -1164,6 +1164,9 @@ int CRecordFile::FindChild(int parent, int trackNumber, DiscRecord& rec) {
     r = ReadRecordHead(c, cur);
     if (r < 0) {
       ForgetChild();
+      // The tracks behind a record that does not read soundly are still
+      // the parent's: each names its parent and its number.
+      if (r == res::kDamaged && FindChildOffList(parent, trackNumber, rec) == 0) return 0;
       return r;  // a track that cannot be read is not a missing one
     }
     if (cur.trackNumber == trackNumber) {
@@ -1178,6 +1181,24 @@ int CRecordFile::FindChild(int parent, int trackNumber, DiscRecord& rec) {
     c = cur.next;
   }
   ForgetChild();
+  return res::kNotFound;
+}
+
+int CRecordFile::FindChildOffList(int parent, int trackNumber, DiscRecord& rec) {
+  const int r = BuildIndex();
+  if (r < 0) return r;
+  CRecordIndex::RowHead head;
+  std::uint8_t type = kFree;
+  std::int32_t next = kNone;
+  for (std::int32_t n = 0; n < m_header.recordCount; ++n) {
+    if (!m_index.HeadOf(n, type, next) || (type != kDiscTrack && type != kFileTrack) ||
+        !m_index.RowHeadOf(n, head) || head.parent != parent)
+      continue;
+    if (ReadRecord(n, rec) == 0 && rec.parent == parent && rec.trackNumber == trackNumber) {
+      m_cache = {n, trackNumber, parent};
+      return 0;
+    }
+  }
   return res::kNotFound;
 }
 

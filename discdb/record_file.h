@@ -121,7 +121,9 @@ class CRecordFile {
   // Deletes a record and, for discs, albums and folders, all below it.
   int DeleteRecord(int n);
   // Reads the child of `parent` with that track number: 0, kNotFound, or
-  // the error of a record on the way that cannot be read.
+  // the error of a record on the way that cannot be read. A track the list
+  // no longer reaches, as a record before it on the list does not read
+  // soundly, is found by the parent and number it names.
   int FindChild(int parent, int trackNumber, DiscRecord& rec);
   // Makes the tracks of a disc agree with its key (byte 1 = track count):
   // surplus tracks are deleted; a disc with too few is deleted with its
@@ -213,6 +215,10 @@ class CRecordFile {
   // away in another (left as it is when that fails): 1 the disc stays and
   // `rec` is re-read, 0 it is not the disc, or an error.
   int SettleToKey(DiscRecord& rec);
+  // FindChild past a list broken by a record that does not read soundly:
+  // the track of `parent` with that number among the records that do, as
+  // the index gives their kinds and parents (built for it if need be).
+  int FindChildOffList(int parent, int trackNumber, DiscRecord& rec);
   // The tracks of `parent` in list order; kChainBroken when the list cannot
   // be its own (see KeptDisc), a read error of a record the file holds.
   int TrackList(const DiscRecord& parent, std::vector<std::int32_t>& out);

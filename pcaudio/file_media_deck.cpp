@@ -289,12 +289,10 @@ int CFileMediaDeck::FindTrackRecord(int album, int track) {
   if (track < 1) return -1;
   TocKey key{};
   m_pDatabase->GetTocKey(album, key);
-  int record = m_pDatabase->GetLink(album, 3);
-  for (int n = 1; record >= 0 && n <= key[1]; ++n) {
-    if (n == track) return record;
-    record = m_pDatabase->GetLink(record, 4);
-  }
-  return -1;
+  if (track > key[1]) return -1;
+  // By its number, so that a track stays found behind one whose record is
+  // damaged.
+  return m_pDatabase->FindTrack(album, track);
 }
 
 int CFileMediaDeck::GetTrackCount(int album) {

@@ -452,6 +452,73 @@ TEST_F(DiscDbTest, ADiscWhoseTracksNoLongerAgreeWithItsKeyIsNotTakenAndItsTextsA
   }
 }
 
+TEST_F(DiscDbTest, TheTracksBehindOneThatDoesNotReadSoundlyAreStillItsAlbums) {
+  // An album of six tracks beside another; track 3's record is damaged on
+  // the disk. Tracks 4-6 are still read and written by their numbers, track
+  // 3 is told as damaged, and nothing of the file is written but the title
+  // given.
+  struct Case {
+    const char* what;
+    std::size_t at;  // byte offset in track 3's record; kRecordSize: all of it
+    std::int32_t value;
+  };
+  const Case cases[] = {
+      {"garbled whole", dbfmt::kRecordSize, 0},
+      {"next link past the end", dbfmt::kOffNext, 1000000},
+      {"own number another's", dbfmt::kOffRecordNumber, 1},
+      {"parent link past the end", dbfmt::kOffParent, 5000},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_EQ(db.Close(), 0);
+    ASSERT_EQ(db.Create(path, dbfmt::kFileMedia), 0);
+    ASSERT_EQ(db.Open(path), 0);
+    const int album = db.AddAlbum(-1, AlbumInfo{});
+    for (int t = 0; t < 6; ++t) {
+      ASSERT_GE(db.InsertTrack(album, t), 0);
+      ASSERT_EQ(db.SetTrackTitle(album, t + 1, 0, "t" + std::to_string(t + 1)), 0);
+    }
+    const int other = Disc({"o1", "o2", "o3", "o4"}, 2, "other");
+    const int third = db.FindTrack(album, 3);
+    ASSERT_EQ(db.Close(), 0);
+    auto bytes = ReadFile(path);
+    const auto record = static_cast<std::ptrdiff_t>(dbfmt::RecordOffset(third));
+    if (c.at == dbfmt::kRecordSize)
+      std::fill_n(bytes.begin() + record, dbfmt::kRecordSize, 0xA5);
+    else
+      dbfmt::Put32(&bytes[static_cast<std::size_t>(record) + c.at], c.value);
+    WriteFile(path, bytes);
+
+    ASSERT_EQ(db.Open(path), 0);
+    TrackInfo info;
+    for (int t = 1; t <= 6; ++t) {
+      SCOPED_TRACE(t);
+      if (t == 3) {
+        EXPECT_EQ(db.GetTrackInfo(album, t, info), dbres::kDamaged);
+        continue;
+      }
+      Set(info.title, "junk");
+      ASSERT_EQ(db.GetTrackInfo(album, t, info), 0);
+      EXPECT_EQ(GetText(info.title), "t" + std::to_string(t));
+    }
+    EXPECT_EQ(db.GetTrackInfo(other, 4, info), 0);
+    EXPECT_EQ(GetText(info.title), "o4");
+    EXPECT_EQ(db.GetTrackInfo(album, 7, info), dbres::kDamaged);
+    ASSERT_EQ(db.SetTrackTitle(album, 5, 0, "given"), 0);
+    ASSERT_EQ(db.Close(), 0);
+    const auto after = ReadFile(path);
+    ASSERT_EQ(after.size(), bytes.size());
+    std::size_t differing = 0;
+    for (std::size_t i = 0; i < bytes.size(); ++i) differing += after[i] != bytes[i];
+    EXPECT_EQ(differing, 5u) << "only the given title's bytes";
+    ASSERT_EQ(db.Open(path), 0);
+    ASSERT_EQ(db.GetTrackInfo(album, 5, info), 0);
+    EXPECT_EQ(GetText(info.title), "given");
+  }
+  // The file is left damaged: the fixture's check of the tree does not apply.
+  ASSERT_EQ(db.Close(), 0);
+}
+
 TEST_F(DiscDbTest, SearchTextAndGenre) {
   const int disc = Disc({"Blue", "Green"}, 0, "Colours");
   ASSERT_EQ(db.SetTitle(disc, 1, "Red and Blue"), 0);

@@ -539,6 +539,35 @@ TEST(MusicFiles, DeletingKeepsShownAlbumsAndRecountsTheRest) {
 
 namespace {
 
+// A track whose record the disk damaged hides none of the tracks after it:
+// each is still found with its time, kind and title, the damaged one is
+// found empty, and the file is left as it is.
+TEST(MusicFiles, TheTracksBehindADamagedOneAreStillFound) {
+  MusicRig r;
+  ASSERT_EQ(r.deck->Load(), 0);
+  for (int t = 1; t <= 4; ++t)
+    ASSERT_EQ(r.deck->RegisterFile(r.File("t" + std::to_string(t) + ".wav", t * 10000), 0), 0);
+  const int second = r.deck->FindTrackRecord(0, 2);
+  ASSERT_GE(second, 0);
+  const std::string path = r.db.GetPath();
+  ASSERT_EQ(r.db.Close(), 0);
+  auto bytes = dbtest::ReadFile(path);
+  std::fill_n(bytes.begin() + static_cast<std::ptrdiff_t>(dbfmt::RecordOffset(second)), dbfmt::kRecordSize, 0xA5);
+  dbtest::WriteFile(path, bytes);
+  ASSERT_EQ(r.db.Open(path), 0);
+
+  EXPECT_EQ(r.deck->FindTrackRecord(0, 2), -1);
+  EXPECT_EQ(r.deck->GetTrackTime(0, 2), -1);
+  for (int t : {1, 3, 4}) {
+    SCOPED_TRACE(t);
+    EXPECT_EQ(r.deck->GetTrackTime(0, t), t * 10);
+    EXPECT_EQ(r.deck->GetTrackMediaKind(t, 0), musicfile::kWav);
+    EXPECT_EQ(r.TrackTitle(0, t), "t" + std::to_string(t) + ".wav");
+  }
+  ASSERT_EQ(r.db.Close(), 0);
+  EXPECT_EQ(dbtest::ReadFile(path), bytes);
+}
+
 TEST(MusicFiles, ReloadKeepsEveryFileAndReadsLengthsAgain) {
   using namespace musictest;
   MusicRig r;
