@@ -794,6 +794,7 @@ void CRecordFile::ListFrom(int first, std::vector<std::int32_t>& out) {
   if (!m_pStream || !IsRecord(first)) return;
   const bool indexed = IndexAtHand();
   std::vector<bool> seen(static_cast<std::size_t>(m_header.recordCount));
+  bool broken = false;
   for (std::int32_t r = first; IsRecord(r) && !seen[static_cast<std::size_t>(r)];) {
     seen[static_cast<std::size_t>(r)] = true;
     out.push_back(r);
@@ -801,10 +802,56 @@ void CRecordFile::ListFrom(int first, std::vector<std::int32_t>& out) {
     std::int32_t next = kNone;
     if (!indexed || !m_index.HeadOf(r, type, next) || !IsLink(next)) {
       DiscRecord rec;
-      next = ReadRecordHead(r, rec) == 0 ? rec.next : kNone;
+      const int read = ReadRecordHead(r, rec);
+      next = read == 0 ? rec.next : kNone;
+      broken = read == res::kDamaged;
     }
     r = next;
   }
+  if (broken) ListPastDamage(out, seen);
+}
+
+void CRecordFile::ListPastDamage(std::vector<std::int32_t>& out, std::vector<bool>& seen) {
+  // The owner of the list, as a record of it that reads soundly names it.
+  std::int32_t owner = kNone;
+  bool known = false;
+  DiscRecord rec;
+  for (const std::int32_t r : out) {
+    if (ReadRecordHead(r, rec) == 0 && rec.type != kFree) {
+      owner = rec.parent;
+      known = true;
+      break;
+    }
+  }
+  if (!known || BuildIndex() < 0) return;
+  const bool top = owner == kNone;
+  std::vector<std::int32_t> rest;
+  std::unordered_set<std::int32_t> members, pointed;
+  CRecordIndex::RowHead head;
+  std::uint8_t type = kFree;
+  std::int32_t next = kNone;
+  for (std::int32_t n = 0; n < m_header.recordCount; ++n) {
+    if (seen[static_cast<std::size_t>(n)] || !m_index.HeadOf(n, type, next) || type < kDisc || type > kFileTrack ||
+        (top && (type == kDiscTrack || type == kFileTrack)) || !m_index.RowHeadOf(n, head) || head.parent != owner)
+      continue;
+    rest.push_back(n);
+    members.insert(n);
+  }
+  for (const std::int32_t n : rest)
+    if (m_index.HeadOf(n, type, next) && members.count(next)) pointed.insert(next);
+  // Each run of them in its own order, from the record no other of them
+  // leads to; what a loop leaves in record order.
+  auto take = [&](std::int32_t r) {
+    while (members.count(r) && !seen[static_cast<std::size_t>(r)]) {
+      seen[static_cast<std::size_t>(r)] = true;
+      out.push_back(r);
+      if (!m_index.HeadOf(r, type, next)) break;
+      r = next;
+    }
+  };
+  for (const std::int32_t n : rest)
+    if (!pointed.count(n)) take(n);
+  for (const std::int32_t n : rest) take(n);
 }
 
 int CRecordFile::TypeOf(int n) {

@@ -107,7 +107,9 @@ class CRecordFile {
   // each record once (a link back to one already listed ends the list), up
   // to and with the first whose read fails. Where the index is built (or a
   // worker has finished it) the links come from it, so a list of thousands
-  // of records costs no read of the file.
+  // of records costs no read of the file. A record that does not read
+  // soundly hides none of the list behind it: the others of the list's
+  // owner that read soundly follow it, run by run in their links' order.
   void ListFrom(int first, std::vector<std::int32_t>& out);
   // The type of record n as ReadRecordHead reads it, or that read's error;
   // from the index where it holds the record.
@@ -215,6 +217,10 @@ class CRecordFile {
   // away in another (left as it is when that fails): 1 the disc stays and
   // `rec` is re-read, 0 it is not the disc, or an error.
   int SettleToKey(DiscRecord& rec);
+  // The rest of a list ListFrom found broken by a record that does not
+  // read soundly: the owner's other records that do, as the index gives
+  // their kinds, links and parents, appended to `out` and marked `seen`.
+  void ListPastDamage(std::vector<std::int32_t>& out, std::vector<bool>& seen);
   // FindChild past a list broken by a record that does not read soundly:
   // the track of `parent` with that number among the records that do, as
   // the index gives their kinds and parents (built for it if need be).

@@ -807,8 +807,11 @@ TEST(DiscDbLists, IndexWalksAListAsReadsDo) {
   } cases[] = {
       {"sound", 0, 0, 0, 5},
       {"a list that leads back", 2, dbfmt::kOffNext, -1, 3},
-      {"a child link out of the file", 1, dbfmt::kOffFirstChild, 1000000, 2},
-      {"another record's number", 3, dbfmt::kOffRecordNumber, -1, 4},
+      // A record that does not read soundly is listed, and the sound ones
+      // behind it follow it.
+      {"a child link out of the file", 1, dbfmt::kOffFirstChild, 1000000, 5},
+      {"another record's number", 3, dbfmt::kOffRecordNumber, -1, 5},
+      {"a next link out of the file", 1, dbfmt::kOffNext, 1000000, 5},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -817,9 +820,9 @@ TEST(DiscDbLists, IndexWalksAListAsReadsDo) {
     CDiscDatabase db(&fs);
     ASSERT_EQ(db.Open(path), 0);
     // Damaged behind the open file's back, past its opening check.
+    std::vector<std::int32_t> tops;
+    db.ListFrom(db.GetLink(0, 1), tops);
     if (c.offset != 0) {
-      std::vector<std::int32_t> tops;
-      db.ListFrom(db.GetLink(0, 1), tops);
       ASSERT_GT(tops.size(), c.at);
       auto bytes = sound;
       dbfmt::Put32(&bytes[dbfmt::RecordOffset(tops[c.at]) + c.offset], c.value < 0 ? tops.front() : c.value);
@@ -827,6 +830,7 @@ TEST(DiscDbLists, IndexWalksAListAsReadsDo) {
     }
     const Walk read = walk(db);
     EXPECT_EQ(read.tops.size(), c.listed);
+    if (c.listed == tops.size()) EXPECT_EQ(read.tops, tops);
     ASSERT_GE(db.SearchText(CDiscDatabase::kSearchDiscTitles, "Disc 1"), 0);  // the index built
     const int readsBefore = fs.reads;
     const Walk indexed = walk(db);
