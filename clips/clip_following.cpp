@@ -158,14 +158,9 @@ bool CClipView::OnDeviceEvent(unsigned code, std::uint32_t param) {
       m_pStrip->ScrollTo(m_nPosition);
       m_pStrip->DrawPositionMarker(dc.dc(), true);
       if (m_nMarkCount > 0) {
-        PlayState state = PlayState::kNone;
-        if (m_pAccess) {
-          if (::Facts(nullptr, m_nSourceType).pcInput)
-            m_pAccess->GetSearchState(&state);
-          else m_pAccess->GetPlayState(&state);
-        }
-        m_pStrip->DrawPins(dc.dc(), m_nPosition > 15 || state == PlayState::kSearchBack ||
-                                       state == PlayState::kSearchBackPaused);
+        // The deck's state once for the tick: it orders the pins too.
+        const PlayState state = DeckState();
+        m_pStrip->DrawPins(dc.dc(), m_nPosition > 15 || CClipSildeView::SearchesBack(state), state);
       }
       break;
     }

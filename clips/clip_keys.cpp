@@ -40,9 +40,7 @@ void CClipView::StartSearch(bool forward) {
 
 void CClipView::EndRunningSearch() {
   if (!m_pAccess) return;
-  PlayState state = PlayState::kNone;
-  if (::Facts(nullptr, m_nSourceType).pcInput) m_pAccess->GetSearchState(&state);
-  else m_pAccess->GetPlayState(&state);
+  const PlayState state = DeckState();
   // The changers report no search state: a search sent from here is ended
   // as well, so that it does not run on after its key or button is let go.
   if (IsSearching(state) || m_bSearchSent) m_pAccess->EndSearch();

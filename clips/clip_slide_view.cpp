@@ -63,11 +63,6 @@ int CClipSildeView::PinX(int mark) const {
   return (t - m_nWindowStart) * m_nScale + m_rcStrip.left - kPinWidth / 2 + 23;
 }
 
-bool CClipSildeView::Searching() const {
-  const PlayState state = m_state ? m_state() : PlayState::kNone;
-  return state == PlayState::kSearchBack || state == PlayState::kSearchBackPaused;
-}
-
 void CClipSildeView::DrawBar(Dc& dc) {
   const int y = m_rcStrip.top + kBarY;
   int x = m_rcStrip.left;
@@ -96,8 +91,13 @@ void CClipSildeView::DrawPin(Dc& dc, int mark, bool show) {
 
 void CClipSildeView::DrawPins(Dc& dc, bool eraseFirst) {
   if (m_nMarkCount <= 0) return;
+  DrawPins(dc, eraseFirst, m_state ? m_state() : PlayState::kNone);
+}
+
+void CClipSildeView::DrawPins(Dc& dc, bool eraseFirst, PlayState state) {
+  if (m_nMarkCount <= 0) return;
   // During a search the lower-numbered pins lie on top, otherwise the later.
-  const bool reverse = Searching();
+  const bool reverse = SearchesBack(state);
   auto each = [&](auto fn) {
     if (reverse) {
       for (int m = m_nMarkCount; m >= 1; --m) fn(m);

@@ -33,8 +33,8 @@ class CClipSildeView {
   CClipSildeView();
 
   // The deck's state as the strip needs it: the search state for the PC
-  // sources, else the play state (kSearchBack and kSearchBackPaused, the
-  // backward searches, lay the pins the other way).
+  // sources, else the play state (a backward search lays the pins the other
+  // way, SearchesBack).
   void SetStateSource(std::function<PlayState()> state) { m_state = std::move(state); }
 
   void SetLayout(const plat::RECT& rc, plat::Window* owner);
@@ -43,6 +43,13 @@ class CClipSildeView {
   void ScrollTo(int seconds);
   void DrawStrip(plat::Dc& dc);
   void DrawPins(plat::Dc& dc, bool eraseFirst);
+  // The same with the deck's state already read.
+  void DrawPins(plat::Dc& dc, bool eraseFirst, PlayState state);
+  // A backward search (kSearchBack, kSearchBackPaused): the pins lie the
+  // other way.
+  static bool SearchesBack(PlayState state) {
+    return state == PlayState::kSearchBack || state == PlayState::kSearchBackPaused;
+  }
   void DrawPin(plat::Dc& dc, int mark, bool show);
   void DrawPositionMarker(plat::Dc& dc, bool eraseOld);
   void SelectPin(plat::Dc& dc, int mark, bool on);
@@ -66,7 +73,6 @@ class CClipSildeView {
 
  private:
   void DrawBar(plat::Dc& dc);
-  bool Searching() const;
 
   plat::Window* m_pOwner = nullptr;
   std::array<int, kMaxMarks> m_times{};

@@ -245,13 +245,7 @@ int CClipView::OnCreate() {
   }
   // 5-7: the strip, the marks and the two lists.
   m_pStrip->SetLayout(kStripRect, this);
-  m_pStrip->SetStateSource([this] {
-    PlayState state = PlayState::kNone;
-    if (!m_pAccess) return state;
-    if (::Facts(nullptr, m_nSourceType).pcInput) m_pAccess->GetSearchState(&state);
-    else m_pAccess->GetPlayState(&state);
-    return state;
-  });
+  m_pStrip->SetStateSource([this] { return DeckState(); });
   m_pStrip->ScrollTo(-1);
   if (m_bReady) RefreshMarkPictures();
   DragAcceptFiles(GetSafeHwnd(), true);
@@ -352,6 +346,14 @@ void CClipView::SavePlayMode() {
   if (!m_pAccess) return;
   m_nSavedPlayMode = m_pAccess->GetPlayMode();
   m_pAccess->ResetPlayMode();
+}
+
+PlayState CClipView::DeckState() {
+  PlayState state = PlayState::kNone;
+  if (!m_pAccess) return state;
+  if (::Facts(nullptr, m_nSourceType).pcInput) m_pAccess->GetSearchState(&state);
+  else m_pAccess->GetPlayState(&state);
+  return state;
 }
 
 void CClipView::LampsFromDeck() {

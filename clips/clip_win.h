@@ -90,6 +90,9 @@ class CClipView : public plat::Window, public CClipListHost {
   void SavePlayMode();
   // The transport lamps from the deck's play state.
   void LampsFromDeck();
+  // The deck's state as the strip and the searches read it: the search
+  // state of a PC source, else the play state; kNone without a deck.
+  PlayState DeckState();
   // Reads the clip's marks and the stock again and sets the lists' rows
   // (after the clip or the stock changed).
   void ReloadClip();
