@@ -23,6 +23,7 @@
 #include "panes/source_panel.h"
 #include "platform/ui/shell.h"
 #include "recording/rec_job.h"
+#include "res/row_index.h"
 #include "skin/anime_bitmap.h"
 #include "skin/focus_highlight.h"
 #include "skin/skin_context.h"
@@ -167,23 +168,19 @@ constexpr DubCommandRow kDubCommands[] = {
 // Each command has one row, a method where it calls one, and none is a
 // cursor or time-mode command (their tables come after).
 constexpr bool DubCommandsApart() {
-  for (std::size_t i = 0; i < std::size(kDubCommands); ++i) {
-    const DubCommandRow& r = kDubCommands[i];
+  if (!res::KeysAreUnique<&DubCommandRow::command>(kDubCommands)) return false;
+  for (const DubCommandRow& r : kDubCommands) {
     if ((r.act == DubAct::kEachPane || r.act == DubAct::kFocusedPane) != (r.call != nullptr)) return false;
     if (r.command >= V::kCmdCursorFirst && r.command <= V::kCmdCursorLast) return false;
-    for (std::size_t j = i + 1; j < std::size(kDubCommands); ++j)
-      if (kDubCommands[j].command == r.command) return false;
-    for (const CTimeDisplayPart::ModeRow& m : CTimeDisplayPart::kModes)
-      if (m.command == r.command) return false;
+    if (res::FindByKey<&CTimeDisplayPart::ModeRow::command>(CTimeDisplayPart::kModes, r.command) != nullptr)
+      return false;
   }
   return true;
 }
 static_assert(DubCommandsApart(), "one row per command, apart from the other command tables");
 
 const DubCommandRow* FindDubCommand(unsigned command) {
-  for (const DubCommandRow& r : kDubCommands)
-    if (r.command == command) return &r;
-  return nullptr;
+  return res::FindByKey<&DubCommandRow::command>(kDubCommands, command);
 }
 
 }  // namespace

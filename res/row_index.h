@@ -3,20 +3,40 @@
 // The first row of an id wins, so a second row of one id would never be
 // used: each block checks its own ids at compile time (IdsAreUnique), and
 // tests/res checks the blocks together (RowIndex::Duplicates).
+//
+// The same two questions over any table of rows by a key member (a
+// window's command table by its command): FindByKey and KeysAreUnique.
 #include <algorithm>
 #include <cstddef>
+#include <iterator>
 #include <span>
 #include <vector>
 
 namespace res {
 
+// The first row of `rows` whose member `Key` equals `key`; nullptr when
+// none has it.
+template <auto Key, class Rows, class K>
+constexpr auto FindByKey(const Rows& rows, const K& key) -> decltype(&*std::begin(rows)) {
+  for (const auto& row : rows)
+    if (row.*Key == key) return &row;
+  return nullptr;
+}
+
+// True when no two rows share their member `Key`, for a static_assert
+// beside a table.
+template <auto Key, class Rows>
+constexpr bool KeysAreUnique(const Rows& rows) {
+  for (auto i = std::begin(rows); i != std::end(rows); ++i)
+    for (auto j = std::next(i); j != std::end(rows); ++j)
+      if ((*i).*Key == (*j).*Key) return false;
+  return true;
+}
+
 // True when no two rows share an id, for a static_assert beside a block.
 template <class Row, std::size_t N>
 constexpr bool IdsAreUnique(const Row (&rows)[N]) {
-  for (std::size_t i = 0; i < N; ++i)
-    for (std::size_t j = i + 1; j < N; ++j)
-      if (rows[i].id == rows[j].id) return false;
-  return true;
+  return KeysAreUnique<&Row::id>(rows);
 }
 
 // An index over blocks by id, built once, then a binary search per lookup.

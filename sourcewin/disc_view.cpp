@@ -20,6 +20,7 @@
 #include "panes/source_panel.h"
 #include "panes/source_selector.h"
 #include "platform/ui/shell.h"
+#include "res/row_index.h"
 #include "skin/focus_highlight.h"
 #include "skin/skin_button.h"
 #include "skin/skin_context.h"
@@ -164,25 +165,21 @@ constexpr DiscCommandRow kDiscCommands[] = {
 // Each command has one row, a method where it calls one, and none is a
 // cursor, title-column or time-mode command (their tables come after).
 constexpr bool DiscCommandsApart() {
-  for (std::size_t i = 0; i < std::size(kDiscCommands); ++i) {
-    const DiscCommandRow& r = kDiscCommands[i];
+  if (!res::KeysAreUnique<&DiscCommandRow::command>(kDiscCommands)) return false;
+  for (const DiscCommandRow& r : kDiscCommands) {
     if ((r.act == DiscAct::kPaneCall) != (r.call != nullptr)) return false;
     if (r.command >= CDiscView::kCmdCursorFirst && r.command <= CDiscView::kCmdCursorLast) return false;
-    for (std::size_t j = i + 1; j < std::size(kDiscCommands); ++j)
-      if (kDiscCommands[j].command == r.command) return false;
-    for (const ColumnCommand& c : kColumnCommands)
-      if (c.command == r.command) return false;
-    for (const CTimeDisplayPart::ModeRow& m : CTimeDisplayPart::kModes)
-      if (m.command == r.command) return false;
+    if (res::FindByKey<&ColumnCommand::command>(kColumnCommands, r.command) != nullptr) return false;
+    if (res::FindByKey<&CTimeDisplayPart::ModeRow::command>(CTimeDisplayPart::kModes, r.command) != nullptr)
+      return false;
   }
   return true;
 }
 static_assert(DiscCommandsApart(), "one row per command, apart from the other command tables");
+static_assert(res::KeysAreUnique<&ColumnCommand::command>(kColumnCommands), "one row per title-column command");
 
 const DiscCommandRow* FindDiscCommand(unsigned command) {
-  for (const DiscCommandRow& r : kDiscCommands)
-    if (r.command == command) return &r;
-  return nullptr;
+  return res::FindByKey<&DiscCommandRow::command>(kDiscCommands, command);
 }
 
 // What a source window does itself for a hint of its category, step by step
@@ -776,9 +773,7 @@ void CDiscView::ShowFoundEntry(const CUpdateHint& h) {
 
 int CDiscView::ApplyTitleColumnCommand(CDiscPanel* pane, unsigned command, FunctionSlot sourceType, bool infoPane,
                                        bool groupMode, std::optional<TitleMode>* viewMode) {
-  const ColumnCommand* row = nullptr;
-  for (const ColumnCommand& c : kColumnCommands)
-    if (c.command == command) row = &c;
+  const ColumnCommand* row = res::FindByKey<&ColumnCommand::command>(kColumnCommands, command);
   if (row == nullptr || pane == nullptr) return -1;
   if (sourceType == slot::kMd && groupMode)
     if (CMdDeck* md = sourcelist::AsMd(GetSourceDevice(pane->Host(), slot::kMd)))
