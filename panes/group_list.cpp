@@ -583,11 +583,7 @@ void CGroupList::OnListEvent(const CUpdateHint& hint, int arg1, int arg2) {
     // The hints whose handling reads their values or the list's state.
     switch (hint.m_nCode) {
       case listhint::kDeviceState:
-        switch (hint.As<hintdata::UnitState>()->state) {
-          case PlayState::kNone: case PlayState::kReloadRowsA: case PlayState::kReloadRowsB: case PlayState::kTrayOpen:
-          case PlayState::kRecordStandby:
-            Reload(true, false);
-            break;
+        switch (const PlayState state = hint.As<hintdata::UnitState>()->state) {
           case PlayState::kStop:
             CountRows();
             if (GetEditRow() > m_nRowCount) CloseEditBox();
@@ -603,7 +599,9 @@ void CGroupList::OnListEvent(const CUpdateHint& hint, int arg1, int arg2) {
             RedrawList();
             break;
           case PlayState::kRecord: RedrawList(); break;
-          default: break;
+          default:
+            if (ListsReloadRows(state)) Reload(true, false);
+            break;
         }
         break;
       case HintCode::kCurrentDisc:

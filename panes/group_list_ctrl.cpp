@@ -571,12 +571,7 @@ void CGroupListCtrl::OnListEvent(const CUpdateHint& hint, int arg1, int arg2) {
     // The hints whose handling reads their values or the list's state.
     switch (hint.m_nCode) {
       case listhint::kDeviceState:
-        switch (hint.As<hintdata::UnitState>()->state) {
-          case PlayState::kNone: case PlayState::kReloadRowsA: case PlayState::kReloadRowsB: case PlayState::kTrayOpen:
-          case PlayState::kRecordStandby:
-            RebuildIndex();
-            Reload(true);
-            break;
+        switch (const PlayState state = hint.As<hintdata::UnitState>()->state) {
           case PlayState::kStop: {
             // Only a list that shows the playing row has anything to undo.
             if (m_nAnimSlot < 0) break;
@@ -612,7 +607,12 @@ void CGroupListCtrl::OnListEvent(const CUpdateHint& hint, int arg1, int arg2) {
             if (row > 0) RedrawRow(row);
             break;
           }
-          default: break;
+          default:
+            if (ListsReloadRows(state)) {
+              RebuildIndex();
+              Reload(true);
+            }
+            break;
         }
         EnableEdit(true);
         break;

@@ -659,15 +659,14 @@ void CTrackList::OnDeviceState(PlayState state) {
     case PlayState::kPlay: case PlayState::kPause: case PlayState::kRecord:
       RedrawTrackChange(m_pDevice != nullptr ? m_pDevice->GetCurrentTrack() : 0);
       break;
-    case PlayState::kNone: case PlayState::kReloadRowsA: case PlayState::kReloadRowsB: case PlayState::kTrayOpen:
-    case PlayState::kRecordStandby:
+    default:
+      if (!ListsReloadRows(state)) break;
       RefreshRowCount();
       // A registration, or a deck standing ready to record, adds its rows
       // after the last: the user sees them, also below a full page.
       if (state == PlayState::kRecordStandby) ShowRowsAdded();
       RedrawList();
       break;
-    default: break;
   }
   if (m_nSourceType == slot::kHd) EnableEdit(state != PlayState::kRecordStandby);
 }

@@ -110,6 +110,13 @@ inline bool IsStopLike(PlayState s) { return FactsOf(s).stopLike; }
 // The deck records or stands by to record (kRecord, kRecordStandby and
 // kRecordUnlit).
 inline bool IsRecording(PlayState s) { return FactsOf(s).records; }
+// The states on which the source lists read their rows again: no state,
+// the two numbers no row names (kReloadRowsA, kReloadRowsB), the tray open
+// and the recording pause.
+inline bool ListsReloadRows(PlayState s) {
+  return s == PlayState::kNone || s == PlayState::kReloadRowsA || s == PlayState::kReloadRowsB ||
+         s == PlayState::kTrayOpen || s == PlayState::kRecordStandby;
+}
 // The two states of a recording the user started at the unit: kRecord and
 // its pause, kRecordStandby.
 inline bool IsRecordOrStandby(PlayState s) { return s == PlayState::kRecord || s == PlayState::kRecordStandby; }

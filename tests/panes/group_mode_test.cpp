@@ -448,6 +448,33 @@ TEST(GroupModeList, StopClosesTheTitleBoxOfThePlayingDisc) {
   EXPECT_EQ(list.GetAnimationRow(), rig.RowOf(7)) << "the deck is still on track 7";
 }
 
+// A state report of no state, of the two numbers no unit names, of the
+// tray open or of the recording pause builds the rows again from the deck;
+// a playing, recording or searching deck keeps the rows the list has.
+TEST(GroupModeList, TheRowsAreBuiltAgainOnTheStatesThatAskForIt) {
+  GroupRig rig;
+  ASSERT_TRUE(rig.ok);
+  CGroupListCtrl& list = rig.list();
+  const int disc = rig.md->GetCurrentDisc();
+  const int rows = list.GetRowCount();
+  ASSERT_EQ(rows, 6);
+  constexpr int kNoSuchDisc = 7;  // rows built for it are none
+  const struct {
+    PlayState state;
+    bool builtAgain;
+  } cases[] = {{PlayState::kNone, true},     {PlayState::kReloadRowsA, true},   {PlayState::kReloadRowsB, true},
+               {PlayState::kTrayOpen, true}, {PlayState::kRecordStandby, true}, {PlayState::kPlay, false},
+               {PlayState::kRecord, false},  {PlayState::kSearchForward, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "state " << c.state);
+    list.SetCurrentItem(kNoSuchDisc);
+    list.OnListEvent(CUpdateHint(hint::kCategoryMdA, listhint::kDeviceState, PlayStateByte(c.state)), 0, 0);
+    EXPECT_EQ(list.GetRowCount(), c.builtAgain ? 0 : rows);
+    list.SetDisc(disc, false);
+    ASSERT_EQ(list.GetRowCount(), rows);
+  }
+}
+
 // A track inside a group shows its number in the group colour's text
 // unless it is selected, whatever mark it carries; a loose track and a
 // selected one take their colour entry's text.

@@ -1022,6 +1022,15 @@ class AlbumList : public CGroupList {
     CountRows();
     ResetRowStates(true);
   }
+  // The model's albums changed, the list not told yet.
+  void ChangeAlbumsUnseen(std::vector<int> records) { m_items = std::move(records); }
+  // Bound to the model, placed where the lists view shows its albums.
+  void Place(FakeAlbums& model) {
+    m_pDevice = &model;
+    SetListRect(ListsView::kGroupRect.left, ListsView::kGroupRect.top, ListsView::kGroupRect.right,
+                ListsView::kGroupRect.bottom);
+    Initialize();
+  }
 };
 
 class EraseDouble : public CEraseDialogApi {
@@ -1080,15 +1089,39 @@ TEST(SourceLists, AlbumEraseRefusesMyAlbumAndTheCurrentAlbum) {
   }
 }
 
+// A state report of no state, of the two numbers no unit names, of the
+// tray open or of the recording pause reads the albums again (the count
+// and the rows' states); a playing, recording or searching deck keeps them.
+TEST(SourceLists, AlbumsAreReadAgainOnTheStatesThatAskForIt) {
+  ListsRig rig(slot::kCd);
+  ASSERT_TRUE(rig.ok);
+  FakeAlbums model;
+  AlbumList list(&rig.bar.app, slot::kAudioFile, &rig.view, kindword::kSourceDevice, kSourceListBackground, &rig.view.backDc);
+  list.Place(model);
+  const struct {
+    PlayState state;
+    bool readAgain;
+  } cases[] = {{PlayState::kNone, true},     {PlayState::kReloadRowsA, true},   {PlayState::kReloadRowsB, true},
+               {PlayState::kTrayOpen, true}, {PlayState::kRecordStandby, true}, {PlayState::kPlay, false},
+               {PlayState::kRecord, false},  {PlayState::kSearchForward, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "state " << c.state);
+    list.SetAlbums({0, 1, 2, 3});
+    list.SelectRows(2, 1);
+    ASSERT_NE(list.GetRowState(2) & kRowSelected, 0);
+    list.ChangeAlbumsUnseen({0, 1, 2, 3, 4, 5});
+    list.OnListEvent(CUpdateHint(hint::kCategoryAudioFiles, listhint::kDeviceState, PlayStateByte(c.state)), 0, 0);
+    EXPECT_EQ(list.GetRowCount(), c.readAgain ? 6 : 4);
+    EXPECT_EQ(list.GetRowState(2) & kRowSelected, c.readAgain ? 0 : kRowSelected);
+  }
+}
+
 TEST(SourceLists, PcAudioAlbumsMarkThePlayingAlbumAndDragFromTheirRowsOnly) {
   ListsRig rig(slot::kCd);
   ASSERT_TRUE(rig.ok);
   FakeAlbums model;
   AlbumList list(&rig.bar.app, slot::kAudioFile, &rig.view, kindword::kSourceDevice, kSourceListBackground, &rig.view.backDc);
-  list.m_pDevice = &model;
-  list.SetListRect(ListsView::kGroupRect.left, ListsView::kGroupRect.top, ListsView::kGroupRect.right,
-                   ListsView::kGroupRect.bottom);
-  list.Initialize();
+  list.Place(model);
   list.SetAlbums({0, 1, 2, 3});
   EXPECT_EQ(Line1(list, 2), "Album 1");
   EXPECT_EQ(list.GetRowState(4) & 0xFFFF, trackflag::kMark) << "album 3 plays";
