@@ -7,7 +7,9 @@ again, close it with Alt+F4 and think better of it, and quit with Ctrl+C
 while the bar's menu is open; start again on a settings file damaged
 meanwhile, told before anything shows, with the rest of the settings kept;
 start again on a CD titles' file cut short, then on one garbled inside a
-disc's tracks, the disc shown with its tracks each time; start once more with the port leading nowhere, run without equipment, and
+disc's tracks, the disc shown with its tracks each time; then on one whose
+link from one disc to the next is garbled, every other disc still in the
+Disc Library; start once more with the port leading nowhere, run without equipment, and
 switch the key sounds on with Ctrl+Shift+B in the source window."""
 import os
 import struct
@@ -24,6 +26,10 @@ DB_HEADER_SIZE = 128
 DB_COUNT_AT = 20
 DB_RECORD_SIZE = 1232
 DB_PARENT_AT = 20
+# The header's first top-level record, and a record's next link and title.
+DB_FIRST_TOP_AT = 24
+DB_NEXT_AT = 8
+DB_TITLE_AT = 40
 
 
 def ask_for_help(j, bar):
@@ -174,6 +180,46 @@ def garbled_disc_titles(j):
     j.quit_program()
 
 
+def damaged_disc_in_library(j):
+    """CD2 and CD5 read into the titles' file beside CD1; then, while the
+    program is off, the link from CD2's record to the next disc garbled:
+    the program starts without a word, and the Disc Library lists all three
+    discs, CD2's row empty, CD1 behind it shown."""
+    j.start_program()
+    j.wait_log(r"^started:", "the program to start before the damage", 90)
+    cd = j.open_source_window("CD window")
+    for node, title in (("CD2", "Paper Satellites"), ("CD5", "Nocturnes for Small Rooms")):
+        j.click_tree_node(cd, node)
+        j.wait_text(title, cd)
+    j.quit_program()
+
+    path = database_file(j.home, "cd.2db")
+    check(path is not None, "the CD database file")
+    with open(path, "r+b") as f:
+        data = f.read()
+        first = struct.unpack_from("<i", data, DB_FIRST_TOP_AT)[0]
+        tops = []
+        while first >= 0 and len(tops) < 10:
+            tops.append(first)
+            first = struct.unpack_from("<i", data, DB_HEADER_SIZE + first * DB_RECORD_SIZE + DB_NEXT_AT)[0]
+        titles = [data[DB_HEADER_SIZE + n * DB_RECORD_SIZE + DB_TITLE_AT:][:40].split(b"\0")[0] for n in tops]
+        check(titles == [b"Nocturnes for Small Rooms", b"Paper Satellites", b"Salt Air Sketches"],
+              f"the discs in the file's order: {titles}")
+        f.seek(DB_HEADER_SIZE + tops[1] * DB_RECORD_SIZE + DB_NEXT_AT)
+        f.write(struct.pack("<i", 1000000))
+    j.start_program()
+    j.wait_log(r"^started:", "the program to start on the damaged file", 90)
+    j.wait_window(cls="CQuendayView")
+    check(j.message_text() is None, f"nothing to tell: {j.message_text()!r}")
+    library = j.open_source_window("Disc Library window")
+    j.wait(lambda: j.find_text("Nocturnes for Small Rooms", library), "the Disc Library's discs")
+    j.wait(lambda: j.find_text("Salt Air Sketches", library), "the disc behind the damaged one")
+    rows = j.rows(library)
+    check(not any("Paper Satellites" in r for r in rows), f"the damaged disc shows no title: {rows}")
+    j.shot("disc library past a damaged disc")
+    j.quit_program()
+
+
 def quiet_wav(path, seconds=3):
     """A silent stereo WAV file."""
     with wave.open(path, "wb") as w:
@@ -274,6 +320,7 @@ def main():
         damaged_settings(j)
         cut_disc_titles(j)
         garbled_disc_titles(j)
+        damaged_disc_in_library(j)
         without_equipment(j)
 
 
