@@ -71,6 +71,15 @@ struct Drag {
   POINT anchor;              // the cursor at the press
 } g_drag;
 
+// The left button's last press and, once let go, where: a window that posts
+// its press to start a drag may have it handled after the moves, or after
+// the release, when the window thread was busy.
+struct LeftPress {
+  POINT at;
+  bool released = false;
+  POINT releasedAt;
+} g_leftPress;
+
 bool InChain(HWND child, HWND ancestor) {
   for (HWND h = child; h; h = GetParent(h)) {
     if (h == ancestor) return true;
@@ -118,10 +127,19 @@ QCursor ToQCursor(const Cursor& c) {
 
 RECT ScreenRectOf(const WindowState& st);
 
+void DoDrag(POINT screen);
+void EndDrag();
+
 // The drag is measured from the press (the message's screen point): the
-// pointer may have moved on before a posted press is handled.
+// pointer may have moved on before a posted press is handled, and follows
+// where it is now at once. A press handled after its own release (at
+// another point) makes the whole drag there and then; one let go where it
+// was made moves nothing.
 void BeginDrag(HWND top, LRESULT edge, POINT press) {
-  if (!IsKeyDown(VK_LBUTTON)) return;  // the button is already up: no move
+  const bool late = !IsKeyDown(VK_LBUTTON);
+  if (late && !(g_leftPress.released && g_leftPress.at == press && g_leftPress.releasedAt != press)) return;
+  const POINT now = late ? g_leftPress.releasedAt : g_cursorPos;
+  if (late) g_leftPress = LeftPress{};  // one drag for one press
   RECT wr;
   GetWindowRect(top, &wr);
   g_drag.active = true;
@@ -131,6 +149,11 @@ void BeginDrag(HWND top, LRESULT edge, POINT press) {
   g_drag.start = wr;
   g_drag.anchor = press;
   Dispatch(top, WM_ENTERSIZEMOVE, 0, 0);
+  if (late || now != press)
+    Trace("window: a drag's press handled %s, the drag goes %d,%d from it\n",
+          late ? "after its release" : "after a move", static_cast<int>(now.x - press.x), static_cast<int>(now.y - press.y));
+  if (g_drag.active && g_drag.hwnd == top && now != press) DoDrag(now);
+  if (late && g_drag.active && g_drag.hwnd == top) EndDrag();
 }
 
 bool IsBorderCode(LRESULT code) { return code >= HTLEFT && code <= HTBOTTOMRIGHT; }
@@ -640,6 +663,11 @@ void RouteMouse(HWND target, MouseKind kind, int button, POINT screen, WPARAM mo
   const int vkButton = button == 0 ? VK_LBUTTON : button == 1 ? VK_RBUTTON : VK_MBUTTON;
   if (kind == MouseKind::Down || kind == MouseKind::DoubleClick) SetKeyDown(vkButton, true);
   if (kind == MouseKind::Up) SetKeyDown(vkButton, false);
+  if (button == 0 && (kind == MouseKind::Down || kind == MouseKind::DoubleClick)) g_leftPress = LeftPress{screen, false, POINT{}};
+  if (button == 0 && kind == MouseKind::Up) {
+    g_leftPress.released = true;
+    g_leftPress.releasedAt = screen;
+  }
 
   if (g_drag.active) {
     if (kind == MouseKind::Move) DoDrag(screen);

@@ -181,19 +181,23 @@ TEST(SourceWindowShape, BorderResizingKeepsToTheMinimumAndTheWorkArea) {
 
 // A drag of the top border moves the top edge alone: the lists' whole rows
 // are taken from the top, and a top dragged beyond the work area stops at
-// its edge; the bottom stays where it was.
+// its edge; the bottom stays where it was. So too when a busy window thread
+// handles the whole quick drag at once, the view's press after the release.
 TEST(SourceWindowShape, ATopBorderDragKeepsTheBottomEdge) {
   struct Case {
     const char* name;
     int dy;
     int top;  // where the top edge ends
+    bool atOnce;  // press, moves and release queued before any is handled
   };
   // The window starts at (100, 150), 447 x 478 (its track list whole rows
   // of 16), in a work area from y 40.
   const Case cases[] = {
-      {"up by a part of a row", -37, 150 - 37 + 37 % 16},
-      {"down by a part of a row", 21, 150 + 21 + (16 - 21 % 16)},
-      {"beyond the work area", -200, 40 + 110 % 16},
+      {"up by a part of a row", -37, 150 - 37 + 37 % 16, false},
+      {"down by a part of a row", 21, 150 + 21 + (16 - 21 % 16), false},
+      {"beyond the work area", -200, 40 + 110 % 16, false},
+      {"up, handled at once", -37, 150 - 37 + 37 % 16, true},
+      {"beyond the work area, handled at once", -200, 40 + 110 % 16, true},
   };
   auto rig = MakeRig("k704vt");
   test::SetWorkArea(RECT{0, 40, 1280, 1000});
@@ -208,10 +212,18 @@ TEST(SourceWindowShape, ATopBorderDragKeepsTheBottomEdge) {
     const HWND view = frame->GetView()->GetSafeHwnd();
     POINT at{200, 2};
     ClientToScreen(view, &at);
-    test::MouseDown(view, 200, 2);
-    test::MouseMove(rig->host.GetSafeHwnd(), at.x, at.y + c.dy / 2);
-    test::MouseMove(rig->host.GetSafeHwnd(), at.x, at.y + c.dy);
-    test::MouseUp(rig->host.GetSafeHwnd(), at.x, at.y + c.dy);
+    if (c.atOnce) {
+      test::PostMouseDown(view, 200, 2);
+      test::PostMouseMove(rig->host.GetSafeHwnd(), at.x, at.y + c.dy / 2);
+      test::PostMouseMove(rig->host.GetSafeHwnd(), at.x, at.y + c.dy);
+      test::PostMouseUp(rig->host.GetSafeHwnd(), at.x, at.y + c.dy);
+      test::Flush();
+    } else {
+      test::MouseDown(view, 200, 2);
+      test::MouseMove(rig->host.GetSafeHwnd(), at.x, at.y + c.dy / 2);
+      test::MouseMove(rig->host.GetSafeHwnd(), at.x, at.y + c.dy);
+      test::MouseUp(rig->host.GetSafeHwnd(), at.x, at.y + c.dy);
+    }
     test::Flush();
     const RECT got = WindowRectOf(frame);
     EXPECT_EQ(got.bottom, before.bottom) << c.name;

@@ -650,6 +650,58 @@ TEST(Input, ABorderDragPostedLateFollowsThePointerFromThePress) {
   EXPECT_EQ(rc, (RECT{100, 100, 210, 130}));
 }
 
+// A quick press, move and release on a window that posts its press: a busy
+// window thread may handle the posted press only after the release, or
+// after the last move with the button still down. Either way the window
+// ends where the pointer let go, as if each event had been handled in turn;
+// a press let go where it was made leaves the window as it was.
+TEST(Input, APostedPressHandledLateStillDragsToWhereTheButtonWasLetGo) {
+  struct Case {
+    const char* what;
+    LRESULT code;
+    POINT press, release;  // client points
+    bool flushBeforeRelease;  // the posted press is handled before the release
+    RECT expected;
+    int loops;  // size or move loops entered
+  };
+  const Case cases[] = {
+      {"right border, press after the release", HTRIGHT, {78, 10}, {108, 12}, false, {100, 100, 210, 130}, 1},
+      {"top border up, press after the release", HTTOP, {40, 1}, {40, -59}, false, {100, 40, 180, 130}, 1},
+      {"top border down, press after the release", HTTOP, {40, 1}, {40, 11}, false, {100, 110, 180, 130}, 1},
+      {"body, press after the release", HTCAPTION, {20, 10}, {50, -20}, false, {130, 70, 210, 100}, 1},
+      {"right border, press before the release", HTRIGHT, {78, 10}, {108, 10}, true, {100, 100, 210, 130}, 1},
+      {"top border clicked in place", HTTOP, {40, 1}, {40, 1}, false, {100, 100, 180, 130}, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Probe w;
+    w.hook = [&](UINT msg, WPARAM, LPARAM lp, LRESULT*) {
+      if (msg != WM_LBUTTONDOWN) return false;
+      POINT screen{static_cast<short>(LOWORD(lp)), static_cast<short>(HIWORD(lp))};
+      ClientToScreen(&w, &screen);
+      PostMessage(&w, WM_NCLBUTTONDOWN, static_cast<WPARAM>(c.code), MAKELPARAM(screen.x, screen.y));
+      return true;
+    };
+    ASSERT_TRUE(w.Popup(100, 100, 80, 30));
+    test::PostMouseDown(&w, c.press.x, c.press.y);
+    for (int step = 1; step <= 4; ++step)
+      test::PostMouseMove(&w, c.press.x + (c.release.x - c.press.x) * step / 4,
+                          c.press.y + (c.release.y - c.press.y) * step / 4);
+    if (c.flushBeforeRelease) {
+      ASSERT_TRUE(test::Flush());
+    }
+    test::PostMouseUp(&w, c.release.x, c.release.y);
+    ASSERT_TRUE(test::Flush());
+    ASSERT_TRUE(test::Flush());  // the press posted while the input was handled
+    RECT rc;
+    GetWindowRect(&w, &rc);
+    EXPECT_EQ(rc, c.expected);
+    EXPECT_EQ(w.Count(WM_ENTERSIZEMOVE), c.loops);
+    EXPECT_EQ(w.Count(WM_EXITSIZEMOVE), c.loops);
+    EXPECT_FALSE(IsKeyDown(VK_LBUTTON));
+  }
+}
+
 TEST(Input, ActivationAndCursors) {
   Probe a, b;
   ASSERT_TRUE(a.Popup(0, 0, 50, 50));
