@@ -78,19 +78,44 @@ void CRecordIndex::Finish() {
   FitWithRoom(m_keys, kRoomEntries);
   for (TextStore& s : m_stores) {
     FitWithRoom(s.blob, kRoomEntries * 64);  // about 64 bytes of texts an entry
-    FitWithRoom(s.starts, kRoomEntries);
     FitWithRoom(s.records, kRoomEntries);
   }
   m_bBuilding = false;
   m_bBuilt = true;
 }
 
-std::size_t CRecordIndex::EntryEnd(const TextStore& s, std::uint32_t e) const {
-  return e + 1 < s.starts.size() ? s.starts[e + 1] : s.blob.size();
+std::size_t CRecordIndex::StartOf(const TextStore& s, std::size_t e) const {
+  const std::int32_t n = s.records[e];
+  return n >= 0 ? m_facts[static_cast<std::size_t>(n)].entry : static_cast<std::size_t>(-1 - std::int64_t{n});
 }
 
-bool CRecordIndex::EntryEquals(const TextStore& s, std::uint32_t e, const Fields& fields) const {
-  std::size_t at = s.starts[e];
+std::size_t CRecordIndex::EntryAt(const TextStore& s, std::size_t at, std::size_t from) const {
+  // Galloping up from `from` (a search's hits come in the store's order,
+  // each near the one before), then halving: lo starts at or before `at`,
+  // hi after it (or is the end).
+  std::size_t lo = from;
+  std::size_t hi = s.records.size();
+  for (std::size_t step = 1; lo + step < hi; step *= 2) {
+    if (StartOf(s, lo + step) > at) {
+      hi = lo + step;
+      break;
+    }
+    lo += step;
+  }
+  while (hi - lo > 1) {
+    const std::size_t mid = lo + (hi - lo) / 2;
+    (StartOf(s, mid) <= at ? lo : hi) = mid;
+  }
+  return lo;
+}
+
+std::size_t CRecordIndex::EntryEnd(const TextStore& s, std::size_t start) {
+  for (int f = 0; f < kFields; ++f) start = s.blob.find('\0', start) + 1;
+  return start;
+}
+
+bool CRecordIndex::EntryEquals(const TextStore& s, std::size_t start, const Fields& fields) {
+  std::size_t at = start;
   for (const std::string_view f : fields) {
     if (s.blob.compare(at, f.size(), f) != 0 || s.blob[at + f.size()] != '\0') return false;
     at += f.size() + 1;
@@ -99,27 +124,29 @@ bool CRecordIndex::EntryEquals(const TextStore& s, std::uint32_t e, const Fields
 }
 
 std::uint32_t CRecordIndex::Append(TextStore& s, int n, const Fields& fields) {
-  const auto e = static_cast<std::uint32_t>(s.starts.size());
-  s.starts.push_back(static_cast<std::uint32_t>(s.blob.size()));
+  const auto start = static_cast<std::uint32_t>(s.blob.size());
   s.records.push_back(n);
   for (const std::string_view f : fields) {
     s.blob.append(f);
     s.blob.push_back('\0');
   }
-  return e;
+  return start;
 }
 
 void CRecordIndex::Compact(Kind kind) {
   TextStore& s = m_stores[kind - 1];
   TextStore packed;
   packed.blob.reserve(s.blob.size() - s.unusedBytes);
-  for (std::uint32_t e = 0; e < s.starts.size(); ++e) {
-    const std::int32_t n = s.records[e];
-    if (n < 0) continue;
-    m_facts[static_cast<std::size_t>(n)].entry = static_cast<std::uint32_t>(packed.starts.size());
-    packed.starts.push_back(static_cast<std::uint32_t>(packed.blob.size()));
-    packed.records.push_back(n);
-    packed.blob.append(s.blob, s.starts[e], EntryEnd(s, e) - s.starts[e]);
+  // The entries lie end to end: each starts where the one before ends.
+  std::size_t start = 0;
+  for (const std::int32_t n : s.records) {
+    const std::size_t end = EntryEnd(s, start);
+    if (n >= 0) {
+      m_facts[static_cast<std::size_t>(n)].entry = static_cast<std::uint32_t>(packed.blob.size());
+      packed.records.push_back(n);
+      packed.blob.append(s.blob, start, end - start);
+    }
+    start = end;
   }
   s = std::move(packed);
 }
@@ -168,10 +195,10 @@ void CRecordIndex::Note(int n, const std::uint8_t* raw, std::int32_t recordCount
   const Fields fields = kind != kKindNone ? FieldsOf(raw) : Fields{};
   if (before != kKindNone) {
     TextStore& old = m_stores[before - 1];
-    const std::uint32_t e = facts.entry;
-    if (kind == before && EntryEquals(old, e, fields)) return;
-    old.records[e] = -1;
-    old.unusedBytes += EntryEnd(old, e) - old.starts[e];
+    const std::size_t start = facts.entry;
+    if (kind == before && EntryEquals(old, start, fields)) return;
+    old.records[EntryAt(old, start, 0)] = static_cast<std::int32_t>(-1 - static_cast<std::int64_t>(start));
+    old.unusedBytes += EntryEnd(old, start) - start;
     facts.entry = kNoEntry;
   }
   if (kind != kKindNone) facts.entry = Append(m_stores[kind - 1], n, fields);
@@ -216,18 +243,20 @@ void CRecordIndex::SearchStore(const TextStore& s, bool artists, bool contains, 
   const char* base = s.blob.data();
   const std::size_t size = s.blob.size();
   std::size_t pos = 0;
+  std::size_t e = 0;  // the entry of the hit before: this one lies in it or after
   while (pos < size) {
     const void* hit = ::memmem(base + pos, size - pos, needle.data(), needle.size());
     if (hit == nullptr) break;
     const auto h = static_cast<std::size_t>(static_cast<const char*>(hit) - base);
-    const auto e = static_cast<std::uint32_t>(std::upper_bound(s.starts.begin(), s.starts.end(), h) - s.starts.begin() - 1);
-    const std::size_t end = EntryEnd(s, e);
+    e = EntryAt(s, h, e);
+    const std::size_t start = StartOf(s, e);
+    const std::size_t end = std::max(EntryEnd(s, start), h + 1);  // on past the hit, whatever the store holds
     if (s.records[e] < 0) {
       pos = end;  // an entry no longer used
       continue;
     }
     // The field the hit lies in.
-    std::size_t fieldStart = s.starts[e];
+    std::size_t fieldStart = start;
     int field = 0;
     for (std::size_t nul; (nul = s.blob.find('\0', fieldStart)) < h; fieldStart = nul + 1) ++field;
     const bool artist = field >= 2;
@@ -292,7 +321,7 @@ bool CRecordIndex::TextsOf(int n, std::string_view& title, std::string_view& tit
   if (facts.entry == kNoEntry || facts.next == kUnknownStep) return false;
   const TextStore& s = m_stores[KindOf(facts.type) - 1];
   // The entry's fields in their order, each ending in its NUL.
-  const char* field = s.blob.data() + s.starts[facts.entry];
+  const char* field = s.blob.data() + facts.entry;
   std::array<std::string_view, kFields> fields;
   for (std::string_view& f : fields) {
     f = std::string_view(field);
@@ -322,7 +351,6 @@ std::size_t CRecordIndex::MemoryBytes() const {
   std::size_t bytes = m_facts.capacity() * sizeof(Facts) + m_farLinks.size() * kFarLinkBytes +
                       m_farLinks.bucket_count() * sizeof(void*) + m_keys.capacity() * sizeof(KeyEntry);
   for (const TextStore& s : m_stores)
-    bytes += s.blob.capacity() + s.starts.capacity() * sizeof(std::uint32_t) +
-             s.records.capacity() * sizeof(std::int32_t);
+    bytes += s.blob.capacity() + s.records.capacity() * sizeof(std::int32_t);
   return bytes;
 }

@@ -9,12 +9,15 @@
 // end in one store, which the search runs over as it is. A record whose
 // texts change gets a new entry at the store's end; the old one is marked
 // unused, and the store is compacted when unused entries fill half of it.
+// A record knows where its entry starts; the store keeps each entry's
+// record (4 bytes an entry), and a hit's entry is found from the starts
+// its records give, which rise through the store.
 //
 // It also keeps each record's kind and next link, so that a list of
 // thousands of records (the discs of a large file) is walked without a
 // read of the file, and its parent link, genre and media kind, so that a
 // search's result list shows its rows without a read: 12 bytes a record
-// beside its texts (Facts).
+// beside its texts and its entry's record (Facts).
 //
 // The record file builds it with one walk over the file when it is first
 // needed, keeps it current with every record it writes, and drops it when
@@ -89,12 +92,14 @@ class CRecordIndex {
     std::int32_t record;
     bool operator<(const KeyEntry& o) const { return key != o.key ? key < o.key : record < o.record; }
   };
-  // The searched texts of one kind: entry e is the four fields of record
-  // records[e] (-1: no longer used) from blob[starts[e]], each ending in a
-  // NUL.
+  // The searched texts of one kind: the entries lie end to end in blob,
+  // each the four fields of a record, each field ending in a NUL. Entry e
+  // is that of record records[e], and starts where that record's Facts say;
+  // an entry no longer used keeps its start in records[e] instead, as
+  // -1 - start (a store holds less than 2 GB of texts: a file of more than
+  // 80 million records).
   struct TextStore {
     std::string blob;
-    std::vector<std::uint32_t> starts;
     std::vector<std::int32_t> records;
     std::size_t unusedBytes = 0;
   };
@@ -102,9 +107,14 @@ class CRecordIndex {
 
   static Kind KindOf(std::uint8_t type);
   static Fields FieldsOf(const std::uint8_t* raw);
-  std::size_t EntryEnd(const TextStore& s, std::uint32_t e) const;
-  bool EntryEquals(const TextStore& s, std::uint32_t e, const Fields& fields) const;
-  std::uint32_t Append(TextStore& s, int n, const Fields& fields);
+  // Where entry e of s starts.
+  std::size_t StartOf(const TextStore& s, std::size_t e) const;
+  // The entry of s that holds the byte at `at`, searched upwards from entry
+  // `from` (one that starts at or before it).
+  std::size_t EntryAt(const TextStore& s, std::size_t at, std::size_t from) const;
+  static std::size_t EntryEnd(const TextStore& s, std::size_t start);
+  static bool EntryEquals(const TextStore& s, std::size_t start, const Fields& fields);
+  static std::uint32_t Append(TextStore& s, int n, const Fields& fields);
   void Compact(Kind kind);
   void SearchStore(const TextStore& s, bool artists, bool contains, std::string_view needle, int widthPass,
                    std::vector<std::int32_t>& out) const;
@@ -114,7 +124,7 @@ class CRecordIndex {
   // near each other); one that does not fit, and a record's own number, is
   // kept aside in m_farLinks.
   struct Facts {
-    std::uint32_t entry = kNoEntry;  // its entry in its kind's store
+    std::uint32_t entry = kNoEntry;  // where its entry starts in its kind's store
     std::int16_t next = kUnknownStep;
     std::int16_t parent = kNoneStep;
     std::uint8_t type = dbfmt::kFree;

@@ -244,6 +244,72 @@ TEST(RecordIndexLinks, NearAndFarLinksReadBackAsNoted) {
   }
 }
 
+// Each record's texts read back as noted, and the searches find exactly
+// the records whose texts hold the text, through rounds of changes that
+// leave unused entries among the used ones until the store is packed: a
+// record renamed, turned from a track into a disc and back, freed and
+// titled again.
+TEST(RecordIndexTexts, TextsAndHitsFollowEveryChange) {
+  constexpr int kRecords = 3000;
+  enum Kind { kTrack, kDisc, kFree };
+  struct Noted {
+    Kind kind = kTrack;
+    std::string title;
+  };
+  std::vector<Noted> model(kRecords);
+  CRecordIndex index;
+  std::uint8_t raw[dbfmt::kRecordSize];
+  const auto note = [&](int n) {
+    DiscRecord r;
+    r.type = model[n].kind == kTrack ? dbfmt::kDiscTrack : model[n].kind == kDisc ? dbfmt::kDisc : dbfmt::kFree;
+    r.recordNumber = n;
+    r.next = r.parent = r.firstChild = r.lastChild = dbfmt::kNone;
+    PutText(r.title, model[n].title);
+    EncodeRecord(r, raw);
+    index.Note(n, raw, kRecords);
+  };
+  const auto check = [&](int round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    std::vector<std::int32_t> tracks, discs;
+    for (int n = 0; n < kRecords; ++n) {
+      std::string_view title, title2, artist;
+      const bool known = index.TextsOf(n, title, title2, artist);
+      ASSERT_EQ(known, model[n].kind != kFree) << n;
+      if (known) ASSERT_EQ(title, model[n].title) << n;
+      if (model[n].kind == kTrack) tracks.push_back(n);
+      if (model[n].kind == kDisc) discs.push_back(n);
+    }
+    std::vector<std::int32_t> hits;
+    index.Search(CRecordIndex::kDiscTracks, false, true, "Take", hits);
+    EXPECT_EQ(hits, tracks);
+    index.Search(CRecordIndex::kDiscsAndAlbums, false, true, "Take", hits);
+    EXPECT_EQ(hits, discs);
+    // One record by its whole title, wherever its entry lies.
+    for (int n = round; n < kRecords; n += 301) {
+      if (model[n].kind != kTrack) continue;
+      index.Search(CRecordIndex::kDiscTracks, false, false, model[n].title, hits);
+      EXPECT_EQ(hits, std::vector<std::int32_t>{n}) << model[n].title;
+    }
+  };
+  index.Start(kRecords);
+  for (int n = kRecords - 1; n >= 0; --n) {  // as the worker walks: from the end down
+    model[n].title = "Take 0 of " + std::to_string(n);
+    note(n);
+  }
+  index.Finish();
+  check(0);
+  for (int round = 1; round <= 12; ++round) {
+    for (int n = 0; n < kRecords; ++n) {
+      if ((n + round) % 3 != 0) continue;
+      if ((n + round) % 57 == 0) model[n].kind = model[n].kind == kDisc ? kTrack : kDisc;
+      if ((n + round) % 91 == 0) model[n].kind = model[n].kind == kFree ? kTrack : kFree;
+      model[n].title = "Take " + std::to_string(round) + " of " + std::to_string(n);
+      note(n);
+    }
+    check(round);
+  }
+}
+
 // A large file has its index built by a worker from the moment it opens;
 // what is written meanwhile is taken in when the first find takes it over.
 TEST_F(RecordIndexTest, AnswersAsTheFileWhenWrittenWhileTheIndexIsBuilt) {
