@@ -89,12 +89,13 @@ std::size_t CRecordIndex::StartOf(const TextStore& s, std::size_t e) const {
   return n >= 0 ? m_facts[static_cast<std::size_t>(n)].entry : static_cast<std::size_t>(-1 - std::int64_t{n});
 }
 
-std::size_t CRecordIndex::EntryAt(const TextStore& s, std::size_t at, std::size_t from) const {
-  // Galloping up from `from` (a search's hits come in the store's order,
-  // each near the one before), then halving: lo starts at or before `at`,
-  // hi after it (or is the end).
+std::size_t CRecordIndex::EntryAt(const TextStore& s, std::size_t at, std::size_t from, std::size_t guess) const {
+  // lo starts at or before `at`, hi after it (or is the end): first the
+  // guess (a search's hits often lie as far apart as the two before), then
+  // galloping up (each hit near the one before), then halving.
   std::size_t lo = from;
   std::size_t hi = s.records.size();
+  if (guess > 0 && lo + guess < hi) (StartOf(s, lo + guess) <= at ? lo : hi) = lo + guess;
   for (std::size_t step = 1; lo + step < hi; step *= 2) {
     if (StartOf(s, lo + step) > at) {
       hi = lo + step;
@@ -197,7 +198,7 @@ void CRecordIndex::Note(int n, const std::uint8_t* raw, std::int32_t recordCount
     TextStore& old = m_stores[before - 1];
     const std::size_t start = facts.entry;
     if (kind == before && EntryEquals(old, start, fields)) return;
-    old.records[EntryAt(old, start, 0)] = static_cast<std::int32_t>(-1 - static_cast<std::int64_t>(start));
+    old.records[EntryAt(old, start, 0, 0)] = static_cast<std::int32_t>(-1 - static_cast<std::int64_t>(start));
     old.unusedBytes += EntryEnd(old, start) - start;
     facts.entry = kNoEntry;
   }
@@ -244,11 +245,14 @@ void CRecordIndex::SearchStore(const TextStore& s, bool artists, bool contains, 
   const std::size_t size = s.blob.size();
   std::size_t pos = 0;
   std::size_t e = 0;  // the entry of the hit before: this one lies in it or after
+  std::size_t gap = 0;  // entries between the last two hits
   while (pos < size) {
     const void* hit = ::memmem(base + pos, size - pos, needle.data(), needle.size());
     if (hit == nullptr) break;
     const auto h = static_cast<std::size_t>(static_cast<const char*>(hit) - base);
-    e = EntryAt(s, h, e);
+    const std::size_t before = e;
+    e = EntryAt(s, h, e, gap);
+    gap = e - before;
     const std::size_t start = StartOf(s, e);
     const std::size_t end = std::max(EntryEnd(s, start), h + 1);  // on past the hit, whatever the store holds
     if (s.records[e] < 0) {

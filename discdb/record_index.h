@@ -110,8 +110,8 @@ class CRecordIndex {
   // Where entry e of s starts.
   std::size_t StartOf(const TextStore& s, std::size_t e) const;
   // The entry of s that holds the byte at `at`, searched upwards from entry
-  // `from` (one that starts at or before it).
-  std::size_t EntryAt(const TextStore& s, std::size_t at, std::size_t from) const;
+  // `from` (one that starts at or before it), first `guess` entries on.
+  std::size_t EntryAt(const TextStore& s, std::size_t at, std::size_t from, std::size_t guess) const;
   static std::size_t EntryEnd(const TextStore& s, std::size_t start);
   static bool EntryEquals(const TextStore& s, std::size_t start, const Fields& fields);
   static std::uint32_t Append(TextStore& s, int n, const Fields& fields);

@@ -66,19 +66,23 @@ void BM_FindDiscByToc(benchmark::State& state) {
 }
 BENCHMARK(BM_FindDiscByToc)->Arg(0)->Arg(5000)->Arg(9999)->Arg(-1)->Unit(benchmark::kMillisecond);
 
-// arg: 0 exact disc title, 1 "contains" over disc and track titles and artists.
+// arg: 0 exact disc title, 1 "contains" over disc and track titles and
+// artists (a disc's tracks), 2 "contains" over track titles with a hit on
+// every disc (each hit's record found in the store's entries).
 void BM_SearchTitle(benchmark::State& state) {
   CDiscDatabase db;
   db.Open(BigFile());
-  const bool contains = state.range(0) != 0;
+  const int kind = static_cast<int>(state.range(0));
   db.SearchText(0x113, "");  // builds the index and its search blocks
   for (auto _ : state) {
-    int hits = contains ? db.SearchText(0x113, "disc 04242") : db.SearchText(0x001, "Disc 04242");
-    if (hits != (contains ? kTracks : 1)) state.SkipWithError("wrong hits");
+    int hits = kind == 2   ? db.SearchText(CDiscDatabase::kSearchContains | CDiscDatabase::kSearchDiscTrackTitles, "Track 07 of")
+               : kind == 1 ? db.SearchText(0x113, "disc 04242")
+                           : db.SearchText(0x001, "Disc 04242");
+    if (hits != (kind == 2 ? kDiscs : kind == 1 ? kTracks : 1)) state.SkipWithError("wrong hits");
   }
   db.Close();
 }
-BENCHMARK(BM_SearchTitle)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SearchTitle)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 
 // Open, then at once the first find (arg 0: a disc in the middle of the
 // file; 1: a key that no disc has), made while the worker still builds the
