@@ -174,7 +174,7 @@ void CRecordIndex::Note(int n, const std::uint8_t* raw, std::int32_t recordCount
   if (sound) {
     facts.next = StepOf(n, kNextLink, Get32(raw + kOffNext), facts.next);
   } else {
-    if (facts.next == kFarStep) m_farLinks.erase(static_cast<std::int64_t>(n) * 2 + kNextLink);
+    if (facts.next == kFarStep) m_farLinks.erase(FarKey(n, kNextLink));
     facts.next = kUnknownStep;
   }
   facts.parent = StepOf(n, kParentLink, Get32(raw + kOffParent), facts.parent);
@@ -210,7 +210,7 @@ void CRecordIndex::Note(int n, const std::uint8_t* raw, std::int32_t recordCount
 }
 
 std::int16_t CRecordIndex::StepOf(int n, LinkField field, std::int32_t link, std::int16_t was) {
-  const std::int64_t key = static_cast<std::int64_t>(n) * 2 + field;
+  const std::int64_t key = FarKey(n, field);
   if (was == kFarStep) m_farLinks.erase(key);
   if (link == kNone) return kNoneStep;
   const std::int64_t step = static_cast<std::int64_t>(link) - n;
@@ -221,7 +221,7 @@ std::int16_t CRecordIndex::StepOf(int n, LinkField field, std::int32_t link, std
 
 std::int32_t CRecordIndex::LinkOf(int n, LinkField field, std::int16_t step) const {
   if (step == kNoneStep) return kNone;
-  if (step == kFarStep) return m_farLinks.at(static_cast<std::int64_t>(n) * 2 + field);
+  if (step == kFarStep) return m_farLinks.at(FarKey(n, field));
   return n + step;
 }
 

@@ -121,8 +121,8 @@ class CRecordIndex {
 
   // What the index keeps of each record, in 12 bytes. A link is kept as
   // its step from the record (a disc's tracks and the discs of a list lie
-  // near each other); one that does not fit, and a record's own number, is
-  // kept aside in m_farLinks.
+  // near each other; a link to the record itself is a step of 0); one that
+  // does not fit in 16 bits is kept aside in m_farLinks.
   struct Facts {
     std::uint32_t entry = kNoEntry;  // where its entry starts in its kind's store
     std::int16_t next = kUnknownStep;
@@ -139,11 +139,13 @@ class CRecordIndex {
   // with the link kept aside.
   std::int16_t StepOf(int n, LinkField field, std::int32_t link, std::int16_t was);
   std::int32_t LinkOf(int n, LinkField field, std::int16_t step) const;
+  // A link's key in m_farLinks.
+  static std::int64_t FarKey(int n, LinkField field) { return static_cast<std::int64_t>(n) * 2 + field; }
 
   bool m_bBuilt = false;
   bool m_bBuilding = false;  // between Start and Finish: keys unsorted
   std::vector<Facts> m_facts;  // per record
-  // Links kept aside, by record and field (n * 2 + field).
+  // Links kept aside, by record and field (FarKey).
   std::unordered_map<std::int64_t, std::int32_t> m_farLinks;
   std::vector<KeyEntry> m_keys;          // sorted by key, then record
   TextStore m_stores[kKinds];
