@@ -7,6 +7,7 @@
 #include "platform/ui/video_clip.h"
 
 #include <cstdio>
+#include <memory>
 
 namespace {
 
@@ -40,10 +41,16 @@ bool Readable(const std::string& path) {
   std::fclose(f);
   return true;
 }
-// The animator outlives the window; it stays stopped until the process ends.
-CAnimeBitmap& Animator() {
-  static CAnimeBitmap animator;
+// The animator outlives the window's messages: it goes, stopped, when the
+// splash is hidden, and with it its strip.
+std::unique_ptr<CAnimeBitmap>& AnimatorSlot() {
+  static std::unique_ptr<CAnimeBitmap> animator;
   return animator;
+}
+CAnimeBitmap& Animator() {
+  std::unique_ptr<CAnimeBitmap>& animator = AnimatorSlot();
+  if (!animator) animator = std::make_unique<CAnimeBitmap>();
+  return *animator;
 }
 
 }  // namespace
@@ -155,12 +162,18 @@ void CSplashWnd::OnClipTimer() {
 }
 
 void CSplashWnd::HideSplash(CAppObjects* objects) {
-  Animator().Stop();
+  if (std::unique_ptr<CAnimeBitmap>& animator = AnimatorSlot()) {
+    animator->Stop();
+    animator.reset();
+  }
   if (g_splash != nullptr) {
     CSplashWnd* s = g_splash;
     g_splash = nullptr;
     s->DestroyWindow();
   }
+  // Shown once: its pictures are not kept for another load (1.7 MB).
+  plat::ForgetBitmap(kBitmap);
+  plat::ForgetBitmap(kAnimation);
   if (objects != nullptr && objects->GetMainWnd() != nullptr) plat::UpdateWindow(objects->GetMainWnd()->GetSafeHwnd());
 }
 
@@ -200,7 +213,7 @@ plat::LRESULT CSplashWnd::WindowProc(plat::UINT msg, plat::WPARAM wParam, plat::
     case plat::WM_TIMER:
       if (wParam == kClipTimer && m_pPlayer) OnClipTimer();
       else if (wParam == kAnimationTimer) OnFirstAnimationTick();
-      else Animator().OnTimer(wParam);
+      else if (AnimatorSlot()) AnimatorSlot()->OnTimer(wParam);
       return 0;
     case plat::WM_COMMAND:
       // The player cannot play its clip: the drawn animation runs (the

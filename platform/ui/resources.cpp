@@ -55,6 +55,8 @@ Bitmap LoadBitmap(int id) {
   return Bitmap(d);
 }
 
+void ForgetBitmap(int id) { g_bitmapCache.erase(id); }
+
 bool HasBitmap(int id) {
   if (g_bitmapCache.count(id)) return true;
   // Drawn to know: kept for the load that usually follows.

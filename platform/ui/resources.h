@@ -36,6 +36,10 @@ void InstallResources(ResourceTables tables);
 // A missing id gives a framed neutral box with the id written in it.
 Bitmap LoadBitmap(int id);
 bool HasBitmap(int id);
+// The pictures drawn are kept for the loads after; a picture shown once
+// (the start-up's) is given up when it has been: the next load of the id
+// draws it again, and the copies loaded before keep their pixels.
+void ForgetBitmap(int id);
 // The text in the program's code page; empty (and a trace line) when missing.
 std::string LoadString(int id);
 bool HasString(int id);

@@ -54,6 +54,30 @@ TEST(Resources, AskingForABitmapDrawsItOnceForTheLoadAfter) {
   res::Install();
 }
 
+// A picture given up is drawn again at its next load; a copy loaded before
+// keeps its pixels.
+TEST(Resources, AForgottenBitmapIsDrawnAgainAndItsCopiesKeepTheirPixels) {
+  int drawn = 0;
+  ResourceTables tables;
+  tables.bitmap = [&](int id) {
+    if (id != 7) return Bitmap();
+    Bitmap b = Bitmap::Create(4, 3);
+    b.SetPixel(0, 0, RGB(drawn, 2, 3));
+    ++drawn;
+    return b;
+  };
+  InstallResources(tables);
+  const Bitmap first = LoadBitmap(7);
+  LoadBitmap(7);
+  EXPECT_EQ(drawn, 1);
+  ForgetBitmap(7);
+  ForgetBitmap(8);  // never drawn: nothing to give up
+  EXPECT_EQ(first.GetPixel(0, 0), RGB(0, 2, 3));
+  EXPECT_EQ(LoadBitmap(7).GetPixel(0, 0), RGB(1, 2, 3));
+  EXPECT_EQ(drawn, 2);
+  res::Install();
+}
+
 TEST(Resources, MissingIdsGiveAPlaceholderAndATraceLine) {
   std::vector<std::string> lines;
   SetTraceSink([&](std::string_view l) { lines.emplace_back(l); });
