@@ -19,6 +19,10 @@ int CHdDbTable::Open() {
     m_fs.Remove(m_path);
   }
   m_pFile = m_fs.Open(m_path, FileMode::kCreate);
+  // Something that cannot be opened in the file's place (a folder, a file
+  // that may not be read) is set aside: the copy is taken from the unit.
+  if (!m_pFile && m_fs.Exists(m_path) && m_fs.Rename(m_path, m_path + ".damaged"))
+    m_pFile = m_fs.Open(m_path, FileMode::kCreate);
   // A new copy has its full length at once, so that every record reads (as
   // zero) before the unit's data arrives.
   if (!m_pFile || !m_pFile->Truncate(Size())) {

@@ -94,6 +94,19 @@ class HdCopyProgram : public hdtest::HdProgram {
   }
 };
 
+// A page file of the copy that cannot be opened (a folder in its place)
+// is set aside and the copy taken from the unit again: the program starts
+// with the albums' texts instead of ending.
+TEST_F(HdCopyProgram, APageFileThatCannotBeOpenedIsSetAsideAndTakenAgain) {
+  const std::string folder = plat::AppPath() + "HDDB";
+  std::filesystem::create_directories(folder + "/pblist.msf/inside");
+  ASSERT_TRUE(StartLoaded());
+  EXPECT_EQ(deck->HasDiscText(1), 1);
+  EXPECT_TRUE(answers.boxes.empty()) << answers.boxes.front().text;
+  EXPECT_TRUE(std::filesystem::is_directory(folder + "/pblist.msf.damaged/inside"));
+  EXPECT_TRUE(std::filesystem::is_regular_file(folder + "/pblist.msf"));
+}
+
 // The title-column mode of the titles with their artists.
 constexpr TitleMode kTitlesAndArtists = listmode::kFileOverThird;
 
