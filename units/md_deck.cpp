@@ -285,6 +285,7 @@ void CMdDeck::UpdateWritable(int disc) {
 int CMdDeck::LoadSlot(int disc) {
   const int s = SlotIndex(disc);
   if (s < 0) return 0;
+  ForgetDeckOnly(disc);
   const auto si = static_cast<std::size_t>(s);
   m_writable[si] = 0;
   m_recordComplete[si] = 0;
@@ -506,6 +507,7 @@ int CMdDeck::ReloadDisc(bool keepClips) {
 void CMdDeck::ResetDiscs() {
   for (int s = 0; s < kSlots; ++s) {
     const auto si = static_cast<std::size_t>(s);
+    m_deckOnly[si].clear();
     MarkTracks(0, 0, s + 1);
     m_discStates[si] = discstate::kNotLoaded;
     m_tocKeys[si] = {};
@@ -926,6 +928,7 @@ void CMdDeck::OnRecordingTick() {
   const LastEdit& last = m_edits.m_lastEdit;
   switch (last.kind) {
     case mdedit::kDivide:
+      ForgetDeckOnly(disc);  // what was kept no longer names the tracks
       StoreTocKey(disc);
       ReadTrackTimes(disc, last.first, last.second);
       break;
@@ -974,8 +977,21 @@ int CMdDeck::AddRecordedTrack(int track) {
   if (s < 0 || m_pDatabase == nullptr || track < 1 || track > kMaxTracks) return deckres::kDatabase;
   const int record = m_records[static_cast<std::size_t>(s)];
   if (record < 0) return deckres::kNotLoaded;
+  // A track the record could not take is shown from what the deck tells
+  // of it. One it already could not take, or one after such a gap, is not
+  // tried again this session: each try would be told again, and a row put
+  // in after the gap would carry another track's number.
+  auto& kept = m_deckOnly[static_cast<std::size_t>(s)];
+  const int stored = m_pDatabase->GetTrackCount(record);
+  if (kept.contains(track) || (!kept.empty() && stored >= 0 && track > stored + 1)) {
+    kept[track];
+    return deckres::kDatabase;
+  }
   const int inserted = m_pDatabase->InsertTrack(record, track - 1);
-  if (inserted < 0) return inserted;
+  if (inserted < 0) {
+    kept[track];
+    return inserted;
+  }
   static constexpr std::uint8_t kFlagsOfMode[4] = {0xC6, 0xC4, 0xC2, 0xC0};
   DeckTrackInfo info;
   info.flags = kFlagsOfMode[m_status.s[6] & 3];
@@ -1004,14 +1020,22 @@ int CMdDeck::ReadTrackTimes(int disc, int first, int last) {
   if (s < 0 || m_pDatabase == nullptr || !m_pCommand) return deckres::kDatabase;
   const int record = m_records[static_cast<std::size_t>(s)];
   if (record < 0) return deckres::kNotLoaded;
-  last = std::min(last, std::min(m_pDatabase->GetTrackCount(record), kMaxTracks));
+  const int stored = std::max(m_pDatabase->GetTrackCount(record), 0);
+  auto& deckOnly = m_deckOnly[static_cast<std::size_t>(s)];
+  last = std::min(last, kMaxTracks);
   for (int t = std::max(first, 1); t <= last; ++t) {
+    const auto only = deckOnly.find(t);
+    if (t > stored && only == deckOnly.end()) break;
     ItemRecord item{};
     const int rc = m_pCommand->GetMdItemRecord(disc, t, &item);
     if (rc != 0) return rc;
     const bool unknown = item.hours == 255 && item.minutes == 255 && item.seconds == 255;
-    m_pDatabase->SetTrackTime(
-        record, t, unknown ? 0xFFFF : static_cast<std::uint16_t>(Seconds(item.hours, item.minutes, item.seconds)));
+    const int seconds = unknown ? 0xFFFF : Seconds(item.hours, item.minutes, item.seconds);
+    if (t > stored || m_pDatabase->SetTrackTime(record, t, static_cast<std::uint16_t>(seconds)) < 0) {
+      deckOnly[t].seconds = seconds;
+      continue;
+    }
+    if (only != deckOnly.end()) only->second.seconds = -1;
     m_pDatabase->SetTrackFlags(record, t, item.extra[0]);
     m_pDatabase->SetTrackAttribute(record, t, item.extra[1]);
   }
@@ -1047,6 +1071,7 @@ int CMdDeck::IsDiscFlagSet(int disc) const { return (GetDiscInfo(disc).flags & 0
 void CMdDeck::ForgetDisc(int disc) {
   const int s = SlotIndex(disc);
   if (s < 0) return;
+  ForgetDeckOnly(disc);
   const auto si = static_cast<std::size_t>(s);
   m_discStates[si] = discstate::kNotLoaded;
   m_writable[si] = 0;
@@ -1148,7 +1173,9 @@ int CMdDeck::GetTrackTimeAndMode(int disc, int track, int* mode) {
   if (track == 0) track = m_nCurrentTrack;
   if (track > GetTocTrackCount(disc))
     return m_pRecJob != nullptr ? m_pRecJob->GetRegisteredTime(disc == 0 ? m_nCurrentDisc : disc, track) : 0;
-  const int seconds = CDiscDeck::GetTrackTimeAndMode(disc, track, mode);
+  const DeckOnlyTrack* only = DeckOnlyOf(disc, track);
+  const int seconds =
+      only != nullptr && only->seconds >= 0 ? only->seconds : CDiscDeck::GetTrackTimeAndMode(disc, track, mode);
   return seconds == 0xFFFF ? -1 : RunTrackTime(disc, track, seconds);
 }
 
@@ -1156,7 +1183,8 @@ int CMdDeck::GetTrackTime(int disc, int track) {
   if (track == 0) track = m_nCurrentTrack;
   if (track > GetTocTrackCount(disc))
     return m_pRecJob != nullptr ? m_pRecJob->GetRegisteredTime(disc == 0 ? m_nCurrentDisc : disc, track) : 0;
-  const int seconds = CDiscDeck::GetTrackTime(disc, track);
+  const DeckOnlyTrack* only = DeckOnlyOf(disc, track);
+  const int seconds = only != nullptr && only->seconds >= 0 ? only->seconds : CDiscDeck::GetTrackTime(disc, track);
   return seconds == 0xFFFF ? -1 : RunTrackTime(disc, track, seconds);
 }
 
@@ -1201,7 +1229,42 @@ void CMdDeck::InsertTrackWord(int track) {
   if (words.size() > static_cast<std::size_t>(kMaxTracks) + 1) words.resize(static_cast<std::size_t>(kMaxTracks) + 1);
 }
 
+const CMdDeck::DeckOnlyTrack* CMdDeck::DeckOnlyOf(int disc, int track) const {
+  const int s = SlotIndex(disc);
+  if (s < 0 || track < 1) return nullptr;
+  const auto& kept = m_deckOnly[static_cast<std::size_t>(s)];
+  const auto it = kept.find(track);
+  return it == kept.end() ? nullptr : &it->second;
+}
+
+void CMdDeck::NoteDeckTitle(int disc, int track, bool single, const std::string& text, bool stored) {
+  const int s = SlotIndex(disc);
+  if (s < 0 || track < 1) return;
+  auto& kept = m_deckOnly[static_cast<std::size_t>(s)];
+  const std::size_t form = single ? 0 : 1;
+  if (stored) {
+    if (const auto it = kept.find(track); it != kept.end()) it->second.titled[form] = false;
+    return;
+  }
+  DeckOnlyTrack& only = kept[track];
+  only.titled[form] = true;
+  only.title[form] = text;
+}
+
+void CMdDeck::ForgetDeckOnly(int disc) {
+  const int s = SlotIndex(disc);
+  if (s >= 0) m_deckOnly[static_cast<std::size_t>(s)].clear();
+}
+
 void CMdDeck::RemoveTrackWord(int track) {
+  // What is kept of the later tracks moves down with them.
+  if (const int s = SlotIndex(0); s >= 0) {
+    auto& kept = m_deckOnly[static_cast<std::size_t>(s)];
+    std::map<int, DeckOnlyTrack> moved;
+    for (auto& [t, only] : kept)
+      if (t != track) moved.emplace(t > track ? t - 1 : t, std::move(only));
+    kept = std::move(moved);
+  }
   auto& words = Words(0);
   if (track < 1 || static_cast<std::size_t>(track) >= words.size()) return;
   words.erase(words.begin() + track);
@@ -1270,6 +1333,10 @@ void CMdDeck::GetTrackTitle(int variant, int track, std::string* out, int disc) 
     return;
   }
   CDiscDeck::GetTrackTitle(variant, track, out, disc);
+  if (const DeckOnlyTrack* only = DeckOnlyOf(disc, track); only != nullptr) {
+    const std::size_t form = variant != 0 ? 0 : 1;
+    if (only->titled[form]) *out = only->title[form];
+  }
   // A track a run records has no title on the disc yet: its entry's title.
   if (out->empty() && track > 0 && m_pRecJob != nullptr && m_pRecJob->GetState() > 0)
     m_pRecJob->GetRegisteredTitle(variant != 0 ? kTextFirst : kTextSecond, track, out,

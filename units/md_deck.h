@@ -26,6 +26,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -329,6 +330,21 @@ class CMdDeck : public CDiscDeck {
 
   void RemoveTrackWord(int track);
   void InsertTrackWord(int track);
+  // What the deck holds of a track that its database record could not take
+  // (a full disk: the database tells the failed save): the titles the deck
+  // took and the time it gave, shown for this session in place of the
+  // record's. A track row the record lacks is kept here too, so that its
+  // time is read. Each title form is kept only while the record lacks it.
+  struct DeckOnlyTrack {
+    bool titled[2] = {false, false};  // the single-byte form, the double-byte form
+    std::string title[2];
+    int seconds = -1;  // as the record keeps it (0xFFFF: no time); -1 not read
+  };
+  const DeckOnlyTrack* DeckOnlyOf(int disc, int track) const;
+  // A title the deck took (`stored`: the record took it too).
+  void NoteDeckTitle(int disc, int track, bool single, const std::string& text, bool stored);
+  // Forgets what was kept for the slot's disc (read again, or edited).
+  void ForgetDeckOnly(int disc);
   // Reads the current disc again: 0, or the code of the read that failed
   // (the old record is kept then).
   int ReloadDisc(bool keepClips);
@@ -368,6 +384,7 @@ class CMdDeck : public CDiscDeck {
   int m_nRecordFirstTrack = 0;
   bool m_bTableRead = false;
   bool m_bRecordStepDone = false;
+  std::array<std::map<int, DeckOnlyTrack>, kSlots> m_deckOnly;  // by track
 
   // Declared last: they hold a reference to this deck.
   CMdTitles m_titles{*this};

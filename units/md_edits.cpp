@@ -370,6 +370,7 @@ int CMdEdits::ChooseMoveKind(int from, int to) {
 }
 
 void CMdEdits::MoveTrackWord(int from, int to) {
+  m_deck.ForgetDeckOnly(0);  // what was kept of tracks the database lacks no longer names them
   auto& words = m_deck.Words(0);
   if (from < 1 || to < 1 || static_cast<std::size_t>(from) >= words.size() ||
       static_cast<std::size_t>(to) >= words.size())

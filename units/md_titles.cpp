@@ -162,6 +162,9 @@ int CMdTitles::WriteTitleToDeck(int variant, std::string_view text, int disc, in
     if (track == 0) {
       if (m_bTitlesRead && disc == m_deck.m_nCurrentDisc) return single ? m_rawTitle[0] : m_rawTitle[1];
       if (m_deck.m_pDatabase != nullptr && record >= 0) m_deck.m_pDatabase->GetTitles(record, first, second);
+    } else if (const CMdDeck::DeckOnlyTrack* only = m_deck.DeckOnlyOf(disc, track);
+               only != nullptr && only->titled[single ? 0 : 1]) {
+      return only->title[single ? 0 : 1];
     } else if (m_deck.m_pDatabase != nullptr && record >= 0) {
       m_deck.m_pDatabase->GetTrackTitles(record, track, first, second);
     }
@@ -229,12 +232,17 @@ int CMdTitles::WriteTitleToDeck(int variant, std::string_view text, int disc, in
     m_deck.HintAll(mdhint20::kBusy, 1);
   }
   if (rc != 0) return rc;
+  // The deck holds the title now. A record that cannot take it (a full
+  // disk, whose failed save the database tells) leaves it shown from what
+  // the deck took for this session; the disc itself keeps it.
+  bool taken = false;
   if (m_deck.m_pDatabase != nullptr && record >= 0) {
     const int second = single ? 0 : 1;
     const int db = track == 0 ? m_deck.m_pDatabase->SetTitle(record, second, keep)
                               : m_deck.m_pDatabase->SetTrackTitle(record, track, second, keep);
-    if (db < 0) return db;
+    taken = db >= 0;
   }
+  if (track > 0) m_deck.NoteDeckTitle(disc, track, single, keep, taken);
   return 0;
 }
 

@@ -5,15 +5,24 @@ record whose write failed, half of which is on the disk. The program starts
 without a word, the CD window shows the title the user gave, and the file
 is not set aside. Then, with the disk full, a disc the program has never
 seen still shows its tracks, and the user is told once that its titles
-cannot be stored; a title typed for it is told too."""
+cannot be stored; a title typed for it is told too. A CD track recorded
+to the MD on the full disk, stopped on the MD after 3 s, until the MD's
+titles file cannot grow: the failed save is told, nothing blames the MD
+for a title it took, and the MD list shows the new track with the title
+and time the MD holds."""
 import errno
 import os
+import re
 import shutil
 import struct
 import subprocess
 import tempfile
 
 from journey import Journey, check, database_file, run
+from record import add, choose_alone, md_rows, side_tip
+
+MD_STOP = 16
+UNTITLED_REPORT = "The recording has ended, but these tracks could not be given their titles:"
 
 TITLE = "Kept On Disk"
 
@@ -91,10 +100,83 @@ def full_disk_new_disc(j, folder):
         j.click_tree_node(cd, "CD1")
         j.wait_text("Grey Morning", cd)
         check(j.message_text() is None, f"told once only: {j.message_text()!r}")
+        full_disk_recording(j, os.path.join(folder, "md1.2db"))
         j.quit_program()
     finally:
         subprocess.run(["umount", "-l", folder], capture_output=True)
         shutil.rmtree(kept, ignore_errors=True)
+
+
+def md_row(j, view, number):
+    """The texts after the number of the MD side's row `number` (its title
+    and time), or None while the row is not shown."""
+    middle = view["x"] + view["w"] // 2
+    texts = j.texts(view)
+    head = next((t for t in texts if t["x"] > middle and t["t"].strip() == f"{number:03d}"), None)
+    if head is None:
+        return None
+    return [u["t"].strip() for u in texts if u["x"] > head["x"] + head["w"] and abs(u["y"] - head["y"]) < 4]
+
+
+def full_disk_recording(j, md_path):
+    """On the full disk: CD1's "Grey Morning" registered in the recording
+    window, REC, and the MD stopped after 3 s, again until a new track
+    needs the MD titles file to grow (a few tracks fit in the file's last
+    page). The failed save of that file is told; no box says that the MD
+    did not take a title; the MD list shows each new track with its title
+    and the time the MD holds, not 0'00"."""
+    if not j.find_tip("Rec window"):
+        j.show_tool_bar()
+    j.click_tip("Rec window")
+    view = j.wait_window(cls="CDubbingView")
+    j.wait_text("Grey Morning", view)
+    told = []
+
+    def take_box():
+        """Answers a box on show (the MD's question before it stops a
+        recording, or a word about the disk), keeping its text."""
+        text = j.message_text()
+        if text is None:
+            return False
+        told.append(text)
+        j.shot(f"told while recording on a full disk {len(told)}")
+        j.answer_message()
+        return True
+
+    saved = f"A file could not be saved:\n{md_path}: No space left on device"
+    for _ in range(6):
+        n = len(j.md()["disc"]["tracks"])
+        choose_alone(j, view, "Grey Morning")
+        add(j, lambda: md_rows(j, view).get(n + 1) == "Grey Morning")
+        j.click_tip("REC button")
+        j.wait(lambda: take_box() and False or (len(j.md()["disc"]["tracks"]) > n
+                                               and j.md()["disc"]["tracks"][n]["ms"] >= 3000),
+               "3 s of the track recorded", 90)
+        take_box()
+        j.click(*j.centre(side_tip(j, view, "Stop button", target=True)))
+        j.wait(lambda: take_box() and False or j.md()["state"] == MD_STOP, "the MD to stop")
+        m = j.md()
+        check(len(m["disc"]["tracks"]) == n + 1 and m["disc"]["tracks"][n]["title"] == "Grey Morning",
+              f"the MD holds the new track with its title: {m['disc']['tracks'][n:]}")
+
+        held = m["disc"]["tracks"][n]["ms"] // 1000
+        times = {f"{s // 60}'{s % 60:02d}\"" for s in (held - 1, held, held + 1)}
+
+        def shown():
+            take_box()
+            row = md_row(j, view, n + 1)
+            return row is not None and "Grey Morning" in row and any(t in times for t in row)
+        try:
+            j.wait(shown, f"the MD list to show track {n + 1} with its title and the MD's time {held} s", 60)
+        finally:
+            j.shot(f"recorded on a full disk {n + 1}")
+        while take_box():
+            pass
+        check(not any(t.startswith(UNTITLED_REPORT) for t in told),
+              f"no box blames the MD for a title it took: {told}")
+        if saved in told:
+            break
+    check(saved in told, f"the MD titles file's failed save is told: {told}")
 
 
 def main():

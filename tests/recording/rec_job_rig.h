@@ -9,6 +9,7 @@
 
 #include "platform/core/codepage.h"
 #include "recording/rec_job.h"
+#include "tests/discdb/test_support.h"
 #include "tests/units/deck_rig_test_util.h"
 #include "units/cd_deck.h"
 #include "units/dvd_deck.h"
@@ -97,7 +98,8 @@ class RecRig : public unittest::DeckRig {
     return out;
   }
 
-  CDiscDatabase mdDb;
+  dbtest::CFaultyFileSystem mdDisk;  // the MD database's disk (a full one on demand)
+  CDiscDatabase mdDb{&mdDisk};
   std::unique_ptr<CRecJob> job;
   std::unique_ptr<CCdDeck> cd;
   std::unique_ptr<CDvdDeck> dvd;

@@ -12,6 +12,7 @@
 
 #include "platform/core/clock.h"
 #include "platform/core/pump.h"
+#include "platform/core/whole_file.h"
 #include "platform/ui/resources.h"
 
 #include "tests/recording/rec_job_rig.h"
@@ -408,6 +409,50 @@ TEST_P(RecJobTitleFaults, EveryTitleIsWrittenOrNamed) {
 
 INSTANTIATE_TEST_SUITE_P(WireFaults, RecJobTitleFaults, ::testing::ValuesIn(kTitleFaults),
                          [](const ::testing::TestParamInfo<TitleFaultCase>& info) { return info.param.name; });
+
+// The MD's database file cannot grow during a run (a full disk): the deck
+// records and takes each title, so the end report blames it for none; the
+// failed save is told, and the list shows each recorded track with the
+// title and time the deck holds. A run to its end, and one the user stops
+// on the deck after 3 s.
+TEST(RecJobFullDisk, TitlesTheDeckTookAreShownAndNotReportedAsUntitled) {
+  unittest::FastClock fast;
+  for (const int stopAfter : {0, 3}) {
+    SCOPED_TRACE(stopAfter == 0 ? "whole run" : "stopped on the deck");
+    RecRig r;
+    ASSERT_TRUE(r.Start(ParseProfile(Profile(Tracks(1, "0:20"), kShortDiscs))));
+    std::vector<std::string> told;
+    plat::SetSaveFailureSink([&](const std::string& file, const std::string&) { told.push_back(file); });
+    ASSERT_EQ(r.job->Register(r.cd.get(), true, 1, 1), 0);
+    r.mdDisk.growBudget = 0;
+    r.job->Start();
+    r.Settle();
+    if (stopAfter > 0) {
+      r.Play(stopAfter);
+      r.md->Stop();
+      r.Settle();
+    }
+    for (int s = 0; s < 90 && r.job->GetState() != recstate::kIdle; ++s) r.Play(1);
+    r.Settle();
+    plat::SetSaveFailureSink(nullptr);
+    EXPECT_EQ(r.job->GetState(), recstate::kIdle);
+    EXPECT_FALSE(told.empty()) << "the failed save is told";
+    EXPECT_TRUE(r.job->GetUntitledTracks().empty());
+    EXPECT_FALSE(r.log.Has(hint::kCategoryAll, HintCode::kResultCode, deckres::kTitlesNotWritten));
+    const auto md = r.Sim();
+    ASSERT_GE(md.Tracks().size(), 2u);
+    ASSERT_EQ(r.md->GetTrackCount(1), static_cast<int>(md.Tracks().size()));
+    for (std::size_t i = 1; i < md.Tracks().size(); ++i) {
+      SCOPED_TRACE(i);
+      const int track = static_cast<int>(i) + 1;
+      EXPECT_FALSE(md.Tracks()[i].title.empty());
+      std::string title;
+      r.md->GetTrackTitle(kTextFirst, track, &title, 1);
+      EXPECT_EQ(title, md.Tracks()[i].title);
+      EXPECT_NEAR(r.md->GetTrackTime(1, track), md.Tracks()[i].ms / 1000, 1);
+    }
+  }
+}
 
 // A stall of the line across track changes: for 15 s every byte of the
 // stereo is lost (a track change, a disc summary, the run's end), while the
