@@ -57,7 +57,7 @@ inline constexpr std::uint32_t kPosition = 0x51;
 inline constexpr std::uint32_t kRegistered = 0x71;
 // Messages (string-table ids).
 inline constexpr int kMsgUnsupported = 63443;
-inline constexpr int kMsgCannotOpen = 63454;
+inline constexpr int kMsgCannotOpen = CFileRegisterApi::kCannotOpen;
 inline constexpr int kMsgTooManyTracks = 63174;
 inline constexpr int kMsgTrackTooLong = 63175;
 inline constexpr int kMsgAlbumTooLong = 63176;

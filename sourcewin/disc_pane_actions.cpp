@@ -22,6 +22,7 @@
 #include "platform/core/clock.h"
 #include "platform/core/trace.h"
 #include "platform/ui/msgbox.h"
+#include "sourcewin/refused_files.h"
 #include "platform/ui/app.h"
 #include "platform/ui/menu.h"
 #include "platform/ui/resources.h"
@@ -599,6 +600,7 @@ void CDiscPanel::RegisterDroppedFiles(CFileRegisterApi& reg, const std::vector<s
   CDiscDeck* deck = GetSourceDevice();
   const int category = m_nSourceType == slot::kAudioFile ? hint::kCategoryAudioFiles : hint::kCategoryMusicLibrary;
   const std::shared_ptr<void> run = reg.BeginRun();
+  CRefusedFiles refused;  // told once, after the files tried
   for (const std::string& name : files) {
     if (name.size() > kMaxPath) {
       ShowPaneWarning(kIdsPathTooLong);
@@ -613,12 +615,15 @@ void CDiscPanel::RegisterDroppedFiles(CFileRegisterApi& reg, const std::vector<s
       continue;
     }
     switch (rc) {
-      case CFileRegisterApi::kTooManyTracks: ShowPaneWarning(kIdsTooManyTracks); return;
-      case CFileRegisterApi::kAlbumTooLong: ShowPaneWarning(kIdsAlbumTooLong); return;
-      case CFileRegisterApi::kTrackTooLong: ShowPaneWarning(kIdsTrackTooLong); break;
+      case CFileRegisterApi::kTooManyTracks: ShowPaneWarning(kIdsTooManyTracks); break;
+      case CFileRegisterApi::kAlbumTooLong: ShowPaneWarning(kIdsAlbumTooLong); break;
+      case CFileRegisterApi::kTrackTooLong: ShowPaneWarning(kIdsTrackTooLong); continue;
+      case CFileRegisterApi::kCannotOpen: refused.Add(name); continue;
       default:
         if (rc > 0) ShowPaneWarning(rc);
-        break;
+        continue;
     }
+    break;  // no more files fit the album
   }
+  refused.Tell(CFileRegisterApi::kCannotOpen, MB_OK | MB_ICONWARNING);
 }

@@ -14,6 +14,7 @@
 #include "platform/ui/file_dialog.h"
 #include "platform/ui/msgbox.h"
 #include "skin/skin_list.h"
+#include "sourcewin/refused_files.h"
 #include "sourcewin/view_registry.h"
 #include "units/disc_deck.h"
 #include "units/md_deck.h"
@@ -344,6 +345,7 @@ void CFileEditPanel::RegisterFiles() {
     ShowEditMessage(kMsgNoModel);
   } else {
     const std::shared_ptr<void> run = files->BeginRun();
+    CRefusedFiles refused;  // told once, after the files tried
     for (const std::string& path : *chosen) {
       if (m_pDevice->CurrentPlayState() != PlayState::kStop) {
         ShowEditMessage(kMsgPlaying);
@@ -365,11 +367,14 @@ void CFileEditPanel::RegisterFiles() {
           break;
         }
         case CFileRegisterApi::kRegistered: break;
+        case CFileRegisterApi::kCannotOpen: refused.Add(path); break;
         default: ShowEditMessage(rc); break;
       }
       if (!*alive) return;
       if (stop) break;
     }
+    refused.Tell(CFileRegisterApi::kCannotOpen, MB_OK);
+    if (!*alive) return;
     files->ReportChanged();
   }
   if (*alive && OwnerHwnd() != nullptr) plat::SetFocus(OwnerHwnd());

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "app/api/app_host.h"
 #include "app/api/md_edit.h"
 #include "platform/core/trace.h"
 #include "platform/ui/msgbox.h"

@@ -142,6 +142,9 @@ class CFileRegisterApi {
   static constexpr int kTrackTooLong = 2;   // this file only
   static constexpr int kAlbumTooLong = 3;   // total time: no more files
   static constexpr int kUnsupported = -1;   // not a format the player knows
+  // The string-table id of a file that could not be opened (the player
+  // refuses it, or its path does not fit): a run names these files once.
+  static constexpr int kCannotOpen = 63454;
 
   virtual ~CFileRegisterApi() = default;
   // Registers a music file into an album: one of the results above, or the

@@ -224,7 +224,8 @@ TEST(DiscPaneRules, RebuildTable) {
 }
 
 // A stopped PC music-file model whose album already holds some tracks and
-// takes 255; a name with "long" is too long a track.
+// takes 255; a name with "long" is too long a track, one with "broken" a
+// file the player cannot open.
 class FakeFiles : public CDiscDeck, public CFileRegisterApi {
  public:
   PlayState CurrentPlayState() override { return PlayState::kStop; }
@@ -232,6 +233,7 @@ class FakeFiles : public CDiscDeck, public CFileRegisterApi {
   int GetTrackCount(int) override { return tracks; }
   int RegisterMusicFile(const std::string& path, int) override {
     if (path.find("long") != std::string::npos) return kTrackTooLong;
+    if (path.find("broken") != std::string::npos) return kCannotOpen;
     if (tracks >= 255) return kTooManyTracks;
     registered.push_back(path);
     ++tracks;
@@ -259,12 +261,19 @@ TEST(DiscPaneDrop, DroppedMusicFilesStopOnceAtTheLimitAndGoOnPastALongPath) {
     int tracks;
     std::vector<std::string> dropped;
     std::size_t registered;
-    std::vector<int> boxes;
+    std::vector<std::string> boxes;
   };
+  const std::string cannotOpen = LoadString(63454);
   const Case cases[] = {
-      {"250 and 20 more", 250, Songs(20), 5, {63174}},
-      {"a 300-character path", 0, {longPath, "/music/a.mp3"}, 1, {63702}},
-      {"a too long track", 0, {"/music/long take.wav", "/music/b.mp3"}, 1, {63175}},
+      {"250 and 20 more", 250, Songs(20), 5, {LoadString(63174)}},
+      {"a 300-character path", 0, {longPath, "/music/a.mp3"}, 1, {LoadString(63702)}},
+      {"a too long track", 0, {"/music/long take.wav", "/music/b.mp3"}, 1, {LoadString(63175)}},
+      // The files that cannot be opened are named in one box after the
+      // files tried, also when the album's limit ends the run.
+      {"files that cannot be opened", 0, {"/music/broken a.mp3", "/music/c.mp3", "/music/sub/broken b.wav"}, 1,
+       {cannotOpen + "\n\nbroken a.mp3\nbroken b.wav"}},
+      {"a file that cannot be opened, then the limit", 254, {"/music/broken x.mp3", "/music/d.mp3", "/music/e.mp3"}, 1,
+       {LoadString(63174), cannotOpen + "\n\nbroken x.mp3"}},
   };
   // The pause between a file's two hints runs on the test clock.
   FakeClock clock;
@@ -279,9 +288,7 @@ TEST(DiscPaneDrop, DroppedMusicFilesStopOnceAtTheLimitAndGoOnPastALongPath) {
     w.Pane().RegisterDroppedFiles(files, c.dropped, 7);
     SetClock(nullptr);
     EXPECT_EQ(files.registered.size(), c.registered);
-    std::vector<std::string> expected;
-    for (int id : c.boxes) expected.push_back(LoadString(id));
-    EXPECT_EQ(boxes.texts, expected);
+    EXPECT_EQ(boxes.texts, c.boxes);
   }
   w.Pane().m_pDevice = nullptr;
   rig->app.CloseAllFrames();

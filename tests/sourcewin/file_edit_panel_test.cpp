@@ -1,7 +1,8 @@
 // The file-library edit panel's registration of music files into a model
 // that takes at most 255 tracks: the limit stops the list, a file too long
 // is reported and the next one goes on, a refused file is named by its
-// base name, too long a list of names is refused whole; and the More pair.
+// base name, the files that cannot be opened are named in one box, too
+// long a list of names is refused whole; and the More pair.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -26,13 +27,15 @@ using FileEdit = CFileEditPanel;
 namespace {
 
 // A stopped PC music-file model whose album takes 255 tracks; a name with
-// "long" is too long a track, one ending in ".ogg" no format it knows.
+// "long" is too long a track, one ending in ".ogg" no format it knows, one
+// with "broken" a file the player cannot open.
 class FakeFiles : public CDiscDeck, public CFileRegisterApi {
  public:
   PlayState CurrentPlayState() override { return PlayState::kStop; }
   int GetCurrentDisc() override { return 0; }
   int RegisterMusicFile(const std::string& path, int) override {
     if (path.ends_with(".ogg")) return kUnsupported;
+    if (path.find("broken") != std::string::npos) return kCannotOpen;
     if (path.find("long") != std::string::npos) return kTrackTooLong;
     if (registered.size() >= 255) return kTooManyTracks;
     registered.push_back(path);
@@ -113,6 +116,12 @@ TEST(FileEditPanel, RegistrationStopsAt255TracksAndGoesOnPastALongOne) {
       {"an unknown format named beyond ASCII", {"/music/\u00dcnnamed_\u00d6lfile.ogg"}, 0,
        {"\u00dcnnamed_\u00d6lfile.oggはｻﾎﾟｰﾄされていないﾌｫｰﾏｯﾄです。\n登録できませんでした。"}},
       {"no file", {}, 0, {"FileName NotFound!"}},
+      // The files that cannot be opened are named in one box after the run.
+      {"files that cannot be opened", {"/music/a.mp3", "/music/broken1.mp3", "/music/dir/broken2.wma", "/music/c.mp3"},
+       2, {LoadString(63454) + "\n\nbroken1.mp3\nbroken2.wma"}},
+      {"more files that cannot be opened than are named", Names(13, "/music/broken"), 0,
+       {LoadString(63454) + "\n\nbroken1.mp3\nbroken2.mp3\nbroken3.mp3\nbroken4.mp3\nbroken5.mp3\nbroken6.mp3"
+                            "\nbroken7.mp3\nbroken8.mp3\nbroken9.mp3\nbroken10.mp3\n(3 more)"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
