@@ -387,6 +387,23 @@ int CMdDeck::ReadDiscIntoDatabase(int disc, bool minimal) {
   info.offsetsFlag = 0;
   info.tocKey = m_tocKeys[si];
   PutText(info.title, m_titles.m_rawTitle[0]);
+  // A record of this disc that the database could no longer take as it
+  // stood (fewer tracks than the disc, as a recording on a full disk
+  // leaves it, or a broken list of them) gives back what the deck does not
+  // hold, as a reload keeps it: the second artist, the address, the genre
+  // and each track's clip. The titles are the disc's own, read from the deck.
+  CRecordFile::KeptDisc kept;
+  if (!minimal && m_pDatabase->TakeKeptDisc(info.tocKey, kept)) {
+    const DiscRecord& d = kept.disc;
+    info.genre = d.genre;
+    std::memcpy(info.artist2, d.artist2, sizeof info.artist2);
+    std::memcpy(info.url, d.url, sizeof info.url);
+  }
+  auto keptTrack = [&](int t) -> const DiscRecord* {
+    for (const DiscRecord& k : kept.tracks)
+      if (k.trackNumber == t) return &k;
+    return nullptr;
+  };
   const int record = m_pDatabase->AddDisc(info);
   if (record < 0) return record;
   m_pDatabase->SetFilePath(record, {});
@@ -427,8 +444,10 @@ int CMdDeck::ReadDiscIntoDatabase(int disc, bool minimal) {
                      : static_cast<std::uint16_t>(Seconds(item.hours, item.minutes, item.seconds));
     track.attribute = item.extra[1];
     PutText(track.title, title);
+    const DiscRecord* before = keptTrack(t);
     rc = m_pDatabase->UpdateTrack(record, t, track);
     if (rc < 0) return fail(rc);
+    if (before != nullptr && before->clipLink >= 0) m_pDatabase->SetTrackClip(record, t, before->clipLink);
   }
   m_records[si] = record;
   m_discStates[si] = discstate::kLoaded;

@@ -581,6 +581,36 @@ TEST_F(MdDeckTest, ReloadKeepsWhatTheDeckDoesNotHold) {
   EXPECT_EQ(r.log.Values(kAllCategories, mdhint20::kLongOperation), (std::vector<int>{1, 0}));
 }
 
+// A record shorter than its disc (a recording the full disk could not
+// store) is not taken as the disc at the next start: the disc is read again
+// from the deck, and the new record gets back what the deck does not hold,
+// as a reload keeps it.
+TEST_F(MdDeckTest, ADiscReadAgainForARecordShorterThanItKeepsWhatOnlyTheRecordHeld) {
+  Start();
+  const int old = deck->GetDiscRecord(0, 1);
+  ASSERT_EQ(r.db.SetArtist(old, 1, "Second Artist"), 0);
+  ASSERT_EQ(r.db.SetUrl(old, "http://example.invalid/road"), 0);
+  ASSERT_EQ(r.db.SetGenre(old, 12), 0);
+  ASSERT_EQ(r.db.SetTrackClip(old, 3, 41), 0);
+  const std::int32_t last[] = {7, 0};
+  ASSERT_GE(r.db.DeleteTracks(old, last), 0);
+  ASSERT_EQ(r.db.GetTrackCount(old), 6);
+
+  deck = &r.MakeDeck();
+  ASSERT_EQ(deck->Load(), 0);
+  r.Settle();
+  const int now = deck->GetDiscRecord(0, 1);
+  ASSERT_GE(now, 0);
+  EXPECT_EQ(r.db.GetTrackCount(now), 7);
+  EXPECT_EQ(TrackTitle(7), "Coming Home");
+  EXPECT_EQ(r.db.GetArtist(now, 1), "Second Artist");
+  std::string url;
+  EXPECT_EQ(r.db.GetUrl(now, url), 0);
+  EXPECT_EQ(url, "http://example.invalid/road");
+  EXPECT_EQ(r.db.GetGenre(now), 12);
+  EXPECT_EQ(r.db.GetTrackClip(now, 3), 41);
+}
+
 TEST_F(MdDeckTest, TocRenewedOnTheDeckReloadsTheDisc) {
   Start();
   r.rig->stereo.Do([](sim::System& s) { s.md(0)->mutable_state().disc->tracks[0].title = "Changed"; });
