@@ -10,7 +10,9 @@ the PC function. The source window is first opened on the CD and turned to
 the files; the library beside them starts in the column the window opened
 with (the files' names), and its selector names the column it shows as its
 menu switches to the titles. A file whose name has letters beyond ASCII shows its name as
-it was typed. The library's own File registration (Ctrl+O) registers a file
+it was typed; two files chosen with them that cannot be opened (a web page
+named .mp3, an empty .wav) are named in one box after the others are
+registered. The library's own File registration (Ctrl+O) registers a file
 straight into it, and it plays. Back in the music files, a new folder's
 list shows its two albums as they are named (each name typed in a box over
 its title's line), and the first dragged onto the second goes behind it. A
@@ -30,6 +32,11 @@ SECOND = "tide.mp3"
 # A file named with letters beyond ASCII (UTF-8 on the disk, as the desktop
 # writes names).
 ACCENTED = "\u00dcnnamed_\u00d6lfile.wav"
+# Files the music files cannot open: a web page named as an MP3, an empty
+# WAV file.
+BROKEN = {"page.mp3": b"<html><body>not a song</body></html>\n", "empty.wav": b""}
+CANNOT_OPEN = ("The file may not be compatible with Tavrel, \nor may reside in a location outside of Tavrel's "
+               "control. \n\nConfirm which is the case, and then perform the registration process again.")
 
 
 def make_files(folder):
@@ -52,6 +59,9 @@ def make_files(folder):
                              "-metadata", "title=Bay", os.path.join(folder, "bay.flac")], check=True)
     subprocess.run(common + ["-i", "sine=frequency=330:duration=12", "-ac", "2", "-ar", "44100",
                              os.path.join(folder, ACCENTED)], check=True)
+    for name, body in BROKEN.items():
+        with open(os.path.join(folder, name), "wb") as f:
+            f.write(body)
 
 
 def track_rows(j, window):
@@ -215,7 +225,15 @@ def main():
         j.shot("file picker")
         j.enter_file_name(folder)
         j.wait(lambda: any(w["t"] == folder for w in j.widgets("combo")), "the picker in the music folder")
-        j.enter_file_name(f'"harbour.mp3" "tide.mp3" "{ACCENTED}"')
+        j.enter_file_name(f'"harbour.mp3" "page.mp3" "tide.mp3" "{ACCENTED}" "empty.wav"')
+        # The files that cannot be opened are named in one box after the run.
+        text = j.wait(lambda: next((w["t"] for w in j.widgets("label") if w["t"].startswith(CANNOT_OPEN[:20])), None),
+                      "the word about the files that cannot be opened")
+        check(text.startswith(CANNOT_OPEN + "\n\n") and
+              sorted(text[len(CANNOT_OPEN) + 2:].split("\n")) == sorted(BROKEN), f"one box names both files: {text!r}")
+        j.shot("files that cannot be opened named")
+        j.answer_message(text=text)
+        check(not any(w["t"].startswith(CANNOT_OPEN[:20]) for w in j.widgets("label")), "no further box")
         # A new window shows the files' column; its selector turns it to the
         # tags' titles.
         j.wait(lambda: len([r for r in track_rows(j, sw) if r[1].startswith("/")]) == 2, "the files' column")
