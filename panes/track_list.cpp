@@ -674,11 +674,7 @@ void CTrackList::OnDeviceState(PlayState state) {
 void CTrackList::ShowRowsAdded() {
   const bool added = m_nRowCount > m_nSettledRows;
   m_nSettledRows = m_nRowCount;
-  if (!added) return;
-  int first = 0, last = 0;
-  GetVisibleRange(&first, &last);
-  if (m_nRowCount <= last) return;
-  ScrollTo(std::max(1, m_nRowCount - GetVisibleRows() + 1), false);
+  if (added) ScrollIntoView(m_nRowCount, false);
 }
 
 void CTrackList::OnListEvent(const CUpdateHint& hint, int arg1, int arg2) {

@@ -115,6 +115,13 @@ void CScrollList::ScrollTo(int row, bool redraw) {
   }
 }
 
+void CScrollList::ScrollIntoView(int row, bool redraw) {
+  int first = 0, last = 0;
+  GetVisibleRange(&first, &last);
+  if (row > last) ScrollTo(row - m_nVisible + 1, redraw);
+  else if (row < first) ScrollTo(row, redraw);
+}
+
 void CScrollList::GetRowRect(int row, RECT* rc) const {
   if (!rc) return;
   if (row < m_nFirst || row >= m_nFirst + m_nVisible) {

@@ -48,6 +48,9 @@ class CScrollList : public CDrawElement {
   void GetVisibleRange(int* first, int* last) const;
   // Rows outside 1 to the total change nothing (a redraw still happens).
   void ScrollTo(int row, bool redraw);
+  // Scrolls the least that shows the row: a row below the visible rows
+  // comes to the bottom, one above them to the top.
+  void ScrollIntoView(int row, bool redraw);
   // Empty unless the row is visible; bottom is the row's last pixel line.
   void GetRowRect(int row, plat::RECT* rc) const;
   // -1 outside the row area, 0 on no row (bar, last pixel line, below the

@@ -39,10 +39,7 @@ int CSkinListBase::WriteBack(int row, int line, const std::string& text, int pas
 void CSkinListBase::BeginEdit(int row, int line, int access) {
   if (row < 1 || line < 0) return;
   BeforeEdit();
-  int first, last;
-  GetVisibleRange(&first, &last);
-  if (row > last) ScrollTo(row - m_nVisible + 1, true);
-  else if (row < first) ScrollTo(row, true);
+  ScrollIntoView(row, true);
   m_nEditRow = row;
   m_nEditLine = line;
 
