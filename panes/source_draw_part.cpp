@@ -182,17 +182,10 @@ namespace {
 
 // Fills `rc` but for the part of it that `kept` covers.
 void FillAround(Dc& dc, const RECT& rc, const RECT& kept, COLORREF colour) {
-  RECT hole;
-  if (!IntersectRect(&hole, rc, kept)) {
-    dc.FillSolidRect(rc, colour);
-    return;
-  }
-  const RECT strips[] = {{rc.left, rc.top, rc.right, hole.top},
-                         {rc.left, hole.bottom, rc.right, rc.bottom},
-                         {rc.left, hole.top, hole.left, hole.bottom},
-                         {hole.right, hole.top, rc.right, hole.bottom}};
-  for (const RECT& strip : strips)
-    if (!IsRectEmpty(strip)) dc.FillSolidRect(strip, colour);
+  const int saved = dc.SaveDC();
+  dc.ExcludeClipRect(kept.left, kept.top, kept.right, kept.bottom);
+  dc.FillSolidRect(rc, colour);
+  dc.RestoreDC(saved);
 }
 
 }  // namespace
