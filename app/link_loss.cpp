@@ -1,9 +1,12 @@
 #include "app/link_loss.h"
 
+#include <algorithm>
 #include <initializer_list>
 #include <string>
+#include <utility>
 
 #include "app/api/frames.h"
+#include "app/error_message.h"
 #include "app/api/recording.h"
 #include "app/quenday_app.h"
 #include "app/quenday_doc.h"
@@ -28,6 +31,9 @@ bool Reports(CDiscDeck* deck, bool md) {
   return state == PlayState::kPlay || (md && (state == PlayState::kRecord || state == PlayState::kRecordUnlit));
 }
 
+// The link loss started last (one program watches one link).
+CLinkLoss* g_pStarted = nullptr;
+
 }  // namespace
 
 CLinkLoss::CLinkLoss(CQuendayApp& app) : m_app(app) {}
@@ -48,9 +54,13 @@ void CLinkLoss::Start() {
     });
   });
   m_pWatch->Start(doc->GetTimers());
+  g_pStarted = this;
 }
 
 void CLinkLoss::Stop() {
+  if (g_pStarted == this) g_pStarted = nullptr;
+  m_awaiting.clear();
+  m_afterLoss.clear();
   StopTryingAgain();
   if (m_pWakeToken && m_app.GetLink() != nullptr) m_app.GetLink()->SetWakeHook(nullptr);
   m_pWakeToken.reset();
@@ -86,11 +96,23 @@ void CLinkLoss::OnLinkLost(bool hungUp) {
     for (CMdDeck* md : {doc->GetMdA(), doc->GetMdB()})
       if (md != nullptr) md->Edits().OnLinkLost();
   }
+  // The deck errors that waited for the verdict: the lost link's box tells
+  // them; those that can say whether the change is still not so are asked
+  // after it.
+  for (HeldError& held : m_awaiting)
+    if (held.stillFailed) m_afterLoss.push_back(std::move(held));
+  m_awaiting.clear();
   if (plat::Window* main = m_app.GetMainWnd())
     plat::PostMessage(main->GetSafeHwnd(), appmsg::kLinkLost, 0, 0);
 }
 
 void CLinkLoss::OnLinkAnswered() {
+  // The stereo answers: only the held requests went unanswered, and their
+  // boxes show now (after the watch's look, which must not wait for them).
+  if (!m_awaiting.empty()) {
+    plat::PostTask([held = std::move(m_awaiting)] { ShowHeld(held); });
+    m_awaiting.clear();
+  }
   CQuendayDoc* doc = m_app.Document();
   if (doc == nullptr) return;
   if (CAppRecJob* job = doc->GetRecJob()) job->OnLinkAnswered();
@@ -130,7 +152,48 @@ bool CLinkLoss::AskUser() {
   }
   up = up || m_bUpAgain;
   m_bAsking = false;
+  TellHeldAfterLoss(up);
   return up;
+}
+
+CLinkLoss* CLinkLoss::Watching(const CCommDriver* link) {
+  if (g_pStarted == nullptr || link == nullptr || g_pStarted->m_app.GetLink() != link || !g_pStarted->m_pWatch)
+    return nullptr;
+  return g_pStarted;
+}
+
+bool CLinkLoss::HoldDeckError(const std::string& text, unsigned style, std::function<bool()> stillFailed) {
+  if (!m_pWatch) return false;
+  const CCommDriver* link = m_app.GetLink();
+  if (m_pWatch->GetState() == CLinkWatch::State::kLost || (link != nullptr && !link->IsConnected())) {
+    if (stillFailed) m_afterLoss.push_back({text, style, std::move(stillFailed)});
+    return true;
+  }
+  if (!m_pWatch->Doubts()) return false;
+  m_awaiting.push_back({text, style, std::move(stillFailed)});
+  m_pWatch->Wake();
+  return true;
+}
+
+void CLinkLoss::ShowHeld(const std::vector<HeldError>& held) {
+  if (held.empty()) return;
+  std::vector<std::string> texts;
+  for (const HeldError& h : held)
+    if (std::find(texts.begin(), texts.end(), h.text) == texts.end()) texts.push_back(h.text);
+  std::string text;
+  for (const std::string& t : texts) text += (text.empty() ? "" : "\n") + t;
+  CStackMarker().ShowErrorMessage(plat::Utf8{text}, held.front().style);
+}
+
+void CLinkLoss::TellHeldAfterLoss(bool up) {
+  std::vector<HeldError> held = std::move(m_afterLoss);
+  m_afterLoss.clear();
+  if (!up) return;
+  // Read again from the decks: what the deck did after all is not told.
+  const std::size_t failed = held.size();
+  std::erase_if(held, [](const HeldError& h) { return !h.stillFailed(); });
+  plat::Trace("link lost: %zu of %zu failed changes told", held.size(), failed);
+  ShowHeld(held);
 }
 
 void CLinkLoss::TryAgain() {

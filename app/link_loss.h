@@ -26,14 +26,22 @@
 // Answers again after a silence: the recording job asks the deck where its
 // run stands, and an MD deck whose list is unsure reads it.
 //
+// A deck's error of the stereo's silence waits here for the verdict
+// (HoldDeckError, app/deck_error.h): shown once the stereo answers again;
+// once the link is lost, told after the lost link's box, when the user's
+// change is still not so after the decks were read again.
+//
 // User-interface thread only.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "units/link_watch.h"
 #include "units/unit_timer.h"
 
+class CCommDriver;
 class CQuendayApp;
 
 class CLinkLoss : public CLinkWatchHost {
@@ -61,6 +69,15 @@ class CLinkLoss : public CLinkWatchHost {
   // program's end. True when the link is up again.
   bool AskUser();
 
+  // The started link loss that watches `link`; null when none does.
+  static CLinkLoss* Watching(const CCommDriver* link);
+  // A deck's error of the stereo's silence (`text` in a box of `style`):
+  // true when it waits for the link's verdict or the lost link's box tells
+  // it (the caller shows nothing), false when it is to be shown now (the
+  // link is not in doubt). `stillFailed`, when given, is asked after a
+  // reconnect.
+  bool HoldDeckError(const std::string& text, unsigned style, std::function<bool()> stillFailed);
+
  private:
   // Connects the driver again on its port; true when units answered. Not
   // while a try is under way (false).
@@ -71,6 +88,15 @@ class CLinkLoss : public CLinkWatchHost {
   // After a reconnect: a deck that still records is stopped unless the
   // recording job follows it, the decks' discs are read again.
   void ReadDecksAgain();
+  // The held errors' texts, each once, in one box.
+  struct HeldError {
+    std::string text;
+    unsigned style = 0;
+    std::function<bool()> stillFailed;
+  };
+  static void ShowHeld(const std::vector<HeldError>& held);
+  // After the lost link's box: those still so, when the link is up again.
+  void TellHeldAfterLoss(bool up);
 
   CQuendayApp& m_app;
   std::unique_ptr<CLinkWatch> m_pWatch;
@@ -83,4 +109,6 @@ class CLinkLoss : public CLinkWatchHost {
   bool m_bUpAgain = false;         // a try connected while the user was asked
   std::string m_strAsked;          // the question on show
   CUnitTimers::TimerId m_tryTimer = 0;
+  std::vector<HeldError> m_awaiting;   // waiting for the verdict
+  std::vector<HeldError> m_afterLoss;  // told after the lost link's box
 };

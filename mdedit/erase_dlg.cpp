@@ -1,9 +1,11 @@
 #include "mdedit/erase_dlg.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "app/api/pc_sources.h"
 #include "app/api/recording.h"
+#include "app/deck_error.h"
 #include "app/error_message.h"
 #include "app/quenday_doc.h"
 #include "platform/ui/msgbox.h"
@@ -248,16 +250,21 @@ void CEraseDlg::OnOK() {
   }
   bool declined = false;
   int rc = 0;
+  // An MD erase the stereo's silence cut short is told after the lost
+  // link's box when the disc, read again, still holds as many tracks.
+  StillFailed notErased;
+  if (CMdDeck* md = GetMdTarget())
+    notErased = [md, number = m_nNumber, before = md->GetTrackCount(m_nNumber)] {
+      return md->GetTrackCount(number) == before;
+    };
   if (EraseWhole()) rc = EraseWholeMedium(&declined);
   else if (recording) rc = EraseOneByOne();
   else rc = EraseSelection(&declined);
   if (rc != 0) {
     EndWaitAndCapture();
-    // Not once the program cancelled the dialog (a lost link): it says so.
-    if (!IsEnded()) {
-      CStackMarker marker;
-      marker.ShowErrorMessage(plat::Utf8{m_pDeck->GetErrorTextUtf8(rc)}, MB_OK | MB_ICONEXCLAMATION);
-    }
+    // The stereo's silence defers to the link's verdict; nothing else is
+    // told once the program cancelled the dialog.
+    if (!IsEnded() || IsSilenceCode(rc)) ShowDeckError(m_pDeck, rc, MB_OK | MB_ICONEXCLAMATION, std::move(notErased));
   } else if (!EraseWhole() && m_nKind != kErasing) {
     ShowErasing();
   }

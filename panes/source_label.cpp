@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <utility>
 
 #include "app/api/hd_unit.h"
 #include "app/api/pc_sources.h"
@@ -201,7 +202,11 @@ int CSourceLabel::WriteAlbumArtist(const std::string& text) {
 int CSourceLabel::WriteVariant(int variant, const std::string& text) {
   CMdDeck* md = sourcelist::AsMd(m_pDevice);
   if (IsMd() && m_bGroupMode && md != nullptr) return md->Groups().BuildGroupTitle(variant, text, m_nCurrentItem, 0);
-  return m_pDevice != nullptr ? m_pDevice->SetShownDiscTitle(variant, text, m_nCurrentItem) : 0;
+  if (m_pDevice == nullptr) return 0;
+  m_writeFailed = sourcelist::StillReads([deck = m_pDevice, variant, item = m_nCurrentItem](std::string* out) {
+    deck->GetShownDiscTitle(variant, out, item);
+  });
+  return m_pDevice->SetShownDiscTitle(variant, text, m_nCurrentItem);
 }
 
 void CSourceLabel::GetTitleTexts(std::string* first, std::string* second) {
@@ -561,12 +566,15 @@ void CSourceLabel::EndTitleEdit(bool close, bool backward) {
   // The deck may have stopped taking titles while the box was open (the
   // disc went, or its record is read again): then nothing is written, and
   // the edit says so instead of reporting the title saved.
+  m_writeFailed = nullptr;
   const int result = due && !TakesTitleWrites(m_nCurrentItem) ? deckres::kNotLoaded : WriteEditedTitle(text, line);
   m_bKeepSecond = false;
   const int item = m_nEditItem;
   DropEditBox();
   if (result != 0) {
-    sourcelist::ShowDeckError(m_pDevice, result);
+    // A disc title the stereo's silence cut short: told after the lost
+    // link's box when the deck, read again, still holds the old title.
+    sourcelist::ShowDeckError(m_pDevice, result, std::move(m_writeFailed));
   } else {
     sourcelist::Send(Objects(), CUpdateHint(hint::kCategoryTitleWrite, listhint::kTitleWritten, 0));
     // Stored, but not as it was typed: said once, as it is committed.

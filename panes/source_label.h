@@ -16,6 +16,7 @@
 #include <memory>
 #include <string>
 
+#include "app/deck_error.h"
 #include "panes/source_part.h"
 #include "platform/ui/gdi.h"
 #include "skin/draw_element.h"
@@ -163,4 +164,7 @@ class CSourceLabel : public CSourcePart {
   // Set while an edit ends: the hints of its write reach the label again
   // (a new item, a rebuilt list), and that inner end does nothing.
   bool m_bEnding = false;
+  // Whether the disc title's last write is still not taken (the title
+  // variants' writes; none for the group table or an album's artist).
+  StillFailed m_writeFailed;
 };

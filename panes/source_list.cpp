@@ -1,5 +1,8 @@
 #include "panes/source_list.h"
 
+#include <utility>
+
+#include "app/deck_error.h"
 #include "app/error_message.h"
 #include "app/api/app_host.h"
 #include "app/quenday_doc.h"
@@ -40,15 +43,18 @@ bool IsDiscReady(CDiscDeck* deck, int disc) {
   return deck->GetDiscState(disc) == discstate::kLoaded;
 }
 
-void ShowDeckError(CDiscDeck* deck, int code) {
-  if (deck != nullptr && LostLinkTells(deck->GetLink(), code)) return;
-  CStackMarker().ShowErrorMessage(plat::Utf8{deck != nullptr ? deck->GetErrorTextUtf8(code) : ""},
-                                  plat::MB_OK | plat::MB_ICONERROR);
+void ShowDeckError(CDiscDeck* deck, int code, StillFailed stillFailed) {
+  ::ShowDeckError(deck, code, plat::MB_OK | plat::MB_ICONERROR, std::move(stillFailed));
 }
 
-bool LostLinkTells(const CCommDriver* link, int code) {
-  if (link == nullptr || link->IsConnected()) return false;
-  return lres::IsUnitGone(code) || code == lres::kCommError;
+StillFailed StillReads(std::function<void(std::string*)> read) {
+  std::string before;
+  read(&before);
+  return [read = std::move(read), before = std::move(before)] {
+    std::string now;
+    read(&now);
+    return now == before;
+  };
 }
 
 void PaintPage(CSkinListBase& list, plat::Dc& dc) {

@@ -15,6 +15,7 @@
 #include <memory>
 #include <string>
 
+#include "app/deck_error.h"
 #include "panes/source_part.h"
 #include "units/title_mode.h"
 #include "panes/title_lines.h"
@@ -22,7 +23,6 @@
 
 class CAppFrames;
 class CAppObjects;
-class CCommDriver;
 class CDiscDatabase;
 class CMdDeck;
 class CAnimeBitmap;
@@ -66,14 +66,12 @@ void HandleFocusHint(CSkinListBase& list, const CSourcePart& part, const CUpdate
 // state, else a loaded disc.
 bool IsDiscReady(CDiscDeck* deck, int disc);
 CMdDeck* AsMd(CDiscDeck* deck);
-// The deck's error text of a code in the program's error box, unless the
-// lost link's own box tells of it (LostLinkTells with the deck's link).
-void ShowDeckError(CDiscDeck* deck, int code);
-// Whether a code tells of a stereo that did not answer while the program
-// knows its link is lost (taken down until the user reconnects): the lost
-// link's own box tells the user then, and a second box for the same fault
-// would only stay behind it.
-bool LostLinkTells(const CCommDriver* link, int code);
+// The deck's error text of a code in the program's error box, by the
+// shared rules of app/deck_error.h (the lost link's box, the save notice).
+void ShowDeckError(CDiscDeck* deck, int code, StillFailed stillFailed = {});
+// For a title write's error: whether `read` still reads what it read before
+// the write (the text the deck held then), so the title was not taken.
+StillFailed StillReads(std::function<void(std::string*)> read);
 // The scroll range set to the row count, every visible row drawn with the
 // row font, and the bar.
 void PaintPage(CSkinListBase& list, plat::Dc& dc);

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <iterator>
 #include <cstdio>
+#include <utility>
 #include <vector>
 
 #include "app/api/hd_unit.h"
@@ -485,17 +486,24 @@ int CTrackList::GetEditKind(int row, int line) {
 int CTrackList::SetRowName(int name, int row, const std::string& text, int) {
   if (m_pDevice == nullptr) return 0;
   ForgetRows();
+  m_lastWriteFailed = sourcelist::StillReads(
+      [deck = m_pDevice, name, row, item = m_nCurrentItem](std::string* out) { deck->GetTrackTitle(name, row, out, item); });
   return m_pDevice->SetTrackTitle(name, row, text, m_nCurrentItem);
 }
 
 int CTrackList::SetRowThirdText(int which, int row, const std::string& text, int) {
   if (m_pDevice == nullptr) return 0;
   ForgetRows();
-  return m_pDevice->SetTrackArtist(which, row, text, m_nSourceType == slot::kHd ? m_nCurrentItem : 0);
+  const int item = m_nSourceType == slot::kHd ? m_nCurrentItem : 0;
+  m_lastWriteFailed = sourcelist::StillReads(
+      [deck = m_pDevice, which, row, item](std::string* out) { deck->GetTrackArtist(which, row, out, item); });
+  return m_pDevice->SetTrackArtist(which, row, text, item);
 }
 
 void CTrackList::ReportEditResult(int result) {
-  if (result != 0) sourcelist::ShowDeckError(m_pDevice, result);
+  // A write the stereo's silence cut short: told after the lost link's box
+  // when the deck, read again, still holds the old text.
+  if (result != 0) sourcelist::ShowDeckError(m_pDevice, result, std::move(m_lastWriteFailed));
   else sourcelist::Send(Objects(), CUpdateHint(hint::kCategoryTitleWrite, listhint::kTitleWritten, 0));
 }
 

@@ -179,6 +179,7 @@ class CTrackList : public CSourceListEx {
   const CDiscDeck* m_pRowsDevice = nullptr;
   int m_nRowsItem = 0;
   std::optional<TitleMode> m_rowsMode;  // the mode the rows were read in
+  StillFailed m_lastWriteFailed;  // whether the last title write is still not taken
 };
 
 // How a pane made of one track list and one time display (the music-list

@@ -4,6 +4,7 @@
 #include <array>
 
 #include "app/api/radio.h"
+#include "app/deck_error.h"
 #include "app/error_message.h"
 #include "app/api/app_host.h"
 #include "app/quenday_doc.h"
@@ -113,10 +114,7 @@ void CEasyWizard::KillViewTimer(plat::UINT_PTR id) const {
   if (m_pView != nullptr && m_pView->GetSafeHwnd()) plat::KillTimer(m_pView, id);
 }
 
-void CEasyWizard::ShowDeckError(CDiscDeck* deck, int code) const {
-  CStackMarker marker;
-  marker.ShowErrorMessage(plat::Utf8{deck != nullptr ? deck->GetErrorTextUtf8(code) : ""}, plat::MB_ICONHAND);
-}
+void CEasyWizard::ShowDeckError(CDiscDeck* deck, int code) const { ::ShowDeckError(deck, code, plat::MB_ICONHAND); }
 
 std::unique_ptr<CEasyStepPanel> CEasyWizard::MakePanel(int step) {
   switch (step) {

@@ -122,6 +122,8 @@ class CEasyWizard {
   void PostCursor() const;
   void SetViewTimer(plat::UINT_PTR id, plat::UINT ms) const;
   void KillViewTimer(plat::UINT_PTR id) const;
+  // The deck's error by the shared rules (app/deck_error.h): none beside the
+  // lost link's box.
   void ShowDeckError(CDiscDeck* deck, int code) const;
   std::unique_ptr<CEasyStepPanel> MakePanel(int code);
 

@@ -24,6 +24,13 @@ void CLinkWatch::Stop() {
 
 void CLinkWatch::Wake() { Schedule(); }
 
+bool CLinkWatch::Doubts() const {
+  // A stereo that switched itself off is not looked at any more.
+  if (m_pLink == nullptr || m_pTimers == nullptr || m_pLink->IsUnitOff()) return false;
+  if (m_state == State::kProbing) return true;
+  return m_state == State::kAnswering && m_pLink->GetUnanswered() != m_nUnanswered;
+}
+
 bool CLinkWatch::Quiet() const {
   return m_pLink->GetUnheardSendAt() == 0 && m_pLink->GetFramesReceived() == m_nFrames &&
          m_pLink->GetUnanswered() == m_nUnanswered && !m_pLink->IsTransportLost();

@@ -80,6 +80,10 @@ class CLinkWatch {
   // the watch sleeps until woken.
   std::uint32_t NextLookInMs() const;
   State GetState() const { return m_state; }
+  // Whether a verdict is coming: the watch probes a silence, or a request
+  // went unanswered since its last look (the next look probes it). Either
+  // ends in OnLinkAnswered or OnLinkLost.
+  bool Doubts() const;
   // The link was connected again: it answers, and what it counted so far
   // is the new start.
   void Reset();

@@ -15,10 +15,12 @@
 
 #include <algorithm>
 
+#include "app/deck_error.h"
 #include "app/link_loss.h"
 #include "app/quenday_doc.h"
 #include "link/comm_driver.h"
 #include "mdedit/combine_dlg.h"
+#include "mdedit/erase_dlg.h"
 #include "platform/ui/app.h"
 #include "platform/ui/resources.h"
 #include "sim/console.h"
@@ -219,6 +221,122 @@ TEST_F(Program, TheDiscIsReadAgainOnceTheStereoAnswersAfterADropDuringACombine) 
   EXPECT_TRUE(app.GetLink()->IsConnected());
   EXPECT_EQ(app.m_nExitRequested, 0);
   stereo->FollowClock(nullptr);
+}
+
+// A disc title the stereo leaves unanswered: no box of its own while the
+// program does not yet know whether the link is lost. When only the MD
+// deck is silent (the main unit answers the watch's probe), the deck's word
+// shows once the probe is answered; when the whole stereo is silent, the
+// lost link's box tells it, and once the stereo answers again and the disc
+// is read anew, the deck's word follows, once, for a title still not taken
+// (nothing for one the stereo took before it fell silent).
+TEST_F(Program, ADeckErrorOfTheStereosSilenceWaitsForTheLinksVerdict) {
+  struct Case {
+    const char* what;
+    sim::Fault fault;
+    bool lost;
+    bool taken;  // the stereo holds the title when it answers again
+  };
+  const Case cases[] = {
+      {"only the MD deck is silent", sim::Fault::NoAnswer(kLossMdA), false, false},
+      {"the whole stereo is silent", sim::Fault::NoAnswer(), true, false},
+      {"the whole stereo is silent, the title taken", sim::Fault::NoAnswer(), true, true},
+  };
+  ASSERT_EQ(app.InitInstance(), 1);
+  CMdDeck* md = app.m_pDoc->GetMdA();
+  ASSERT_NE(md, nullptr);
+  const std::string lost = plat::LoadString(kIdsNoResponse);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    answers.boxes.clear();
+    std::string before;
+    md->GetShownDiscTitle(kTextFirst, &before, 0);
+    answers.onBox = [&](const Answers::Box& box) {
+      if (box.text != lost) return;
+      if (c.taken) {
+        stereo->Do([&](sim::System& sys) {
+          // The shown title within the deck's group notation.
+          std::string& title = sys.md(0)->mutable_state().disc->title;
+          const std::size_t at = title.find(before);
+          ASSERT_NE(at, std::string::npos) << title;
+          title.replace(at, before.size(), "Held Title");
+        });
+      }
+      // The user leaves the question open; the stereo answers again.
+      stereo->ClearFaults();
+      EXPECT_TRUE(PumpWithin(
+          [&] { return app.GetLinkLoss()->Watch()->GetState() == CLinkWatch::State::kAnswering; }, 60));
+    };
+    stereo->InjectFault(c.fault);
+    const int rc = md->SetShownDiscTitle(kTextFirst, "Held Title", 0);
+    ASSERT_TRUE(IsSilenceCode(rc)) << rc;
+    ShowDeckError(md, rc, plat::MB_OK | plat::MB_ICONERROR, [&] {
+      std::string now;
+      md->GetShownDiscTitle(kTextFirst, &now, 0);
+      return now == before;
+    });
+    EXPECT_TRUE(answers.boxes.empty()) << "a box beside the link's verdict: " << answers.boxes[0].text;
+    std::vector<std::string> expected;
+    if (c.lost) expected.push_back(lost);
+    if (!c.taken) expected.push_back(md->GetErrorTextUtf8(rc));
+    ASSERT_TRUE(PumpWithin([&] {
+      return answers.boxes.size() >= expected.size() && app.GetLink()->IsConnected() &&
+             app.GetLinkLoss()->Watch()->GetState() == CLinkWatch::State::kAnswering;
+    }, 90)) << answers.boxes.size();
+    plat::PumpPending();
+    std::string now;
+    md->GetShownDiscTitle(kTextFirst, &now, 0);
+    EXPECT_EQ(now, c.taken ? "Held Title" : before);
+    std::vector<std::string> shown;
+    for (const Answers::Box& b : answers.boxes) shown.push_back(b.text);
+    EXPECT_EQ(shown, expected);
+    stereo->ClearFaults();
+    ASSERT_TRUE(PumpWithin([&] { return app.GetLink()->IsConnected(); }));
+  }
+  EXPECT_EQ(app.m_nExitRequested, 0);
+}
+
+// An erase the silent stereo never did: the dialog goes with the link, the
+// lost link's box tells the user, and once the stereo answers again the
+// deck's word says, once, that the erase failed; the track is still there.
+TEST_F(Program, AnEraseTheSilentStereoNeverDidIsToldAfterTheLostLinksBox) {
+  ASSERT_EQ(app.InitInstance(), 1);
+  CMdDeck* md = app.m_pDoc->GetMdA();
+  ASSERT_NE(md, nullptr);
+  const int before = md->GetTrackCount(0);
+  ASSERT_GT(before, 2);
+  md->SetTrackFlags(2, md->GetTrackFlags(2, 0) | trackflag::kSelected, 0);
+  const std::string lost = plat::LoadString(kIdsNoResponse);
+  answers.onBox = [&](const Answers::Box& box) {
+    if (box.text != lost) return;
+    stereo->ClearFaults();
+    EXPECT_TRUE(PumpWithin([&] {
+      return app.GetLinkLoss()->Watch()->GetState() == CLinkWatch::State::kAnswering &&
+             !md->Edits().IsTrackListUnsure();
+    }, 60));
+  };
+  CEraseDlg dlg(&app, 3, nullptr);
+  plat::test::SetDialogHook([&](plat::Dialog& d) {
+    if (&d != &dlg) {
+      d.EndDialog(plat::IDCANCEL);
+      return;
+    }
+    stereo->InjectFault(sim::Fault::NoAnswer());
+    plat::SendMessage(&d, plat::WM_COMMAND, plat::MAKEWPARAM(plat::IDOK, plat::BN_CLICKED), 0);
+  });
+  EXPECT_EQ(dlg.DoModal(), plat::IDCANCEL);
+  plat::test::SetDialogHook(nullptr);
+  ASSERT_TRUE(PumpWithin([&] { return answers.boxes.size() >= 2; }, 90))
+      << answers.boxes.size() << " boxes, the first: " << (answers.boxes.empty() ? "" : answers.boxes[0].text);
+  plat::PumpPending();
+  ASSERT_EQ(answers.boxes.size(), 2u);
+  EXPECT_EQ(answers.boxes[0].text, lost);
+  const std::vector<std::string> words{md->GetErrorTextUtf8(lres::kNoResponse), md->GetErrorTextUtf8(lres::kCommError)};
+  EXPECT_NE(std::find(words.begin(), words.end(), answers.boxes[1].text), words.end()) << answers.boxes[1].text;
+  EXPECT_EQ(md->GetTrackCount(0), before);
+  EXPECT_EQ(static_cast<int>(stereo->Md(0).disc->tracks.size()), before);
+  EXPECT_TRUE(app.GetLink()->IsConnected());
+  EXPECT_EQ(app.m_nExitRequested, 0);
 }
 
 using HdLinkLoss = hdtest::HdProgram;

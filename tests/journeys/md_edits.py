@@ -11,7 +11,8 @@ walks every item of the fade dialog), shift a level, make a group in the
 Group Mode (the recording-mode selector stays shown) and release it with
 the question's own buttons; then
 combine two tracks while the line stalls and the deck's answer is lost,
-and erase the track the list shows next. Each edit is checked on the
+and erase the track the list shows next; last, an erase the silent stereo
+never does is told after the lost link's box. Each edit is checked on the
 simulated disc."""
 import os
 import re
@@ -25,6 +26,9 @@ MD_STOP, MD_PLAY, MD_PAUSE = 16, 17, 18
 BAR_COLOURS = {(0x32, 0x43, 0x95), (0x89, 0xCA, 0x9D)}
 # Texts of the panes' shared parts that the source windows' own checks cover.
 SHARED_PARTS = {"STEREO", "Repeat OFF"}
+LOST = "Equipment does not respond. Check connection."
+# The deck's words for a request the silent stereo left unanswered.
+UNANSWERED = ("No response from disc device.", "Communication error occurred.")
 
 
 def tracks(j):
@@ -246,6 +250,35 @@ def group_release_by_its_buttons(j, md, number):
     j.wait_md(lambda m: m["disc"]["title"].count("//") < 3, "the group released")
 
 
+def erase_on_a_silent_stereo(j, md):
+    """An erase the stereo, silent, never did: the dialog goes with the
+    link and one box tells the user, the lost link's; once the stereo
+    answers again (the program tries it while it asks), the deck's word
+    follows it, once, and the track is still on the disc and in the list."""
+    before = titles(j)
+    name = "Echo"
+    check([t for t in before if t.endswith(name)] == before, f"the disc before: {before}")
+    choose(j, md, name)
+    open_dialog(j, md, "ERASE", "CEraseDlg")
+    check(j.sim("fault noanswer").startswith("fault: noanswer"), "the stereo falls silent")
+    j.key("Tab", "Return")
+    j.wait(lambda: j.message_text() == LOST, "the lost link's box", 60)
+    labels = [w["t"] for w in j.widgets("label") if w["t"]]
+    check(labels == [LOST], f"one box while the link is lost: {labels}")
+    closed(j, "CEraseDlg")
+    j.shot("erase on a silent stereo: the link's box")
+    j.sim("clear")
+    told = j.wait(lambda: j.message_text() not in (None, LOST) and j.message_text(), "the word that the erase failed",
+                  60)
+    check(told in UNANSWERED, f"the deck's word for the erase not done: {told!r}")
+    j.shot("erase on a silent stereo: told")
+    j.answer_message("OK", text=told)
+    labels = [w["t"] for w in j.widgets("label") if w["t"]]
+    check(labels == [], f"told once: {labels}")
+    check(titles(j) == before, f"the track is still on the disc: {titles(j)}")
+    j.wait_text(name, md)
+
+
 def main():
     with Journey("md_edits", config=PROFILE, sim_speed=2) as j:
         j.start()
@@ -442,6 +475,7 @@ def main():
         m = j.wait_md(lambda m: len(m["disc"]["tracks"]) == 1, "the erase")
         check(m["disc"]["tracks"][0]["title"].endswith("Echo"), f"the erase took Alpha, not another: {titles(j)}")
         j.shot("erased after the stall")
+        erase_on_a_silent_stereo(j, md)
         j.quit_program()
 
 

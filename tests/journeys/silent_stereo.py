@@ -18,12 +18,15 @@ TOLD_WITHIN = 20 + 10
 LOST = "Equipment does not respond. Check connection."
 # The device's own word for a request the lost link cut short.
 CUT_SHORT = "Communication error occurred."
+# The deck's words for a request the silent stereo left unanswered.
+UNANSWERED = ("No response from disc device.", CUT_SHORT)
 
 
 def title_typed_as_the_stereo_falls_silent(j):
     """A title typed in the MD window and stored with Return as the stereo
-    falls silent: one box tells it, the lost link's, and once Retry
-    connects again no other box is left behind it."""
+    falls silent: one box tells it, the lost link's; once Retry connects
+    again and the list is read from the deck, a title the deck did not take
+    is told once, by the deck's word, and one it took is not."""
     md = j.open_source_window("MD window")
     title = j.wait_text("Early Start", md)
     j.click(*j.centre(title))
@@ -41,8 +44,17 @@ def title_typed_as_the_stereo_falls_silent(j):
     except AssertionError:
         check(j.message_text() is None, f"the question stays: {j.message_text()!r}")
     j.wait(lambda: j.find_text("Early Start", md) or j.find_text("Early Light", md), "the MD list read again")
-    labels = [w["t"] for w in j.widgets("label") if w["t"]]
-    check(labels == [], f"no box left once Retry connected: {labels}")
+    j.wait_log(r"^link lost: \d+ of \d+ failed changes told", "the failed changes weighed")
+    if "Early Light" in [t["title"] for t in j.md("a")["disc"]["tracks"]]:
+        labels = [w["t"] for w in j.widgets("label") if w["t"]]
+        check(labels == [], f"a title the deck took is not told as failed: {labels}")
+    else:
+        told = j.wait(lambda: j.message_text(), "the word that the title was not stored")
+        check(told in UNANSWERED, f"the deck's word for the title not stored: {told!r}")
+        j.shot("title not stored told")
+        j.answer_message("OK", text=told)
+        labels = [w["t"] for w in j.widgets("label") if w["t"]]
+        check(labels == [], f"told once: {labels}")
     j.shot("title box gone after Retry")
 
 

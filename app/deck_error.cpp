@@ -1,0 +1,25 @@
+#include "app/deck_error.h"
+
+#include <string>
+#include <utility>
+
+#include "app/error_message.h"
+#include "app/link_loss.h"
+#include "link/comm_driver.h"
+#include "link/wire.h"
+#include "units/disc_deck.h"
+
+bool IsSilenceCode(int code) { return lres::IsUnitGone(code) || code == lres::kCommError; }
+
+void ShowDeckError(CDiscDeck* deck, int code, unsigned style, StillFailed stillFailed) {
+  const std::string text = deck != nullptr ? deck->GetErrorTextUtf8(code) : "";
+  if (deck != nullptr && IsSilenceCode(code)) {
+    const CCommDriver* link = deck->GetLink();
+    if (CLinkLoss* loss = CLinkLoss::Watching(link)) {
+      if (loss->HoldDeckError(text, style, std::move(stillFailed))) return;
+    } else if (link != nullptr && !link->IsConnected()) {
+      return;
+    }
+  }
+  CStackMarker().ShowErrorMessage(plat::Utf8{text}, style);
+}
