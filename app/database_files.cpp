@@ -144,6 +144,13 @@ void SilenceSaveFailureNotices() {
   Notices().silenced = true;
 }
 
+bool SaveFailureToBeTold(const std::string& path) {
+  std::lock_guard<std::mutex> g(Notices().lock);
+  for (const auto& entry : Notices().pending)
+    if (entry.first == path) return true;
+  return false;
+}
+
 bool IsDatabaseResult(int result) { return result <= -11000 && result >= -11020; }
 
 bool HasClosedDatabase(const CQuendayDoc& doc) {

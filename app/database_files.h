@@ -63,6 +63,11 @@ void ShowPendingSaveFailures();
 // folder itself.
 void SilenceSaveFailureNotices();
 
+// True while a failed save of the file `path` waits to be told by the
+// notice above: a box of the failed change's own would only repeat it in
+// fewer words.
+bool SaveFailureToBeTold(const std::string& path);
+
 // True for the result codes of the disc database (-11000 to -11020).
 bool IsDatabaseResult(int result);
 // True when one of the document's databases exists but is closed: its file

@@ -3,6 +3,9 @@
 // reports a deck's error shares (the source windows' lists, labels and
 // panels, the MD edit dialogs, the easy wizard).
 //
+// - A failed change of a titles database that the save notice tells
+//   (database_files.h: "A file could not be saved", naming the file and
+//   why) raises no second box: the notice says more than the deck's word.
 // - A code of a stereo that did not answer (no answer after the resend, the
 //   request given up, the link down, a communication error) defers to the
 //   link's verdict (CLinkLoss) instead of raising a box beside the lost

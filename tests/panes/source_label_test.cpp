@@ -4,6 +4,9 @@
 // write-back off, and the MD's disc title through the group table.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
+#include "discdb/disc_database.h"
 #include "link/comm_driver.h"
 #include "panes/source_label.h"
 #include "platform/ui/msgbox.h"
@@ -12,6 +15,7 @@
 #include "platform/ui/testing.h"
 #include "tests/common/neighbour_parts.h"
 #include "tests/common/text_fit.h"
+#include "tests/discdb/test_support.h"
 #include "tests/mainbar/mainbar_rig.h"
 #include "tests/panes/group_mode_rig.h"
 #include "tests/panes/media_fakes.h"
@@ -115,6 +119,23 @@ class CdWithoutRecord : public CDiscDeck {
   }
   bool recordComplete = false;
   int writes = 0;
+};
+
+// A CD changer whose disc's record lies in a database of its own, on a
+// disk the test can make refuse every write.
+class CdOnItsOwnDisk : public CDiscDeck {
+ public:
+  CdOnItsOwnDisk(mbtest::BarRig& bar, CDiscDatabase* db, int record)
+      : CDiscDeck(unit::kCdChanger, bar.app.m_pLink.get(), bar.doc.get(), bar.Unit(), db), m_nRecord(record) {}
+  int Refresh() override { return 0; }
+  int GetDiscState(int) override { return discstate::kLoaded; }
+  int CanWriteTitles(int) override { return 1; }
+  int SetDiscTitle(int variant, std::string_view text, int) override {
+    return std::min(GetDatabase()->SetTitle(m_nRecord, variant, text), 0);
+  }
+
+ private:
+  int m_nRecord;
 };
 
 struct LabelRig {
@@ -443,6 +464,48 @@ TEST(SourceLabel, ATitleTheDeckCannotTakeOpensNoBoxAndIsNeverReportedSaved) {
       << "never reported saved";
   EXPECT_EQ(boxes.texts, std::vector<std::string>{"The disc information has not been loaded."});
   label.m_pDevice = nullptr;
+}
+
+// Titles the disk no longer takes (the home remounted read-only): each is
+// told by one box. The first by the save notice, which names the titles
+// file and why; the label's own word would only repeat it in fewer words.
+// The notice tells a file once until it saves again, so the next title is
+// told by the label's word.
+TEST(SourceLabel, ATitleTheDiskDoesNotTakeIsToldByOneBox) {
+  LabelRig rig(slot::kCd, listmode::kFileName);
+  ASSERT_TRUE(rig.ok);
+  CSourceLabel& label = rig.label();
+  const std::string path = std::string(TAVREL_TEST_OUT_DIR) + "/label_read_only.2db";
+  std::remove(path.c_str());
+  dbtest::CFaultyFileSystem disk;
+  CDiscDatabase db(&disk);
+  ASSERT_EQ(db.Create(path, dbfmt::kFileCd), 0);
+  ASSERT_EQ(db.Open(path), 0);
+  DiscTextInfo info;
+  info.tocKey = {1, 2, 0, 0, 0, 0};
+  const int record = db.AddDisc(info);
+  ASSERT_GE(record, 0);
+  disk.failWriteNo = disk.writes + 1;
+  disk.partial = false;
+  disk.sticky = true;
+  CdOnItsOwnDisk cd(rig.bar, &db, record);
+  label.m_pDevice = &cd;
+  LabelBoxes boxes;
+  const std::string notice = LoadString(63950);
+  for (const char* typed : {"Harbour Lights", "Second Try"}) {
+    SCOPED_TRACE(typed);
+    boxes.texts.clear();
+    rig.view.PressTitle(true);
+    ASSERT_NE(label.GetEditBox(), nullptr);
+    rig.Type(typed);
+    label.EndTitleEdit(true, false);
+    PumpPending();
+    ASSERT_EQ(boxes.texts.size(), 1u) << boxes.texts.back();
+    if (typed[0] == 'H') EXPECT_EQ(boxes.texts[0].rfind(notice, 0), 0u) << boxes.texts[0];
+    else EXPECT_EQ(boxes.texts[0], cd.GetErrorTextUtf8(dbres::kWriteFailed));
+  }
+  label.m_pDevice = nullptr;
+  db.Close();
 }
 
 }  // namespace
