@@ -255,7 +255,7 @@ bool PumpTurn(std::chrono::milliseconds maxWait) {
       !(!g_modal.empty() && g_modal.back()->done)) {
     // Idle: what the work just done freed goes back to the system, now
     // that its window is painted.
-    plat::GiveBackFreePagesIfGrown();
+    plat::GiveBackFreePagesAfterWork();
     const bool bounded = maxWait != kWaitForEvent;
     if (bounded) g_wake->start(static_cast<int>(maxWait.count()));
     QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <time.h>
+
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -67,4 +70,31 @@ TEST(Heap, FreedPagesGoBackOnceTheFreeBytesHaveGrownEnough) {
   EXPECT_LT(after + kFreed / 2, before) << "resident " << before << " -> " << after;
   // The same free blocks again: nothing to give back.
   EXPECT_FALSE(plat::GiveBackFreePagesIfGrown());
+}
+
+namespace {
+// Runs the calling thread for `d` of processor time.
+void RunFor(std::chrono::milliseconds d) {
+  auto now = [] {
+    timespec ts{};
+    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return std::chrono::seconds(ts.tv_sec) + std::chrono::nanoseconds(ts.tv_nsec);
+  };
+  const auto until = now() + d;
+  volatile unsigned spin = 0;
+  while (now() < until) spin = spin + 1;
+}
+}  // namespace
+
+// The idle pump looks at the heap only after its thread has worked since
+// it last looked: freed blocks wait for the next look after work.
+TEST(Heap, TheIdleLookWaitsForWorkSinceTheLastLook) {
+  plat::GiveBackFreePages();
+  HeldApart heap(16 * 1024 * 1024);
+  RunFor(plat::kLookAfterWork);
+  EXPECT_FALSE(plat::GiveBackFreePagesAfterWork()) << "nothing freed yet";
+  heap.FreeBlocks();
+  EXPECT_FALSE(plat::GiveBackFreePagesAfterWork()) << "no work since the last look";
+  RunFor(plat::kLookAfterWork);
+  EXPECT_TRUE(plat::GiveBackFreePagesAfterWork());
 }
