@@ -396,12 +396,15 @@ int CFileMediaDeck::CreateFileAlbum(int parent) {
 }
 
 int CFileMediaDeck::RecountAlbum(int album) {
+  // Over the album's list as the lists show it, past a track whose record
+  // the disk damaged, so that a recount never hides the tracks behind it.
+  std::vector<std::int32_t> tracks;
+  m_pDatabase->ListFrom(m_pDatabase->GetLink(album, 3), tracks);
   int count = 0, seconds = 0;
-  for (int r = m_pDatabase->GetLink(album, 3); r >= 0; r = m_pDatabase->GetLink(r, 4)) {
-    DiscRecord rec;
-    if (m_pDatabase->ReadRecord(r, rec) < 0) break;
+  for (const std::int32_t r : tracks) {
     ++count;
-    seconds += rec.time;
+    DiscRecord rec;
+    if (m_pDatabase->ReadRecord(r, rec) == 0) seconds += rec.time;
   }
   return m_pDatabase->SetTocKey(album, KeyOf(count, seconds));
 }

@@ -566,6 +566,16 @@ TEST(MusicFiles, TheTracksBehindADamagedOneAreStillFound) {
   }
   ASSERT_EQ(r.db.Close(), 0);
   EXPECT_EQ(dbtest::ReadFile(path), bytes);
+
+  // A reload counts the album again: past the damage, so that the tracks
+  // behind it stay in the album.
+  ASSERT_EQ(r.db.Open(path), 0);
+  r.deck->Reload();
+  EXPECT_EQ(r.deck->GetTrackCount(0), 4);
+  for (int t : {3, 4}) {
+    SCOPED_TRACE(t);
+    EXPECT_EQ(r.deck->GetTrackTime(0, t), t * 10);
+  }
 }
 
 TEST(MusicFiles, ReloadKeepsEveryFileAndReadsLengthsAgain) {
