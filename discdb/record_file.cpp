@@ -183,11 +183,13 @@ class CRecordFile::CIndexBuild {
       const std::lock_guard<std::mutex> lock(m_mutex);
       m_index.Finish();
     }
-    m_done = true;
     // The stores' storage as it grew through the walk, and the read buffer,
-    // are free now: their pages go back to the system.
+    // are free now: their pages go back to the system before the walk says
+    // it is done, so that the window thread taking the index never waits
+    // for them.
     std::vector<std::uint8_t>().swap(buffer);
     plat::GiveBackFreePages();
+    m_done = true;
   }
 
   std::unique_ptr<CFileStream> m_stream;
@@ -812,11 +814,13 @@ void CRecordFile::ListFrom(int first, std::vector<std::int32_t>& out) {
 }
 
 void CRecordFile::ListPastDamage(std::vector<std::int32_t>& out, std::vector<bool>& seen) {
-  // The owner of the list, as a record of it that reads soundly names it.
+  // The owner of the list: none for the top list; another list's as its
+  // first record that reads soundly names it.
   std::int32_t owner = kNone;
-  bool known = false;
+  bool known = out.front() == m_header.firstTop;
   DiscRecord rec;
   for (const std::int32_t r : out) {
+    if (known) break;
     if (ReadRecordHead(r, rec) == 0 && rec.type != kFree) {
       owner = rec.parent;
       known = true;

@@ -812,6 +812,7 @@ TEST(DiscDbLists, IndexWalksAListAsReadsDo) {
       {"a child link out of the file", 1, dbfmt::kOffFirstChild, 1000000, 5},
       {"another record's number", 3, dbfmt::kOffRecordNumber, -1, 5},
       {"a next link out of the file", 1, dbfmt::kOffNext, 1000000, 5},
+      {"the first record's next link out of the file", 0, dbfmt::kOffNext, 1000000, 5},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
