@@ -4,6 +4,8 @@
 #include <cstring>
 #include <utility>
 
+#include "platform/core/whole_file.h"
+
 using namespace hddb;
 
 CHdDbTable::CHdDbTable(CFileSystem& fs, std::string path, int area)
@@ -21,8 +23,12 @@ int CHdDbTable::Open() {
   m_pFile = m_fs.Open(m_path, FileMode::kCreate);
   // Something that cannot be opened in the file's place (a folder, a file
   // that may not be read) is set aside: the copy is taken from the unit.
-  if (!m_pFile && m_fs.Exists(m_path) && m_fs.Rename(m_path, m_path + ".damaged"))
-    m_pFile = m_fs.Open(m_path, FileMode::kCreate);
+  if (!m_pFile && m_fs.Exists(m_path)) {
+    // Under a name no earlier one took, so that a second set-aside neither
+    // fails on the first nor replaces it.
+    const std::string aside = plat::DamagedName(m_path, [&](const std::string& n) { return m_fs.Exists(n); });
+    if (!aside.empty() && m_fs.Rename(m_path, aside)) m_pFile = m_fs.Open(m_path, FileMode::kCreate);
+  }
   // A new copy has its full length at once, so that every record reads (as
   // zero) before the unit's data arrives.
   if (!m_pFile || !m_pFile->Truncate(Size())) {

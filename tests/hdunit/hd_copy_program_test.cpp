@@ -100,10 +100,13 @@ class HdCopyProgram : public hdtest::HdProgram {
 TEST_F(HdCopyProgram, APageFileThatCannotBeOpenedIsSetAsideAndTakenAgain) {
   const std::string folder = plat::AppPath() + "HDDB";
   std::filesystem::create_directories(folder + "/pblist.msf/inside");
+  // One set aside at an earlier start stays as it is.
+  std::filesystem::create_directories(folder + "/pblist.msf.damaged/earlier");
   ASSERT_TRUE(StartLoaded());
   EXPECT_EQ(deck->HasDiscText(1), 1);
   EXPECT_TRUE(answers.boxes.empty()) << answers.boxes.front().text;
-  EXPECT_TRUE(std::filesystem::is_directory(folder + "/pblist.msf.damaged/inside"));
+  EXPECT_TRUE(std::filesystem::is_directory(folder + "/pblist.msf.damaged/earlier"));
+  EXPECT_TRUE(std::filesystem::is_directory(folder + "/pblist.msf.damaged-2/inside"));
   EXPECT_TRUE(std::filesystem::is_regular_file(folder + "/pblist.msf"));
 }
 
