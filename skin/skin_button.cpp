@@ -51,8 +51,16 @@ void CSkinButton::FreeSharedBitmaps() {
   g_atlasMask = Bitmap();
 }
 
-const Bitmap& CSkinButton::GetSharedAtlas() { return g_atlas; }
-const Bitmap& CSkinButton::GetSharedMask() { return g_atlasMask; }
+// The atlas is the process's, freed by whoever loaded it last: whoever
+// draws from it does not rely on another window having loaded it.
+const Bitmap& CSkinButton::GetSharedAtlas() {
+  LoadSharedBitmaps();
+  return g_atlas;
+}
+const Bitmap& CSkinButton::GetSharedMask() {
+  LoadSharedBitmaps();
+  return g_atlasMask;
+}
 
 RECT CSkinButton::GetGlyphCell(int kind) {
   auto cell = [](int x, int y, int w, int h) { return RECT{x, y, x + w, y + h}; };
@@ -118,12 +126,9 @@ int CSkinButton::StateRow() const {
 
 void CSkinButton::CopyFace(Dc& dc, RECT src, int x, int y, int w, int h) {
   const bool atlas = m_nImageId == kSharedAtlas;
-  // The atlas is the process's, freed by whoever loaded it last: a button
-  // drawn from it does not rely on another window having loaded it.
-  if (atlas) LoadSharedBitmaps();
-  const Bitmap& image = atlas ? g_atlas : m_bmImage;
+  const Bitmap& image = atlas ? GetSharedAtlas() : m_bmImage;
   if (image.IsNull()) return;
-  const Bitmap& mask = atlas ? g_atlasMask : m_bmMask;
+  const Bitmap& mask = atlas ? GetSharedMask() : m_bmMask;
   Dc faceDc = MemoryDcFor(dc, image);
   if (m_bMasked && !mask.IsNull()) {
     Dc maskDc = MemoryDcFor(dc, mask);
@@ -150,11 +155,11 @@ void CSkinButton::Draw(Dc& dc) {
 void CSkinButton::DrawSharedRow(Dc& dc, int row, RECT rc) {
   RECT src = m_rcSrc;
   OffsetRect(&src, 0, row * src.Height());
-  LoadSharedBitmaps();
-  if (g_atlas.IsNull()) return;
-  Dc faceDc = MemoryDcFor(dc, g_atlas);
-  if (m_bMasked && !g_atlasMask.IsNull()) {
-    Dc maskDc = MemoryDcFor(dc, g_atlasMask);
+  const Bitmap& atlas = GetSharedAtlas();
+  if (atlas.IsNull()) return;
+  Dc faceDc = MemoryDcFor(dc, atlas);
+  if (m_bMasked && !GetSharedMask().IsNull()) {
+    Dc maskDc = MemoryDcFor(dc, GetSharedMask());
     SkinMaskedBlt(dc, rc.left, rc.top, rc.Width(), rc.Height(), faceDc, src.left, src.top, maskDc,
                   src.left, src.top);
   } else {

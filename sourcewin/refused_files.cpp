@@ -18,7 +18,7 @@ std::string CRefusedFiles::Text(const std::string& text) const {
 
 void CRefusedFiles::Tell(int stringId, unsigned style) {
   if (m_paths.empty()) return;
-  const std::string text = Text(plat::LoadString(stringId));
+  const std::string text = Text(plat::ToUtf8(plat::LoadString(stringId)));
   m_paths.clear();
   CStackMarker().ShowErrorMessage(plat::Utf8{text}, style);
 }

@@ -378,7 +378,7 @@ void WriteNow() {
   const QString part = path + QStringLiteral(".part");
   QFile f(part);
   if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) return;
-  const bool whole = f.write(bytes) == bytes.size();
+  const bool whole = f.write(bytes) == bytes.size() && f.flush();
   f.close();
   if (!whole || std::rename(QFile::encodeName(part).constData(), QFile::encodeName(path).constData()) != 0)
     QFile::remove(part);
