@@ -947,7 +947,6 @@ void CMdDeck::OnRecordingTick() {
   const LastEdit& last = m_edits.m_lastEdit;
   switch (last.kind) {
     case mdedit::kDivide:
-      ForgetDeckOnly(disc);  // what was kept no longer names the tracks
       StoreTocKey(disc);
       ReadTrackTimes(disc, last.first, last.second);
       break;
@@ -997,12 +996,14 @@ int CMdDeck::AddRecordedTrack(int track) {
   const int record = m_records[static_cast<std::size_t>(s)];
   if (record < 0) return deckres::kNotLoaded;
   // A track the record could not take is shown from what the deck tells
-  // of it. One it already could not take, or one after such a gap, is not
-  // tried again this session: each try would be told again, and a row put
-  // in after the gap would carry another track's number.
+  // of it. One past the stored tracks that it already could not take, or
+  // one after such a gap, is not tried again this session: each try would
+  // be told again, and a row put in after the gap would carry another
+  // track's number. A row put in among the stored tracks (a divide) is
+  // always tried.
   auto& kept = m_deckOnly[static_cast<std::size_t>(s)];
   const int stored = m_pDatabase->GetTrackCount(record);
-  if (kept.contains(track) || (!kept.empty() && stored >= 0 && track > stored + 1)) {
+  if (stored >= 0 && track > stored && (kept.contains(track) || (!kept.empty() && track > stored + 1))) {
     kept[track];
     return deckres::kDatabase;
   }

@@ -261,6 +261,7 @@ int CMdEdits::Divide() {
   int rc = EditRequest([&] { return m_deck.m_pCommand->MdDivide(1); }, mdedit::kDivide);
   if (rc != 0) return EndEditFailed(rc);
   SaveClips(mdedit::kDivide);
+  m_deck.ForgetDeckOnly(disc);  // what was kept of tracks the database lacks no longer names them
   m_deck.AddRecordedTrack(a + 1);
   AfterEditRequest();
   const int record = m_deck.m_records[si];

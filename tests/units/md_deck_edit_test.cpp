@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/discdb/test_support.h"
 #include "tests/units/md_test_util.h"
 #include "units/update_hint.h"
 
@@ -739,6 +740,76 @@ TEST_F(MdEditTest, RegisteredTracksBelongToTheJob) {
   EXPECT_EQ(r.job.moves.size(), 1u);
   EXPECT_EQ(r.Sent(0x33), 0);
   EXPECT_EQ(r.Sent(0x98), 0);
+}
+
+// ---------------------------------------------------------------------------
+// Titles the deck took that the database could not take
+
+// The deck on a database whose writes fail on demand.
+class MdUnsavedTest : public MdEditTest {
+ protected:
+  void Start() {
+    ASSERT_TRUE(r.Start(*sim::Profile::Find("k704vt")));
+    const std::string path = r.path + ".full";
+    std::remove(path.c_str());
+    ASSERT_EQ(fullDb.Create(path, dbfmt::kFileMd), 0);
+    ASSERT_EQ(fullDb.Open(path), 0);
+    r.md = std::make_unique<CMdDeck>(unit::kMdA, &r.rig->driver, &r.doc, r.unit.get(), &fullDb, &r.job);
+    r.md->SetHost(&r.host);
+    deck = r.md.get();
+    ASSERT_EQ(deck->Load(), 0);
+    r.Settle();
+  }
+  void TearDown() override {
+    r.md.reset();
+    if (fullDb.IsOpen()) fullDb.Close();
+  }
+  // From the next write on, every write of the database fails.
+  void FailWrites() {
+    disk.partial = false;
+    disk.sticky = true;
+    disk.failWriteNo = disk.writes + 1;
+  }
+  void HealWrites() {
+    disk.m_bDead = false;
+    disk.failWriteNo = 0;
+  }
+  // Titles track 3 while the database cannot save, then lets it save again.
+  void TitleTrackThreeUnsaved() {
+    FailWrites();
+    ASSERT_EQ(deck->SetTrackTitle(kTextFirst, 3, "Kept", 0), 0);
+    ASSERT_EQ(TrackTitle(3), "Kept");
+    HealWrites();
+  }
+
+  // The record's row count and the titles listed from track `from` on are
+  // those of the disc.
+  void ExpectRowsAndTitlesOfTheDisc(int from) {
+    const auto tracks = r.Sim().Tracks();
+    const int n = static_cast<int>(tracks.size());
+    EXPECT_EQ(fullDb.GetTrackCount(deck->GetDiscRecord(0, 0)), n);
+    for (int t = from; t <= n; ++t) {
+      const sim::MdTrack& s = tracks[static_cast<std::size_t>(t - 1)];
+      EXPECT_EQ(TrackTitle(t), CMdTitles::StripLpPrefix(s.title, s.mode)) << "track " << t;
+    }
+  }
+
+  dbtest::CFaultyFileSystem disk;
+  CDiscDatabase fullDb{&disk};
+};
+
+// A divide before that track puts the new row in place: every later track
+// keeps its own row and title.
+TEST_F(MdUnsavedTest, DivideBeforeATitleTheDatabaseLackedAddsItsRow) {
+  Start();
+  TitleTrackThreeUnsaved();
+  PlayTrack(2);
+  MdPoint point{};
+  ASSERT_EQ(deck->Edits().GetDividePoint(&point), 0);
+  ASSERT_EQ(deck->Edits().Divide(), 0);
+  ASSERT_EQ(r.Sim().Tracks().size(), 8u);
+  EXPECT_EQ(TrackTitle(3), "");
+  ExpectRowsAndTitlesOfTheDisc(5);
 }
 
 }  // namespace
