@@ -413,6 +413,7 @@ int CMdDeck::ReadDiscIntoDatabase(int disc, bool minimal) {
     return code;
   };
   if (minimal) {
+    ForgetDeckOnly(disc);
     m_records[si] = record;
     m_discStates[si] = discstate::kLoaded;
     m_recordComplete[si] = 1;
@@ -449,6 +450,7 @@ int CMdDeck::ReadDiscIntoDatabase(int disc, bool minimal) {
     if (rc < 0) return fail(rc);
     if (before != nullptr && before->clipLink >= 0) m_pDatabase->SetTrackClip(record, t, before->clipLink);
   }
+  ForgetDeckOnly(disc);  // the new record holds what the deck holds now
   m_records[si] = record;
   m_discStates[si] = discstate::kLoaded;
   m_recordComplete[si] = 1;

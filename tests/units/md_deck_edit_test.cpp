@@ -812,4 +812,17 @@ TEST_F(MdUnsavedTest, DivideBeforeATitleTheDatabaseLackedAddsItsRow) {
   ExpectRowsAndTitlesOfTheDisc(5);
 }
 
+// An undo reads the disc again: the list shows the title the disc holds
+// again, and typing the kept one writes it again.
+TEST_F(MdUnsavedTest, ReadingTheDiscAgainDropsWhatWasKept) {
+  Start();
+  TitleTrackThreeUnsaved();
+  ASSERT_EQ(deck->Edits().Undo(), 0);
+  r.Settle();
+  EXPECT_EQ(TrackTitle(3), "Wide Open Lanes");
+  ExpectRowsAndTitlesOfTheDisc(1);
+  ASSERT_EQ(deck->SetTrackTitle(kTextFirst, 3, "Kept", 0), 0);
+  EXPECT_EQ(r.Sim().Tracks()[2].title, "Kept");
+}
+
 }  // namespace
