@@ -219,9 +219,11 @@ int CMdTitles::WriteTitleToDeck(int variant, std::string_view text, int disc, in
     rc = m_deck.m_pCommand->MdWriteTitle(disc, track, single ? 0 : 1, send);
     if (track == 0) m_deck.Host().HideNotice();
   }
+  bool discTitleRead = false;  // the current disc's title is shown as read back
   if (rc == 0 && disc == m_deck.m_nCurrentDisc) {
     const int groupsBefore = m_bTitlesRead ? LoadCodec().GroupCount() : 0;
-    if (ReadDiscTitle(variant) == 0) AfterTitlesRead();
+    discTitleRead = ReadDiscTitle(variant) == 0;
+    if (discTitleRead) AfterTitlesRead();
     if (single && LoadCodec().GroupCount() != groupsBefore) m_deck.HintAll(mdhint20::kGroupCount, 0);
   }
   if (busyHints) {
@@ -234,15 +236,19 @@ int CMdTitles::WriteTitleToDeck(int variant, std::string_view text, int disc, in
   if (rc != 0) return rc;
   // The deck holds the title now. A record that cannot take it (a full
   // disk, whose failed save the database tells) leaves it shown from what
-  // the deck took for this session; the disc itself keeps it.
+  // the deck took for this session; the disc itself keeps it. A disc title
+  // is shown so only on the current disc, as read back: another slot's
+  // disc shows its record's, so there the record's failure is the answer.
   bool taken = false;
+  int db = 0;
   if (m_deck.m_pDatabase != nullptr && record >= 0) {
     const int second = single ? 0 : 1;
-    const int db = track == 0 ? m_deck.m_pDatabase->SetTitle(record, second, keep)
-                              : m_deck.m_pDatabase->SetTrackTitle(record, track, second, keep);
+    db = track == 0 ? m_deck.m_pDatabase->SetTitle(record, second, keep)
+                    : m_deck.m_pDatabase->SetTrackTitle(record, track, second, keep);
     taken = db >= 0;
   }
   if (track > 0) m_deck.NoteDeckTitle(disc, track, single, keep, taken);
+  if (track == 0 && db < 0 && !discTitleRead) return db;
   return 0;
 }
 

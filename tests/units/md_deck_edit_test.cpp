@@ -825,4 +825,28 @@ TEST_F(MdUnsavedTest, ReadingTheDiscAgainDropsWhatWasKept) {
   EXPECT_EQ(r.Sim().Tracks()[2].title, "Kept");
 }
 
+// A disc title the database cannot take is shown from what the deck reads
+// back of it; when that read fails too, nothing shows it, so the write
+// tells the database's failure.
+TEST_F(MdUnsavedTest, DiscTitleNeitherSavedNorReadBackTellsTheFailedSave) {
+  Start();
+  FailWrites();
+  struct Case {
+    const char* title;
+    bool readBackFails;
+  };
+  for (const Case c : {Case{"Renamed", false}, Case{"Renamed again", true}}) {
+    SCOPED_TRACE(c.title);
+    if (c.readBackFails) r.rig->stereo.InjectFault(sim::Fault::Error(unit::kMdA, 0x48));
+    const int rc = deck->SetDiscTitle(kTextFirst, c.title, 0);
+    EXPECT_EQ(r.Sim().disc->title, c.title);
+    if (c.readBackFails) {
+      EXPECT_LT(rc, 0);
+    } else {
+      EXPECT_EQ(rc, 0);
+      EXPECT_EQ(DiscTitle(), c.title);
+    }
+  }
+}
+
 }  // namespace
