@@ -545,13 +545,19 @@ TEST_F(MdDeckTest, DiscArtistIsNotAnMdField) {
 // ---------------------------------------------------------------------------
 // Reload
 
+// Texts only the record holds, never the deck: the second artist, the
+// address, the genre and a track's clip.
+void GiveWhatTheDeckDoesNotHold(CDiscDatabase& db, int record) {
+  ASSERT_EQ(db.SetArtist(record, 1, "Second Artist"), 0);
+  ASSERT_EQ(db.SetUrl(record, "http://example.invalid/road"), 0);
+  ASSERT_EQ(db.SetGenre(record, 12), 0);
+  ASSERT_EQ(db.SetTrackClip(record, 3, 41), 0);
+}
+
 TEST_F(MdDeckTest, ReloadKeepsWhatTheDeckDoesNotHold) {
   Start();
   const int old = deck->GetDiscRecord(0, 1);
-  ASSERT_EQ(r.db.SetArtist(old, 1, "Second Artist"), 0);
-  ASSERT_EQ(r.db.SetUrl(old, "http://example.invalid/road"), 0);
-  ASSERT_EQ(r.db.SetGenre(old, 12), 0);
-  ASSERT_EQ(r.db.SetTrackClip(old, 3, 41), 0);
+  ASSERT_NO_FATAL_FAILURE(GiveWhatTheDeckDoesNotHold(r.db, old));
 
   // A re-read that fails half-way loses nothing.
   r.rig->stereo.InjectFault(sim::Fault::Error(unit::kMdA, 0xAA, 0x0E, 1));
@@ -588,10 +594,7 @@ TEST_F(MdDeckTest, ReloadKeepsWhatTheDeckDoesNotHold) {
 TEST_F(MdDeckTest, ADiscReadAgainForARecordShorterThanItKeepsWhatOnlyTheRecordHeld) {
   Start();
   const int old = deck->GetDiscRecord(0, 1);
-  ASSERT_EQ(r.db.SetArtist(old, 1, "Second Artist"), 0);
-  ASSERT_EQ(r.db.SetUrl(old, "http://example.invalid/road"), 0);
-  ASSERT_EQ(r.db.SetGenre(old, 12), 0);
-  ASSERT_EQ(r.db.SetTrackClip(old, 3, 41), 0);
+  ASSERT_NO_FATAL_FAILURE(GiveWhatTheDeckDoesNotHold(r.db, old));
   const std::int32_t last[] = {7, 0};
   ASSERT_GE(r.db.DeleteTracks(old, last), 0);
   ASSERT_EQ(r.db.GetTrackCount(old), 6);
