@@ -62,6 +62,7 @@ int CSerialLink::Open(int port) {
   }
   m_fd = fd;
   m_bLost = false;
+  m_lineLastMs = 0;
   SetDtr(false);
   tcflush(m_fd, TCIFLUSH);
 
@@ -113,11 +114,20 @@ int CSerialLink::Close() {
   return lres::kOk;
 }
 
+std::uint32_t CSerialLink::PauseLeftMs(std::uint64_t lineLastMs, std::uint64_t nowMs) {
+  if (lineLastMs == 0 || lineLastMs > nowMs) return kWritePauseMs;
+  const std::uint64_t quiet = nowMs - lineLastMs;
+  return quiet >= kWritePauseMs ? 0 : static_cast<std::uint32_t>(kWritePauseMs - quiet);
+}
+
 int CSerialLink::Write(const std::uint8_t* bytes, int count) {
   if (!IsOpen() || !m_mtxSend) return lres::kSerialNotOpen;
   plat::MutexLock lock(*m_mtxSend, kSendLockTimeoutMs);
   if (!lock.Locked()) return lres::kSerialSendLock;
-  plat::Sleep(kWritePauseMs);  // spaces the frames on the line
+  // The frames are spaced on the line: the pause runs from the line's last
+  // bytes, so what the program did since an answer arrived counts towards it.
+  if (const std::uint32_t left = PauseLeftMs(m_lineLastMs.load(), plat::CurrentClock().NowMs()); left > 0)
+    plat::Sleep(left);
 
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kWriteTimeoutMs);
   int done = 0;
@@ -134,6 +144,7 @@ int CSerialLink::Write(const std::uint8_t* bytes, int count) {
     pollfd p{m_fd, POLLOUT, 0};
     if (::poll(&p, 1, static_cast<int>(left.count())) < 0 && errno != EINTR) return lres::kSerialWrite;
   }
+  m_lineLastMs = plat::CurrentClock().NowMs();
   return lres::kOk;
 }
 
@@ -181,6 +192,7 @@ void CSerialLink::ReaderThread(plat::Thread& self) {
     if (p[0].revents & POLLIN) {
       const ssize_t n = ::read(m_fd, buf, sizeof buf);
       if (n > 0) {
+        m_lineLastMs = plat::CurrentClock().NowMs();
         lost = false;  // what is still buffered comes first
         bool queued = false;
         assembler.Feed(buf, static_cast<std::size_t>(n), [this, &queued](const std::uint8_t* frame, int len) {

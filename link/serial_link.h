@@ -20,6 +20,8 @@ class CSerialLink {
  public:
   static constexpr uint32_t kSendLockTimeoutMs = 5000;
   static constexpr uint32_t kThreadStartTimeoutMs = 5000;
+  // Every frame is written after the line was quiet this long: since the
+  // last frame written and since the last bytes the stereo sent.
   static constexpr uint32_t kWritePauseMs = 20;
   static constexpr uint32_t kWriteTimeoutMs = 1000;
 
@@ -31,7 +33,9 @@ class CSerialLink {
   // Opens COM`port` (1 to 4; its device path comes from the platform layer)
   // and starts the reader thread. 0 or -10302, -10301, -10300, -10307.
   int Open(int port);
-  // Writes `count` bytes whole: 0, or -10305, -10308, -10304.
+  // Writes `count` bytes whole once the line has been quiet for the write
+  // pause (the time the program took to answer what arrived counts towards
+  // it): 0, or -10305, -10308, -10304.
   int Write(const std::uint8_t* bytes, int count);
   // Takes the oldest collected frame into `out` (wire::kMaxFrameBytes) and
   // returns its length, 0 when none; -10305 when the port is not open.
@@ -42,6 +46,10 @@ class CSerialLink {
   // Ends the reader thread at once and closes the port. 0 or -10305.
   int Close();
   bool IsOpen() const { return m_fd >= 0; }
+  // What is left of the write pause at `nowMs` when the line last carried
+  // bytes at `lineLastMs`: the whole pause when that is not known (0, or a
+  // time after `nowMs`, as when the clock was replaced meanwhile).
+  static std::uint32_t PauseLeftMs(std::uint64_t lineLastMs, std::uint64_t nowMs);
   // The terminal hung up or failed (the stereo's end closed, the device
   // went away): nothing more will come through it. The reader thread then
   // signals the arrival signal once and waits for Close.
@@ -66,4 +74,7 @@ class CSerialLink {
   const CWakeSignal* m_pArrival = nullptr;
   std::function<void()> m_onArrival;
   std::atomic<bool> m_bLost{false};
+  // When the line last carried bytes, either way (the current clock's
+  // milliseconds; 0 before any).
+  std::atomic<std::uint64_t> m_lineLastMs{0};
 };

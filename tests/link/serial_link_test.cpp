@@ -132,3 +132,42 @@ TEST(SerialLink, ResetPulsesTakeTheirTimeOnAPseudoTerminal) {
   EXPECT_EQ(clock.NowMs() - start, 1400u);
   EXPECT_TRUE(link.IsOpen());
 }
+
+TEST(SerialLink, TheWritePauseRunsFromTheLinesLastBytes) {
+  struct Case {
+    std::uint64_t lineLastMs;
+    std::uint64_t nowMs;
+    std::uint32_t left;
+  };
+  const std::uint64_t now = 500000;
+  for (const Case& c : {Case{0, now, 20}, Case{now, now, 20}, Case{now - 5, now, 15}, Case{now - 20, now, 0},
+                        Case{now - 900, now, 0}, Case{now + 5, now, 20}})
+    EXPECT_EQ(CSerialLink::PauseLeftMs(c.lineLastMs, c.nowMs), c.left) << c.lineLastMs;
+
+  PtyPort pty(1);
+  ASSERT_TRUE(pty.ok());
+  CSerialLink link;
+  ASSERT_EQ(link.Open(1), 0);
+  plat::FakeClock clock;
+  clock.SetAutoAdvance(true);
+  plat::ScopedClock scoped(clock);
+  const Bytes answer{0x04, 0x00, 0x60, 0xC8, 0xF0};
+  const std::uint8_t frame[5] = {0x04, 0x00, 0x60, 0x0A, 0xF0};
+  // An answer arrives; the program takes 12 ms over it: the next frame
+  // waits only for the rest of the pause.
+  pty.Send(answer);
+  ASSERT_EQ(ReadFrames(link, 1).size(), 1u);
+  const std::uint64_t arrived = clock.NowMs();
+  clock.Advance(12);
+  ASSERT_EQ(link.Write(frame, 5), 0);
+  EXPECT_EQ(clock.NowMs() - arrived, CSerialLink::kWritePauseMs);
+  // A frame after a quiet line goes out at once; the next one waits the
+  // whole pause after it.
+  clock.Advance(50);
+  const std::uint64_t quiet = clock.NowMs();
+  ASSERT_EQ(link.Write(frame, 5), 0);
+  EXPECT_EQ(clock.NowMs(), quiet);
+  ASSERT_EQ(link.Write(frame, 5), 0);
+  EXPECT_EQ(clock.NowMs() - quiet, CSerialLink::kWritePauseMs);
+  EXPECT_EQ(pty.Read(15).size(), 15u);
+}
