@@ -1,6 +1,8 @@
 // Round trip of a status request against the simulated stereo on a
 // pseudo-terminal (COM1), next to its floor measured in the same run: the
-// 20 ms pause before each serial write plus the same frames' round trip
+// 20 ms of quiet the line keeps before each serial write (counted from the
+// line's last bytes, the previous reply's included, so the hand-over of a
+// reply to the asking thread overlaps it) plus the same frames' round trip
 // over a bare pseudo-terminal; with the waiting thread's wake-ups and
 // processor time per request, asked from a thread of its own and from the
 // window thread waiting in the program's event loop. The bound of the
