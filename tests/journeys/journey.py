@@ -628,6 +628,9 @@ class Journey:
     def open_source_window(self, tip):
         """A source window from the bar's tool bar ("CD window", "Disc
         Library window"), showing the tool bar first when it is hidden."""
+        # The bar painted first: right after the start the screen may not
+        # list its tool bar yet although it is shown.
+        self.wait(lambda: (self.window(cls="CQuendayView") or {}).get("texts"), "the main bar painted")
         if not self.find_tip(tip):
             self.show_tool_bar()
         self.click_tip(tip)
@@ -640,6 +643,9 @@ class Journey:
         def bar_height():
             frame = self.window(cls="CMainFrame")
             return frame["h"] if frame else 0
+        # The bar as the program shows it first: a press judged against a
+        # bar not yet listed would take any bar for one that grew.
+        self.wait(lambda: bar_height() > 0, "the main bar")
         closed = bar_height()
         for _ in range(tries):
             self.click_tip("Tool bar display switch")
