@@ -36,7 +36,8 @@ void CopyParentPicture(HWND child, Dc& dc, const RECT& rc) {
   auto st = StateOf(child);
   auto ps = st ? StateOf(st->parent) : nullptr;
   if (!ps || ps->surface.isNull()) {
-    dc.FillSolidRect(rc, kFace);
+    // A parent that never drew is all its ground.
+    dc.FillSolidRect(rc, ps && !ps->ClientRect().isEmpty() ? ps->background : kFace);
     return;
   }
   Bitmap pic(std::make_shared<BitmapData>(BitmapData{ps->surface.copy(), {}}));

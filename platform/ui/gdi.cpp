@@ -32,12 +32,27 @@ namespace detail {
 
 QImage* DcState::Target() {
   QImage* img = nullptr;
-  if (window) img = window->alive ? &window->surface : nullptr;
-  else if (auto d = bitmap.data()) img = &d->img;
+  if (window) {
+    if (!window->alive) return nullptr;
+    img = window->surface.isNull() && !Hidden() ? MakeSurface(*window) : &window->surface;
+  } else if (auto d = bitmap.data()) {
+    img = &d->img;
+  }
   return (img && !img->isNull()) ? img : nullptr;
 }
 
 const QImage* DcState::Target() const { return const_cast<DcState*>(this)->Target(); }
+
+const QImage* DcState::Pixels() {
+  if (window && window->alive && window->surface.isNull()) MakeSurface(*window);
+  return Target();
+}
+
+QRect DcState::Bounds() const {
+  if (window) return window->alive ? window->ClientRect() : QRect();
+  const QImage* t = Target();
+  return t ? t->rect() : QRect();
+}
 
 bool DcState::Hidden() const {
   return window && !isPaint && (!IsWindowVisible(window->self) || window->minimized);
@@ -207,7 +222,7 @@ void RopArea(QImage& dst, const DrawArea& area, const QImage* simg, int dx, int 
 
 const QImage* SourceImage(const Dc* src) {
   if (!src || !src->state()) return nullptr;
-  const QImage* img = src->state()->Target();
+  const QImage* img = src->state()->Pixels();
   return (img && !img->isNull()) ? img : nullptr;
 }
 
@@ -519,7 +534,7 @@ Dc::~Dc() {
 
 Dc Dc::CreateCompatible(const Dc*) { return Dc(); }
 
-bool Dc::IsNull() const { return s_->Target() == nullptr; }
+bool Dc::IsNull() const { return s_->Bounds().isEmpty(); }
 HWND Dc::Window() const { return s_->window ? s_->window->hwnd() : nullptr; }
 
 Bitmap Dc::SelectBitmap(const Bitmap& b) {
@@ -540,8 +555,8 @@ Font Dc::GetCurrentFont() const { return s_->font; }
 Pen Dc::GetCurrentPen() const { return s_->pen; }
 Brush Dc::GetCurrentBrush() const { return s_->brush; }
 SIZE Dc::GetSurfaceSize() const {
-  const QImage* t = s_->Target();
-  return t ? SIZE{t->width(), t->height()} : SIZE{};
+  const QRect r = s_->Bounds();
+  return r.isEmpty() ? SIZE{} : SIZE{r.width(), r.height()};
 }
 
 COLORREF Dc::SetTextColor(COLORREF c) { return std::exchange(s_->text, c & 0xFFFFFF); }
@@ -590,8 +605,7 @@ int RegionType(const QRegion& r) {
 
 int Dc::IntersectClipRect(int l, int t, int r, int b) {
   s_->ClipChanging();
-  const QImage* img = s_->Target();
-  QRegion base = s_->hasClip ? s_->clip : (img ? QRegion(img->rect()) : QRegion());
+  QRegion base = s_->hasClip ? s_->clip : QRegion(s_->Bounds());
   s_->clip = base & QRegion(QRect(l, t, std::max(r - l, 0), std::max(b - t, 0)));
   s_->hasClip = true;
   return RegionType(s_->clip);
@@ -599,8 +613,7 @@ int Dc::IntersectClipRect(int l, int t, int r, int b) {
 
 int Dc::ExcludeClipRect(int l, int t, int r, int b) {
   s_->ClipChanging();
-  const QImage* img = s_->Target();
-  QRegion base = s_->hasClip ? s_->clip : (img ? QRegion(img->rect()) : QRegion());
+  QRegion base = s_->hasClip ? s_->clip : QRegion(s_->Bounds());
   s_->clip = base - QRegion(QRect(l, t, std::max(r - l, 0), std::max(b - t, 0)));
   s_->hasClip = true;
   return RegionType(s_->clip);
@@ -629,7 +642,7 @@ bool Dc::PtVisible(int x, int y) const { return s_->PointDrawable(x, y); }
 bool Dc::RectVisible(const RECT& r) const { return !s_->Area(ToQRect(r)).isEmpty(); }
 
 COLORREF Dc::GetPixel(int x, int y) const {
-  const QImage* t = s_->Target();
+  const QImage* t = s_->Pixels();
   if (!t || !t->rect().contains(x, y)) return CLR_INVALID;
   return FromPx(reinterpret_cast<const std::uint32_t*>(t->constScanLine(y))[x]);
 }

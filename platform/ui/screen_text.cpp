@@ -216,7 +216,7 @@ void WriteWindow(QString& out, const WindowState& st, HWND focus, HWND active) {
   const HostWidget* w = st.widget;
   // While a border drag keeps room beyond the window (its shape hides it),
   // the window is its picture's size, not the toolkit window's.
-  const QRect area = st.sizingSlack ? QRect(w->mapToGlobal(QPoint(0, 0)), st.surface.size()) : GlobalRect(w);
+  const QRect area = st.sizingSlack ? QRect(w->mapToGlobal(QPoint(0, 0)), st.ClientRect().size()) : GlobalRect(w);
   QRegion children;
   for (const auto& other : AllWindows())
     if (other->alive && other->parent == st.self && other->widget && other->widget->isVisible())

@@ -56,7 +56,9 @@ std::string CharOf(int vk) {
 }
 
 void Compose(const std::shared_ptr<WindowState>& st, QPainter& p, QPoint at) {
-  p.drawImage(at, st->surface);
+  // A window that never drew is all its ground.
+  if (st->surface.isNull()) p.fillRect(st->ClientRect().translated(at), QColor::fromRgb(ToQRgb(st->background)));
+  else p.drawImage(at, st->surface);
   for (auto& c : AllWindows()) {
     if (c->parent != st->self || !c->visible || !c->alive) continue;
     PaintWhatWaits(c->self);
@@ -207,7 +209,7 @@ Bitmap Grab(HWND hwnd) {
   auto st = StateOf(hwnd);
   if (!st) return Bitmap();
   PaintWhatWaits(hwnd);
-  QImage out(st->surface.size(), QImage::Format_RGB32);
+  QImage out(st->ClientRect().size(), QImage::Format_RGB32);
   out.fill(Qt::black);
   {
     QPainter p(&out);

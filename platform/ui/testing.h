@@ -4,6 +4,7 @@
 // handled by the pump; the plain calls handle it at once, the Post* calls
 // only queue it (for press-and-hold loops that pump themselves).
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -74,6 +75,9 @@ void SetPaintedShapes(int on);
 // The pixels the window's surface hands to the desktop, row by row as
 // 0xAARRGGBB (the window's width a row).
 std::vector<std::uint32_t> GrabSurface(HWND hwnd);
+// The bytes the window's own picture holds now: none until it first draws
+// where it can be seen, none once it is destroyed.
+std::size_t SurfaceBytes(HWND hwnd);
 
 // What the toolkit last copied of the window's picture to its own store (its
 // last paint event's region); empty once taken.

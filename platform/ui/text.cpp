@@ -388,7 +388,7 @@ int DrawTextString(DcState* s_, QString s, RECT* rect, UINT flags, const DrawTex
   // unless words wrap. Recorded texts are laid out all the same.
   // A text drawn past its box shows within the clip all the same: none of
   // it shows when nothing of the picture may be drawn.
-  const bool unseen = (flags & DT_NOCLIP) ? s_->Target() != nullptr && s_->Area(s_->Target()->rect()).isEmpty()
+  const bool unseen = (flags & DT_NOCLIP) ? !s_->Bounds().isEmpty() && s_->Area(s_->Bounds()).isEmpty()
                                           : s_->Area(ToQRect(*rect)).isEmpty();
   if (!(flags & (DT_CALCRECT | DT_WORDBREAK)) && !RecordingTexts() && unseen) {
     if (flags & DT_SINGLELINE) {
@@ -431,9 +431,11 @@ int DrawTextString(DcState* s_, QString s, RECT* rect, UINT flags, const DrawTex
     if (flags & DT_VCENTER) y = rect->top + (rect->bottom - rect->top - lineH) / 2;
     else if (flags & DT_BOTTOM) y = rect->bottom - lineH;
   }
-  QImage* img = s_->Target();
-  if (!img) return 0;
   const int result = (flags & DT_SINGLELINE) && (flags & (DT_VCENTER | DT_BOTTOM)) ? y - rect->top + lineH : total;
+  QImage* img = s_->Target();
+  // A window not shown that has no picture yet draws nothing, and tells
+  // the text's height as it would with one.
+  if (!img) return s_->Bounds().isEmpty() ? 0 : result;
   const DrawArea clip = s_->Area((flags & DT_NOCLIP) ? img->rect() : ToQRect(*rect));
   const bool record = RecordingTexts() && !s_->Hidden();
   // Where a line stands and whether it shows: its glyphs may reach a

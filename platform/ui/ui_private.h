@@ -176,8 +176,16 @@ struct DcState {
   bool fieldTexts = false;
   std::vector<DcSaved> saved;
 
+  // The picture drawing goes to; null when there is none, and for a window
+  // not shown that has no picture yet (drawing there shows nothing, so none
+  // is made for it).
   QImage* Target();
   const QImage* Target() const;
+  // The picture read from (a copy's source, a pixel asked for): a window's
+  // is made if it has none yet.
+  const QImage* Pixels();
+  // The picture's rectangle, a window's whether or not its picture is made.
+  QRect Bounds() const;
   // A window context outside painting whose window is not shown.
   bool Hidden() const;
   // What may be drawn: surface bounds, clip, window visibility.
@@ -286,7 +294,13 @@ struct WindowState {
   bool awaitingExpose = false;       // top-level: shown, and not exposed on the desktop since
   bool minimizeWhenExposed = false;  // minimized once the desktop shows it (ShowWindow)
   RECT normalRect;             // top-level: screen; child: parent client
-  QImage surface;              // the client area's picture (RGB32), on store's pixels
+  // The client area's size, and its picture (RGB32, on store's pixels). The
+  // picture is made when something is first drawn that can show (a paint,
+  // or drawing on the window while it is shown), not with the window: a
+  // window never shown holds none, and until it has one it is all its
+  // background. It goes with the window.
+  QSize size{-1, -1};
+  QImage surface;
   QImage store;                // the pixels: only grows, so resizing neither allocates nor copies
   QRegion invalid;
   bool eraseBg = false;
@@ -322,7 +336,7 @@ struct WindowState {
   EdgeStrip edgeStrip;         // the strip given to the desktop (screen_edge.cpp)
 
   HWND hwnd() const { return alive ? self : nullptr; }
-  QRect ClientRect() const { return QRect(QPoint(0, 0), surface.size()); }
+  QRect ClientRect() const { return QRect(QPoint(0, 0), size.expandedTo(QSize(0, 0))); }
 };
 
 std::shared_ptr<WindowState> StateOf(HWND hwnd);  // null when not a window
@@ -332,6 +346,9 @@ LRESULT Dispatch(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
 // A queued message (posted or input): pre-translation, then Dispatch.
 void DispatchQueued(MSG* msg);
 void ResizeSurface(WindowState& st, int w, int h);
+// The window's picture, made now (filled with its background) if it has
+// none yet; null while the window has no area or is destroyed.
+QImage* MakeSurface(WindowState& st);
 void Invalidate(WindowState& st, const QRegion& r, bool erase);
 void QueuePaint(WindowState& st);  // a WM_PAINT when part is invalid
 // UpdateWindow, again while the paints ask for more (a focus mark's ring),

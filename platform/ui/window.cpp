@@ -439,36 +439,53 @@ QImage NewSurfaceStore(int w, int h, QRgb fill) {
 void ResizeSurface(WindowState& st, int w, int h) {
   w = std::max(w, 0);
   h = std::max(h, 0);
-  if (st.surface.width() == w && st.surface.height() == h && !st.surface.isNull()) return;
-  const int cw = std::max(w, 1), ch = std::max(h, 1);
-  const int oldW = st.surface.isNull() ? 0 : st.surface.width();
-  const int oldH = st.surface.isNull() ? 0 : st.surface.height();
-  // The picture lives in a store that only grows: a drag that resizes the
-  // window a pixel at a time neither allocates nor copies; what the window
-  // gains is filled with its background.
-  const bool onStore = !st.store.isNull() && !st.surface.isNull() && st.surface.constBits() == st.store.constBits();
-  if (st.store.isNull() || st.store.width() < cw || st.store.height() < ch || !onStore) {
-    QImage bigger = NewSurfaceStore(std::max(cw, st.store.width()), std::max(ch, st.store.height()), ToQRgb(st.background));
-    if (!st.surface.isNull()) {
-      QPainter p(&bigger);
-      p.setCompositionMode(QPainter::CompositionMode_Source);
-      p.drawImage(0, 0, st.surface);
+  if (st.size == QSize(w, h)) return;
+  const int oldW = std::max(st.size.width(), 0);
+  const int oldH = std::max(st.size.height(), 0);
+  st.size = QSize(w, h);
+  // A window whose picture is not made yet only takes its new size: the
+  // picture is made at that size when it is first drawn.
+  if (!st.store.isNull()) {
+    const int cw = std::max(w, 1), ch = std::max(h, 1);
+    // The picture lives in a store that only grows: a drag that resizes the
+    // window a pixel at a time neither allocates nor copies; what the window
+    // gains is filled with its background.
+    const bool onStore = !st.surface.isNull() && st.surface.constBits() == st.store.constBits();
+    if (st.store.width() < cw || st.store.height() < ch || !onStore) {
+      QImage bigger = NewSurfaceStore(std::max(cw, st.store.width()), std::max(ch, st.store.height()), ToQRgb(st.background));
+      if (!st.surface.isNull()) {
+        QPainter p(&bigger);
+        p.setCompositionMode(QPainter::CompositionMode_Source);
+        p.drawImage(0, 0, st.surface);
+      }
+      st.surface = QImage();
+      st.store = std::move(bigger);
+    } else {
+      QPainter p(&st.store);
+      const QColor face = QColor::fromRgb(ToQRgb(st.background));
+      if (cw > oldW) p.fillRect(QRect(oldW, 0, cw - oldW, ch), face);
+      if (ch > oldH) p.fillRect(QRect(0, oldH, std::min(oldW, cw), ch - oldH), face);
     }
-    st.surface = QImage();
-    st.store = std::move(bigger);
-  } else {
-    QPainter p(&st.store);
-    const QColor face = QColor::fromRgb(ToQRgb(st.background));
-    if (cw > oldW) p.fillRect(QRect(oldW, 0, cw - oldW, ch), face);
-    if (ch > oldH) p.fillRect(QRect(0, oldH, std::min(oldW, cw), ch - oldH), face);
+    st.surface = QImage(st.store.bits(), cw, ch, st.store.bytesPerLine(), QImage::Format_RGB32);
+    if (w == 0 || h == 0) st.surface = QImage();
   }
-  st.surface = QImage(st.store.bits(), cw, ch, st.store.bytesPerLine(), QImage::Format_RGB32);
-  if (w == 0 || h == 0) st.surface = QImage(w, h, QImage::Format_RGB32);
   std::erase_if(st.texts, [&](const TextItem& t) { return !QRect(0, 0, w, h).contains(t.box.center()); });
   if (st.parent == nullptr && st.visible && !st.awaitingExpose && oldW > 0 && oldH > 0) st.resizedSinceRepaint = true;
   QRegion uncovered(0, 0, w, h);
   if (!st.repaintWholeOnResize) uncovered -= QRegion(0, 0, oldW, oldH);
   Invalidate(st, uncovered, true);
+}
+
+QImage* MakeSurface(WindowState& st) {
+  if (!st.alive || st.size.isEmpty()) return nullptr;
+  if (st.surface.isNull()) {
+    if (st.store.isNull() || st.store.width() < st.size.width() || st.store.height() < st.size.height())
+      st.store = NewSurfaceStore(st.size.width(), st.size.height(), ToQRgb(st.background));
+    else
+      st.store.fill(ToQRgb(st.background));
+    st.surface = QImage(st.store.bits(), st.size.width(), st.size.height(), st.store.bytesPerLine(), QImage::Format_RGB32);
+  }
+  return &st.surface;
 }
 
 void Invalidate(WindowState& st, const QRegion& r, bool erase) {
@@ -892,7 +909,7 @@ bool HostWidget::event(QEvent* e) {
           if (!min) Dispatch(s->self, WM_QUERYOPEN, 0, 0);
           if (StateOf(s->self))
             Dispatch(s->self, WM_SIZE, min ? SIZE_MINIMIZED : SIZE_RESTORED,
-                     min ? 0 : MAKELPARAM(s->surface.width(), s->surface.height()));
+                     min ? 0 : MAKELPARAM(s->ClientRect().width(), s->ClientRect().height()));
         }
       }
       break;
@@ -942,7 +959,7 @@ bool HostWidget::eventFilter(QObject* watched, QEvent* e) {
 void HostWidget::paintEvent(QPaintEvent* e) {
   auto s = st.lock();
   QPainter p(this);
-  if (!s || s->surface.isNull()) {
+  if (!s || s->ClientRect().isEmpty()) {
     p.fillRect(e->rect(), Qt::black);
     return;
   }
@@ -963,7 +980,7 @@ void HostWidget::paintEvent(QPaintEvent* e) {
   }
   // Beyond the window's picture (the toolkit's window is larger while the
   // border is dragged, its shape hiding that part): the window's ground.
-  const QRect picture(QPoint(0, 0), s->surface.size());
+  const QRect picture = s->ClientRect();
   if (!picture.contains(e->rect())) {
     const QRegion beyond = inside - picture;
     for (const QRect& r : beyond) p.fillRect(r, QColor::fromRgb(ToQRgb(s->background)));
@@ -973,9 +990,11 @@ void HostWidget::paintEvent(QPaintEvent* e) {
   // plain copy of rows, where a clip of many (a shape, child windows cut
   // out) sends every row through the toolkit's span blending and its pool
   // of threads.
+  // A window that never drew has no picture made: it is all its ground.
   for (const QRect& r : inside) {
     p.setClipRect(r);
-    p.drawImage(r.topLeft(), s->surface, r);
+    if (s->surface.isNull()) p.fillRect(r, QColor::fromRgb(ToQRgb(s->background)));
+    else p.drawImage(r.topLeft(), s->surface, r);
   }
 }
 
@@ -1142,7 +1161,7 @@ void HostWidget::resizeEvent(QResizeEvent*) {
   if (s->sizingSlack) return;
   if (!FollowsReport(*s)) return;
   QRect g = geometry();
-  if (g.width() == s->surface.width() && g.height() == s->surface.height()) return;
+  if (g.size() == s->ClientRect().size()) return;
   s->normalRect.right = s->normalRect.left + g.width();
   s->normalRect.bottom = s->normalRect.top + g.height();
   ResizeSurface(*s, g.width(), g.height());
@@ -1269,6 +1288,9 @@ void DestroyImpl(const std::shared_ptr<WindowState>& st, bool sendMessages) {
   for (auto& fn : std::vector<std::function<void(HWND)>>(DestroyObservers())) fn(h);
   Unregister(h);
   st->alive = false;
+  // Its picture goes with it (the state may outlive it, held by its object).
+  st->surface = QImage();
+  st->store = QImage();
   if (HostWidget* w = st->widget) {
     w->st.reset();
     w->hide();
@@ -1405,6 +1427,7 @@ bool Window::CreateEx(DWORD exStyle, const std::string& title, DWORD style, int 
   st.invalid = QRegion();
   st.hasShape = false;
   st.normalRect = RECT{x, y, x + std::max(cx, 0), y + std::max(cy, 0)};
+  st.size = QSize(-1, -1);
   st.surface = QImage();
   st.store = QImage();
   auto* w = new HostWidget(st_, qparent, flags);
@@ -1713,7 +1736,7 @@ bool ShowWindow(HWND hwnd, int cmd) {
         st->minimized = false;
         st->minimizeWhenExposed = false;
         if (w) w->showNormal();
-        Dispatch(hwnd, WM_SIZE, SIZE_RESTORED, MAKELPARAM(st->surface.width(), st->surface.height()));
+        Dispatch(hwnd, WM_SIZE, SIZE_RESTORED, MAKELPARAM(st->ClientRect().width(), st->ClientRect().height()));
         if (!st->alive) break;
       }
       show(true);
@@ -1808,7 +1831,7 @@ bool MoveWindow(HWND hwnd, int x, int y, int cx, int cy, bool repaint) {
 bool GetClientRect(HWND hwnd, RECT* rc) {
   auto st = StateOf(hwnd);
   if (!st) return false;
-  *rc = RECT{0, 0, st->surface.width(), st->surface.height()};
+  *rc = FromQRect(st->ClientRect());
   return true;
 }
 
@@ -2196,6 +2219,11 @@ namespace test {
 void SetWorkArea(const RECT& rc) { g_workAreaOverride = rc; }
 
 void SetPaintedShapes(int on) { g_paintedShapes = on; }
+
+std::size_t SurfaceBytes(HWND hwnd) {
+  auto st = StateOf(hwnd);
+  return st ? static_cast<std::size_t>(st->store.sizeInBytes()) : 0;
+}
 
 std::vector<std::uint32_t> GrabSurface(HWND hwnd) {
   auto st = StateOf(hwnd);

@@ -454,6 +454,87 @@ TEST(Windows, AChildInvalidatedWhileItsWindowIsHiddenPaintsWhenItShows) {
   EXPECT_EQ(child.Count(WM_PAINT), 2);
 }
 
+// A window holds no picture of its own until something is drawn on it
+// where it can be seen: a window never shown (and its child windows) holds
+// none, however it is drawn on meanwhile, and its device contexts still
+// tell its size and measure texts. Once shown it paints as before, keeps
+// what it drew through a hide and a show without a new picture, and one
+// that never draws shows its background.
+TEST(Windows, AWindowHoldsAPictureOnlyOnceItDrawsWhereItCanBeSeen) {
+  constexpr COLORREF kPainted = RGB(20, 120, 40);
+  constexpr COLORREF kDrawnOutsidePaint = RGB(200, 0, 0);
+  constexpr COLORREF kGround = RGB(10, 20, 30);
+  bool paintFills = true;
+  Probe top;
+  top.hook = [&](UINT msg, WPARAM, LPARAM, LRESULT* result) {
+    if (msg == WM_ERASEBKGND) {  // skinned: no erase, so the picture shows what was drawn
+      *result = 1;
+      return true;
+    }
+    if (msg != WM_PAINT) return false;
+    PaintDc dc(&top);
+    if (paintFills) dc.FillSolidRect(RECT{0, 0, 120, 90}, kPainted);
+    return true;
+  };
+  ASSERT_TRUE(top.CreateEx(0, "top", WS_POPUP, 0, 0, 120, 90, nullptr));
+  Probe child;
+  ASSERT_TRUE(child.CreateEx(0, "", WS_CHILD | WS_VISIBLE, 10, 10, 40, 20, &top, 5));
+  PumpPending();
+  EXPECT_EQ(test::SurfaceBytes(&top), 0u);
+  EXPECT_EQ(test::SurfaceBytes(&child), 0u);
+  {
+    ClientDc dc(&top);
+    dc.FillSolidRect(RECT{0, 0, 120, 90}, kDrawnOutsidePaint);  // shows nowhere
+    EXPECT_FALSE(dc.IsNull());
+    EXPECT_EQ(dc.GetSurfaceSize().cx, 120);
+    EXPECT_EQ(dc.GetSurfaceSize().cy, 90);
+    RECT box{0, 0, 120, 90};
+    EXPECT_EQ(dc.DrawText("a text", &box, DT_WORDBREAK), dc.GetTextExtent("a text").cy);
+  }
+  EXPECT_EQ(test::SurfaceBytes(&top), 0u);
+
+  ShowWindow(&top, SW_SHOW);
+  PumpPending();
+  EXPECT_GE(test::SurfaceBytes(&top), 120u * 90u * sizeof(std::uint32_t));
+  EXPECT_EQ(test::Grab(&top).GetPixel(100, 80), kPainted);
+  {
+    ClientDc dc(&top);
+    dc.FillSolidRect(RECT{60, 50, 70, 60}, kDrawnOutsidePaint);
+  }
+  const std::size_t bytes = test::SurfaceBytes(&top);
+  paintFills = false;  // what shows again is what the picture kept
+  ShowWindow(&top, SW_HIDE);
+  ShowWindow(&top, SW_SHOW);
+  InvalidateRect(&top, nullptr, false);
+  PumpPending();
+  EXPECT_EQ(test::SurfaceBytes(&top), bytes);
+  const Bitmap again = test::Grab(&top);
+  EXPECT_EQ(again.GetPixel(65, 55), kDrawnOutsidePaint);
+  EXPECT_EQ(again.GetPixel(100, 80), kPainted);
+
+  // Shown, but nothing ever drawn: no picture, and its ground shows, to
+  // the toolkit too.
+  Probe plain;
+  plain.hook = [&](UINT msg, WPARAM, LPARAM, LRESULT* result) {
+    if (msg == WM_ERASEBKGND) {
+      *result = 1;
+      return true;
+    }
+    if (msg != WM_PAINT) return false;
+    PaintDc dc(&plain);
+    return true;
+  };
+  ASSERT_TRUE(plain.CreateEx(0, "plain", WS_POPUP, 0, 0, 30, 20, nullptr));
+  SetWindowBackground(&plain, kGround);
+  ShowWindow(&plain, SW_SHOW);
+  PumpPending();
+  EXPECT_EQ(test::SurfaceBytes(&plain), 0u);
+  EXPECT_EQ(test::Grab(&plain).GetPixel(15, 10), kGround);
+  const std::vector<std::uint32_t> shown = test::GrabSurface(&plain);
+  ASSERT_FALSE(shown.empty());
+  EXPECT_EQ(shown[shown.size() / 2] & 0xFFFFFFu, 0x0A141Eu);
+}
+
 TEST(Input, MouseMessagesCarryClientPointsAndKeyFlags) {
   Probe w;
   ASSERT_TRUE(w.Popup(200, 100, 100, 100));
