@@ -277,7 +277,8 @@ void CDubbingView::SetUp(int /*kindWord*/, int /*paneKind*/, FunctionSlot source
   CSystemUnit* unit = MainUnit();
   RECT client;
   GetClientRect(GetSafeHwnd(), &client);
-  MakeBackBuffer(client.Width(), client.Height());
+  // The back buffer is made at the first paint (PaintFrame): a recording
+  // window never shown holds none.
   const Layout l = ComputeLayout(client.Width(), client.Height());
   m_rcArea = {l.source, l.target, l.strip};
   m_rcAnimation = l.animation;
@@ -333,7 +334,7 @@ void CDubbingView::OnFrameSize(int type, int cx, int cy) {
   if (cx <= 0 || cy <= 0) return;
   const Layout l = ComputeLayout(cx, cy);
   m_rcArea = {l.source, l.target, l.strip};
-  MakeBackBuffer(cx, cy);
+  if (!m_backDc.IsNull()) MakeBackBuffer(cx, cy);
   PlacePanes(false);
   CSubWindowView::OnFrameSize(type, cx, cy);
   RebuildHotSpots(false);

@@ -306,7 +306,7 @@ class CDubbingView : public CSubWindowView, public CDubbingSidesApi {
   plat::InvertedFrame m_dragFrame;
   int m_nCursor = kCurArrow;
   bool m_bCursorLocked = false;
-  // The back buffer the panes draw into.
+  // The back buffer the panes draw into: made at the first paint.
   plat::Dc m_backDc;
   plat::Bitmap m_backBitmap;
   // Keyboard hot spots.
