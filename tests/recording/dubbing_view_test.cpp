@@ -91,6 +91,18 @@ TEST_F(DubbingWindow, OpensFromTheBarWithTheSourceBesideTheMd) {
   EXPECT_TRUE(test::Snapshot(view->GetSafeHwnd(), OutPath("dubbing_window_open.png")));
 }
 
+// The window's frame, which its view covers whole, never draws: it holds
+// no picture of its own, only the view does.
+TEST_F(DubbingWindow, OnlyTheViewHoldsAPictureNotTheFrameItCovers) {
+  CDubbingView* view = OpenAndLoad();
+  ASSERT_NE(view, nullptr);
+  HWND frame = GetParent(view->GetSafeHwnd());
+  ASSERT_NE(frame, nullptr);
+  ASSERT_TRUE(IsWindowVisible(frame));
+  EXPECT_EQ(test::SurfaceBytes(frame), 0u);
+  EXPECT_GT(test::SurfaceBytes(view->GetSafeHwnd()), 0u);
+}
+
 TEST_F(DubbingWindow, TwoDraggedCdTracksAreRegisteredAndRecordedInSynchro) {
   CDubbingView* view = OpenAndLoad();
   ASSERT_NE(view, nullptr);
