@@ -791,7 +791,20 @@ bool CRecordFile::IndexedTexts(int n, std::string& title, std::string& title2, s
   return true;
 }
 
-void CRecordFile::ListFrom(int first, std::vector<std::int32_t>& out) {
+void CRecordFile::ListFrom(int first, std::vector<std::int32_t>& out) { ListOwned(first, out, std::nullopt); }
+
+void CRecordFile::ListChildren(int parent, std::vector<std::int32_t>& out) {
+  out.clear();
+  if (!m_pStream) return;
+  if (parent < 0) {
+    ListOwned(m_header.firstTop, out, kNone);
+    return;
+  }
+  DiscRecord rec;
+  if (ReadRecordHead(parent, rec) == 0) ListOwned(rec.firstChild, out, parent);
+}
+
+void CRecordFile::ListOwned(int first, std::vector<std::int32_t>& out, std::optional<std::int32_t> owner) {
   out.clear();
   if (!m_pStream || !IsRecord(first)) return;
   const bool indexed = IndexAtHand();
@@ -810,25 +823,21 @@ void CRecordFile::ListFrom(int first, std::vector<std::int32_t>& out) {
     }
     r = next;
   }
-  if (broken) ListPastDamage(out, seen);
+  if (broken) ListPastDamage(out, seen, owner);
 }
 
-void CRecordFile::ListPastDamage(std::vector<std::int32_t>& out, std::vector<bool>& seen) {
-  // The owner of the list: none for the top list; another list's as its
-  // first record that reads soundly names it.
-  std::int32_t owner = kNone;
-  bool known = out.front() == m_header.firstTop;
+void CRecordFile::ListPastDamage(std::vector<std::int32_t>& out, std::vector<bool>& seen,
+                                 std::optional<std::int32_t> owner) {
+  // Unless the caller knows it, the owner of the list: none for the top
+  // list; another list's as its first record that reads soundly names it.
+  if (!owner && out.front() == m_header.firstTop) owner = kNone;
   DiscRecord rec;
   for (const std::int32_t r : out) {
-    if (known) break;
-    if (ReadRecordHead(r, rec) == 0 && rec.type != kFree) {
-      owner = rec.parent;
-      known = true;
-      break;
-    }
+    if (owner) break;
+    if (ReadRecordHead(r, rec) == 0 && rec.type != kFree) owner = rec.parent;
   }
-  if (!known || BuildIndex() < 0) return;
-  const bool top = owner == kNone;
+  if (!owner || BuildIndex() < 0) return;
+  const bool top = *owner == kNone;
   std::vector<std::int32_t> rest;
   std::unordered_set<std::int32_t> members, pointed;
   CRecordIndex::RowHead head;
@@ -836,7 +845,7 @@ void CRecordFile::ListPastDamage(std::vector<std::int32_t>& out, std::vector<boo
   std::int32_t next = kNone;
   for (std::int32_t n = 0; n < m_header.recordCount; ++n) {
     if (seen[static_cast<std::size_t>(n)] || !m_index.HeadOf(n, type, next) || type < kDisc || type > kFileTrack ||
-        (top && (type == kDiscTrack || type == kFileTrack)) || !m_index.RowHeadOf(n, head) || head.parent != owner)
+        (top && (type == kDiscTrack || type == kFileTrack)) || !m_index.RowHeadOf(n, head) || head.parent != *owner)
       continue;
     rest.push_back(n);
     members.insert(n);

@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <unordered_set>
@@ -111,6 +112,10 @@ class CRecordFile {
   // soundly hides none of the list behind it: the others of the list's
   // owner that read soundly follow it, run by run in their links' order.
   void ListFrom(int first, std::vector<std::int32_t>& out);
+  // ListFrom over the children of `parent` (a negative one: the top level,
+  // not the current record). As their owner is known, a first child that
+  // does not read soundly hides none of the others either.
+  void ListChildren(int parent, std::vector<std::int32_t>& out);
   // The type of record n as ReadRecordHead reads it, or that read's error;
   // from the index where it holds the record.
   int TypeOf(int n);
@@ -220,7 +225,11 @@ class CRecordFile {
   // The rest of a list ListFrom found broken by a record that does not
   // read soundly: the owner's other records that do, as the index gives
   // their kinds, links and parents, appended to `out` and marked `seen`.
-  void ListPastDamage(std::vector<std::int32_t>& out, std::vector<bool>& seen);
+  // The owner is `owner` where the caller knows it, else as the list names
+  // it.
+  void ListPastDamage(std::vector<std::int32_t>& out, std::vector<bool>& seen, std::optional<std::int32_t> owner);
+  // ListFrom with the list's owner when the caller knows it.
+  void ListOwned(int first, std::vector<std::int32_t>& out, std::optional<std::int32_t> owner);
   // FindChild past a list broken by a record that does not read soundly:
   // the track of `parent` with that number among the records that do, as
   // the index gives their kinds and parents (built for it if need be).

@@ -26,11 +26,12 @@ namespace {
 constexpr int kInfoCategory = 12;
 
 // The children of a record (first child, then next siblings); the top-level
-// records for -1. A damaged chain ends at a record seen twice.
+// records for -1. A damaged chain ends at a record seen twice, and goes on
+// past a record that does not read soundly.
 std::vector<int> ChildrenOf(CDiscDatabase* db, int record) {
   if (db == nullptr) return {};
   std::vector<std::int32_t> list;
-  db->ListFrom(record < 0 ? db->GetLink(0, 1) : db->GetLink(record, 3), list);
+  db->ListChildren(record, list);
   return {list.begin(), list.end()};
 }
 

@@ -34,15 +34,19 @@ void CFileMedia::Fill() {
   if (m_pDatabase == nullptr) return;
   const int root = AddNode(-1, 0, 1, 0, -1, "FileMedia", 0);
   // Folders hold albums; albums may also sit at the top level. Records of
-  // any other kind are passed over.
-  for (int record = m_pDatabase->GetLink(0, 1); record >= 0; record = m_pDatabase->GetLink(record, 4)) {
+  // any other kind, and those that do not read soundly, are passed over:
+  // the lists go on past them.
+  std::vector<std::int32_t> tops, albums;
+  m_pDatabase->ListChildren(-1, tops);
+  for (const int record : tops) {
     DiscRecord rec;
     if (m_pDatabase->ReadRecord(record, rec) < 0) continue;
     std::string title, title2;
     m_pDatabase->GetTitles(record, title, title2);
     if (rec.type == dbfmt::kFolder) {
       const int folder = AddNode(root, 0, 1, kKindFolder, record, title2, 0);
-      for (int album = m_pDatabase->GetLink(record, 3); album >= 0; album = m_pDatabase->GetLink(album, 4)) {
+      m_pDatabase->ListChildren(record, albums);
+      for (const int album : albums) {
         DiscRecord a;
         if (m_pDatabase->ReadRecord(album, a) < 0 || a.type != dbfmt::kAlbum) continue;
         m_pDatabase->GetTitles(album, title, title2);

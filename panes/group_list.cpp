@@ -181,9 +181,9 @@ void CGroupList::WalkRecordTree() const {
   m_items.clear();
   m_bItemsOwed = false;
   if (m_pDatabase == nullptr) return;
-  // Each record once: a damaged list that leads back ends there.
-  m_pDatabase->ListFrom(m_selection[0] == -1 ? m_pDatabase->GetLink(0, 1) : m_pDatabase->GetLink(m_selection[0], 3),
-                        m_items);
+  // Each record once: a damaged list that leads back ends there, and one
+  // cut by a record that does not read soundly goes on past it.
+  m_pDatabase->ListChildren(m_selection[0], m_items);
 }
 
 void CGroupList::SetSelection(int first, int second, int third) {

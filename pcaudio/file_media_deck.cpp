@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
+#include <iterator>
 
 #include "discdb/disc_database.h"
 #include "link/comm_driver.h"
@@ -302,9 +303,7 @@ int CFileMediaDeck::GetTrackCount(int album) {
 
 int CFileMediaDeck::CountChildren(int record) {
   if (record >= 0) return GetTrackCount(record);
-  int count = 0;
-  for (int r = m_pDatabase->GetLink(0, 1); r >= 0; r = m_pDatabase->GetLink(r, 4)) ++count;
-  return count;
+  return static_cast<int>(GetChildren(-1).size());
 }
 
 int CFileMediaDeck::GetTrackTime(int album, int track) {
@@ -329,12 +328,10 @@ int CFileMediaDeck::GetRecordKind(int record) {
 }
 
 std::vector<int> CFileMediaDeck::GetChildren(int record) {
-  std::vector<int> out;
-  // A damaged chain must not keep the walk going forever.
-  for (int r = record >= 0 ? m_pDatabase->GetLink(record, 3) : m_pDatabase->GetLink(0, 1);
-       r >= 0 && out.size() < 100000; r = m_pDatabase->GetLink(r, 4))
-    out.push_back(r);
-  return out;
+  // Each record once, and on past one that does not read soundly.
+  std::vector<std::int32_t> children;
+  m_pDatabase->ListChildren(record, children);
+  return {children.begin(), children.end()};
 }
 
 void CFileMediaDeck::GetAlbumText(int variant, std::string* out, int record) {
@@ -525,23 +522,18 @@ int CFileMediaDeck::MoveTracks(int count, const int* records, int destination, i
     // Folders live at the top level only; the caller learns nothing moved.
     if (destination != -1 && rec.type == dbfmt::kFolder) return deckres::kCannotEdit;
     if (records[i] == 0) return kMsgMyAlbum;
-    int before = -1;
     const int parent = rec.parent;
-    for (int r = parent >= 0 ? m_pDatabase->GetLink(parent, 3) : m_pDatabase->GetLink(0, 1);
-         r >= 0 && r != records[i]; r = m_pDatabase->GetLink(r, 4))
-      before = r;
+    const std::vector<int> siblings = GetChildren(parent);
+    const auto at = std::find(siblings.begin(), siblings.end(), records[i]);
+    const int before = at == siblings.begin() ? -1 : *std::prev(at);
     places.push_back({records[i], parent, before});
   }
+  // The row it was dropped on, counted as the lists show the destination's
+  // records: on past one that does not read soundly.
   int anchor = -1;
-  if (position > 0) {
-    int n = 1;
-    for (int r = destination >= 0 ? m_pDatabase->GetLink(destination, 3) : m_pDatabase->GetLink(0, 1); r >= 0;
-         r = m_pDatabase->GetLink(r, 4), ++n)
-      if (n == position) {
-        anchor = r;
-        break;
-      }
-  }
+  if (const std::vector<int> rows = GetChildren(destination);
+      position > 0 && static_cast<std::size_t>(position) <= rows.size())
+    anchor = rows[static_cast<std::size_t>(position - 1)];
   int after = anchor;
   std::size_t moved = 0;
   int failure = 0;
@@ -563,12 +555,11 @@ int CFileMediaDeck::MoveTracks(int count, const int* records, int destination, i
         m_pDatabase->RemoveTrack(p.record, p.before);
       } else {
         m_pDatabase->MoveRecord(p.record, p.parent);
-        const int first = p.parent >= 0 ? m_pDatabase->GetLink(p.parent, 3) : m_pDatabase->GetLink(0, 1);
-        if (first != p.record) {
+        std::vector<int> rest = GetChildren(p.parent);
+        if (!rest.empty() && rest.front() != p.record) {
           // To the head: after moving to the end, every other sibling that
           // was after it goes behind it again.
-          std::vector<int> rest;
-          for (int r = first; r >= 0 && r != p.record; r = m_pDatabase->GetLink(r, 4)) rest.push_back(r);
+          rest.erase(std::find(rest.begin(), rest.end(), p.record), rest.end());
           int prev = p.record;
           for (int r : rest) {
             m_pDatabase->RemoveTrack(r, prev);
@@ -701,15 +692,14 @@ int CFileMediaDeck::DeleteRecords(const std::vector<int>& records) {
   // A shown album stays, and the caller learns that nothing was deleted.
   for (int r : list) {
     if (shown(r)) return deckres::kCannotEdit;
-    for (int c = m_pDatabase->GetLink(r, 3); c >= 0; c = m_pDatabase->GetLink(c, 4))
+    for (int c : GetChildren(r))
       if (shown(c)) return deckres::kCannotEdit;
   }
   for (int r : list) {
     DiscRecord rec;
     if (int rc = m_pDatabase->ReadRecord(r, rec); rc < 0) return rc;
     if (rec.type == dbfmt::kFolder) {
-      std::vector<int> children;
-      for (int c = m_pDatabase->GetLink(r, 3); c >= 0; c = m_pDatabase->GetLink(c, 4)) children.push_back(c);
+      const std::vector<int> children = GetChildren(r);
       for (auto it = children.rbegin(); it != children.rend(); ++it)
         if (int rc = m_pDatabase->DeleteRecord(*it); rc < 0) return rc;
     }

@@ -3,6 +3,7 @@
 // and pccd.2db, filled from fixture records in the running document.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <set>
 
 #include <cstring>
@@ -10,7 +11,9 @@
 #include "app/api/pc_sources.h"
 #include "discdb/disc_database.h"
 #include "panes/file_media.h"
+#include "panes/group_list.h"
 #include "panes/source_selector.h"
+#include "tests/discdb/test_support.h"
 #include "tests/common/neighbour_parts.h"
 #include "tests/panes/media_fakes.h"
 #include "tests/panes/media_rig.h"
@@ -109,6 +112,69 @@ TEST(FileMedia, FoldersAndAlbumsUnderTheRoot) {
   EXPECT_TRUE(tree.IsNodeExpanded(tree.FindNodeByRecord(3, jazz)));
   EXPECT_EQ(tree.GetCurrentRecord(), night);
   tree.DropFocus();
+}
+
+// A folder or album whose record the disk damaged hides none of the others
+// after it: the tree shows them all in the database's order, passing over
+// the damaged one (a damaged folder with its albums).
+TEST(FileMedia, TheRecordsBehindADamagedOneStillShow) {
+  struct Case {
+    const char* what;
+    const char* damaged;
+    std::size_t field;  // its 4 bytes at this offset point out of the file; kRecordSize: all garbled
+    std::vector<std::string> rows;
+  };
+  const Case cases[] = {
+      {"an album in a folder garbled whole", "Night Walk", dbfmt::kRecordSize,
+       {"FileMedia", " Jazz", "  Late Set", "  Blue Hour", " Rock", "  Amplified", " Loose Album"}},
+      {"a folder's first album garbled whole", "Late Set", dbfmt::kRecordSize,
+       {"FileMedia", " Jazz", "  Night Walk", "  Blue Hour", " Rock", "  Amplified", " Loose Album"}},
+      {"an album in a folder leading out of the file", "Night Walk", dbfmt::kOffNext,
+       {"FileMedia", " Jazz", "  Late Set", "  Blue Hour", " Rock", "  Amplified", " Loose Album"}},
+      {"a folder garbled whole", "Rock", dbfmt::kRecordSize,
+       {"FileMedia", " Jazz", "  Late Set", "  Night Walk", "  Blue Hour", " Loose Album"}},
+      {"the first folder leading out of the file", "Jazz", dbfmt::kOffNext,
+       {"FileMedia", " Rock", "  Amplified", " Loose Album"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    DatabaseRig rig;
+    ASSERT_TRUE(rig.ok);
+    CDiscDatabase* db = rig.Db(CQuendayDoc::kDbAudioFiles);
+    ASSERT_NE(db, nullptr);
+    std::map<std::string, int> records;
+    const int jazz = records["Jazz"] = db->AddFolder(-1, "Jazz");
+    records["Blue Hour"] = Album(db, jazz, "Blue Hour");
+    records["Night Walk"] = Album(db, jazz, "Night Walk");
+    records["Late Set"] = Album(db, jazz, "Late Set");
+    records["Loose Album"] = Album(db, -1, "Loose Album");
+    const int rock = records["Rock"] = db->AddFolder(-1, "Rock");
+    records["Amplified"] = Album(db, rock, "Amplified");
+
+    const std::string path = db->GetPath();
+    ASSERT_EQ(db->Close(), 0);
+    auto bytes = dbtest::ReadFile(path);
+    const std::size_t record = dbfmt::RecordOffset(records.at(c.damaged));
+    if (c.field == dbfmt::kRecordSize)
+      std::fill_n(bytes.begin() + static_cast<std::ptrdiff_t>(record), dbfmt::kRecordSize, 0xA5);
+    else
+      dbfmt::Put32(&bytes[record + c.field], 1000000);
+    dbtest::WriteFile(path, bytes);
+    ASSERT_EQ(db->Open(path), 0);
+
+    ASSERT_TRUE(rig.Open<CFileMedia>(slot::kAudioFile, kindword::kSourceFiles));
+    EXPECT_EQ(rig.view.Rows(), c.rows);
+
+    // The list of a folder's albums has a row for each, the damaged one's
+    // too; a damaged folder has none.
+    CGroupListVariant albums(&rig.bar.app, slot::kAudioFile, &rig.view, kindword::kSourceFiles, kSourceListBackground,
+                             &rig.view.backDc);
+    albums.SetListRect(4, 4, 300, 256);
+    albums.Initialize();
+    albums.SetSelection(jazz, 0, 0);
+    const std::vector<int> jazzAlbums = {records["Late Set"], records["Night Walk"], records["Blue Hour"]};
+    EXPECT_EQ(albums.GetItemRecords(), std::string_view(c.damaged) == "Jazz" ? std::vector<int>{} : jazzAlbums);
+  }
 }
 
 TEST(FileMedia, RebuildKeepsTheOpenFolders) {

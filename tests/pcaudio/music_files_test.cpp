@@ -578,6 +578,81 @@ TEST(MusicFiles, TheTracksBehindADamagedOneAreStillFound) {
   }
 }
 
+// The music library's walks over its folders and albums go past a record
+// the disk damaged: a folder's albums and the top level are listed whole,
+// in their order, a shown album behind the damage still keeps its folder
+// from being deleted (the file left as it is), and a move to a place behind
+// the damage puts the album there.
+TEST(MusicFiles, TheAlbumsBehindADamagedOneAreStillWalked) {
+  struct Case {
+    const char* what;
+    bool top;          // damaged on the top level's list, else on the folder's
+    std::size_t at;    // the damaged record's place on that list
+    std::size_t field;  // its 4 bytes at this offset point out of the file; kRecordSize: all garbled
+  };
+  const Case cases[] = {
+      {"an album of the folder garbled whole", false, 1, dbfmt::kRecordSize},
+      {"the folder's first album garbled whole", false, 0, dbfmt::kRecordSize},
+      {"an album of the folder leading out of the file", false, 1, dbfmt::kOffNext},
+      {"an album of the top level garbled whole", true, 2, dbfmt::kRecordSize},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    MusicRig r;
+    ASSERT_EQ(r.deck->Load(), 0);
+    const int folder = r.deck->CreateFolder();
+    for (int i = 0; i < 4; ++i) ASSERT_GE(r.deck->CreateFileAlbum(folder), 0);
+    for (int i = 0; i < 3; ++i) ASSERT_GE(r.deck->CreateFileAlbum(-1), 0);
+    // Top: My Album, the loose albums newest first, the folder.
+    const std::vector<int> top = Children(r.db, -1);
+    const std::vector<int> inside = Children(r.db, folder);
+    ASSERT_EQ(top.size(), 5u);
+    ASSERT_EQ(inside.size(), 4u);
+    const int damaged = (c.top ? top : inside).at(c.at);
+    const int mover = top[1];  // a loose album in front of any damage
+    ASSERT_NE(mover, damaged);
+    r.deck->SelectAlbum(inside.back(), 2);  // shown, behind the damage
+
+    const std::string path = r.db.GetPath();
+    ASSERT_EQ(r.db.Close(), 0);
+    auto bytes = dbtest::ReadFile(path);
+    const std::size_t record = dbfmt::RecordOffset(damaged);
+    if (c.field == dbfmt::kRecordSize)
+      std::fill_n(bytes.begin() + static_cast<std::ptrdiff_t>(record), dbfmt::kRecordSize, 0xA5);
+    else
+      dbfmt::Put32(&bytes[record + c.field], 1000000);
+    dbtest::WriteFile(path, bytes);
+    ASSERT_EQ(r.db.Open(path), 0);
+
+    EXPECT_EQ(r.deck->GetChildren(folder), inside);
+    EXPECT_EQ(r.deck->GetChildren(-1), top);
+    EXPECT_EQ(r.deck->CountChildren(-1), 5);
+    EXPECT_EQ(r.deck->DeleteRecords({folder, 0}), deckres::kCannotEdit);
+    ASSERT_EQ(r.db.Close(), 0);
+    EXPECT_EQ(dbtest::ReadFile(path), bytes) << "nothing deleted";
+    ASSERT_EQ(r.db.Open(path), 0);
+
+    // Dropped on the folder's third row: behind its third album.
+    ASSERT_EQ(r.deck->MoveTracks(1, &mover, folder, 3), 0);
+    std::vector<int> moved = inside;
+    moved.insert(moved.begin() + 3, mover);
+    EXPECT_EQ(r.deck->GetChildren(folder), moved);
+    EXPECT_EQ(r.deck->GetTrackCount(folder), 5);
+
+    // Nothing shown: a folder holding a damaged album is not deleted, not
+    // even in part, and the caller hears it.
+    if (c.top) continue;
+    r.deck->SelectAlbum(0, 0);
+    ASSERT_EQ(r.db.Close(), 0);
+    bytes = dbtest::ReadFile(path);
+    ASSERT_EQ(r.db.Open(path), 0);
+    EXPECT_LT(r.deck->DeleteRecords({folder, 0}), 0);
+    ASSERT_EQ(r.db.Close(), 0);
+    EXPECT_EQ(dbtest::ReadFile(path), bytes) << "nothing deleted";
+    ASSERT_EQ(r.db.Open(path), 0);
+  }
+}
+
 TEST(MusicFiles, ReloadKeepsEveryFileAndReadsLengthsAgain) {
   using namespace musictest;
   MusicRig r;
