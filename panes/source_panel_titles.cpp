@@ -51,13 +51,17 @@ int CopyFieldOf(int databaseIndex) {
 std::string ComposeTitleCopy(CDiscDatabase& db, int discRecord, int field, bool artists) {
   std::string text;
   if (discRecord < 0) return text;
-  std::string first, second;
-  for (int rec = db.GetLink(discRecord, 3); rec >= 0; rec = db.GetLink(rec, 4)) {
-    db.GetTitles(rec, first, second);
-    text += field == 0 ? first : second;
+  // A line (or two) for every track on the list, in its order: one whose
+  // record does not read soundly gives empty lines and hides none after it.
+  std::vector<std::int32_t> tracks;
+  db.ListChildren(discRecord, tracks);
+  for (const std::int32_t r : tracks) {
+    DiscRecord rec;
+    const bool sound = db.ReadRecord(r, rec) == 0;
+    if (sound) text += GetText(field == 0 ? rec.title : rec.title2);
     text += "\r\n";
     if (artists) {
-      text += db.GetArtist(rec, 0);
+      if (sound) text += GetText(rec.artist);
       text += "\r\n";
     }
   }

@@ -584,12 +584,15 @@ void CTrackList::ApplyDatabaseTitles(CDiscDatabase* db, int record) {
   const int variant = m_nSourceType == slot::kCd || m_nSourceType == slot::kMd || m_nSourceType == slot::kDvdChanger
                           ? kTextFirst
                           : kTextSecond;
-  int row = 1;
-  for (int r = db->GetLink(record, 3); r >= 0 && row <= m_nRowCount; r = db->GetLink(r, 4), ++row) {
-    if (field < 0) continue;
-    std::string first, second;
-    db->GetTitles(r, first, second);
-    if (const int result = SetRowName(variant, row, field == 0 ? first : second, 0); result != 0) {
+  // Row by row along the record's list of tracks; the row of a track whose
+  // record does not read soundly keeps its title, and the tracks behind it
+  // still give theirs.
+  std::vector<std::int32_t> tracks;
+  if (field >= 0) db->ListChildren(record, tracks);
+  for (int row = 1; row <= m_nRowCount && static_cast<std::size_t>(row) <= tracks.size(); ++row) {
+    DiscRecord rec;
+    if (db->ReadRecord(tracks[static_cast<std::size_t>(row - 1)], rec) != 0) continue;
+    if (const int result = SetRowName(variant, row, GetText(field == 0 ? rec.title : rec.title2), 0); result != 0) {
       sourcelist::ShowDeckError(m_pDevice, result);
       break;
     }

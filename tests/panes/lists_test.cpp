@@ -12,12 +12,14 @@
 #include "platform/ui/testing.h"
 #include "skin/anime_bitmap.h"
 #include "panes/device_media.h"
+#include "tests/discdb/test_support.h"
 #include "tests/panes/lists_rig.h"
 #include "tests/panes/media_fakes.h"
 #include "tests/panes/media_rig.h"
 #include "discdb/disc_database.h"
 #include "app/api/recording.h"
 #include "panes/list_services.h"
+#include "panes/source_panel.h"
 #include "link/comm_driver.h"
 #include "platform/ui/resources.h"
 #include "tests/panes/panes_test_util.h"
@@ -412,6 +414,67 @@ TEST(SourceLists, TitlesFromAnotherDiscRecordOverwriteTheTracks) {
   }
   cd->GetTrackTitle(kTextFirst, 6, &title, 1);
   EXPECT_EQ(title, "Last Ferry Home") << "disc 2 has five tracks";
+}
+
+// A track whose record the disk damaged hides none of the disc's tracks
+// after it: the title copy has a line for each, the damaged one's empty,
+// and the disc's titles go onto every row but the damaged track's, which
+// keeps its own.
+TEST(SourceLists, TheTracksBehindADamagedOneAreCopiedAndApplied) {
+  struct Case {
+    const char* what;
+    int track;          // of disc 2 (five tracks)
+    std::size_t field;  // its 4 bytes at this offset point out of the file; kRecordSize: all garbled
+  };
+  const Case cases[] = {
+      {"the second track garbled whole", 2, dbfmt::kRecordSize},
+      {"the second track leading out of the file", 2, dbfmt::kOffNext},
+      {"the first track garbled whole", 1, dbfmt::kRecordSize},
+  };
+  const std::vector<std::string> kDisc2 = {"Static Bloom", "Window Seat", "Tin Radio", "Slow Orbit", "Kite Weather"};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ListsRig rig(slot::kCd);
+    ASSERT_TRUE(rig.ok);
+    CTrackList& tracks = *rig.view.tracks;
+    CDiscDeck* cd = tracks.GetDevice();
+    rig.bar.Panel(0x90, 0x50, {0x00, 0x02, 0x01, 0x00, 0x00});
+    ASSERT_TRUE(rig.bar.PumpUntil([&] { return cd->GetSlotRecord(2) >= 0; }));
+    tracks.SetDisc(1, true);
+    CDiscDatabase* db = GetDiscDatabase(&rig.bar.app, 1);
+    ASSERT_NE(db, nullptr);
+    const int disc = cd->GetSlotRecord(2);
+    const int damaged = db->FindTrack(disc, c.track);
+    ASSERT_GE(damaged, 0);
+    std::string kept;
+    cd->GetTrackTitle(kTextFirst, c.track, &kept, 1);
+    ASSERT_FALSE(kept.empty());
+
+    const std::string path = db->GetPath();
+    ASSERT_EQ(db->Close(), 0);
+    auto bytes = dbtest::ReadFile(path);
+    const std::size_t record = dbfmt::RecordOffset(damaged);
+    if (c.field == dbfmt::kRecordSize)
+      std::fill_n(bytes.begin() + static_cast<std::ptrdiff_t>(record), dbfmt::kRecordSize, 0xA5);
+    else
+      dbfmt::Put32(&bytes[record + c.field], 1000000);
+    dbtest::WriteFile(path, bytes);
+    ASSERT_EQ(db->Open(path), 0);
+
+    std::string copy;
+    for (int t = 1; t <= 5; ++t) copy += (t == c.track ? "" : kDisc2[static_cast<std::size_t>(t - 1)]) + "\r\n";
+    EXPECT_EQ(ComposeTitleCopy(*db, disc, 0, false), copy);
+
+    ListBoxes yes;
+    tracks.ApplyDatabaseTitles(db, disc);
+    EXPECT_EQ(yes.texts.size(), 1u) << "the question only";
+    for (int row = 1; row <= 5; ++row) {
+      SCOPED_TRACE(row);
+      std::string title;
+      cd->GetTrackTitle(kTextFirst, row, &title, 1);
+      EXPECT_EQ(title, row == c.track ? kept : kDisc2[static_cast<std::size_t>(row - 1)]);
+    }
+  }
 }
 
 // A disc with fewer tracks pulls the keyboard-focus row onto its last row and
