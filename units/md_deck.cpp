@@ -349,7 +349,7 @@ int CMdDeck::LoadSlot(int disc) {
   return rc;
 }
 
-int CMdDeck::ReadDiscIntoDatabase(int disc, bool minimal) {
+int CMdDeck::ReadDiscIntoDatabase(int disc, bool minimal, const CarriedTexts* carried) {
   const int s = SlotIndex(disc);
   if (s < 0 || !m_pCommand) return lres::kCannotExecute;
   const auto si = static_cast<std::size_t>(s);
@@ -390,27 +390,28 @@ int CMdDeck::ReadDiscIntoDatabase(int disc, bool minimal) {
   // A record of this disc that the database could no longer take as it
   // stood (fewer tracks than the disc, as a recording on a full disk
   // leaves it, or a broken list of them) gives back what the deck does not
-  // hold, as a reload keeps it: the second artist, the address, the genre
-  // and each track's clip. The titles are the disc's own, read from the deck.
-  CRecordFile::KeptDisc kept;
-  if (!minimal && m_pDatabase->TakeKeptDisc(info.tocKey, kept)) {
-    const DiscRecord& d = kept.disc;
-    info.genre = d.genre;
-    std::memcpy(info.artist2, d.artist2, sizeof info.artist2);
-    std::memcpy(info.url, d.url, sizeof info.url);
+  // hold, as a reload keeps it. The titles are the disc's own, read from
+  // the deck. What was taken of it goes back to be held when no record
+  // takes it.
+  CarriedTexts taken;
+  const bool fromDatabase = carried == nullptr && !minimal && TakeCarried(info.tocKey, &taken);
+  if (fromDatabase) carried = &taken;
+  if (carried != nullptr) {
+    if (carried->genre >= 0) info.genre = static_cast<std::uint8_t>(carried->genre);
+    PutText(info.artist2, carried->artist2);
+    PutText(info.url, carried->url);
   }
-  auto keptTrack = [&](int t) -> const DiscRecord* {
-    for (const DiscRecord& k : kept.tracks)
-      if (k.trackNumber == t) return &k;
-    return nullptr;
+  auto holdTaken = [&](int code) {
+    if (fromDatabase) m_uncarried.push_back(std::move(taken));
+    return code;
   };
   const int record = m_pDatabase->AddDisc(info);
-  if (record < 0) return record;
+  if (record < 0) return holdTaken(record);
   m_pDatabase->SetFilePath(record, {});
   // Removes what was written of a disc that could not be read whole.
   auto fail = [&](int code) {
     m_pDatabase->DeleteRecord(record);
-    return code;
+    return holdTaken(code);
   };
   if (minimal) {
     ForgetDeckOnly(disc);
@@ -445,10 +446,13 @@ int CMdDeck::ReadDiscIntoDatabase(int disc, bool minimal) {
                      : static_cast<std::uint16_t>(Seconds(item.hours, item.minutes, item.seconds));
     track.attribute = item.extra[1];
     PutText(track.title, title);
-    const DiscRecord* before = keptTrack(t);
     rc = m_pDatabase->UpdateTrack(record, t, track);
     if (rc < 0) return fail(rc);
-    if (before != nullptr && before->clipLink >= 0) m_pDatabase->SetTrackClip(record, t, before->clipLink);
+    if (carried == nullptr) continue;
+    if (const auto clip = carried->clips.find(t); clip != carried->clips.end()) {
+      rc = m_pDatabase->SetTrackClip(record, t, clip->second);
+      if (rc < 0) return fail(rc);
+    }
   }
   ForgetDeckOnly(disc);  // the new record holds what the deck holds now
   m_records[si] = record;
@@ -458,6 +462,37 @@ int CMdDeck::ReadDiscIntoDatabase(int disc, bool minimal) {
   if (m_titles.LoadCodec().GroupCount() != groupsBefore) Hint(mdhint::kGroupCount);
   HintAll(mdhint20::kDiscRead, record);
   return 0;
+}
+
+CMdDeck::CarriedTexts CMdDeck::CarriedOf(int record, bool withClips) {
+  CarriedTexts carried;
+  carried.genre = m_pDatabase->GetGenre(record);
+  carried.artist2 = m_pDatabase->GetArtist(record, 1);
+  if (m_pDatabase->GetUrl(record, carried.url) != 0) carried.url.clear();
+  const int count = withClips ? m_pDatabase->GetTrackCount(record) : 0;
+  for (int t = 1; t <= count; ++t)
+    if (const int clip = m_pDatabase->GetTrackClip(record, t); clip >= 0) carried.clips.emplace(t, clip);
+  return carried;
+}
+
+bool CMdDeck::TakeCarried(const TocKey& key, CarriedTexts* out) {
+  for (auto it = m_uncarried.begin(); it != m_uncarried.end(); ++it) {
+    if (it->key != key) continue;
+    *out = std::move(*it);
+    m_uncarried.erase(it);
+    return true;
+  }
+  CRecordFile::KeptDisc kept;
+  if (!m_pDatabase->TakeKeptDisc(key, kept)) return false;
+  *out = {};
+  out->key = key;
+  out->genre = kept.disc.genre;
+  out->artist2 = GetText(kept.disc.artist2);
+  out->url = GetText(kept.disc.url);
+  // The first of a number the file held stands for it.
+  for (const DiscRecord& track : kept.tracks)
+    if (track.clipLink >= 0) out->clips.emplace(track.trackNumber, track.clipLink);
+  return true;
 }
 
 void CMdDeck::Reload() { ReloadDisc(true); }
@@ -478,16 +513,8 @@ int CMdDeck::ReloadDisc(bool keepClips) {
   const int oldComplete = m_recordComplete[si];
   const TocKey oldKey = m_tocKeys[si];
   const auto oldWords = m_trackFlags[si];
-  std::string artist2, url;
-  int genre = -1;
-  std::vector<int> clips;
-  if (m_pDatabase != nullptr && oldRecord >= 0) {
-    artist2 = m_pDatabase->GetArtist(oldRecord, 1);
-    if (m_pDatabase->GetUrl(oldRecord, url) != 0) url.clear();
-    genre = m_pDatabase->GetGenre(oldRecord);
-    const int n = m_pDatabase->GetTrackCount(oldRecord);
-    for (int t = 1; t <= n; ++t) clips.push_back(m_pDatabase->GetTrackClip(oldRecord, t));
-  }
+  const bool fromOld = m_pDatabase != nullptr && oldRecord >= 0;
+  const CarriedTexts carried = fromOld ? CarriedOf(oldRecord, keepClips) : CarriedTexts{};
 
   ReadTocEntry(disc);
   const bool remoteWasOn = m_bRemote;
@@ -495,16 +522,9 @@ int CMdDeck::ReloadDisc(bool keepClips) {
     SetRemoteMode(1);
     WaitPumping(500);
   }
-  const int rc = ReadDiscIntoDatabase(disc, false);
+  const int rc = ReadDiscIntoDatabase(disc, false, fromOld ? &carried : nullptr);
   if (rc == 0 && m_pDatabase != nullptr && m_records[si] >= 0) {
     const int record = m_records[si];
-    if (genre >= 0) m_pDatabase->SetGenre(record, static_cast<std::uint8_t>(genre));
-    m_pDatabase->SetArtist(record, 1, artist2);
-    m_pDatabase->SetUrl(record, url);
-    const int n = keepClips ? std::min(static_cast<int>(clips.size()), m_pDatabase->GetTrackCount(record)) : 0;
-    for (int t = 1; t <= n; ++t)
-      if (clips[static_cast<std::size_t>(t - 1)] >= 0)
-        m_pDatabase->SetTrackClip(record, t, clips[static_cast<std::size_t>(t - 1)]);
     if (oldRecord >= 0 && oldRecord != record) m_pDatabase->DeleteRecord(oldRecord);
   } else if (rc != 0) {
     m_records[si] = oldRecord;
@@ -1278,15 +1298,19 @@ void CMdDeck::ForgetDeckOnly(int disc) {
   if (s >= 0) m_deckOnly[static_cast<std::size_t>(s)].clear();
 }
 
+void CMdDeck::RenumberDeckOnly(const std::function<int(int)>& numberAfter) {
+  const int s = SlotIndex(0);
+  if (s < 0) return;
+  auto& kept = m_deckOnly[static_cast<std::size_t>(s)];
+  std::map<int, DeckOnlyTrack> renumbered;
+  for (auto& [t, only] : kept)
+    if (const int after = numberAfter(t); after >= 1) renumbered.emplace(after, std::move(only));
+  kept = std::move(renumbered);
+}
+
 void CMdDeck::RemoveTrackWord(int track) {
   // What is kept of the later tracks moves down with them.
-  if (const int s = SlotIndex(0); s >= 0) {
-    auto& kept = m_deckOnly[static_cast<std::size_t>(s)];
-    std::map<int, DeckOnlyTrack> moved;
-    for (auto& [t, only] : kept)
-      if (t != track) moved.emplace(t > track ? t - 1 : t, std::move(only));
-    kept = std::move(moved);
-  }
+  RenumberDeckOnly([track](int t) { return t == track ? 0 : t > track ? t - 1 : t; });
   auto& words = Words(0);
   if (track < 1 || static_cast<std::size_t>(track) >= words.size()) return;
   words.erase(words.begin() + track);

@@ -308,7 +308,28 @@ class CMdDeck : public CDiscDeck {
   void InstallFilters(bool edit);
   int ReadUnitInfo();
   int LoadSlot(int disc);
-  int ReadDiscIntoDatabase(int disc, bool minimal);
+  // What a disc read into a new record gets back that the deck does not
+  // hold: the genre, the second artist, the address and each track's clip,
+  // on the track of its number. From the record the disc had (a reload),
+  // or from the one the database dropped for no longer agreeing with the
+  // disc (see CRecordFile::KeptDisc).
+  struct CarriedTexts {
+    TocKey key{};
+    int genre = -1;  // -1: none carried
+    std::string artist2, url;
+    std::map<int, std::int32_t> clips;  // by track number
+  };
+  // What `record` holds of them (`withClips`: its clips too).
+  CarriedTexts CarriedOf(int record, bool withClips);
+  // Reads the disc into a new record: 0, or the code of what failed (no
+  // record stands then). The new record gets `carried`, or when none is
+  // given what the database kept of a dropped record of the disc; texts
+  // taken from the database that no record could take are held for the
+  // disc's next read this session.
+  int ReadDiscIntoDatabase(int disc, bool minimal, const CarriedTexts* carried = nullptr);
+  // Hands over the texts held or kept by the database for a disc with
+  // `key`, and forgets them; false when there are none.
+  bool TakeCarried(const TocKey& key, CarriedTexts* out);
   int ReadTocEntry(int disc);
   void UpdateWritable(int disc);
   void OnPlayStateChange(PlayState from, PlayState to);
@@ -343,8 +364,11 @@ class CMdDeck : public CDiscDeck {
   const DeckOnlyTrack* DeckOnlyOf(int disc, int track) const;
   // A title the deck took (`stored`: the record took it too).
   void NoteDeckTitle(int disc, int track, bool single, const std::string& text, bool stored);
-  // Forgets what was kept for the slot's disc (read again, or edited).
+  // Forgets what was kept for the slot's disc (read again).
   void ForgetDeckOnly(int disc);
+  // What was kept of the current disc's tracks follows them through an
+  // edit: `numberAfter` gives a track's number after it, 0 when it is gone.
+  void RenumberDeckOnly(const std::function<int(int)>& numberAfter);
   // Reads the current disc again: 0, or the code of the read that failed
   // (the old record is kept then).
   int ReloadDisc(bool keepClips);
@@ -385,6 +409,7 @@ class CMdDeck : public CDiscDeck {
   bool m_bTableRead = false;
   bool m_bRecordStepDone = false;
   std::array<std::map<int, DeckOnlyTrack>, kSlots> m_deckOnly;  // by track
+  std::vector<CarriedTexts> m_uncarried;  // taken from the database, no record took them yet
 
   // Declared last: they hold a reference to this deck.
   CMdTitles m_titles{*this};

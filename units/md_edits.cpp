@@ -261,7 +261,9 @@ int CMdEdits::Divide() {
   int rc = EditRequest([&] { return m_deck.m_pCommand->MdDivide(1); }, mdedit::kDivide);
   if (rc != 0) return EndEditFailed(rc);
   SaveClips(mdedit::kDivide);
-  m_deck.ForgetDeckOnly(disc);  // what was kept of tracks the database lacks no longer names them
+  // What was kept of the tracks after the divided one moves up with them,
+  // before the new track's row is put in.
+  m_deck.RenumberDeckOnly([a](int t) { return t > a ? t + 1 : t; });
   m_deck.AddRecordedTrack(a + 1);
   AfterEditRequest();
   const int record = m_deck.m_records[si];
@@ -371,7 +373,12 @@ int CMdEdits::ChooseMoveKind(int from, int to) {
 }
 
 void CMdEdits::MoveTrackWord(int from, int to) {
-  m_deck.ForgetDeckOnly(0);  // what was kept of tracks the database lacks no longer names them
+  m_deck.RenumberDeckOnly([from, to](int t) {
+    if (t == from) return to;
+    if (from < to && t > from && t <= to) return t - 1;
+    if (from > to && t >= to && t < from) return t + 1;
+    return t;
+  });
   auto& words = m_deck.Words(0);
   if (from < 1 || to < 1 || static_cast<std::size_t>(from) >= words.size() ||
       static_cast<std::size_t>(to) >= words.size())

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -798,18 +799,105 @@ class MdUnsavedTest : public MdEditTest {
   CDiscDatabase fullDb{&disk};
 };
 
-// A divide before that track puts the new row in place: every later track
-// keeps its own row and title.
-TEST_F(MdUnsavedTest, DivideBeforeATitleTheDatabaseLackedAddsItsRow) {
+// An edit of the disc after that title: the title goes where the deck
+// took its track, and is gone with it. The list shows for every track the
+// title the deck holds, and the record has a row for each of them.
+enum class DiscEdit { kDivide, kCombine, kMove, kErase };
+struct UnsavedEdit {
+  const char* name;
+  DiscEdit edit;
+  int a;  // the track divided, combined into, moved or erased
+  int b;  // the track combined into it, or where it moved
+  int keptAt;  // the titled track's number after the edit (0: gone)
+};
+
+void PrintTo(const UnsavedEdit& e, std::ostream* os) { *os << e.name; }
+
+class MdUnsavedEditTest : public MdUnsavedTest, public ::testing::WithParamInterface<UnsavedEdit> {
+ protected:
+  void Edit(const UnsavedEdit& e) {
+    switch (e.edit) {
+      case DiscEdit::kDivide: {
+        ASSERT_NO_FATAL_FAILURE(PlayTrack(e.a));
+        MdPoint point{};
+        ASSERT_EQ(deck->Edits().GetDividePoint(&point), 0);
+        ASSERT_EQ(deck->Edits().Divide(), 0);
+        break;
+      }
+      case DiscEdit::kCombine:
+        ASSERT_EQ(deck->Edits().PrepareCombine(e.a, e.b), 0);
+        ASSERT_EQ(deck->Edits().Combine(e.a, e.b), 0);
+        break;
+      case DiscEdit::kMove: ASSERT_EQ(deck->MoveTrack(e.a, e.b), 0); break;
+      case DiscEdit::kErase: ASSERT_EQ(deck->EraseTrack(e.a, 0), 0); break;
+    }
+  }
+};
+
+TEST_P(MdUnsavedEditTest, TheKeptTitleGoesWithItsTrack) {
   Start();
   TitleTrackThreeUnsaved();
-  PlayTrack(2);
-  MdPoint point{};
-  ASSERT_EQ(deck->Edits().GetDividePoint(&point), 0);
-  ASSERT_EQ(deck->Edits().Divide(), 0);
-  ASSERT_EQ(r.Sim().Tracks().size(), 8u);
-  EXPECT_EQ(TrackTitle(3), "");
-  ExpectRowsAndTitlesOfTheDisc(5);
+  ASSERT_NO_FATAL_FAILURE(Edit(GetParam()));
+  r.Settle();
+  const auto tracks = r.Sim().Tracks();
+  const int keptAt = GetParam().keptAt;
+  for (int t = 1; t <= static_cast<int>(tracks.size()); ++t)
+    ASSERT_EQ(tracks[static_cast<std::size_t>(t - 1)].title == "Kept", t == keptAt) << "the deck's track " << t;
+  ExpectRowsAndTitlesOfTheDisc(1);
+}
+
+const UnsavedEdit kUnsavedEdits[] = {
+    {"DivideBefore", DiscEdit::kDivide, 2, 0, 4},
+    {"DivideIt", DiscEdit::kDivide, 3, 0, 3},
+    {"CombineBeforeIt", DiscEdit::kCombine, 1, 2, 2},
+    {"CombineIntoIt", DiscEdit::kCombine, 3, 2, 2},
+    {"CombineItAway", DiscEdit::kCombine, 2, 3, 0},
+    {"MoveOneBeforeIt", DiscEdit::kMove, 6, 2, 4},
+    {"MoveItForward", DiscEdit::kMove, 3, 2, 2},
+    {"MoveItBack", DiscEdit::kMove, 3, 6, 6},
+    {"EraseBefore", DiscEdit::kErase, 1, 0, 2},
+    {"EraseIt", DiscEdit::kErase, 3, 0, 0},
+    {"EraseAfter", DiscEdit::kErase, 6, 0, 3},
+};
+INSTANTIATE_TEST_SUITE_P(Edits, MdUnsavedEditTest, ::testing::ValuesIn(kUnsavedEdits),
+                         [](const ::testing::TestParamInfo<UnsavedEdit>& info) { return info.param.name; });
+
+// A record shorter than its disc is dropped when it is looked up, and the
+// disc read again gets back what only that record held. A read that could
+// not make the new record loses none of that: the next read gets it, each
+// clip on the track of its number.
+TEST_F(MdUnsavedTest, WhatOnlyADroppedRecordHeldOutlivesAFailedRead) {
+  Start();
+  struct Failure {
+    const char* name;
+    std::function<void()> fail;
+    std::function<void()> heal;
+  };
+  const Failure failures[] = {
+      {"the database takes no record", [&] { FailWrites(); }, [&] { HealWrites(); }},
+      {"the deck stops answering half-way",
+       [&] { r.rig->stereo.InjectFault(sim::Fault::Error(unit::kMdA, 0xAA, 0x0E, 1)); }, [] {}},
+  };
+  for (const Failure& f : failures) {
+    SCOPED_TRACE(f.name);
+    const int old = deck->GetDiscRecord(0, 1);
+    ASSERT_GE(old, 0);
+    ASSERT_NO_FATAL_FAILURE(mdtest::GiveWhatTheDeckDoesNotHold(fullDb, old));
+    const std::int32_t last[] = {7, 0};
+    ASSERT_GE(fullDb.DeleteTracks(old, last), 0);
+    ASSERT_EQ(fullDb.FindDiscByToc(deck->GetTocKey(0)), -1);
+
+    f.fail();
+    EXPECT_NE(deck->Load(), 0);
+    EXPECT_LT(deck->GetDiscRecord(0, 1), 0);
+    f.heal();
+    ASSERT_EQ(deck->Load(), 0);
+    r.Settle();
+    const int now = deck->GetDiscRecord(0, 1);
+    ASSERT_GE(now, 0);
+    ExpectRowsAndTitlesOfTheDisc(1);
+    mdtest::ExpectWhatTheDeckDoesNotHold(fullDb, now);
+  }
 }
 
 // An undo reads the disc again: the list shows the title the disc holds

@@ -10,6 +10,8 @@
 #include "tests/units/md_test_util.h"
 #include "units/update_hint.h"
 
+using mdtest::ExpectWhatTheDeckDoesNotHold;
+using mdtest::GiveWhatTheDeckDoesNotHold;
 using mdtest::kAllCategories;
 using mdtest::kHeader;
 using mdtest::kMdCategory;
@@ -545,15 +547,6 @@ TEST_F(MdDeckTest, DiscArtistIsNotAnMdField) {
 // ---------------------------------------------------------------------------
 // Reload
 
-// Texts only the record holds, never the deck: the second artist, the
-// address, the genre and a track's clip.
-void GiveWhatTheDeckDoesNotHold(CDiscDatabase& db, int record) {
-  ASSERT_EQ(db.SetArtist(record, 1, "Second Artist"), 0);
-  ASSERT_EQ(db.SetUrl(record, "http://example.invalid/road"), 0);
-  ASSERT_EQ(db.SetGenre(record, 12), 0);
-  ASSERT_EQ(db.SetTrackClip(record, 3, 41), 0);
-}
-
 TEST_F(MdDeckTest, ReloadKeepsWhatTheDeckDoesNotHold) {
   Start();
   const int old = deck->GetDiscRecord(0, 1);
@@ -573,12 +566,7 @@ TEST_F(MdDeckTest, ReloadKeepsWhatTheDeckDoesNotHold) {
   deck->Reload();
   const int now = deck->GetDiscRecord(0, 1);
   ASSERT_GE(now, 0);
-  EXPECT_EQ(r.db.GetArtist(now, 1), "Second Artist");
-  std::string url;
-  EXPECT_EQ(r.db.GetUrl(now, url), 0);
-  EXPECT_EQ(url, "http://example.invalid/road");
-  EXPECT_EQ(r.db.GetGenre(now), 12);
-  EXPECT_EQ(r.db.GetTrackClip(now, 3), 41);
+  ExpectWhatTheDeckDoesNotHold(r.db, now);
   EXPECT_EQ(r.db.GetTrackCount(now), 7);
   // The old record is gone: the database holds one disc.
   EXPECT_EQ(r.db.GetLink(0, 1), now);
@@ -606,12 +594,7 @@ TEST_F(MdDeckTest, ADiscReadAgainForARecordShorterThanItKeepsWhatOnlyTheRecordHe
   ASSERT_GE(now, 0);
   EXPECT_EQ(r.db.GetTrackCount(now), 7);
   EXPECT_EQ(TrackTitle(7), "Coming Home");
-  EXPECT_EQ(r.db.GetArtist(now, 1), "Second Artist");
-  std::string url;
-  EXPECT_EQ(r.db.GetUrl(now, url), 0);
-  EXPECT_EQ(url, "http://example.invalid/road");
-  EXPECT_EQ(r.db.GetGenre(now), 12);
-  EXPECT_EQ(r.db.GetTrackClip(now, 3), 41);
+  ExpectWhatTheDeckDoesNotHold(r.db, now);
 }
 
 TEST_F(MdDeckTest, TocRenewedOnTheDeckReloadsTheDisc) {

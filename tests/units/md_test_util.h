@@ -185,6 +185,25 @@ class MdDeckFixture : public ::testing::Test {
   CMdDeck* deck = nullptr;
 };
 
+// Texts only the record holds, never the deck: the second artist, the
+// address, the genre and track 3's clip.
+inline void GiveWhatTheDeckDoesNotHold(CDiscDatabase& db, int record) {
+  ASSERT_EQ(db.SetArtist(record, 1, "Second Artist"), 0);
+  ASSERT_EQ(db.SetUrl(record, "http://example.invalid/road"), 0);
+  ASSERT_EQ(db.SetGenre(record, 12), 0);
+  ASSERT_EQ(db.SetTrackClip(record, 3, 41), 0);
+}
+
+// The record holds what GiveWhatTheDeckDoesNotHold gave.
+inline void ExpectWhatTheDeckDoesNotHold(CDiscDatabase& db, int record) {
+  EXPECT_EQ(db.GetArtist(record, 1), "Second Artist");
+  std::string url;
+  EXPECT_EQ(db.GetUrl(record, url), 0);
+  EXPECT_EQ(url, "http://example.invalid/road");
+  EXPECT_EQ(db.GetGenre(record), 12);
+  EXPECT_EQ(db.GetTrackClip(record, 3), 41);
+}
+
 // Shift-JIS text of a UTF-8 literal.
 inline std::string Sjis(const char* utf8) { return plat::FromUtf8(utf8, plat::kCodePageJapanese); }
 
