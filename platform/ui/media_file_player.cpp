@@ -10,9 +10,6 @@
 #include <taglib/tag.h>
 #include <taglib/tiostream.h>
 
-#include <QAudioOutput>
-#include <QMediaPlayer>
-#include <QUrl>
 #include <algorithm>
 #include <array>
 #include <cstring>
@@ -24,7 +21,7 @@
 #include <vector>
 
 #include "platform/core/clock.h"
-#include "platform/ui/media_backend.h"
+#include "platform/ui/media_module.h"
 #include "platform/ui/pcm_output.h"
 
 namespace plat {
@@ -252,8 +249,7 @@ struct MediaFilePlayer::Impl {
   // when the file first plays (a file opened only for its length, as every
   // registered one is, opens no output).
   std::string path;
-  std::unique_ptr<QMediaPlayer> player;
-  std::unique_ptr<QAudioOutput> output;
+  std::unique_ptr<media::Player> player;
 
   // MIDI: the rendered samples, fed to the sink ahead of the position.
   std::vector<std::uint8_t> pcm;
@@ -277,12 +273,13 @@ struct MediaFilePlayer::Impl {
   }
 
   void OpenOutput() {
-    if (player || midi || !options.soundOutput || !detail::HasMediaOutput()) return;
-    detail::SelectMediaBackend();
-    player = std::make_unique<QMediaPlayer>();
-    output = std::make_unique<QAudioOutput>();
-    player->setAudioOutput(output.get());
-    player->setSource(QUrl::fromLocalFile(QString::fromStdString(path)));
+    if (player || midi || !options.soundOutput) return;
+    // Without the media module, as without a sound output, the file plays
+    // silently on the clock.
+    const media::Module* module = media::Load();
+    if (module == nullptr || !module->hasAudioOutput()) return;
+    player = module->newPlayer(media::PlayerOptions{}, {});
+    player->SetLocalFile(path);
   }
 
   void Start(int fromMs) {
@@ -291,8 +288,8 @@ struct MediaFilePlayer::Impl {
     state = kPlaying;
     OpenOutput();
     if (player) {
-      player->setPosition(baseMs);
-      player->play();
+      player->SetPosition(baseMs);
+      player->Play();
     }
     if (midi) {
       if (sink) sink->Reset();
@@ -341,9 +338,8 @@ struct MediaFilePlayer::Impl {
   }
 
   void CloseAll() {
-    if (player) player->stop();
+    if (player) player->Stop();
     player.reset();
-    output.reset();
     if (sink) sink->Close();
     sink.reset();
     pcm.clear();
@@ -446,7 +442,7 @@ int MediaFilePlayer::Seek(int ms) {
   if (!d.open) return -1;
   const bool playing = d.state == Impl::kPlaying;
   d.baseMs = std::clamp(ms < 0 ? 0 : ms, 0, d.lengthMs);
-  if (d.player) d.player->setPosition(d.baseMs);
+  if (d.player) d.player->SetPosition(d.baseMs);
   if (playing) {
     d.Start(d.baseMs);
   } else if (d.midi) {
@@ -460,7 +456,7 @@ int MediaFilePlayer::Pause() {
   Impl& d = *m_impl;
   if (!d.open) return -1;
   d.Hold();
-  if (d.player) d.player->pause();
+  if (d.player) d.player->Pause();
   if (d.sink) d.sink->Pause();
   return 0;
 }
@@ -470,7 +466,7 @@ int MediaFilePlayer::Resume() {
   if (!d.open || d.state != Impl::kPaused) return -1;
   d.startedAt = CurrentClock().NowMs();
   d.state = Impl::kPlaying;
-  if (d.player) d.player->play();
+  if (d.player) d.player->Play();
   if (d.sink) d.sink->Restart();
   d.Feed();
   return 0;
@@ -481,7 +477,7 @@ int MediaFilePlayer::Stop() {
   if (!d.open) return -1;
   d.baseMs = d.Position();
   d.state = Impl::kStopped;
-  if (d.player) d.player->stop();
+  if (d.player) d.player->Stop();
   if (d.sink) d.sink->Reset();
   return 0;
 }

@@ -8,8 +8,9 @@
 // opens no output. Files are taken only as local paths.
 //
 // The position runs on the process clock (platform/core/clock.h) from the
-// moment play starts, so it advances also without a sound device and under
-// a test's fake clock; it stops at the end, where the mode becomes stopped.
+// moment play starts, so it advances also without a sound device (or the
+// media module, platform/ui/media_module.h) and under a test's fake clock;
+// it stops at the end, where the mode becomes stopped.
 //
 // User-interface thread only.
 #include <cstdint>

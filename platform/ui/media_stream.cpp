@@ -1,11 +1,6 @@
 #include "platform/ui/media_stream.h"
 
-#include <QAudioDevice>
-#include <QAudioOutput>
 #include <QIODevice>
-#include <QMediaDevices>
-#include <QMediaPlayer>
-#include <QUrl>
 
 #include <algorithm>
 #include <cctype>
@@ -20,47 +15,56 @@
 #include "platform/core/trace.h"
 #include "platform/net/http_client.h"
 #include "platform/ui/app.h"
-#include "platform/ui/media_backend.h"
+#include "platform/ui/media_module.h"
 #include "platform/ui/shell.h"
 
 namespace plat {
 namespace {
 
-int PlayStateOf(QMediaPlayer::PlaybackState s) {
+using media::PlayState;
+using media::Status;
+
+int PlayStateOf(PlayState s) {
   switch (s) {
-    case QMediaPlayer::PlayingState: return MediaStream::kPlaying;
-    case QMediaPlayer::PausedState: return MediaStream::kPaused;
+    case PlayState::kPlaying: return MediaStream::kPlaying;
+    case PlayState::kPaused: return MediaStream::kPaused;
     default: return MediaStream::kStopped;
   }
 }
 
-const char* StatusName(QMediaPlayer::MediaStatus s) {
+const char* StatusName(Status s) {
   switch (s) {
-    case QMediaPlayer::NoMedia: return "no media";
-    case QMediaPlayer::LoadingMedia: return "loading";
-    case QMediaPlayer::LoadedMedia: return "loaded";
-    case QMediaPlayer::StalledMedia: return "stalled";
-    case QMediaPlayer::BufferingMedia: return "buffering";
-    case QMediaPlayer::BufferedMedia: return "buffered";
-    case QMediaPlayer::EndOfMedia: return "at its end";
-    case QMediaPlayer::InvalidMedia: return "invalid";
+    case Status::kNoMedia: return "no media";
+    case Status::kLoading: return "loading";
+    case Status::kLoaded: return "loaded";
+    case Status::kStalled: return "stalled";
+    case Status::kBuffering: return "buffering";
+    case Status::kBuffered: return "buffered";
+    case Status::kEnd: return "at its end";
+    case Status::kInvalid: return "invalid";
   }
   return "unknown";
 }
 
-int ReadyStateOf(QMediaPlayer::MediaStatus s) {
+int ReadyStateOf(Status s) {
   switch (s) {
-    case QMediaPlayer::LoadingMedia:
-    case QMediaPlayer::StalledMedia: return MediaStream::kLoading;
-    case QMediaPlayer::LoadedMedia:
-    case QMediaPlayer::BufferingMedia: return MediaStream::kInteractive;
-    case QMediaPlayer::BufferedMedia: return MediaStream::kComplete;
+    case Status::kLoading:
+    case Status::kStalled: return MediaStream::kLoading;
+    case Status::kLoaded:
+    case Status::kBuffering: return MediaStream::kInteractive;
+    case Status::kBuffered: return MediaStream::kComplete;
     default: return MediaStream::kNotReady;
   }
 }
 
-// The error code of a stream the program gave up (QMediaPlayer::NetworkError).
-constexpr int kNetworkError = static_cast<int>(QMediaPlayer::NetworkError);
+// The error code of a stream the program gave up (the player's network
+// error).
+constexpr int kNetworkError = static_cast<int>(media::Error::kNetwork);
+// The error code of a stream nothing can play: the media module could not
+// be loaded (the player's resource error, as a device that fails).
+constexpr int kNoPlayerError = static_cast<int>(media::Error::kResource);
+constexpr const char* kNoPlayerText =
+    "The stream cannot be played: the program's sound and video module could not be loaded.";
 
 // The bytes of a web stream between the transfer that fetches them (its
 // worker thread) and the media player that reads them (its own threads).
@@ -202,8 +206,8 @@ struct MediaStream::Impl {
   std::vector<std::unique_ptr<Fetch>> leftover;  // given up, not yet joined
   std::unique_ptr<PipeDevice> device;  // the player's source while it reads the stream
 
-  QMediaPlayer player;
-  QAudioOutput output;
+  // Null where the media module cannot be loaded: every address then fails.
+  std::unique_ptr<media::Player> player;
 
   // The player raises its changes inside its own calls (an address it
   // cannot open fails inside setSource) and its backend's callbacks. They
@@ -232,7 +236,7 @@ struct MediaStream::Impl {
   // that none of its threads waits for bytes).
   void ReleaseDevice() {
     if (!device) return;
-    player.setSource(QUrl());
+    if (player) player->SetSource({});
     device.reset();
   }
   bool FetchLost();
@@ -316,8 +320,8 @@ void MediaStream::Impl::OnEnoughBytes() {
   device = std::make_unique<PipeDevice>(fetch->pipe);
   // The player reads its first bytes here, on this thread, from what has
   // come: it never waits for the network.
-  player.setSourceDevice(device.get(), QUrl(QString::fromStdString(url)));
-  player.play();
+  player->SetSourceDevice(device.get(), url);
+  player->Play();
 }
 
 void MediaStream::Impl::FailFetch(std::string text) {
@@ -393,36 +397,26 @@ void MediaStream::Impl::OnEndOfMedia() {
   }
 }
 
-namespace detail {
-// The FFmpeg backend plays network streams and WMA files on its own;
-// another one may be asked for through the environment.
-void SelectMediaBackend() {
-  if (!qEnvironmentVariableIsSet("QT_MEDIA_BACKEND")) qputenv("QT_MEDIA_BACKEND", "ffmpeg");
-}
-bool HasMediaOutput() { return !QMediaDevices::defaultAudioOutput().isNull(); }
-}  // namespace detail
-
 MediaStream::MediaStream() = default;
 
 MediaStream::Impl& MediaStream::Player() {
   if (m_impl) return *m_impl;
-  detail::SelectMediaBackend();
   m_impl = std::make_unique<Impl>();
   Impl* d = m_impl.get();
   d->handler = m_handler;
   d->limits = m_limits;
-  // Without a sound output the backend would write its samples nowhere
-  // (and crash doing so): the stream is then opened without one.
-  if (HasAudioOutput()) d->player.setAudioOutput(&d->output);
-  QObject::connect(&d->player, &QMediaPlayer::playbackStateChanged, [d](QMediaPlayer::PlaybackState s) {
+  const media::Module* module = media::Load();
+  if (module == nullptr) return *d;
+  media::PlayerEvents events;
+  events.playState = [d](media::PlayState s) {
     const int old = d->playState;
     d->playState = PlayStateOf(s);
     if (old != d->playState) d->Raise(1, old, d->playState);
-  });
-  QObject::connect(&d->player, &QMediaPlayer::positionChanged, [d](qint64 ms) {
+  };
+  events.position = [d](std::int64_t ms) {
     if (ms > 0) d->heard = true;
-  });
-  QObject::connect(&d->player, &QMediaPlayer::mediaStatusChanged, [d](QMediaPlayer::MediaStatus s) {
+  };
+  events.status = [d](media::Status s) {
     const int old = d->readyState;
     d->readyState = ReadyStateOf(s);
     if (old != d->readyState) {
@@ -430,31 +424,35 @@ MediaStream::Impl& MediaStream::Player() {
       d->Raise(7, d->readyState);
     }
     Trace("stream: the player's media is %s\n", StatusName(s));
-    const bool buffering = s == QMediaPlayer::BufferingMedia || s == QMediaPlayer::StalledMedia;
+    const bool buffering = s == Status::kBuffering || s == Status::kStalled;
     if (buffering != d->buffering) {
       d->buffering = buffering;
       d->Raise(4, buffering ? 1 : 0);
     }
-    if (s == QMediaPlayer::EndOfMedia) d->OnEndOfMedia();
-  });
-  QObject::connect(&d->player, &QMediaPlayer::errorOccurred, [d](QMediaPlayer::Error e, const QString& text) {
+    if (s == Status::kEnd) d->OnEndOfMedia();
+  };
+  events.error = [d](media::Error e, const std::string& text) {
     d->error = static_cast<int>(e);
-    Trace("stream: the player failed (%d, %s) at %lld ms\n", static_cast<int>(e), text.toUtf8().constData(),
-          static_cast<long long>(d->player.position()));
+    Trace("stream: the player failed (%d, %s) at %lld ms\n", static_cast<int>(e), text.c_str(),
+          static_cast<long long>(d->player->Position()));
     // What the player says of data it cannot play names its own workings
     // ("Could not open file" for a web page): the user reads what the
     // address sent instead.
-    d->errorText = e == QMediaPlayer::FormatError || e == QMediaPlayer::ResourceError
-                       ? std::string(MediaStream::kNotSoundText)
-                       : text.toStdString();
+    d->errorText = e == media::Error::kFormat || e == media::Error::kResource ? std::string(MediaStream::kNotSoundText)
+                                                                            : text;
     // A network stream lost while it played is a disconnect.
-    if (e == QMediaPlayer::NetworkError && d->player.position() > 0) {
+    if (e == media::Error::kNetwork && d->player->Position() > 0) {
       d->Raise(3);
     } else {
       d->Raise(5);
     }
-  });
-  QObject::connect(&d->player, &QMediaPlayer::sourceChanged, [d](const QUrl&) { d->Raise(6); });
+  };
+  events.sourceChanged = [d] { d->Raise(6); };
+  media::PlayerOptions options;
+  // Without a sound output the backend would write its samples nowhere
+  // (and crash doing so): the stream is then opened without one.
+  options.audio = module->hasAudioOutput();
+  d->player = module->newPlayer(options, std::move(events));
   return *d;
 }
 
@@ -464,12 +462,15 @@ MediaStream::~MediaStream() {
   d.handler = nullptr;
   // The player's threads may wait for bytes: they are let go first.
   d.GiveUpFetch();
-  d.player.stop();
+  if (d.player) d.player->Stop();
   d.ReleaseDevice();
   d.Reap(true);
 }
 
-bool MediaStream::HasAudioOutput() { return detail::HasMediaOutput(); }
+bool MediaStream::HasAudioOutput() {
+  const media::Module* module = media::Load();
+  return module != nullptr && module->hasAudioOutput();
+}
 
 void MediaStream::SetEventHandler(EventHandler handler) {
   m_handler = std::move(handler);
@@ -491,10 +492,19 @@ void MediaStream::Open(const std::string& url) {
   d.url = url;
   d.web = IsWebAddress(url);
   d.heard = false;
+  if (!d.player) {
+    // Nothing can play it: told as a failed device is, from the queue.
+    Trace("stream: nothing can play %s\n", url.c_str());
+    d.fetching = false;
+    d.error = kNoPlayerError;
+    d.errorText = kNoPlayerText;
+    d.Raise(5);
+    return;
+  }
   if (!d.web) {
     d.fetching = false;
-    d.player.setSource(QUrl(QString::fromStdString(url)));
-    d.player.play();
+    d.player->SetSource(url);
+    d.player->Play();
     return;
   }
   // Fetched by the program; the player gets the stream once enough of it
@@ -505,10 +515,10 @@ void MediaStream::Open(const std::string& url) {
 }
 
 void MediaStream::Resume() {
-  if (m_impl && !m_impl->fetching) m_impl->player.play();
+  if (m_impl && m_impl->player && !m_impl->fetching) m_impl->player->Play();
 }
 void MediaStream::Pause() {
-  if (m_impl && !m_impl->fetching) m_impl->player.pause();
+  if (m_impl && m_impl->player && !m_impl->fetching) m_impl->player->Pause();
 }
 void MediaStream::Stop() {
   if (!m_impl) return;
@@ -516,33 +526,35 @@ void MediaStream::Stop() {
   // A stream that waits for bytes is let go before the player stops.
   d.GiveUpFetch();
   d.fetching = false;
-  d.player.stop();
+  if (d.player) d.player->Stop();
 }
 void MediaStream::Clear() {
   if (!m_impl) return;  // nothing was ever opened
   Impl& d = *m_impl;
   d.GiveUpFetch();
   d.fetching = false;
-  d.player.setSource(QUrl());
+  if (d.player) d.player->SetSource({});
   d.device.reset();
-  d.readyState = ReadyStateOf(d.player.mediaStatus());
+  d.readyState = d.player ? ReadyStateOf(d.player->MediaStatus()) : kNotReady;
   ++d.source;
   d.error = 0;
   d.errorText.clear();
   d.web = false;
 }
 
-int MediaStream::PlayState() const { return m_impl ? PlayStateOf(m_impl->player.playbackState()) : kStopped; }
+int MediaStream::PlayState() const {
+  return m_impl && m_impl->player ? PlayStateOf(m_impl->player->State()) : kStopped;
+}
 double MediaStream::Position() const {
-  return m_impl ? static_cast<double>(m_impl->player.position()) / 1000.0 : 0.0;
+  return m_impl && m_impl->player ? static_cast<double>(m_impl->player->Position()) / 1000.0 : 0.0;
 }
 int MediaStream::BufferProgress() const {
-  return m_impl ? static_cast<int>(m_impl->player.bufferProgress() * 100.0f + 0.5f) : 0;
+  return m_impl && m_impl->player ? static_cast<int>(m_impl->player->BufferProgress() * 100.0f + 0.5f) : 0;
 }
 int MediaStream::ReadyState() const {
-  if (!m_impl) return kNotReady;
+  if (!m_impl || !m_impl->player) return kNotReady;
   if (m_impl->fetching) return kLoading;
-  return ReadyStateOf(m_impl->player.mediaStatus());
+  return ReadyStateOf(m_impl->player->MediaStatus());
 }
 int MediaStream::ErrorCode() const { return m_impl ? m_impl->error : 0; }
 std::string MediaStream::ErrorText() const { return m_impl ? m_impl->errorText : std::string(); }

@@ -5,7 +5,9 @@
 // media backend (its plugin and codec libraries: a few hundred milliseconds
 // and some 20 MB the first time in a process), is made when the first
 // address opens; until then the stream reads as stopped and not ready, and
-// pausing, stopping or clearing it does nothing. Its changes arrive as events
+// pausing, stopping or clearing it does nothing. Where the media module
+// cannot be loaded (platform/ui/media_module.h), every address fails with
+// an error (5) that says so. Its changes arrive as events
 // (code, a, b) from the user-interface thread's queue, never inside a call
 // of the player (the handler may stop, clear or destroy it, or show a box);
 // events of an address given up since (another Open, a Clear) are dropped.

@@ -2,7 +2,8 @@
 // The sound card's PCM sink (platform/core/pcm_sink.h) on Qt Multimedia's
 // audio sink, which runs on a thread of its own and pulls the queued
 // buffers; a buffer's done notice comes once the device has taken all of
-// it. Open fails without a sound output or when it refuses the format.
+// it. Open fails without a sound output or when it refuses the format, and
+// where the media module cannot be loaded (media_module.h).
 #include <memory>
 
 #include "platform/core/pcm_sink.h"

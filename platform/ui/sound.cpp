@@ -1,13 +1,7 @@
-// Effect sounds on a QAudioSink that lives on a thread of its own, so that
-// a synchronous sound blocks the caller without starving the output; a
-// silent sink keeps the timing where there is no sound device.
-#include <QAudioDevice>
-#include <QAudioFormat>
-#include <QAudioSink>
-#include <QIODevice>
-#include <QMediaDevices>
-#include <QThread>
-
+// Effect sounds on the media module's effect output (a sink on a thread of
+// its own, so that a synchronous sound blocks the caller without starving
+// the output); a silent sink keeps the timing where there is no sound
+// device, or no module.
 #include <condition_variable>
 #include <cstring>
 #include <mutex>
@@ -16,6 +10,7 @@
 #include "platform/core/trace.h"
 #include "platform/ui/resources.h"
 #include "platform/ui/sound.h"
+#include "platform/ui/media_module.h"
 #include "platform/ui/testing.h"
 #include "platform/ui/ui_private.h"
 
@@ -29,7 +24,7 @@ struct Wave {
   int channels = 0;
   int rate = 0;
   int bits = 0;
-  QByteArray pcm;
+  std::vector<std::uint8_t> pcm;
   std::uint64_t DurationMs() const {
     const std::uint64_t bytesPerSecond = static_cast<std::uint64_t>(rate) * channels * (bits / 8);
     return bytesPerSecond ? static_cast<std::uint64_t>(pcm.size()) * 1000 / bytesPerSecond : 0;
@@ -57,45 +52,13 @@ bool ParseWave(const std::vector<std::uint8_t>& f, Wave* out) {
       out->bits = Le16(f.data() + body + 14);
       haveFmt = true;
     } else if (std::memcmp(h, "data", 4) == 0) {
-      out->pcm = QByteArray(reinterpret_cast<const char*>(f.data() + body), static_cast<qsizetype>(len));
+      out->pcm.assign(f.begin() + static_cast<std::ptrdiff_t>(body), f.begin() + static_cast<std::ptrdiff_t>(body + len));
       haveData = true;
     }
     pos = body + len + (len & 1);
   }
   return haveFmt && haveData && out->channels > 0 && out->rate > 0 && (out->bits == 8 || out->bits == 16);
 }
-
-// The samples for the sink, from the start again at the end when looping.
-class PcmSource : public QIODevice {
- public:
-  PcmSource(QByteArray pcm, bool loop) : pcm_(std::move(pcm)), loop_(loop) { open(QIODevice::ReadOnly); }
-  bool isSequential() const override { return true; }
-  qint64 bytesAvailable() const override {
-    return (loop_ ? pcm_.size() : pcm_.size() - pos_) + QIODevice::bytesAvailable();
-  }
-
- protected:
-  qint64 readData(char* data, qint64 max) override {
-    qint64 n = 0;
-    while (n < max && !pcm_.isEmpty()) {
-      if (pos_ >= pcm_.size()) {
-        if (!loop_) break;
-        pos_ = 0;
-      }
-      const qint64 take = std::min(max - n, pcm_.size() - pos_);
-      std::memcpy(data + n, pcm_.constData() + pos_, static_cast<size_t>(take));
-      n += take;
-      pos_ += take;
-    }
-    return n;
-  }
-  qint64 writeData(const char*, qint64) override { return -1; }
-
- private:
-  QByteArray pcm_;
-  bool loop_;
-  qint64 pos_ = 0;
-};
 
 // The output thread and the state both sides share.
 class Engine {
@@ -106,7 +69,8 @@ class Engine {
     if (forcedNull_) return true;
     if (!probed_) {
       probed_ = true;
-      hasDevice_ = !QMediaDevices::defaultAudioOutput().isNull();
+      module_ = media::Load();
+      hasDevice_ = module_ != nullptr && module_->hasAudioOutput();
       if (!hasDevice_) Trace("sound: no sound output, sounds play into a silent sink");
     }
     return !hasDevice_;
@@ -134,10 +98,8 @@ class Engine {
       ++generation_;
       devicePlaying_ = false;
     }
-    if (ctx_) {
-      // Wait until the output has been stopped, so the device is silent.
-      QMetaObject::invokeMethod(ctx_, [this] { DropSink(); }, Qt::BlockingQueuedConnection);
-    }
+    // Returns once the output has been stopped, so the device is silent.
+    if (output_) output_->Stop();
   }
 
   void Play(const Wave& w, bool loop, bool sync) {
@@ -150,15 +112,24 @@ class Engine {
       nullEnd_ = GetTickCount64() + w.DurationMs();
       return;
     }
-    Start();
+    if (!output_) output_ = module_->newEffectOutput();
     std::uint64_t gen;
     {
       std::lock_guard<std::mutex> g(m_);
       gen = ++generation_;
       devicePlaying_ = true;
     }
-    Wave copy = w;
-    QMetaObject::invokeMethod(ctx_, [this, copy, loop, gen] { Begin(copy, loop, gen); }, Qt::QueuedConnection);
+    media::EffectOutput::Sound sound{w.channels, w.rate, w.bits, w.pcm};
+    output_->Play(
+        std::move(sound), loop,
+        [this, gen] {
+          std::lock_guard<std::mutex> g(m_);
+          return generation_ == gen;
+        },
+        [this, gen](const char* failure) {
+          if (failure != nullptr) Trace("sound: %s", failure);
+          Finished(gen);
+        });
     if (!sync) return;
     // The caller waits for the end, as a synchronous sound does (bounded,
     // in case the output never reports it).
@@ -168,67 +139,17 @@ class Engine {
   }
 
   void Shutdown() {
-    if (!thread_) return;
+    if (!output_) return;
     StopAll();
-    detail::EndOutputThread(thread_, ctx_, nullptr);
+    output_.reset();
   }
 
  private:
-  void Start() {
-    if (thread_) return;
-    thread_ = new QThread;
-    ctx_ = new QObject;
-    ctx_->moveToThread(thread_);
-    thread_->start();
-  }
-
-  // Output thread only.
-  void DropSink() {
-    if (sink_) {
-      sink_->stop();
-      delete sink_;
-      sink_ = nullptr;
-    }
-    delete source_;
-    source_ = nullptr;
-  }
-
+  // Any thread (the output's too).
   void Finished(std::uint64_t gen) {
     std::lock_guard<std::mutex> g(m_);
     if (generation_ == gen) devicePlaying_ = false;
     cv_.notify_all();
-  }
-
-  void Begin(const Wave& w, bool loop, std::uint64_t gen) {
-    DropSink();
-    {
-      std::lock_guard<std::mutex> g(m_);
-      if (generation_ != gen) return;  // stopped or replaced meanwhile
-    }
-    QAudioFormat fmt;
-    fmt.setSampleRate(w.rate);
-    fmt.setChannelCount(w.channels);
-    fmt.setSampleFormat(w.bits == 8 ? QAudioFormat::UInt8 : QAudioFormat::Int16);
-    const QAudioDevice dev = QMediaDevices::defaultAudioOutput();
-    if (dev.isNull() || !dev.isFormatSupported(fmt)) {
-      Trace("sound: the output does not take the sound's format");
-      Finished(gen);
-      return;
-    }
-    source_ = new PcmSource(w.pcm, loop);
-    sink_ = new QAudioSink(dev, fmt);
-    QObject::connect(sink_, &QAudioSink::stateChanged, ctx_, [this, gen](QAudio::State s) {
-      if (!sink_) return;
-      if (s == QAudio::IdleState || (s == QAudio::StoppedState && sink_->error() != QAudio::NoError)) {
-        sink_->stop();
-        Finished(gen);
-      }
-    });
-    sink_->start(source_);
-    if (sink_->error() != QAudio::NoError) {
-      Trace("sound: the output could not be started");
-      Finished(gen);
-    }
   }
 
   std::mutex m_;
@@ -241,10 +162,8 @@ class Engine {
   bool probed_ = false;
   bool hasDevice_ = false;
   bool forcedNull_ = false;
-  QThread* thread_ = nullptr;
-  QObject* ctx_ = nullptr;
-  QAudioSink* sink_ = nullptr;  // output thread
-  PcmSource* source_ = nullptr;  // output thread
+  const media::Module* module_ = nullptr;
+  std::unique_ptr<media::EffectOutput> output_;
 };
 
 Engine& TheEngine() {
@@ -320,18 +239,3 @@ std::vector<std::uint8_t> MakeWaveFile(const std::vector<std::int16_t>& pcm, int
 }
 
 }  // namespace plat
-
-namespace plat::detail {
-
-void EndOutputThread(QThread*& thread, QObject*& ctx, const std::function<void()>& drop) {
-  if (!thread) return;
-  if (drop) QMetaObject::invokeMethod(ctx, drop, Qt::BlockingQueuedConnection);
-  thread->quit();
-  thread->wait();
-  delete ctx;
-  ctx = nullptr;
-  delete thread;
-  thread = nullptr;
-}
-
-}  // namespace plat::detail

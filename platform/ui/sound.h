@@ -1,8 +1,9 @@
 #pragma once
 // Effect sounds: WAVE resources of the program (LoadWave) played on the
-// desktop's sound output, one at a time. Without a sound device the sounds
-// play into a silent sink that keeps their timing on the process clock
-// (clock.h), so the program behaves the same.
+// desktop's sound output, one at a time. Without a sound device (or the
+// media module that plays them) the sounds play into a silent sink that
+// keeps their timing on the process clock (clock.h), so the program
+// behaves the same.
 #include <cstdint>
 #include <vector>
 

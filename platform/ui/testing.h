@@ -216,5 +216,10 @@ struct PlayedSound {
 };
 std::vector<PlayedSound> PlayedSounds();
 void ClearPlayedSounds();
+// The file name the sound and video module is loaded by from now on (empty:
+// the build's own), as if nothing had loaded it yet: a name that does not
+// load shows what plays without it. The effect sounds keep the answer they
+// had (use it before the first sound).
+void SetMediaModuleName(const std::string& name);
 
 }  // namespace plat::test

@@ -34,10 +34,6 @@ class QMimeData;
 
 namespace plat::detail {
 
-// Ends an audio output thread: runs `drop` on it (waiting), stops its event
-// loop and deletes the thread and its context object. Nothing without one.
-void EndOutputThread(QThread*& thread, QObject*& ctx, const std::function<void()>& drop);
-
 // ------------------------------------------------------------- GDI records
 // A text as it stands on a picture: where it was drawn, whether the box
 // it was given cut it, and what else drawn there it meets. Kept only while

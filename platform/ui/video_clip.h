@@ -7,7 +7,8 @@
 // the backend refuses, a decoding error) tells the parent with a command
 // message whose notification code is kNotifyError.
 //
-// The media backend is loaded when the first clip opens.
+// The media backend is loaded when the first clip opens; where it cannot be
+// loaded every clip fails as one the backend refuses.
 //
 // User-interface thread only.
 #include <memory>
@@ -46,6 +47,8 @@ class VideoClipWindow : public Window {
 
  private:
   void OnPaint();
+  // Tells the parent (once a clip) that the clip cannot be played.
+  void Fail(Impl* d);
   std::unique_ptr<Impl> m_impl;
 };
 

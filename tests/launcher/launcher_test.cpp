@@ -298,7 +298,7 @@ TEST_F(LauncherTest, HelpSetupResults) {
 }
 
 // The main program's installer on the medium, started by its button,
-// installs the program beside it and writes the program folder into the
+// installs the program beside it (with its sound and video module) and writes the program folder into the
 // settings as "AppPath"; the launcher says where it was installed, and its
 // help setup, which read the settings before, finds the folder.
 TEST_F(LauncherTest, MainProgramInstallerInstallsSaysWhereAndTheHelpSetupFindsIt) {
@@ -307,6 +307,7 @@ TEST_F(LauncherTest, MainProgramInstallerInstallsSaysWhereAndTheHelpSetupFindsIt
   fs::create_directories(fs::path(installer).parent_path());
   fs::copy_file(std::string(TAVREL_MEDIUM_DIR) + "/Tavrel/K704VT/setup", installer);
   Stub("Tavrel/K704VT/tavrel_k704vt");
+  WriteFile(m_medium + "Tavrel/K704VT/libtavrel_media.so", "module");
   WriteFile(m_medium + "Help/K704VT/1/tavrel_k704vt.html", "<p>Help</p>");
   const std::string key = "Software\\Zelmora Corporation\\Tavrel\\K704VT\\MainBar";
   // A value of its own in the program's key stays.
@@ -334,6 +335,7 @@ TEST_F(LauncherTest, MainProgramInstallerInstallsSaysWhereAndTheHelpSetupFindsIt
   EXPECT_EQ(plat::RegGetString(plat::HKCU, key, "AppPath").value_or(""), appPath);
   EXPECT_EQ(plat::RegGetDword(plat::HKCU, key, "Port").value_or(0), 3u);
   EXPECT_EQ(ReadFile(appPath + "tavrel_k704vt"), "#!/bin/sh\nexit 0\n");
+  EXPECT_EQ(ReadFile(appPath + "libtavrel_media.so"), "module") << "the sound and video module beside it";
   EXPECT_TRUE(fs::is_symlink(bin + "/tavrel_k704vt"));
   EXPECT_EQ(dlg.SetUpHelpFile(), CLauncherDlg::kHelpDone);
   EXPECT_EQ(ReadFile(appPath + "tavrel_k704vt.html"), "<p>Help</p>");
