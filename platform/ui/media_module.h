@@ -10,6 +10,7 @@
 //
 // Both sides are built together: the module answers with kVersion and the
 // table's size, and a module that gives others is not used.
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>

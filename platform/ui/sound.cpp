@@ -8,9 +8,9 @@
 
 #include "platform/core/clock.h"
 #include "platform/core/trace.h"
+#include "platform/ui/media_module.h"
 #include "platform/ui/resources.h"
 #include "platform/ui/sound.h"
-#include "platform/ui/media_module.h"
 #include "platform/ui/testing.h"
 #include "platform/ui/ui_private.h"
 
@@ -52,7 +52,8 @@ bool ParseWave(const std::vector<std::uint8_t>& f, Wave* out) {
       out->bits = Le16(f.data() + body + 14);
       haveFmt = true;
     } else if (std::memcmp(h, "data", 4) == 0) {
-      out->pcm.assign(f.begin() + static_cast<std::ptrdiff_t>(body), f.begin() + static_cast<std::ptrdiff_t>(body + len));
+      const auto from = f.begin() + static_cast<std::ptrdiff_t>(body);
+      out->pcm.assign(from, from + static_cast<std::ptrdiff_t>(len));
       haveData = true;
     }
     pos = body + len + (len & 1);
