@@ -631,6 +631,16 @@ int CDiscDatabase::MoveRecord(int a, int target) {
   return change.End(LinkAfter(parent.lastChild, rec));
 }
 
+int CDiscDatabase::DeleteRecords(std::span<const int> records) {
+  if (!IsOpen()) return res::kNotOpen;
+  CChange change(*this);
+  for (const int n : records) {
+    const int r = DeleteTree(Resolve(n));
+    if (r < 0) return change.End(r);
+  }
+  return change.End(0);
+}
+
 // ---------------------------------------------------------------------------
 // Lookups
 

@@ -181,6 +181,9 @@ class CDiscDatabase : public CRecordFile {
   int RemoveTrack(int a, int b);
   // Moves record a to the end of target's children (-1: of the top level).
   int MoveRecord(int a, int target);
+  // DeleteRecord of each of `records` in turn, as one change: when one of
+  // them cannot be deleted, none is.
+  int DeleteRecords(std::span<const int> records);
 
   // The disc or album with that key (surplus tracks trimmed on the way);
   // -1 when none.

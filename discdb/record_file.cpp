@@ -1098,19 +1098,20 @@ int CRecordFile::Unlink(DiscRecord& rec) {
   DiscRecord par;
   if (ReadRecord(rec.parent, par) != 0) return res::kReadFailed;
   ForgetChild();
-  int r = UnlinkFromChain(rec, par.firstChild, par.lastChild);
+  int r = UnlinkFromChain(rec, rec.parent, par.firstChild, par.lastChild);
   if (r < 0) return r;
   if (par.childCount > 0) --par.childCount;
   return PutRecordAt(rec.parent, par);
 }
 
 int CRecordFile::UnlinkTop(DiscRecord& rec) {
-  int r = UnlinkFromChain(rec, m_header.firstTop, m_header.lastTop);
+  int r = UnlinkFromChain(rec, kNone, m_header.firstTop, m_header.lastTop);
   if (r < 0) return r;
   return WriteHeader();
 }
 
-int CRecordFile::UnlinkFromChain(const DiscRecord& rec, std::int32_t& first, std::int32_t& last) {
+int CRecordFile::UnlinkFromChain(const DiscRecord& rec, std::int32_t owner, std::int32_t& first,
+                                 std::int32_t& last) {
   const std::int32_t self = rec.recordNumber;
   if (first == self) {
     first = rec.next;
@@ -1122,6 +1123,11 @@ int CRecordFile::UnlinkFromChain(const DiscRecord& rec, std::int32_t& first, std
   for (int steps = 0;; ++steps) {
     if (prevNo == kNone || steps >= m_header.recordCount) return res::kNotFound;
     int r = ReadRecordHead(prevNo, prev);
+    if (r == res::kDamaged) {
+      prevNo = LinkerPastDamage(owner, self);
+      if (prevNo < 0) return prevNo;
+      break;
+    }
     if (r < 0) return r;
     if (prev.next == self) break;
     prevNo = prev.next;
@@ -1133,6 +1139,27 @@ int CRecordFile::UnlinkFromChain(const DiscRecord& rec, std::int32_t& first, std
   if (r < 0) return r;
   if (last == self) last = prevNo;
   return 0;
+}
+
+int CRecordFile::LinkerPastDamage(std::int32_t owner, std::int32_t self) {
+  const int built = BuildIndex();
+  if (built < 0) return built;
+  std::int32_t found = kNone;
+  CRecordIndex::RowHead head;
+  std::uint8_t type = kFree;
+  std::int32_t next = kNone;
+  DiscRecord rec;
+  for (std::int32_t n = 0; n < m_header.recordCount; ++n) {
+    if (n == self || !m_index.HeadOf(n, type, next) || next != self || type < kDisc || type > kFileTrack ||
+        !m_index.RowHeadOf(n, head) || head.parent != owner)
+      continue;
+    // Two of them, or one the file no longer holds as the index does,
+    // leave it unknown which record leads to it.
+    if (found != kNone || ReadRecordHead(n, rec) != 0 || rec.next != self || rec.parent != owner) return res::kDamaged;
+    found = n;
+  }
+  // None that reads soundly: the damaged record may be the one.
+  return found == kNone ? res::kDamaged : found;
 }
 
 // Unlinks one record, zeroes it and puts it at the head of the free list.

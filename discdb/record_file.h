@@ -200,9 +200,18 @@ class CRecordFile {
   // before it; the caller writes back the record or header that holds the
   // two ends.
   int LinkIntoChain(int after, DiscRecord& rec, std::int32_t& first, std::int32_t& last);
-  // Takes rec out of the list from `first` to `last` (linked by next); the
-  // caller writes back the record or header that holds the two ends.
-  int UnlinkFromChain(const DiscRecord& rec, std::int32_t& first, std::int32_t& last);
+  // Takes rec out of the list of `owner` (kNone: the top level) from
+  // `first` to `last` (linked by next); the caller writes back the record
+  // or header that holds the two ends. Past a record on the list that does
+  // not read soundly, the one before rec is the owner's record that reads
+  // soundly and leads to it (LinkerPastDamage); where that is not known,
+  // dbres::kDamaged and nothing is written.
+  int UnlinkFromChain(const DiscRecord& rec, std::int32_t owner, std::int32_t& first, std::int32_t& last);
+  // The one record of `owner`'s list that reads soundly and whose next link
+  // is `self`, as the index (built for it if need be) and a read of it say;
+  // dbres::kDamaged when there is none or more than one, or the index holds
+  // it otherwise than the file.
+  int LinkerPastDamage(std::int32_t owner, std::int32_t self);
 
   void AddResult(const DiscRecord& rec) { m_results.push_back(rec.recordNumber); }
   int WriteHeader();

@@ -336,16 +336,18 @@ void CQuendayView::ShowFolderPage() {
   Menu menu = CreatePopupMenu();
   if (m_nFirstEntry >= kPageSize) menu.AppendMenu(MF_STRING, kIdFolderPrevious, "--- Previous ---");
   const int first = std::max(m_nFirstEntry, 0);
-  // The top-level list from its head in the header (a list walk is bounded
-  // by the number of records, so a damaged chain cannot loop).
-  int guard = db->GetRecordCount();
+  // The top-level list from its head in the header, as the database walks
+  // it: each record once, on past one that does not read soundly (which is
+  // left out, and counts for no place on a page).
+  std::vector<std::int32_t> tops, children;
+  db->ListChildren(-1, tops);
   int position = 0;
   int shown = 0;
   bool more = false;
   DiscRecord rec;
-  for (int n = db->GetHeader().firstTop; n >= 0 && guard-- > 0; n = rec.next, ++position) {
-    if (db->ReadRecord(n, rec) != 0 || !rec.IsContainer()) break;
-    if (position < first) continue;
+  for (const int n : tops) {
+    if (db->ReadRecord(n, rec) != 0 || !rec.IsContainer()) continue;
+    if (position++ < first) continue;
     if (shown == kPageSize) {
       more = true;
       break;
@@ -359,10 +361,9 @@ void CQuendayView::ShowFolderPage() {
     }
     Menu folder = CreatePopupMenu();
     DiscRecord child;
-    int childGuard = db->GetRecordCount();
-    for (int c = rec.firstChild; c >= 0 && childGuard-- > 0; c = child.next) {
-      if (db->ReadRecord(c, child) != 0) break;
-      if (!child.IsContainer()) continue;
+    db->ListChildren(n, children);
+    for (const int c : children) {
+      if (db->ReadRecord(c, child) != 0 || !child.IsContainer()) continue;
       std::string text;
       media->GetDiscText(kTextSecond, &text, c);
       AddRecordItem(folder, c, text);

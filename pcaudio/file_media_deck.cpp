@@ -695,16 +695,20 @@ int CFileMediaDeck::DeleteRecords(const std::vector<int>& records) {
     for (int c : GetChildren(r))
       if (shown(c)) return deckres::kCannotEdit;
   }
+  // A folder's albums go before it, from its last. The delete is one
+  // change: what cannot be deleted (a damaged album, a record whose list
+  // cannot be mended) leaves every record where it was.
+  std::vector<int> doomed;
   for (int r : list) {
     DiscRecord rec;
     if (int rc = m_pDatabase->ReadRecord(r, rec); rc < 0) return rc;
     if (rec.type == dbfmt::kFolder) {
       const std::vector<int> children = GetChildren(r);
-      for (auto it = children.rbegin(); it != children.rend(); ++it)
-        if (int rc = m_pDatabase->DeleteRecord(*it); rc < 0) return rc;
+      doomed.insert(doomed.end(), children.rbegin(), children.rend());
     }
-    if (int rc = m_pDatabase->DeleteRecord(r); rc < 0) return rc;
+    doomed.push_back(r);
   }
+  if (int rc = m_pDatabase->DeleteRecords(doomed); rc < 0) return rc;
   Hint(pchint::kTexts);
   Hint(pchint::kTime, 0, 0, 0, 0);
   return 0;

@@ -581,7 +581,6 @@ plat::Menu CEasySourcePart::UpperMenu() const {
 
 plat::Menu CEasySourcePart::FolderMenu() const {
   constexpr int kMusicFilesDatabase = 3;
-  constexpr int kFirstTop = 1, kFirstChild = 3, kNext = 4;
   m_folderRecords.clear();
   plat::Menu menu;
   CDiscDatabase* db = GetDiscDatabase(kMusicFilesDatabase);
@@ -598,7 +597,11 @@ plat::Menu CEasySourcePart::FolderMenu() const {
   const int start = std::max(0, m_nFolderPage);
   if (start > 0) menu.AppendMenu(plat::MF_STRING, kCmdFolderPrev, "--- Previous ---");
   int index = 0;
-  for (int record = db->GetLink(0, kFirstTop); record >= 0; record = db->GetLink(record, kNext)) {
+  // The lists as the database walks them: each record once, on past one
+  // that does not read soundly.
+  std::vector<std::int32_t> tops, albums;
+  db->ListChildren(-1, tops);
+  for (const int record : tops) {
     DiscRecord rec;
     if (db->ReadRecord(record, rec) < 0 || (rec.type != dbfmt::kFolder && rec.type != dbfmt::kAlbum)) continue;
     if (index++ < start) continue;
@@ -611,7 +614,8 @@ plat::Menu CEasySourcePart::FolderMenu() const {
       continue;
     }
     plat::Menu folder = plat::Menu::CreatePopupMenu();
-    for (int album = db->GetLink(record, kFirstChild); album >= 0; album = db->GetLink(album, kNext)) {
+    db->ListChildren(record, albums);
+    for (const int album : albums) {
       DiscRecord a;
       if (db->ReadRecord(album, a) >= 0 && a.type == dbfmt::kAlbum) addAlbum(folder, album);
     }

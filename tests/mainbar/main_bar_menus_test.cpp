@@ -957,6 +957,52 @@ TEST(MainBarFolderMenu, TheListStartsAtItsHeadEvenWhenRecordZeroWasReused) {
   EXPECT_EQ(n.fileMedia->played, (std::vector<std::pair<int, int>>{{kept + 1, 0}}));
 }
 
+// A record the disk damaged, on the top level or in a folder, hides none of
+// the entries behind it: they are offered in their order, the damaged one
+// left out.
+TEST(MainBarFolderMenu, TheEntriesBehindADamagedRecordAreOffered) {
+  AudioFilesBar bar;
+  auto& rig = bar.rig;
+  CDiscDatabase* db = bar.db;
+  ASSERT_TRUE(db != nullptr && db->IsOpen());
+  auto album = [db](int parent, const std::string& name) {
+    const int r = db->AddAlbum(parent, AlbumInfo{});
+    db->SetTitles(r, "", name);
+    return r;
+  };
+  // Each new one goes right after the head: Entry 1, Entry 2, Folder 3
+  // (Inner A, Inner B, Inner C), Entry 4, Entry 5.
+  const int head = album(-1, "Entry 1");
+  int second = -1, inner = -1;
+  for (int i = 5; i >= 2; --i) {
+    if (i == 3) {
+      const int folder = db->AddFolder(-1, "Folder 3");
+      db->SetTitles(folder, "", "Folder 3");
+      for (const char* a : {"Inner C", "Inner B", "Inner A"}) {
+        const int r = album(folder, a);
+        if (std::string(a) == "Inner B") inner = r;
+      }
+    } else {
+      const int r = album(-1, "Entry " + std::to_string(i));
+      if (i == 2) second = r;
+    }
+  }
+  // Each record carries another's number, as a record the disk damaged can.
+  for (const int damaged : {second, inner}) {
+    DiscRecord rec;
+    ASSERT_EQ(db->ReadRecord(damaged, rec), 0);
+    rec.recordNumber = head;
+    ASSERT_EQ(db->WriteRecord(damaged, rec), 0);
+    ASSERT_EQ(db->ReadRecord(damaged, rec), dbres::kDamaged);
+  }
+  rig->app.m_nFunction = slot::kAudioFile;
+  MenuAnswers menus;
+  rig->view->ShowDiscMenu(POINT{200, 15});
+  const Menu m = menus.LastMenu();
+  EXPECT_EQ(Texts(m), (std::vector<std::string>{"Entry 1", "Folder 3", "Entry 4", "Entry 5"}));
+  EXPECT_EQ(Texts(m.GetSubMenu(1)), (std::vector<std::string>{"Inner A", "Inner C"}));
+}
+
 TEST(MainBarFolderMenu, FileTracksInTwoDigitsGreyWhereTheFileIsGone) {
   AudioFilesBar bar;
   MediaNeighbours& n = bar.n;

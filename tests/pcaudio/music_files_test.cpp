@@ -653,6 +653,82 @@ TEST(MusicFiles, TheAlbumsBehindADamagedOneAreStillWalked) {
   }
 }
 
+// A folder or album behind a record the disk damaged, on the same list, can
+// still be moved and deleted: the record before it is found past the
+// damage. Where the one before it is the damaged record itself (whose link
+// cannot be rewritten), or a folder to delete holds it, the edit is refused
+// whole and the file is left as it was.
+TEST(MusicFiles, EditsBehindADamagedRecordSucceedOrChangeNothing) {
+  enum Edit { kMove, kDelete };
+  struct Case {
+    const char* what;
+    bool top;           // the damaged record on the top level's list, else on the folder's
+    std::size_t at;     // its place on that list
+    Edit edit;
+    bool inFolder;      // the edited record: one of the folder's, else of the top level
+    std::size_t which;  // its place on that list
+    bool done;          // else refused
+  };
+  const Case cases[] = {
+      {"a folder two behind a damaged top record deleted", true, 2, kDelete, false, 4, true},
+      {"an album two behind a damaged album moved to the top", false, 1, kMove, true, 3, true},
+      {"an album two behind a damaged album deleted", false, 1, kDelete, true, 3, true},
+      {"an album behind a damaged first album moved to the top", false, 0, kMove, true, 2, true},
+      {"the album right behind a damaged top record moved", true, 2, kMove, false, 3, false},
+      {"the album right behind a damaged top record deleted", true, 2, kDelete, false, 3, false},
+      {"the album right behind a damaged album moved", false, 1, kMove, true, 2, false},
+      {"a folder holding a damaged album deleted", false, 1, kDelete, false, 4, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    MusicRig r;
+    ASSERT_EQ(r.deck->Load(), 0);
+    const int folder = r.deck->CreateFolder();
+    for (int i = 0; i < 4; ++i) ASSERT_GE(r.deck->CreateFileAlbum(folder), 0);
+    for (int i = 0; i < 3; ++i) ASSERT_GE(r.deck->CreateFileAlbum(-1), 0);
+    // Top: My Album, the loose albums newest first, the folder.
+    const std::vector<int> top = Children(r.db, -1);
+    const std::vector<int> inside = Children(r.db, folder);
+    ASSERT_EQ(top.size(), 5u);
+    ASSERT_EQ(top.back(), folder);
+    ASSERT_EQ(inside.size(), 4u);
+    const int damaged = (c.top ? top : inside).at(c.at);
+    const int edited = (c.inFolder ? inside : top).at(c.which);
+    const int live = r.db.GetLiveCount();
+
+    const std::string path = r.db.GetPath();
+    ASSERT_EQ(r.db.Close(), 0);
+    auto bytes = dbtest::ReadFile(path);
+    std::fill_n(bytes.begin() + static_cast<std::ptrdiff_t>(dbfmt::RecordOffset(damaged)), dbfmt::kRecordSize, 0xA5);
+    dbtest::WriteFile(path, bytes);
+    ASSERT_EQ(r.db.Open(path), 0);
+
+    const int rc = c.edit == kDelete ? r.deck->DeleteRecords({edited, 0})
+                                     : r.deck->MoveTracks(1, &edited, c.inFolder ? -1 : folder, 0);
+    if (!c.done) {
+      EXPECT_EQ(rc, c.edit == kDelete ? dbres::kDamaged : kMsgDatabase);
+      ASSERT_EQ(r.db.Close(), 0);
+      EXPECT_EQ(dbtest::ReadFile(path), bytes) << "nothing changed";
+      continue;
+    }
+    ASSERT_EQ(rc, 0);
+    std::vector<int> from = c.inFolder ? inside : top;
+    from.erase(std::find(from.begin(), from.end(), edited));
+    EXPECT_EQ(r.deck->GetChildren(c.inFolder ? folder : -1), from);
+    if (c.edit == kMove) {
+      // Into the folder at its end; to the top level behind My Album.
+      std::vector<int> to = c.inFolder ? top : inside;
+      to.insert(c.inFolder ? to.begin() + 1 : to.end(), edited);
+      EXPECT_EQ(r.deck->GetChildren(c.inFolder ? -1 : folder), to);
+      EXPECT_EQ(r.db.GetLiveCount(), live);
+    } else {
+      EXPECT_EQ(r.db.GetLiveCount(), live - (edited == folder ? 1 + static_cast<int>(inside.size()) : 1));
+    }
+    DiscRecord rec;
+    EXPECT_EQ(r.db.ReadRecord(damaged, rec), dbres::kDamaged) << "left as it is";
+  }
+}
+
 TEST(MusicFiles, ReloadKeepsEveryFileAndReadsLengthsAgain) {
   using namespace musictest;
   MusicRig r;

@@ -700,6 +700,41 @@ TEST_F(EasyViewProgram, FolderMenuOfTheMusicFilesPagesAndLoadsByRecord) {
   EXPECT_EQ(part->FolderPageStart(), -1);
 }
 
+// A list whose last record leads back into it (the top level's, a
+// folder's) gives each of its records once in the folder menu, and the
+// menu is made: it does not walk round the loop for ever.
+TEST_F(EasyViewProgram, FolderMenuEndsAtAListThatLoops) {
+  factory.withFiles = true;
+  StartWith(easytest::K704vt("  capacity 60\n"));
+  CDiscDatabase* db = doc->GetDatabase(CQuendayDoc::kDbAudioFiles);
+  ASSERT_NE(db, nullptr);
+  auto album = [db](int parent, const std::string& name) {
+    AlbumInfo info;
+    std::snprintf(info.name, sizeof info.name, "%s", name.c_str());
+    return db->AddAlbum(parent, info);
+  };
+  const int head = album(-1, "Album 1");
+  album(-1, "Album 2");
+  const int jazz = db->AddFolder(-1, "Jazz");
+  const int blue = album(jazz, "Blue Hour");
+  const int night = album(jazz, "Night Walk");
+  // Each list's last record leads back to its first.
+  auto loopBack = [db](int last, int first) {
+    DiscRecord rec;
+    ASSERT_EQ(db->ReadRecord(last, rec), 0);
+    ASSERT_EQ(rec.next, dbfmt::kNone);
+    rec.next = first;
+    ASSERT_EQ(db->WriteRecord(last, rec), 0);
+  };
+  loopBack(blue, night);
+  loopBack(db->GetHeader().lastTop, head);
+  EasyOn();
+  app.m_nFunction = slot::kAudioFile;
+  const plat::Menu menu = View()->SourcePart()->UpperMenu();
+  EXPECT_EQ(Items(menu), (std::vector<std::string>{"Album 1", "Jazz", "Album 2"}));
+  EXPECT_EQ(Items(menu.GetSubMenu(1)), (std::vector<std::string>{"Night Walk", "Blue Hour"}));
+}
+
 // The activity lamp at (15, 0) is the skin sheet's lit or dark lamp.
 TEST_F(EasyViewProgram, ActivityLampFollowsTheActivation) {
   StartWith(easytest::K704vt("  capacity 60\n"));
