@@ -1,7 +1,8 @@
 #pragma once
 // A deck's error in the program's error box, by the rules every window that
 // reports a deck's error shares (the source windows' lists, labels and
-// panels, the MD edit dialogs, the easy wizard).
+// panels, the MD edit dialogs, the easy wizard and its erase step, the
+// recording window's destination).
 //
 // - A failed change of a titles database that the save notice tells
 //   (database_files.h: "A file could not be saved", naming the file and

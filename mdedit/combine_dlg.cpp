@@ -1,6 +1,7 @@
 #include "mdedit/combine_dlg.h"
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/api/hd_unit.h"
@@ -91,11 +92,18 @@ void CCombineDlg::OnOK() {
   if (!BeginBusy()) return;
   if (IsPairValid()) {
     int rc = 0;
-    if (CMdDeck* md = GetMdTarget()) rc = md->Edits().Combine(m_nFirst, m_nSecond);
-    else if (CHdUnitApi* hd = GetHdTarget()) rc = hd->CombineTracks(m_nFirst, m_nSecond, 0);
+    // A combine the stereo's silence cut short is told after the lost
+    // link's box when the disc, read again, still holds as many tracks.
+    StillFailed notCombined;
+    if (CMdDeck* md = GetMdTarget()) {
+      notCombined = [md, before = md->GetTrackCount(0)] { return md->GetTrackCount(0) == before; };
+      rc = md->Edits().Combine(m_nFirst, m_nSecond);
+    } else if (CHdUnitApi* hd = GetHdTarget()) {
+      rc = hd->CombineTracks(m_nFirst, m_nSecond, 0);
+    }
     if (rc != 0) {
       EndWaitAndCapture();
-      ShowComponentError(rc);
+      ShowComponentError(rc, std::move(notCombined));
       EndBusy();
       OnCancel();
       return;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <utility>
 
 #include "app/api/app_host.h"
 #include "app/api/hd_unit.h"
@@ -249,8 +250,15 @@ bool CDivideDlg::OnEditKey(int vk, bool /*repeat*/) {
 void CDivideDlg::OnOK() {
   if (!BeginBusy()) return;
   int rc = 0;
-  if (CMdDeck* md = GetMdTarget()) rc = md->Edits().Divide();
-  else if (CHdUnitApi* hd = GetHdTarget()) rc = hd->DivideTrack();
+  // A divide the stereo's silence cut short is told after the lost link's
+  // box when the disc, read again, holds no more tracks than before.
+  StillFailed notDivided;
+  if (CMdDeck* md = GetMdTarget()) {
+    notDivided = [md, before = md->GetTrackCount(0)] { return md->GetTrackCount(0) == before; };
+    rc = md->Edits().Divide();
+  } else if (CHdUnitApi* hd = GetHdTarget()) {
+    rc = hd->DivideTrack();
+  }
   if (rc == 0) {
     if (CMdDeck* md = GetMdTarget()) md->UpdatePlayTime(m_nSavedTrack);
     else if (CHdUnitApi* hd = GetHdTarget()) hd->UpdatePlayTime(m_nSavedTrack);
@@ -260,7 +268,7 @@ void CDivideDlg::OnOK() {
     return;
   }
   EndWaitAndCapture();
-  ShowComponentError(rc);
+  ShowComponentError(rc, std::move(notDivided));
   EndBusy();
   OnCancel();
 }

@@ -1,9 +1,11 @@
 #include "mdedit/md_edit_dlg.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "app/api/app_host.h"
 #include "app/api/hd_unit.h"
+#include "app/deck_error.h"
 #include "app/error_message.h"
 #include "app/message_popup.h"
 #include "app/api/app_names.h"
@@ -224,13 +226,12 @@ void CMdEditDlg::EndWaitAndCapture() {
   if (GetCapture() == this) ReleaseCapture();
 }
 
-void CMdEditDlg::ShowComponentError(int code) {
+void CMdEditDlg::ShowComponentError(int code, StillFailed stillFailed) {
   // Cancelled while the edit waited (the link to the stereo was lost): the
-  // program tells that itself, and the dialog goes at once.
-  if (IsEnded()) return;
-  CStackMarker marker;
-  marker.ShowErrorMessage(plat::Utf8{m_pComponent != nullptr ? m_pComponent->GetErrorTextUtf8(code) : ""},
-                          MB_OK | MB_ICONEXCLAMATION);
+  // program tells that itself, and the dialog goes at once; the stereo's
+  // silence is left to the link's verdict all the same.
+  if (IsEnded() && !IsSilenceCode(code)) return;
+  ShowDeckError(m_pComponent, code, MB_OK | MB_ICONEXCLAMATION, std::move(stillFailed));
 }
 
 int CMdEditDlg::ShowStringMessage(int stringId) {

@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "app/deck_error.h"
 #include "app/skinned_dialog.h"
 #include "link/program_messages.h"
 #include "platform/ui/dialog.h"
@@ -182,9 +183,12 @@ class CMdEditDlg : public CSkinnedDialog, public CFocusNavigator {
   void StartWaitAndCapture();
   void EndWaitAndCapture();
   void EndBusy() { m_bBusy = false; }
-  // The component's text of a result code in the program's error box;
-  // nothing once the dialog was cancelled from outside (a lost link).
-  void ShowComponentError(int code);
+  // The component's text of a result code in the program's error box, by
+  // the shared rules (app/deck_error.h): a code of the stereo's silence
+  // waits for the link's verdict, and `stillFailed` (asked after a
+  // reconnect) tells whether the edit is still not made. Nothing else once
+  // the dialog was cancelled from outside (a lost link).
+  void ShowComponentError(int code, StillFailed stillFailed = {});
   // A text of the string table in the program's error box.
   int ShowStringMessage(int stringId);
   // A further bitmap button over a template button.

@@ -2,11 +2,13 @@
 
 #include <cstdlib>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/api/hd_unit.h"
 #include "platform/ui/resources.h"
 #include "units/md_deck.h"
+#include "units/text_variant.h"
 
 using namespace plat;
 
@@ -26,6 +28,36 @@ bool ReadNumber(const CNumberEdit* field, int* out) {
   if (text.empty() || !CNumberEdit::IsNumber(text)) return false;
   *out = std::atoi(text.c_str());
   return true;
+}
+
+// Each track of the MD's disc as the list shows it (its time and title), in
+// order: a move is seen in them.
+using TrackRows = std::vector<std::pair<int, std::string>>;
+TrackRows RowsOf(CMdDeck* md) {
+  TrackRows rows;
+  const int count = md->GetTrackCount(0);
+  for (int t = 1; t <= count; ++t) {
+    std::string title;
+    md->GetTrackTitle(kTextFirst, t, &title, 0);
+    rows.emplace_back(md->GetTrackTime(0, t), std::move(title));
+  }
+  return rows;
+}
+
+// A move the stereo's silence cut short is told after the lost link's box
+// when the disc, read again, shows its tracks as before; not when the move
+// would not have changed what it shows (tracks alike).
+StillFailed NotMoved(CMdDeck* md, int from, int to) {
+  TrackRows before = RowsOf(md);
+  if (from < 1 || to < 1 || static_cast<std::size_t>(from) > before.size() ||
+      static_cast<std::size_t>(to) > before.size())
+    return {};
+  TrackRows moved = before;
+  std::pair<int, std::string> row = std::move(moved[static_cast<std::size_t>(from - 1)]);
+  moved.erase(moved.begin() + (from - 1));
+  moved.insert(moved.begin() + (to - 1), std::move(row));
+  if (moved == before) return {};
+  return [md, before = std::move(before)] { return RowsOf(md) == before; };
 }
 
 }  // namespace
@@ -174,9 +206,14 @@ void CMoveTrackDlg::OnOK() {
     valid = m_nToTrack >= 1 && m_nToTrack <= count && !(m_nToAlbum == m_nFromAlbum && m_nToTrack == m_nFromTrack);
   }
   int rc = 0;
+  StillFailed notMoved;
   if (valid) {
-    if (CMdDeck* md = GetMdTarget()) rc = md->MoveTrack(m_nFromTrack, m_nToTrack);
-    else if (CHdUnitApi* hd = GetHdTarget()) rc = hd->MoveTrack(m_nFromAlbum, m_nFromTrack, m_nToAlbum, m_nToTrack);
+    if (CMdDeck* md = GetMdTarget()) {
+      notMoved = NotMoved(md, m_nFromTrack, m_nToTrack);
+      rc = md->MoveTrack(m_nFromTrack, m_nToTrack);
+    } else if (CHdUnitApi* hd = GetHdTarget()) {
+      rc = hd->MoveTrack(m_nFromAlbum, m_nFromTrack, m_nToAlbum, m_nToTrack);
+    }
   }
   EndWaitAndCapture();
   if (valid && rc == 0) {
@@ -188,7 +225,7 @@ void CMoveTrackDlg::OnOK() {
   // A refused or invalid move: its message, then the dialog ends as a
   // cancel. OK tells the opener that the track was moved (the MD list
   // refreshes its buttons on it); here nothing moved.
-  if (valid) ShowComponentError(rc);
+  if (valid) ShowComponentError(rc, std::move(notMoved));
   else ShowStringMessage(kEditInvalidTrack);
   EndBusy();
   OnCancel();

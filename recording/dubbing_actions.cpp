@@ -2,12 +2,14 @@
 // strip's Add control, erasing registered entries, starting and pausing a
 // recording, following the main unit's function and the display modes.
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 #include "app/api/hd_unit.h"
 #include "app/api/pc_sources.h"
 #include "app/api/radio.h"
 #include "app/pccd_drive_api.h"
+#include "app/deck_error.h"
 #include "app/error_message.h"
 #include "app/api/app_host.h"
 #include "app/quenday_doc.h"
@@ -88,9 +90,8 @@ CDiscDeck* CDubbingView::TargetDevice() const {
 
 int CDubbingView::TargetDisc() const { return m_pTarget ? m_pTarget->m_nCurrentItem : 0; }
 
-void CDubbingView::ShowTargetError(int code) {
-  CDiscDeck* target = TargetDevice();
-  CStackMarker().ShowErrorMessage(plat::Utf8{target != nullptr ? target->GetErrorTextUtf8(code) : ""}, MB_ICONHAND);
+void CDubbingView::ShowTargetError(int code, StillFailed stillFailed) {
+  ShowDeckError(TargetDevice(), code, MB_ICONHAND, std::move(stillFailed));
 }
 
 void CDubbingView::Broadcast(int category, HintCode code, int v1, int v2) {
@@ -289,13 +290,16 @@ void CDubbingView::EraseRegistered() {
   // holds a registration, so that step could never run.
   for (auto it = tracks.rbegin(); it != tracks.rend(); ++it) {
     if (JobState() != recstate::kRegistered) break;
+    // An erase the stereo's silence cut short is told after the lost link's
+    // box when the disc, read again, still holds as many tracks.
+    const int count = target->GetTrackCount(disc);
     int rc = 0;
     if (auto* md = dynamic_cast<CMdDeck*>(target)) rc = md->EraseTrack(*it, disc);
     else if (auto* hd = dynamic_cast<CHdUnitApi*>(target)) rc = hd->EraseTrack(*it, disc);
     if (rc == 0) continue;
     bool quiet = false;
     for (int q : kEraseEndsQuietly) quiet = quiet || rc == q;
-    if (!quiet) ShowTargetError(rc);
+    if (!quiet) ShowTargetError(rc, [target, disc, count] { return target->GetTrackCount(disc) == count; });
     break;
   }
   // The hint names the destination's source type as its category (not the

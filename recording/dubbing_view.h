@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "app/deck_error.h"
 #include "panes/source_part.h"
 #include "platform/ui/gdi.h"
 #include "platform/ui/rect_tracker.h"
@@ -240,8 +241,10 @@ class CDubbingView : public CSubWindowView, public CDubbingSidesApi {
   int TargetDisc() const;
   int JobState() const;
   bool IsJobBusy() const;
-  // A refusal or failure, with the destination's text for the code.
-  void ShowTargetError(int code);
+  // A refusal or failure, with the destination's text for the code, by the
+  // shared rules (app/deck_error.h): a code of the stereo's silence waits
+  // for the link's verdict; `stillFailed` is asked after a reconnect.
+  void ShowTargetError(int code, StillFailed stillFailed = {});
   void RefreshBothDiscs();
   void StartRecordingWait(unsigned ms);
   void EndRecordingWait();

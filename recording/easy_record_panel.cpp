@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "app/api/hd_unit.h"
+#include "app/deck_error.h"
 #include "app/error_message.h"
 #include "app/message_popup.h"
 #include "app/quenday_doc.h"
@@ -306,7 +307,9 @@ void CEasyMdSpacePanel::Erase() {
   const int rc = md->Edits().EraseTracks();
   if (rc != 0) {
     for (int t = from; t <= to; ++t) md->SetTrackFlags(t, md->GetTrackFlags(t, 0) & ~trackflag::kSelected, 0);
-    CStackMarker().ShowErrorMessage(plat::Utf8{md->GetErrorTextUtf8(rc)}, plat::MB_ICONHAND);
+    // An erase the stereo's silence cut short is told after the lost link's
+    // box when the disc, read again, still holds as many tracks.
+    ShowDeckError(md, rc, plat::MB_ICONHAND, [md, count] { return md->GetTrackCount(0) == count; });
   }
   popup.reset();
   Wizard()->UnblockView();

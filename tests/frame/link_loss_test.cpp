@@ -14,13 +14,17 @@
 #include <vector>
 
 #include <algorithm>
+#include <memory>
 
 #include "app/deck_error.h"
 #include "app/link_loss.h"
 #include "app/quenday_doc.h"
 #include "link/comm_driver.h"
+#include "mdedit/ab_erase_dlg.h"
 #include "mdedit/combine_dlg.h"
+#include "mdedit/divide_dlg.h"
 #include "mdedit/erase_dlg.h"
+#include "mdedit/move_track_dlg.h"
 #include "platform/ui/app.h"
 #include "platform/ui/resources.h"
 #include "sim/console.h"
@@ -167,12 +171,13 @@ TEST_F(Program, AStereoSilentWhileTheMdPlaysIsToldAndCancelEndsTheProgram) {
 }
 
 // The line drops during a combine for longer than a request waits: the
-// combine dialog goes with the link (one box: the lost link's), and while
-// the user is asked about it the program tries the stereo again; once it
-// answers the MD disc is read again at once (the list shows what the deck
-// holds: the tracks combined when the request reached the deck before the
-// loss was noticed, else as they were), and the question goes, whatever the
-// user does with it afterwards.
+// combine dialog goes with the link (the lost link's box tells it), and
+// while the user is asked about it the program tries the stereo again; once
+// it answers the MD disc is read again at once (the list shows what the
+// deck holds: the tracks combined when the request reached the deck before
+// the loss was noticed, else as they were, and then the deck's word that
+// the combine failed follows), and the question goes, whatever the user
+// does with it afterwards.
 TEST_F(Program, TheDiscIsReadAgainOnceTheStereoAnswersAfterADropDuringACombine) {
   ASSERT_EQ(app.InitInstance(), 1);
   CMdDeck* md = app.m_pDoc->GetMdA();
@@ -185,7 +190,10 @@ TEST_F(Program, TheDiscIsReadAgainOnceTheStereoAnswersAfterADropDuringACombine) 
   ASSERT_GT(before, 2);
   // Whether the combine reaches the deck before the program notices the
   // silence depends on the machine's pace; the list must show the deck.
-  auto OnTheDeck = [this] { return static_cast<int>(stereo->Md(0).disc->tracks.size()); };
+  auto OnTheDeck = [this] {
+    const sim::MdDeck::State state = stereo->Md(0);
+    return static_cast<int>(state.disc->tracks.size());
+  };
   for (int t : {1, 2}) md->SetTrackFlags(t, md->GetTrackFlags(t, 0) | trackflag::kSelected, 0);
 
   const std::string lost = plat::LoadString(kIdsNoResponse);
@@ -212,9 +220,18 @@ TEST_F(Program, TheDiscIsReadAgainOnceTheStereoAnswersAfterADropDuringACombine) 
     return asked && app.GetLinkLoss()->Watch()->GetState() == CLinkWatch::State::kAnswering;
   }, 90)) << answers.boxes.size() << " boxes, the first: " << (answers.boxes.empty() ? "" : answers.boxes[0].text);
   EXPECT_TRUE(readWhileAsked) << "the disc was not read again while the question showed";
-  // The dialog went with the link, without a message of its own.
-  ASSERT_EQ(answers.boxes.size(), 1u);
+  // The dialog went with the link, without a message beside the lost
+  // link's; the deck's word follows it for a combine the disc does not show.
+  const bool combined = OnTheDeck() == before - 1;
+  ASSERT_TRUE(PumpWithin([&] { return answers.boxes.size() >= (combined ? 1u : 2u); }));
+  plat::PumpPending();
+  ASSERT_EQ(answers.boxes.size(), combined ? 1u : 2u) << answers.boxes.back().text;
   EXPECT_EQ(answers.boxes[0].text, lost);
+  if (!combined) {
+    const std::vector<std::string> words{md->GetErrorTextUtf8(lres::kNoResponse),
+                                         md->GetErrorTextUtf8(lres::kCommError)};
+    EXPECT_NE(std::find(words.begin(), words.end(), answers.boxes[1].text), words.end()) << answers.boxes[1].text;
+  }
   EXPECT_EQ(md->GetTrackCount(0), OnTheDeck());
   EXPECT_GE(md->GetTrackCount(0), before - 1);
   EXPECT_FALSE(md->Edits().IsTrackListUnsure());
@@ -336,6 +353,183 @@ TEST_F(Program, AnEraseTheSilentStereoNeverDidIsToldAfterTheLostLinksBox) {
   EXPECT_EQ(md->GetTrackCount(0), before);
   EXPECT_EQ(static_cast<int>(stereo->Md(0).disc->tracks.size()), before);
   EXPECT_TRUE(app.GetLink()->IsConnected());
+  EXPECT_EQ(app.m_nExitRequested, 0);
+}
+
+// An MD edit dialog's request the MD deck leaves unanswered while the main
+// unit answers the watch's probe: no box of the dialog's own while the
+// program doubts the link, the deck's word once the probe is answered (only
+// this request went unanswered); the lost link's box never shows. A request
+// the deck refuses is told at once, as the dialog's OK returns.
+TEST_F(Program, AnEditDialogsErrorOfTheStereosSilenceWaitsForTheLinksVerdict) {
+  constexpr std::uint8_t kEdit = 0x33, kAbErase = 0x39;
+  struct Edit {
+    const char* what;
+    std::uint8_t opcode;  // the request that fails
+    std::function<std::unique_ptr<CMdEditDlg>()> make;
+    int okBefore;  // OKs before the failing one (the A-B erase's points)
+    std::vector<int> selected;
+    bool playing;  // the deck plays the first track as the dialog opens
+  };
+  const Edit edits[] = {
+      {"combine", kEdit, [&] { return std::make_unique<CCombineDlg>(&app, editcode::kMdA, nullptr); }, 0, {1, 2},
+       false},
+      {"divide", kEdit, [&] { return std::make_unique<CDivideDlg>(&app, editcode::kMdA, nullptr); }, 0, {1}, false},
+      {"move", kEdit, [&] { return std::make_unique<CMoveTrackDlg>(&app, editcode::kMdA, nullptr, 1); }, 0, {1},
+       false},
+      {"A-B erase", kAbErase, [&] { return std::make_unique<CABEraseDlg>(&app, editcode::kMdA, nullptr); }, 2, {},
+       true},
+  };
+  ASSERT_EQ(app.InitInstance(), 1);
+  CMdDeck* md = app.m_pDoc->GetMdA();
+  ASSERT_NE(md, nullptr);
+  ASSERT_GT(md->GetTrackCount(0), 2);
+  const std::string lost = plat::LoadString(kIdsNoResponse);
+  const std::vector<std::string> unanswered{md->GetErrorTextUtf8(lres::kNoResponse),
+                                            md->GetErrorTextUtf8(lres::kCommError)};
+  for (const Edit& e : edits) {
+    for (const bool silent : {true, false}) {
+      SCOPED_TRACE(std::string(e.what) + (silent ? ", unanswered" : ", refused"));
+      answers.boxes.clear();
+      for (int t = 1; t <= md->GetTrackCount(0); ++t)
+        md->SetTrackFlags(t, md->GetTrackFlags(t, 0) & ~trackflag::kSelected, 0);
+      for (int t : e.selected) md->SetTrackFlags(t, md->GetTrackFlags(t, 0) | trackflag::kSelected, 0);
+      if (e.playing) {
+        ASSERT_EQ(md->PlayDisc(0, 1), 0);
+        ASSERT_TRUE(PumpWithin([&] { return md->CurrentPlayState() == PlayState::kPlay; }));
+      }
+      std::unique_ptr<CMdEditDlg> dlg = e.make();
+      std::size_t boxesAsOkReturned = 0;
+      bool failed = false;  // the dialog failed before the request
+      plat::test::SetDialogHook([&](plat::Dialog& d) {
+        if (&d != dlg.get()) {
+          d.EndDialog(plat::IDCANCEL);
+          return;
+        }
+        auto ok = [&] { plat::SendMessage(&d, plat::WM_COMMAND, plat::MAKEWPARAM(plat::IDOK, plat::BN_CLICKED), 0); };
+        for (int i = 0; i < e.okBefore && !d.IsEnded(); ++i) ok();
+        if (!answers.boxes.empty() || d.IsEnded()) {
+          ADD_FAILURE() << "before the failing request: " << (answers.boxes.empty() ? "" : answers.boxes[0].text);
+          if (!d.IsEnded()) d.EndDialog(plat::IDCANCEL);
+          failed = true;
+          return;
+        }
+        stereo->InjectFault(silent ? sim::Fault::NoAnswer(kLossMdA, e.opcode) : sim::Fault::Error(kLossMdA, e.opcode));
+        ok();
+        boxesAsOkReturned = answers.boxes.size();
+        stereo->ClearFaults();
+        if (!d.IsEnded()) d.EndDialog(plat::IDCANCEL);
+      });
+      dlg->DoModal();
+      plat::test::SetDialogHook(nullptr);
+      if (failed) continue;
+      EXPECT_EQ(boxesAsOkReturned, silent ? 0u : 1u);
+      ASSERT_TRUE(PumpWithin([&] {
+        return !answers.boxes.empty() && app.GetLinkLoss()->Watch()->GetState() == CLinkWatch::State::kAnswering &&
+               !app.GetLinkLoss()->Watch()->Doubts();
+      }, 60)) << "no box";
+      plat::PumpPending();
+      ASSERT_EQ(answers.boxes.size(), 1u) << answers.boxes.back().text;
+      const std::string& told = answers.boxes[0].text;
+      EXPECT_NE(told, lost);
+      if (silent) EXPECT_NE(std::find(unanswered.begin(), unanswered.end(), told), unanswered.end()) << told;
+      else EXPECT_FALSE(told.empty());
+      EXPECT_EQ(answers.boxes[0].type, static_cast<plat::UINT>(plat::MB_OK | plat::MB_ICONEXCLAMATION));
+      dlg.reset();
+    }
+  }
+  EXPECT_TRUE(app.GetLink()->IsConnected());
+  EXPECT_EQ(app.m_nExitRequested, 0);
+}
+
+// An MD edit while the whole stereo falls silent: the dialog goes with the
+// link, the lost link's box tells the user, and once the stereo answers
+// again and the disc is read anew the deck's word follows, once, for an
+// edit the disc does not show; nothing more for one the deck made before
+// its answer was lost.
+TEST_F(Program, AnEditTheSilentStereoNeverMadeIsToldAfterTheLostLinksBox) {
+  constexpr std::uint8_t kEdit = 0x33, kVersion = 0xF4;
+  struct Edit {
+    const char* what;
+    std::function<std::unique_ptr<CMdEditDlg>()> make;
+    std::vector<int> selected;
+    bool made;  // the deck makes the edit, its answer lost with the link
+  };
+  const Edit edits[] = {
+      {"combine", [&] { return std::make_unique<CCombineDlg>(&app, editcode::kMdA, nullptr); }, {1, 2}, false},
+      {"combine made", [&] { return std::make_unique<CCombineDlg>(&app, editcode::kMdA, nullptr); }, {1, 2}, true},
+      {"divide", [&] { return std::make_unique<CDivideDlg>(&app, editcode::kMdA, nullptr); }, {1}, false},
+      {"move", [&] { return std::make_unique<CMoveTrackDlg>(&app, editcode::kMdA, nullptr, 1); }, {1}, false},
+      {"move made", [&] { return std::make_unique<CMoveTrackDlg>(&app, editcode::kMdA, nullptr, 1); }, {1}, true},
+  };
+  ASSERT_EQ(app.InitInstance(), 1);
+  CMdDeck* md = app.m_pDoc->GetMdA();
+  ASSERT_NE(md, nullptr);
+  const std::string lost = plat::LoadString(kIdsNoResponse);
+  const std::vector<std::string> unanswered{md->GetErrorTextUtf8(lres::kNoResponse),
+                                            md->GetErrorTextUtf8(lres::kCommError)};
+  auto onTheDeck = [&] {
+    std::vector<std::string> titles;
+    const sim::MdDeck::State state = stereo->Md(0);
+    for (const auto& t : state.disc->tracks) titles.push_back(t.title);
+    return titles;
+  };
+  answers.onBox = [&](const Answers::Box& box) {
+    if (box.text != lost) return;
+    // The user leaves the question open; the stereo answers again.
+    stereo->ClearFaults();
+    EXPECT_TRUE(PumpWithin([&] {
+      return app.GetLinkLoss()->Watch()->GetState() == CLinkWatch::State::kAnswering &&
+             !md->Edits().IsTrackListUnsure();
+    }, 60));
+  };
+  auto join = [](const std::vector<std::string>& v) {
+    std::string out;
+    for (const std::string& t : v) out += t + "|";
+    return out;
+  };
+  for (const Edit& e : edits) {
+    SCOPED_TRACE(e.what);
+    answers.boxes.clear();
+    ASSERT_GT(md->GetTrackCount(0), 2);
+    for (int t = 1; t <= md->GetTrackCount(0); ++t)
+      md->SetTrackFlags(t, md->GetTrackFlags(t, 0) & ~trackflag::kSelected, 0);
+    for (int t : e.selected) md->SetTrackFlags(t, md->GetTrackFlags(t, 0) | trackflag::kSelected, 0);
+    const std::vector<std::string> before = onTheDeck();
+    std::unique_ptr<CMdEditDlg> dlg = e.make();
+    plat::test::SetDialogHook([&](plat::Dialog& d) {
+      if (&d != dlg.get()) {
+        d.EndDialog(plat::IDCANCEL);
+        return;
+      }
+      if (e.made) {
+        // The deck acts on the edit, its answer is lost, and the stereo
+        // answers the program's probe no more.
+        stereo->InjectFault(sim::Fault::Lost(kLossMdA, kEdit));
+        stereo->InjectFault(sim::Fault::NoAnswer(-1, kVersion));
+      } else {
+        stereo->InjectFault(sim::Fault::NoAnswer());
+      }
+      plat::SendMessage(&d, plat::WM_COMMAND, plat::MAKEWPARAM(plat::IDOK, plat::BN_CLICKED), 0);
+    });
+    EXPECT_EQ(dlg->DoModal(), plat::IDCANCEL);
+    plat::test::SetDialogHook(nullptr);
+    const std::size_t expected = e.made ? 1 : 2;
+    ASSERT_TRUE(PumpWithin([&] {
+      return answers.boxes.size() >= expected && app.GetLink()->IsConnected() &&
+             app.GetLinkLoss()->Watch()->GetState() == CLinkWatch::State::kAnswering &&
+             !md->Edits().IsTrackListUnsure();
+    }, 90)) << answers.boxes.size() << " boxes";
+    plat::PumpPending();
+    EXPECT_EQ(answers.boxes.size(), expected) << answers.boxes.back().text << " " << join(before) << " now " << join(onTheDeck());
+    EXPECT_EQ(answers.boxes[0].text, lost);
+    if (!e.made && answers.boxes.size() > 1)
+      EXPECT_NE(std::find(unanswered.begin(), unanswered.end(), answers.boxes[1].text), unanswered.end())
+          << answers.boxes[1].text;
+    EXPECT_EQ(onTheDeck() != before, e.made) << join(before) << " now " << join(onTheDeck());
+    EXPECT_EQ(md->GetTrackCount(0), static_cast<int>(onTheDeck().size()));
+    dlg.reset();
+  }
   EXPECT_EQ(app.m_nExitRequested, 0);
 }
 

@@ -7,10 +7,14 @@
 #include <string>
 #include <vector>
 
+#include "app/link_loss.h"
+#include "app/quenday_app.h"
+#include "link/comm_driver.h"
 #include "platform/ui/resources.h"
 #include "recording/easy_record_panel.h"
 #include "recording/easy_step_panels.h"
 #include "recording/easy_steps.h"
+#include "sim/fault.h"
 #include "tests/common/text_fit.h"
 #include "tests/recording/easy_rig.h"
 #include "units/cd_deck.h"
@@ -317,6 +321,47 @@ TEST_F(EasyWizardProgram, MdSpaceErasesARangeGivenBackwards) {
   EXPECT_EQ(disc.Tracks()[2].title, "T9");
   EXPECT_EQ(disc.Tracks()[3].title, "T10");
   EXPECT_EQ(wizard->CurrentStep(), kSettings);
+}
+
+// An erase of the MD space panel the MD deck leaves unanswered while the
+// main unit answers the watch's probe: no box while the erase waits or the
+// program doubts the link; the deck's word once the probe is answered. An
+// erase the deck refuses is told at once, before the panel closes.
+TEST_F(EasyWizardProgram, MdSpaceEraseLeftUnansweredWaitsForTheLinksVerdict) {
+  constexpr int kMdA = 0xB0, kEraseTracks = 0xCF;
+  StartWith(easytest::K704vt(Tracks(6) + "  capacity 60\n"));
+  ASSERT_NE(app.GetLinkLoss(), nullptr);
+  WalkToSettings();
+  auto* settings = PanelAs<CEasyRecordPanel>();
+  ASSERT_NE(settings, nullptr);
+  const std::string lost = plat::LoadString(kIdsNoResponse);
+  const CLinkWatch* watch = app.GetLinkLoss()->Watch();
+  for (const bool silent : {true, false}) {
+    SCOPED_TRACE(silent ? "unanswered" : "refused");
+    answers.boxes.clear();
+    Press(3);  // the MD-space panel
+    CEasyMdSpacePanel* space = settings->SecondPanel();
+    ASSERT_NE(space, nullptr);
+    bool panelOpen = false, doubted = false;  // as the box showed
+    answers.onBox = [&](const apptest::Answers::Box&) {
+      panelOpen = settings->SecondPanel() != nullptr;
+      doubted = watch->Doubts() || watch->GetState() != CLinkWatch::State::kAnswering;
+    };
+    space->SetRange("2", "2");
+    stereo->InjectFault(silent ? sim::Fault::NoAnswer(kMdA, kEraseTracks) : sim::Fault::Error(kMdA, kEraseTracks));
+    space->PressAt(plat::POINT{CEasyMdSpacePanel::kOk.at.x + 4, CEasyMdSpacePanel::kOk.at.y + 4});
+    ASSERT_TRUE(PumpUntil([&] { return settings->SecondPanel() == nullptr && !answers.boxes.empty(); }));
+    stereo->ClearFaults();
+    plat::test::Flush();
+    answers.onBox = nullptr;
+    ASSERT_EQ(answers.boxes.size(), 1u) << answers.boxes.back().text;
+    EXPECT_NE(answers.boxes[0].text, lost);
+    EXPECT_FALSE(answers.boxes[0].text.empty());
+    EXPECT_EQ(answers.boxes[0].type, static_cast<plat::UINT>(plat::MB_ICONHAND));
+    EXPECT_EQ(panelOpen, !silent) << "the box showed " << (panelOpen ? "before" : "after") << " the erase ended";
+    if (silent) EXPECT_FALSE(doubted) << "a box while the program doubted the link";
+    EXPECT_EQ(stereo->Md().Tracks().size(), 6u);
+  }
 }
 
 TEST(EasyMdSpace, TimeLineShowsDashesForANegativeTime) {
