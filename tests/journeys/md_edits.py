@@ -10,8 +10,9 @@ one (the disc's usage bar stays under the time), fade in, fade out (Tab
 walks every item of the fade dialog), shift a level, make a group in the
 Group Mode (the recording-mode selector stays shown) and release it with
 the question's own buttons; then
-combine two tracks while the line stalls and the deck's answer is lost,
-and erase the track the list shows next; last, an erase the silent stereo
+combine two tracks while the line stalls and the deck's answer is lost;
+a divide the silent stereo never makes is told after the lost link's box;
+erase the track the list shows next; last, an erase the silent stereo
 never does is told after the lost link's box. Each edit is checked on the
 simulated disc."""
 import os
@@ -250,33 +251,40 @@ def group_release_by_its_buttons(j, md, number):
     j.wait_md(lambda m: m["disc"]["title"].count("//") < 3, "the group released")
 
 
-def erase_on_a_silent_stereo(j, md):
-    """An erase the stereo, silent, never did: the dialog goes with the
+def edit_on_a_silent_stereo(j, md, what, names, button, cls, keys, ready=None):
+    """An edit the stereo, silent, never made: the dialog goes with the
     link and one box tells the user, the lost link's; once the stereo
     answers again (the program tries it while it asks), the deck's word
-    follows it, once, and the track is still on the disc and in the list."""
+    follows it, once, and the disc and the list show the tracks as before."""
     before = titles(j)
-    name = "Echo"
-    check([t for t in before if t.endswith(name)] == before, f"the disc before: {before}")
-    choose(j, md, name)
-    open_dialog(j, md, "ERASE", "CEraseDlg")
+    choose(j, md, *names)
+    dialog = open_dialog(j, md, button, cls)
+    if ready:
+        ready(dialog)
     check(j.sim("fault noanswer").startswith("fault: noanswer"), "the stereo falls silent")
-    j.key("Tab", "Return")
+    j.key(*keys)
     j.wait(lambda: j.message_text() == LOST, "the lost link's box", 60)
     labels = [w["t"] for w in j.widgets("label") if w["t"]]
     check(labels == [LOST], f"one box while the link is lost: {labels}")
-    closed(j, "CEraseDlg")
-    j.shot("erase on a silent stereo: the link's box")
+    closed(j, cls)
+    j.shot(f"{what} on a silent stereo: the link's box")
     j.sim("clear")
-    told = j.wait(lambda: j.message_text() not in (None, LOST) and j.message_text(), "the word that the erase failed",
+    told = j.wait(lambda: j.message_text() not in (None, LOST) and j.message_text(), f"the word that the {what} failed",
                   60)
-    check(told in UNANSWERED, f"the deck's word for the erase not done: {told!r}")
-    j.shot("erase on a silent stereo: told")
+    check(told in UNANSWERED, f"the deck's word for the {what} not made: {told!r}")
+    j.shot(f"{what} on a silent stereo: told")
     j.answer_message("OK", text=told)
     labels = [w["t"] for w in j.widgets("label") if w["t"]]
     check(labels == [], f"told once: {labels}")
-    check(titles(j) == before, f"the track is still on the disc: {titles(j)}")
-    j.wait_text(name, md)
+    check(titles(j) == before, f"the disc as before: {titles(j)}")
+    for name in names:
+        j.wait_text(name, md)
+
+
+def erase_on_a_silent_stereo(j, md):
+    name = "Echo"
+    check([t for t in titles(j) if t.endswith(name)] == titles(j), f"the disc before: {titles(j)}")
+    edit_on_a_silent_stereo(j, md, "erase", [name], "ERASE", "CEraseDlg", ("Tab", "Return"))
 
 
 def main():
@@ -468,6 +476,11 @@ def main():
         j.wait_no_text("Charlie", md, deadline=60)
         check(j.find_text("Alpha", md) and j.find_text("Echo", md), "the list shows the disc's two tracks")
         j.shot("list read again")
+        # DIVIDE takes the track the deck stands on.
+        play(j, md, "Alpha", pause=True)
+        edit_on_a_silent_stereo(j, md, "divide", ["Alpha"], "DIVIDE button", "CDivideDlg", ("Tab", "Return"),
+                                lambda dialog: j.wait(lambda: point_shown(j, dialog), "the divide point shown"))
+        stop(j, md)
         choose(j, md, "Alpha")
         open_dialog(j, md, "ERASE", "CEraseDlg")
         j.key("Tab", "Return")
