@@ -1,5 +1,8 @@
 #include "panes/source_selector.h"
 
+#include <memory>
+#include <vector>
+
 #include "app/quenday_doc.h"
 #include "discdb/disc_database.h"
 #include "panes/db_track_lists.h"
@@ -26,6 +29,14 @@ constexpr DatabaseRow kDatabaseRows[] = {
 };
 
 }  // namespace
+
+struct CSourceSelector::ListedDatabase {
+  int dbIndex = 0;
+  const char* name = "";
+  CDiscDatabase* db = nullptr;
+  std::unique_ptr<CRecordFile::CRecordHold> hold;
+  std::vector<std::int32_t> tops;
+};
 
 // ----------------------------------------------------------------- binding
 
@@ -63,25 +74,21 @@ CSourceSelector::CSourceSelector(CAppObjects* objects, CAppFrames* frames, Funct
 
 CSourceSelector::~CSourceSelector() = default;
 
-int CSourceSelector::AddDatabaseRows(int anchor, int dbIndex, const char* name) {
-  CMediaSourceBinding binding(Objects(), dbIndex);
-  CDiscDatabase* db = binding.GetDatabase();
-  if (db == nullptr) return anchor;
-  // Each record is read from the file once for its links, kind and titles,
-  // and not at all where the database's index holds them.
-  const CRecordFile::CRecordHold hold(*db);
-  std::vector<std::int32_t> tops, children, grandchildren;
-  db->ListFrom(db->GetLink(0, 1), tops);
-  if (tops.empty()) return anchor;
-  const int top = anchor < 0 ? AddNode(-1, 0, 1, 0, -1, name, dbIndex) : AddNode(anchor, 1, 1, 0, -1, name, dbIndex);
+int CSourceSelector::AddDatabaseRows(int anchor, const ListedDatabase& listed) {
+  CDiscDatabase* db = listed.db;
+  if (listed.tops.empty()) return anchor;
+  const int dbIndex = listed.dbIndex;
+  const int top = anchor < 0 ? AddNode(-1, 0, 1, 0, -1, listed.name, dbIndex)
+                             : AddNode(anchor, 1, 1, 0, -1, listed.name, dbIndex);
   const int kind = dbIndex == 2 ? 2 : 3;
+  std::string title, title2;  // their room serves every row
   auto add = [&](int parent, int rec) {
-    std::string title, title2;
     dbtitle::ShownTitles(Objects(), db, rec, &title, &title2);
     return AddNode(parent, 0, 1, kind, rec, title, dbIndex);
   };
   // Top-level records, the children of folder records and their children.
-  for (const std::int32_t record : tops) {
+  std::vector<std::int32_t> children, grandchildren;
+  for (const std::int32_t record : listed.tops) {
     const int row = add(top, record);
     if (!CMediaSourceBinding::IsFolderRecord(db, record)) continue;
     db->ListFrom(db->GetLink(record, 3), children);
@@ -98,11 +105,28 @@ int CSourceSelector::AddDatabaseRows(int anchor, int dbIndex, const char* name) 
 void CSourceSelector::FillRows() {
   Clear();
   const bool pcCd = (MainUnitCapabilities(Objects()) & caps::kPcCdSource) != 0;
-  int anchor = -1;
+  // Each database's top level is listed first, so that the store takes
+  // room for the whole fill at once. Each record is read from the file
+  // once for its links, kind and titles (the holds last through the fill),
+  // and not at all where the database's index holds them.
+  std::vector<ListedDatabase> listed;
+  int nodes = 0;
   for (const DatabaseRow& r : kDatabaseRows) {
     if (r.dbIndex == 5 && !pcCd) continue;
-    anchor = AddDatabaseRows(anchor, r.dbIndex, r.name);
+    CMediaSourceBinding binding(Objects(), r.dbIndex);
+    CDiscDatabase* db = binding.GetDatabase();
+    if (db == nullptr) continue;
+    ListedDatabase& l = listed.emplace_back();
+    l.dbIndex = r.dbIndex;
+    l.name = r.name;
+    l.db = db;
+    l.hold = std::make_unique<CRecordFile::CRecordHold>(*db);
+    db->ListFrom(db->GetLink(0, 1), l.tops);
+    if (!l.tops.empty()) nodes += 1 + static_cast<int>(l.tops.size());
   }
+  Reserve(nodes);
+  int anchor = -1;
+  for (const ListedDatabase& l : listed) anchor = AddDatabaseRows(anchor, l);
   m_nEntryCount = GetNodeCount();
 }
 

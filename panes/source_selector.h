@@ -75,8 +75,12 @@ class CSourceSelector : public CMediaBase {
   void RenameRecordRow(FunctionSlot sourceType, int record);
 
  private:
+  // A database's top-level records, listed before the fill adds them.
+  struct ListedDatabase;
   void FillRows();
-  int AddDatabaseRows(int anchor, int dbIndex, const char* name);
+  // The database's row after `anchor` (-1: the first row) and its records'
+  // rows; the database's row, or `anchor` when it has no records.
+  int AddDatabaseRows(int anchor, const ListedDatabase& listed);
   void SelectRecordRow(int dbIndex, int record);
   // The node of a record of a database, its database row for record -1;
   // -1 when there is none.

@@ -1,7 +1,9 @@
 #include "panes/tree_list.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstdio>
+#include <cstring>
 #include <utility>
 
 using namespace plat;
@@ -10,10 +12,84 @@ CTreeList::CTreeList(Window* owner, Dc* backBuffer) : CScrollList(owner, backBuf
 
 CTreeList::~CTreeList() = default;
 
-CTreeNode CTreeList::GetNode(int i) const { return IsValid(i) ? m_nodes[i] : CTreeNode{}; }
+namespace {
+
+// A name as the store keeps it: up to its first NUL.
+std::string_view Stored(std::string_view name) { return name.substr(0, name.find('\0')); }
+
+}  // namespace
+
+std::string_view CTreeList::NameOf(const Node& n) const {
+  return std::string_view(m_nameBlocks[n.nameAt >> 16].get() + (n.nameAt & 0xFFFF));
+}
+
+std::uint32_t CTreeList::AppendName(std::string_view name) {
+  const std::size_t need = name.size() + 1;
+  if (m_nLastBlockUsed + need > kNameBlock) {
+    if (m_nameBlocks.size() >= kMaxNameBlocks) return kNoName;
+    // Room that is not written stays out of the program's memory until a
+    // name is put there.
+    m_nameBlocks.push_back(std::make_unique_for_overwrite<char[]>(std::max(need, kNameBlock)));
+    m_nLastBlockUsed = 0;
+  }
+  char* at = m_nameBlocks.back().get() + m_nLastBlockUsed;
+  std::memcpy(at, name.data(), name.size());
+  at[name.size()] = '\0';
+  // A name fits where it starts: it starts within the block's first
+  // kNameBlock bytes (a name of a block of its own at 0).
+  const auto where = static_cast<std::uint32_t>(((m_nameBlocks.size() - 1) << 16) | m_nLastBlockUsed);
+  m_nLastBlockUsed += need;
+  m_nNameBytes += need;
+  return where;
+}
+
+void CTreeList::CompactNames() {
+  const auto old = std::move(m_nameBlocks);
+  m_nameBlocks.clear();
+  m_nLastBlockUsed = kNameBlock;
+  m_nNameBytes = 0;
+  m_nUnusedNameBytes = 0;
+  // The names take fewer blocks than before: each finds room.
+  for (int i = 1; i <= m_nCount; ++i) {
+    Node& n = m_nodes[i];
+    n.nameAt = AppendName(old[n.nameAt >> 16].get() + (n.nameAt & 0xFFFF));
+  }
+}
+
+CTreeNode CTreeList::GetNode(int i) const {
+  CTreeNode out;
+  if (!IsValid(i)) return out;
+  const Node& n = m_nodes[i];
+  out.expanded = n.expanded;
+  out.level = n.level;
+  out.row = n.row;
+  out.firstChild = n.firstChild;
+  out.nextSibling = n.nextSibling;
+  out.kind = n.kind;
+  out.record = n.record;
+  out.name = NameOf(n);
+  out.dbIndex = n.dbIndex;
+  out.parent = n.parent;
+  return out;
+}
 
 void CTreeList::SetNode(int i, const CTreeNode& node) {
-  if (IsValid(i)) m_nodes[i] = node;
+  if (!IsValid(i) || node.kind < 0 || node.kind > kMaxKind || node.level < 0 || node.level > kMaxLevel) return;
+  Node& n = m_nodes[i];
+  n.expanded = node.expanded;
+  n.level = static_cast<std::uint16_t>(node.level);
+  n.row = node.row;
+  n.firstChild = node.firstChild;
+  n.nextSibling = node.nextSibling;
+  n.kind = static_cast<std::uint8_t>(node.kind);
+  n.record = node.record;
+  n.dbIndex = node.dbIndex;
+  n.parent = node.parent;
+  SetNodeName(i, node.name);
+}
+
+void CTreeList::Reserve(int nodes) {
+  if (nodes > 0) m_nodes.reserve(static_cast<std::size_t>(nodes) + 1);
 }
 
 int CTreeList::SubtreeEnd(int i) const {
@@ -24,36 +100,41 @@ int CTreeList::SubtreeEnd(int i) const {
   return j;
 }
 
-int CTreeList::AddNode(int index, int where, int shown, int kind, int record, const std::string& name,
+int CTreeList::AddNode(int index, int where, int shown, int kind, int record, std::string_view name,
                        int dbIndex) {
   if (index < -1 || index > m_nCount || index == 0) return -1;
   if (index == -1 && m_nCount != 0) return -1;
   if (where != 0 && where != 1) return -2;
+  if (kind < 0 || kind > kMaxKind) return -2;
+  if (index > 0 && m_nodes[index].level + (where == 0 ? 1 : 0) > kMaxLevel) return -1;
 
-  CTreeNode node;
-  node.kind = kind;
+  Node node;
+  node.kind = static_cast<std::uint8_t>(kind);
   node.record = record;
-  node.name = name;
   node.dbIndex = dbIndex;
   if (index == -1) {
     m_nCapacity = kGrowBy;
     m_nodes.reserve(kGrowBy + 1);
     node.level = 1;
     node.row = shown == 1 ? 1 : 0;
+    node.nameAt = AppendName(Stored(name));
+    if (node.nameAt == kNoName) return -1;
     m_nodes.resize(1);
-    m_nodes.push_back(std::move(node));
+    m_nodes.push_back(node);
     m_nCount = 1;
     m_nShown = node.row != 0 ? 1 : 0;
     return 1;
   }
+  node.nameAt = AppendName(Stored(name));
+  if (node.nameAt == kNoName) return -1;
   // The room the store counts grows by its steps; the array itself grows
   // as a vector does, so that a large fill copies it a few times only.
   if (m_nCount >= m_nCapacity) m_nCapacity += kGrowBy;
 
   int pos = 0;
   if (where == 0) {
-    CTreeNode& parent = m_nodes[index];
-    node.level = parent.level + 1;
+    Node& parent = m_nodes[index];
+    node.level = static_cast<std::uint16_t>(parent.level + 1);
     node.parent = index;
     // The child added last stands at the end of the list when it still is
     // a child of this node without a next sibling.
@@ -69,7 +150,7 @@ int CTreeList::AddNode(int index, int where, int shown, int kind, int record, co
       if (shown == 1) parent.expanded = 1;
     }
   } else {
-    CTreeNode& anchor = m_nodes[index];
+    Node& anchor = m_nodes[index];
     node.level = anchor.level;
     node.parent = anchor.parent;
     pos = SubtreeEnd(index) + 1;
@@ -84,11 +165,12 @@ int CTreeList::AddNode(int index, int where, int shown, int kind, int record, co
   }
   if (node.nextSibling >= pos) ++node.nextSibling;
   node.row = shown == 1 ? 1 : 0;  // numbered below
-  m_nodes.insert(m_nodes.begin() + pos, std::move(node));
+  if (pos > m_nCount) m_nodes.push_back(node);
+  else m_nodes.insert(m_nodes.begin() + pos, node);
   ++m_nCount;
   // Links of the later nodes that point at or beyond the new node.
   for (int j = pos + 1; j <= m_nCount; ++j) {
-    CTreeNode& n = m_nodes[j];
+    Node& n = m_nodes[j];
     if (n.firstChild >= pos) ++n.firstChild;
     if (n.nextSibling >= pos) ++n.nextSibling;
     if (n.parent >= pos) ++n.parent;
@@ -152,7 +234,7 @@ int CTreeList::FindShownParent(int i) const {
 
 int CTreeList::SetExpanded(int i, bool collapse, bool redraw) {
   if (!IsValid(i)) return -1;
-  CTreeNode& node = m_nodes[i];
+  Node& node = m_nodes[i];
   if (node.firstChild == 0) return 0;
   if (collapse ? node.expanded == 0 : node.expanded != 0) return -1;
   node.expanded = collapse ? 0 : 1;
@@ -170,7 +252,7 @@ int CTreeList::SetExpanded(int i, bool collapse, bool redraw) {
     // A hidden node (an ancestor collapsed) keeps its children hidden too.
     int hideBelow = INT_MAX;  // nodes deeper than this lie under a collapsed node
     for (int j = i + 1; j <= end; ++j) {
-      CTreeNode& n = m_nodes[j];
+      Node& n = m_nodes[j];
       if (n.level > hideBelow) continue;
       hideBelow = INT_MAX;
       if (n.row == 0) {
@@ -213,13 +295,30 @@ int CTreeList::GetNodeKind(int i) const { return IsValid(i) ? m_nodes[i].kind : 
 int CTreeList::GetNodeDbIndex(int i) const { return IsValid(i) ? m_nodes[i].dbIndex : -1; }
 bool CTreeList::IsNodeExpanded(int i) const { return IsValid(i) && m_nodes[i].expanded != 0; }
 
-std::string CTreeList::GetNodeName(int i) const { return IsValid(i) ? m_nodes[i].name : kNotFound; }
+std::string CTreeList::GetNodeName(int i) const { return IsValid(i) ? std::string(NameOf(m_nodes[i])) : kNotFound; }
 
-void CTreeList::SetNodeName(int i, const std::string& name) {
-  if (IsValid(i)) m_nodes[i].name = name;
+void CTreeList::SetNodeName(int i, std::string_view name) {
+  if (!IsValid(i)) return;
+  name = Stored(name);
+  Node& n = m_nodes[i];
+  const std::size_t old = NameOf(n).size();
+  if (name.size() <= old) {
+    // A name no longer than the old one takes its place; the bytes after it
+    // are left unused.
+    char* at = m_nameBlocks[n.nameAt >> 16].get() + (n.nameAt & 0xFFFF);
+    std::memmove(at, name.data(), name.size());
+    at[name.size()] = '\0';
+    m_nUnusedNameBytes += old - name.size();
+  } else {
+    const std::uint32_t at = AppendName(name);
+    if (at == kNoName) return;
+    n.nameAt = at;
+    m_nUnusedNameBytes += old + 1;
+  }
+  if (m_nNameBytes > kNameBlock && m_nUnusedNameBytes * 2 > m_nNameBytes) CompactNames();
 }
 
-int CTreeList::SetChildName(const std::string& name, int childNo, int row) {
+int CTreeList::SetChildName(std::string_view name, int childNo, int row) {
   if (row < 0) row = m_nCurrentRow;
   int i = FindNodeByRow(row);
   if (!IsValid(i)) return 0;
@@ -235,7 +334,7 @@ int CTreeList::SetChildName(const std::string& name, int childNo, int row) {
 int CTreeList::FindNodeByRecord(int dbIndex, int record) const {
   if (record < 0) return -1;
   for (int i = 1; i <= m_nCount; ++i) {
-    const CTreeNode& n = m_nodes[i];
+    const Node& n = m_nodes[i];
     if (n.record == record && (dbIndex == 3 || n.dbIndex == dbIndex)) return i;
   }
   return -1;
@@ -259,6 +358,12 @@ void CTreeList::Clear() {
   // The array's room is kept for the next fill (a rebuild reuses it).
   m_nodes.clear();
   m_nodes.resize(1);
+  // The names' blocks go: a refill takes the same blocks back from the
+  // heap.
+  m_nameBlocks.clear();
+  m_nLastBlockUsed = kNameBlock;
+  m_nNameBytes = 0;
+  m_nUnusedNameBytes = 0;
   m_nCount = 0;
   m_nCapacity = 0;
   m_nLastAdded = 0;
@@ -283,9 +388,9 @@ void CTreeList::DrawRow(int row, Dc& dc, RECT rc) {
   dc.FillSolidRect(rc, m_crBack);
   const int i = FindNodeByRow(row);
   if (!IsValid(i)) return;
-  const CTreeNode& n = m_nodes[i];
+  const Node& n = m_nodes[i];
   char text[512];
-  std::snprintf(text, sizeof text, "i=%d,b=%d,c=%d %s", row, n.nextSibling, n.firstChild, n.name.c_str());
+  std::snprintf(text, sizeof text, "i=%d,b=%d,c=%d %s", row, n.nextSibling, n.firstChild, NameOf(n).data());
   RECT box{rc.left + 50 * n.level, rc.top, rc.left + 50 * n.level + 500, rc.bottom};
   dc.SetBkMode(TRANSPARENT);
   dc.DrawText(text, &box, DT_CENTER | DT_VCENTER | DT_SINGLELINE);

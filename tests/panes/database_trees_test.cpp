@@ -258,6 +258,37 @@ TEST(SourceSelector, DatabaseRowsFollowTheSystem) {
   }
 }
 
+// A folder record's records show below it, and those of a folder in it
+// below that; the next database's rows follow them all, in every refill.
+// (The changer's disc and the MD deck's are the stereo's own.)
+TEST(SourceSelector, FolderRecordsShowTheirRecordsBelowThem) {
+  DatabaseRig rig;
+  ASSERT_TRUE(rig.ok);
+  CDiscDatabase* cd = rig.Db(CQuendayDoc::kDbCd);
+  Disc(cd, "Loose");
+  const int box = cd->AddFolder(-1, "Box");
+  const int inner = cd->AddFolder(box, "Inner");
+  for (const auto& [record, title] : {std::pair{box, "Box"}, std::pair{inner, "Inner"},
+                                      std::pair{Album(cd, box, ""), "In The Box"}, std::pair{Album(cd, inner, ""), "Deep Inside"}})
+    ASSERT_EQ(cd->SetTitles(record, title, ""), 0) << title;
+  Disc(rig.Db(CQuendayDoc::kDbMdA), "Night Drive");
+  ASSERT_TRUE(rig.Open<CSourceSelector>(slot::kCd, kindword::kSourceInfo));
+  const std::vector<std::string> rows{"CD", " Loose", " Box", "  In The Box", "  Inner", "   Deep Inside",
+                                      " Salt Air Sketches", "MD", " Night Drive", " Road Songs"};
+  EXPECT_EQ(rig.view.Rows(), rows);
+  auto& tree = static_cast<CSourceSelector&>(*rig.view.tree);
+  EXPECT_EQ(tree.GetNodeLevel(tree.FindNodeByRecord(1, inner)), 3);
+  tree.OnListEvent(nullptr, HintCode::kDatabaseChanged, CUpdateHint(hint::kCategoryAll, HintCode::kDatabaseChanged));
+  EXPECT_EQ(rig.view.Rows(), rows);
+  ASSERT_EQ(tree.GetNodeCount(), static_cast<int>(rows.size()));
+  for (int i = 1; i <= tree.GetNodeCount(); ++i) {
+    const CTreeNode n = tree.GetNode(i);
+    SCOPED_TRACE(n.name);
+    EXPECT_EQ(n.firstChild != 0 ? n.firstChild : i + 1, i + 1);
+    EXPECT_EQ(n.dbIndex, i < 8 ? 1 : 2);
+  }
+}
+
 TEST(SourceSelector, ClickWaitsForItsHintAndTitleModeRenames) {
   DatabaseRig rig;
   ASSERT_TRUE(rig.ok);

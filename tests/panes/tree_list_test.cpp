@@ -119,21 +119,23 @@ TEST(TreeList, EmptyStoreAnswersNothingAndTakesAFirstNode) {
 TEST(TreeList, BadArgumentsAreRefusedAndChangeNothing) {
   struct Case {
     const char* name;
-    int index, where, expected;
+    int index, where, kind, expected;
   } const cases[] = {
-      {"index below -1", -2, 0, -1},
-      {"index above the count", 9, 0, -1},
-      {"index 0", 0, 1, -1},
-      {"-1 on a filled store", -1, 0, -1},
-      {"placement 2", 1, 2, -2},
-      {"placement -1", 1, -1, -2},
+      {"index below -1", -2, 0, 0, -1},
+      {"index above the count", 9, 0, 0, -1},
+      {"index 0", 0, 1, 0, -1},
+      {"-1 on a filled store", -1, 0, 0, -1},
+      {"placement 2", 1, 2, 0, -2},
+      {"placement -1", 1, -1, 0, -2},
+      {"kind above a node's codes", 1, 0, CTreeList::kMaxKind + 1, -2},
+      {"kind below 0", 1, 1, -1, -2},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     CTreeList store(nullptr, nullptr);
     Fill(store, kDeep);
     const auto before = LinksByName(store);
-    EXPECT_EQ(store.AddNode(c.index, c.where, 1, 0, -1, "X", 0), c.expected);
+    EXPECT_EQ(store.AddNode(c.index, c.where, 1, c.kind, -1, "X", 0), c.expected);
     EXPECT_EQ(store.GetNodeCount(), 8);
     EXPECT_EQ(LinksByName(store), before);
     ExpectInvariants(store);
@@ -312,6 +314,67 @@ TEST(TreeList, NamesRecordsAndAncestors) {
   EXPECT_EQ(store.GetNodeCount(), 0);
   EXPECT_EQ(store.GetCapacity(), 0);
   EXPECT_EQ(store.GetShownCount(), 0);
+}
+
+// The names share the store's blocks: a rename, shorter or longer, changes
+// that node's name alone, through the compaction of the names renamed
+// away, a name longer than a block, and a refill.
+TEST(TreeList, ARenameChangesThatNameAloneWhereverTheNamesLie) {
+  CTreeList store(nullptr, nullptr);
+  std::vector<std::string> expected{"", "root"};  // by node, [0] unused
+  store.AddNode(-1, 0, 1, 0, -1, expected[1], 0);
+  // Names of more than one block.
+  constexpr int kNodes = 3000;
+  for (int i = 2; i <= kNodes; ++i) {
+    expected.push_back("Album number " + std::to_string(i) + " of many");
+    ASSERT_EQ(store.AddNode(1, 0, 1, 4, i, expected.back(), 0), i);
+  }
+  auto expectAll = [&] {
+    ASSERT_EQ(store.GetNodeCount(), static_cast<int>(expected.size()) - 1);
+    for (int i = 1; i < static_cast<int>(expected.size()); ++i) ASSERT_EQ(store.GetNodeName(i), expected[i]) << i;
+  };
+  expectAll();
+  struct Rename {
+    const char* what;
+    int node;
+    std::string name, shown;
+  } const renames[] = {
+      {"shorter", 5, "short", "short"},
+      {"longer than the shortened one", 5, "now a much longer name than the first", "now a much longer name than the first"},
+      {"empty", 6, "", ""},
+      {"as long as before", 7, "Album number 7 OF MANY", "Album number 7 OF MANY"},
+      {"longer than a block", 8, std::string(70000, 'x'), std::string(70000, 'x')},
+      {"short again after a block of its own", 8, "eight", "eight"},
+      {"cut at a NUL", 9, std::string("cut\0off", 7), "cut"},
+      {"the first node", 1, "a new name for the root", "a new name for the root"},
+      {"the last node", kNodes, "last", "last"},
+  };
+  for (const Rename& r : renames) {
+    SCOPED_TRACE(r.what);
+    store.SetNodeName(r.node, r.name);
+    expected[static_cast<std::size_t>(r.node)] = r.shown;
+    expectAll();
+  }
+  // Every node renamed longer, shorter and longer again: the bytes renamed
+  // away pass half of the names, which are compacted meanwhile.
+  for (const char* form : {"a longer name for node number ", "n", "a longer name again for node "}) {
+    SCOPED_TRACE(form);
+    for (int i = 1; i <= kNodes; ++i) {
+      expected[static_cast<std::size_t>(i)] = form + std::to_string(i);
+      store.SetNodeName(i, expected[static_cast<std::size_t>(i)]);
+    }
+    expectAll();
+  }
+  store.SetChildName("a child by its number", 2, 1);
+  expected[3] = "a child by its number";
+  expected.push_back("added last");
+  ASSERT_GT(store.AddNode(1, 0, 1, 4, 0, expected.back(), 0), 0);
+  expectAll();
+  ExpectInvariants(store);
+  store.Clear();
+  Fill(store, kDeep);
+  EXPECT_EQ(Shown(store), "A B C D E F G H");
+  EXPECT_EQ(store.GetNode(3).name, "C");
 }
 
 TEST(TreeList, GrowsBy550Nodes) {
