@@ -61,11 +61,13 @@ void CRecordIndex::Drop() {
   m_bBuilding = false;
   Release(m_facts);
   Release(m_farLinks);
+  Release(m_oddHeads);
   Release(m_keys);
   for (TextStore& s : m_stores) s = TextStore{};
 }
 
 void CRecordIndex::Start(int recordCount) {
+  static_assert(sizeof(Facts) == 10 && sizeof(KeyEntry) == 12, "a record's facts and a key are packed");
   Drop();
   const auto count = static_cast<std::size_t>(std::max(recordCount, 0));
   m_facts.reserve(RoomFor(count, kRoomEntries));
@@ -157,7 +159,7 @@ void CRecordIndex::Note(int n, const std::uint8_t* raw, std::int32_t recordCount
   const auto at = static_cast<std::size_t>(n);
   if (at >= m_facts.size()) m_facts.resize(at + 1);
   Facts& facts = m_facts[at];
-  const Kind before = facts.entry != kNoEntry ? KindOf(facts.type) : kKindNone;
+  const Kind before = facts.entry != kNoEntry ? KindOf(TypeAndKindOf(n, facts).type) : kKindNone;
   const std::uint8_t type = raw[kOffType];
   const Kind kind = KindOf(type);
 
@@ -170,7 +172,6 @@ void CRecordIndex::Note(int n, const std::uint8_t* raw, std::int32_t recordCount
   const bool sound = type == kFree ? link(kOffNext)
                                    : Get32(raw + kOffRecordNumber) == n && link(kOffNext) && link(kOffParent) &&
                                          link(kOffFirstChild) && link(kOffLastChild);
-  facts.type = type;
   if (sound) {
     facts.next = StepOf(n, kNextLink, Get32(raw + kOffNext), facts.next);
   } else {
@@ -179,7 +180,9 @@ void CRecordIndex::Note(int n, const std::uint8_t* raw, std::int32_t recordCount
   }
   facts.parent = StepOf(n, kParentLink, Get32(raw + kOffParent), facts.parent);
   facts.genre = raw[kOffGenre];
-  facts.mediaKind = raw[kOffMediaKind];
+  if (facts.head == kOddHead) m_oddHeads.erase(n);
+  facts.head = HeadByte(type, raw[kOffMediaKind]);
+  if (facts.head == kOddHead) m_oddHeads[n] = TypeAndKind{type, raw[kOffMediaKind]};
 
   // The key: a disc or album is listed under its key.
   if (before == kKindDiscs && !m_bBuilding) {
@@ -207,6 +210,19 @@ void CRecordIndex::Note(int n, const std::uint8_t* raw, std::int32_t recordCount
     const TextStore& old = m_stores[before - 1];
     if (old.unusedBytes > kCompactBytes && old.unusedBytes * 2 > old.blob.size()) Compact(before);
   }
+}
+
+std::uint8_t CRecordIndex::HeadByte(std::uint8_t type, std::uint8_t mediaKind) {
+  // Types 0-6 in the top three bits: the highest byte, 0xDF, stays below kOddHead.
+  constexpr std::uint8_t kTypes = 1 << (8 - kKindBits);
+  if (type >= kTypes - 1 || mediaKind >= 1 << kKindBits) return kOddHead;
+  return static_cast<std::uint8_t>(type << kKindBits | mediaKind);
+}
+
+CRecordIndex::TypeAndKind CRecordIndex::TypeAndKindOf(int n, const Facts& facts) const {
+  if (facts.head == kOddHead) return m_oddHeads.at(n);
+  return TypeAndKind{static_cast<std::uint8_t>(facts.head >> kKindBits),
+                     static_cast<std::uint8_t>(facts.head & ((1 << kKindBits) - 1))};
 }
 
 std::int16_t CRecordIndex::StepOf(int n, LinkField field, std::int32_t link, std::int16_t was) {
@@ -308,7 +324,7 @@ bool CRecordIndex::HeadOf(int n, std::uint8_t& type, std::int32_t& next) const {
   if (n < 0 || static_cast<std::size_t>(n) >= m_facts.size()) return false;
   const Facts& facts = m_facts[static_cast<std::size_t>(n)];
   if (facts.next == kUnknownStep) return false;
-  type = facts.type;
+  type = TypeAndKindOf(n, facts).type;
   next = LinkOf(n, kNextLink, facts.next);
   return true;
 }
@@ -323,7 +339,7 @@ bool CRecordIndex::TextsOf(int n, std::string_view& title, std::string_view& tit
   if (n < 0 || static_cast<std::size_t>(n) >= m_facts.size()) return false;
   const Facts& facts = m_facts[static_cast<std::size_t>(n)];
   if (facts.entry == kNoEntry || facts.next == kUnknownStep) return false;
-  const TextStore& s = m_stores[KindOf(facts.type) - 1];
+  const TextStore& s = m_stores[KindOf(TypeAndKindOf(n, facts).type) - 1];
   // The entry's fields in their order, each ending in its NUL.
   const char* field = s.blob.data() + facts.entry;
   std::array<std::string_view, kFields> fields;
@@ -344,7 +360,7 @@ bool CRecordIndex::RowHeadOf(int n, RowHead& head) const {
   if (facts.next == kUnknownStep) return false;
   head.parent = LinkOf(n, kParentLink, facts.parent);
   head.genre = facts.genre;
-  head.mediaKind = facts.mediaKind;
+  head.mediaKind = TypeAndKindOf(n, facts).mediaKind;
   return true;
 }
 
@@ -353,7 +369,8 @@ std::size_t CRecordIndex::MemoryBytes() const {
   // A far link: its node (the pair, the hash and the link) and its bucket.
   constexpr std::size_t kFarLinkBytes = 32 + sizeof(void*);
   std::size_t bytes = m_facts.capacity() * sizeof(Facts) + m_farLinks.size() * kFarLinkBytes +
-                      m_farLinks.bucket_count() * sizeof(void*) + m_keys.capacity() * sizeof(KeyEntry);
+                      m_farLinks.bucket_count() * sizeof(void*) + m_oddHeads.size() * kFarLinkBytes +
+                      m_oddHeads.bucket_count() * sizeof(void*) + m_keys.capacity() * sizeof(KeyEntry);
   for (const TextStore& s : m_stores)
     bytes += s.blob.capacity() + s.records.capacity() * sizeof(std::int32_t);
   return bytes;

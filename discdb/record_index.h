@@ -16,7 +16,7 @@
 // It also keeps each record's kind and next link, so that a list of
 // thousands of records (the discs of a large file) is walked without a
 // read of the file, and its parent link, genre and media kind, so that a
-// search's result list shows its rows without a read: 12 bytes a record
+// search's result list shows its rows without a read: 10 bytes a record
 // beside its texts and its entry's record (Facts).
 //
 // The record file builds it with one walk over the file when it is first
@@ -87,11 +87,15 @@ class CRecordIndex {
   static constexpr int kKinds = 3;
   static constexpr int kFields = 4;  // title, second title, second artist, artist
   static constexpr std::uint32_t kNoEntry = 0xFFFFFFFF;
+  // 12 bytes: a key and its record, without the 4 bytes of padding that
+  // would align the pair to the key's 8.
+#pragma pack(push, 4)
   struct KeyEntry {
     std::uint64_t key;
     std::int32_t record;
     bool operator<(const KeyEntry& o) const { return key != o.key ? key < o.key : record < o.record; }
   };
+#pragma pack(pop)
   // The searched texts of one kind: the entries lie end to end in blob,
   // each the four fields of a record, each field ending in a NUL. Entry e
   // is that of record records[e], and starts where that record's Facts say;
@@ -119,18 +123,33 @@ class CRecordIndex {
   void SearchStore(const TextStore& s, bool artists, bool contains, std::string_view needle, int widthPass,
                    std::vector<std::int32_t>& out) const;
 
-  // What the index keeps of each record, in 12 bytes. A link is kept as
+  // What the index keeps of each record, in 10 bytes. A link is kept as
   // its step from the record (a disc's tracks and the discs of a list lie
   // near each other; a link to the record itself is a step of 0); one that
-  // does not fit in 16 bits is kept aside in m_farLinks.
+  // does not fit in 16 bits is kept aside in m_farLinks. The type and media
+  // kind share a byte (HeadByte); a pair that does not fit in it (a type
+  // no record of ours has, a media kind of 32 or more) is kept aside in
+  // m_oddHeads. Packed to 2 bytes, as an array of a million records of 12
+  // bytes holds 2 MB of padding.
+#pragma pack(push, 2)
   struct Facts {
     std::uint32_t entry = kNoEntry;  // where its entry starts in its kind's store
     std::int16_t next = kUnknownStep;
     std::int16_t parent = kNoneStep;
-    std::uint8_t type = dbfmt::kFree;
     std::uint8_t genre = 0;
-    std::uint8_t mediaKind = 0;
+    std::uint8_t head = 0;  // HeadByte(type, media kind): a free record of kind 0
   };
+#pragma pack(pop)
+  static constexpr int kKindBits = 5;
+  static constexpr std::uint8_t kOddHead = 0xFF;
+  // The byte a record's type and media kind are kept in; kOddHead when
+  // they do not fit in it.
+  static std::uint8_t HeadByte(std::uint8_t type, std::uint8_t mediaKind);
+  struct TypeAndKind {
+    std::uint8_t type;
+    std::uint8_t mediaKind;
+  };
+  TypeAndKind TypeAndKindOf(int n, const Facts& facts) const;
   static constexpr std::int16_t kUnknownStep = INT16_MIN;  // next: the head's read failed its check
   static constexpr std::int16_t kNoneStep = INT16_MIN + 1;  // the link is kNone
   static constexpr std::int16_t kFarStep = INT16_MIN + 2;   // the link is in m_farLinks
@@ -147,6 +166,8 @@ class CRecordIndex {
   std::vector<Facts> m_facts;  // per record
   // Links kept aside, by record and field (FarKey).
   std::unordered_map<std::int64_t, std::int32_t> m_farLinks;
+  // Types and media kinds that do not fit in a head byte, by record.
+  std::unordered_map<std::int32_t, TypeAndKind> m_oddHeads;
   std::vector<KeyEntry> m_keys;          // sorted by key, then record
   TextStore m_stores[kKinds];
 };

@@ -244,6 +244,64 @@ TEST(RecordIndexLinks, NearAndFarLinksReadBackAsNoted) {
   }
 }
 
+// Each record's type, genre and media kind read back as noted, the ones a
+// record of ours has and those only a damaged or foreign file holds, also
+// after a record is noted again with another record's.
+TEST(RecordIndexHeads, TypeGenreAndMediaKindReadBackAsNoted) {
+  const std::uint8_t types[] = {dbfmt::kFree,      dbfmt::kDisc,      dbfmt::kAlbum, dbfmt::kFolder,
+                                dbfmt::kDiscTrack, dbfmt::kFileTrack, 6,             7,
+                                8,                 200,               255};
+  const std::uint8_t kinds[] = {0, 1, 2, 6, 16, 20, 31, 32, 33, 247, 255};
+  struct Case {
+    std::uint8_t type, genre, kind;
+  };
+  std::vector<Case> cases;
+  for (const std::uint8_t type : types)
+    for (const std::uint8_t kind : kinds)
+      cases.push_back({type, static_cast<std::uint8_t>(cases.size() * 37 % 256), kind});
+  const int records = static_cast<int>(cases.size());
+  CRecordIndex index;
+  std::uint8_t raw[dbfmt::kRecordSize];
+  const auto note = [&](int n, const Case& c) {
+    DiscRecord r;
+    r.type = c.type;
+    r.recordNumber = n;
+    r.next = r.parent = r.firstChild = r.lastChild = dbfmt::kNone;
+    r.genre = c.genre;
+    r.mediaKind = c.kind;
+    PutText(r.title, "Title " + std::to_string(n));
+    EncodeRecord(r, raw);
+    index.Note(n, raw, records);
+  };
+  const auto check = [&](int n, const Case& c, const char* when) {
+    SCOPED_TRACE(testing::Message() << "record " << n << " type " << int{c.type} << " kind " << int{c.kind} << when);
+    std::uint8_t type = 0;
+    std::int32_t next = 0;
+    CRecordIndex::RowHead head;
+    ASSERT_TRUE(index.HeadOf(n, type, next));
+    ASSERT_TRUE(index.RowHeadOf(n, head));
+    EXPECT_EQ(int{type}, int{c.type});
+    EXPECT_EQ(int{head.genre}, int{c.genre});
+    EXPECT_EQ(int{head.mediaKind}, int{c.kind});
+    std::string_view title, title2, artist;
+    const bool searched = c.type == dbfmt::kDisc || c.type == dbfmt::kAlbum || c.type == dbfmt::kDiscTrack ||
+                          c.type == dbfmt::kFileTrack;
+    ASSERT_EQ(index.TextsOf(n, title, title2, artist), searched);
+    if (searched) EXPECT_EQ(title, "Title " + std::to_string(n));
+  };
+  index.Start(records);
+  for (int n = 0; n < records; ++n) note(n, cases[static_cast<std::size_t>(n)]);
+  index.Finish();
+  for (int n = 0; n < records; ++n) check(n, cases[static_cast<std::size_t>(n)], "");
+  // Each record noted again as the case a type further on (odd and plain
+  // pairs swap places), then as itself once more.
+  for (const std::size_t shift : {std::size(kinds) + 3, std::size_t{0}}) {
+    for (int n = 0; n < records; ++n) note(n, cases[(static_cast<std::size_t>(n) + shift) % cases.size()]);
+    for (int n = 0; n < records; ++n)
+      check(n, cases[(static_cast<std::size_t>(n) + shift) % cases.size()], shift != 0 ? " (noted as another)" : " (back)");
+  }
+}
+
 // Each record's texts read back as noted, and the searches find exactly
 // the records whose texts hold the text, through rounds of changes that
 // leave unused entries among the used ones until the store is packed: a
