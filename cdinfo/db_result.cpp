@@ -347,7 +347,12 @@ Rows Search(const Sources& sources, const Request& request) {
 
 Rows::Row Rows::operator[](std::size_t i) const {
   const Entry& e = m_rows[i];
-  return Row{e.icon, e.value, e.tag, {TextOf(e, 0), TextOf(e, 1), TextOf(e, 2), TextOf(e, 3)}};
+  return Row{IconAt(i), e.value, e.tag, {TextOf(e, 0), TextOf(e, 1), TextOf(e, 2), TextOf(e, 3)}};
+}
+
+int Rows::IconAt(std::size_t i) const {
+  const std::uint8_t icon = m_rows[i].icon;
+  return icon == kNoSmallIcon ? kNoIcon : icon;
 }
 
 const Rows::Block& Rows::BlockOf(std::uint32_t at) const {
@@ -357,10 +362,20 @@ const Rows::Block& Rows::BlockOf(std::uint32_t at) const {
   return *(after - 1);
 }
 
+Rows::Place Rows::PlaceOf(const Entry& e, std::size_t c) const {
+  if (c == 1 && e.shared != 0) return m_shared[e.shared - 1u];
+  std::array<std::uint32_t, 4> ends{};
+  if ((e.flags & kLongRow) != 0) ends = m_longEnds[e.ends[0] | static_cast<std::uint32_t>(e.ends[1]) << 16];
+  else std::copy(e.ends.begin(), e.ends.end(), ends.begin());
+  const std::uint32_t from = c == 0 ? 0 : ends[c - 1];
+  return Place{e.at + from, ends[c] - from};
+}
+
 std::string_view Rows::TextOf(const Entry& e, std::size_t c) const {
-  if (e.at[c] == e.at[c + 1]) return {};
-  const Block& b = BlockOf(e.at[0]);  // every text of a row lies in the block of its first
-  return std::string_view(b.bytes.get() + (e.at[c] - b.start), e.at[c + 1] - e.at[c]);
+  const Place p = PlaceOf(e, c);
+  if (p.size == 0) return {};
+  const Block& b = BlockOf(p.at);  // a text lies in one block
+  return std::string_view(b.bytes.get() + (p.at - b.start), p.size);
 }
 
 void Rows::reserve(std::size_t rows) {
@@ -369,8 +384,16 @@ void Rows::reserve(std::size_t rows) {
 }
 
 void Rows::Add(int icon, int value, int tag, const std::array<std::string_view, 4>& texts) {
+  static_assert(sizeof(Entry) == 20, "a row's entry stays small");
+  // The second text kept once: this row takes the place an earlier row
+  // wrote it at.
+  std::uint8_t shared = 0;
+  if (!texts[1].empty()) {
+    if (const auto it = m_sharedIndex.find(texts[1]); it != m_sharedIndex.end()) shared = it->second;
+  }
   std::size_t bytes = 0;
-  for (const std::string_view t : texts) bytes += t.size();
+  for (std::size_t c = 0; c < texts.size(); ++c)
+    if (c != 1 || shared == 0) bytes += texts[c].size();
   if (m_blocks.empty() || m_blocks.back().room - m_blocks.back().used < bytes) {
     Block b;
     b.start = m_blocks.empty() ? 0 : m_blocks.back().start + m_blocks.back().room;
@@ -380,13 +403,37 @@ void Rows::Add(int icon, int value, int tag, const std::array<std::string_view, 
     m_blocks.push_back(std::move(b));
   }
   Block& b = m_blocks.back();
-  Entry e{value, static_cast<std::uint16_t>(icon), static_cast<std::uint16_t>(tag), {}};
+  Entry e{value,
+          b.start + b.used,
+          {},
+          icon == kNoIcon ? kNoSmallIcon : static_cast<std::uint8_t>(icon),
+          static_cast<std::uint8_t>(tag),
+          shared,
+          0};
+  std::array<std::uint32_t, 4> ends{};
+  std::uint32_t used = 0;
   for (std::size_t c = 0; c < texts.size(); ++c) {
-    e.at[c] = b.start + b.used;
-    if (!texts[c].empty()) std::memcpy(b.bytes.get() + b.used, texts[c].data(), texts[c].size());
-    b.used += static_cast<std::uint32_t>(texts[c].size());
+    if (c != 1 || shared == 0) {
+      if (!texts[c].empty()) std::memcpy(b.bytes.get() + b.used + used, texts[c].data(), texts[c].size());
+      used += static_cast<std::uint32_t>(texts[c].size());
+    }
+    ends[c] = used;
   }
-  e.at[texts.size()] = b.start + b.used;
+  if (shared == 0 && !texts[1].empty() && m_shared.size() < kSharedTexts) {
+    const Place p{e.at + ends[0], ends[1] - ends[0]};
+    m_shared.push_back(p);
+    m_sharedIndex.emplace(std::string_view(b.bytes.get() + b.used + ends[0], p.size),
+                          static_cast<std::uint8_t>(m_shared.size()));
+  }
+  b.used += used;
+  if (used <= UINT16_MAX) {
+    std::copy(ends.begin(), ends.end(), e.ends.begin());
+  } else {
+    const auto at = static_cast<std::uint32_t>(m_longEnds.size());
+    m_longEnds.push_back(ends);
+    e.ends = {static_cast<std::uint16_t>(at), static_cast<std::uint16_t>(at >> 16), 0, 0};
+    e.flags = kLongRow;
+  }
   m_rows.push_back(e);
 }
 
@@ -394,8 +441,11 @@ void Rows::Reverse() { std::reverse(m_rows.begin(), m_rows.end()); }
 
 void Rows::Fit() {
   m_rows.shrink_to_fit();
+  m_longEnds.shrink_to_fit();
+  m_shared.shrink_to_fit();
   // Only the last block has room to give back; the others are full to
-  // within a row's texts.
+  // within a row's texts. Its texts move: the views of the shared texts go.
+  m_sharedIndex = {};
   if (!m_blocks.empty() && m_blocks.back().used < m_blocks.back().room) {
     Block& last = m_blocks.back();
     auto bytes = std::make_unique_for_overwrite<char[]>(std::max<std::uint32_t>(last.used, 1));

@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/ui/wintypes.h"
@@ -61,7 +62,9 @@ int IconOfKind(int mediaKind);
 // its database, and its four texts (columns 1-4). The texts of every row
 // lie end to end in blocks of a fixed size (a row's texts never straddle
 // two), so that a search of many hits makes no string a row and its texts
-// are written once: a growing store is never copied as it grows.
+// are written once: a growing store is never copied as it grows. The
+// second column's text (a library row's genre) is kept once for every row
+// that shows it, for up to kSharedTexts different texts.
 class Rows {
  public:
   struct Row {
@@ -70,6 +73,7 @@ class Rows {
     int tag = 0;     // media code of the row's database
     std::array<std::string_view, 4> texts;  // into the rows' blocks: valid while the rows stand unchanged
   };
+  static constexpr std::size_t kSharedTexts = 255;
   // The room of a block of texts; a row whose texts are longer has a block
   // of its own.
   static constexpr std::size_t kBlockBytes = 32 * 1024;
@@ -78,8 +82,9 @@ class Rows {
   bool empty() const { return m_rows.empty(); }
   Row operator[](std::size_t i) const;
   Row front() const { return (*this)[0]; }
-  int IconAt(std::size_t i) const { return m_rows[i].icon; }
+  int IconAt(std::size_t i) const;
   void reserve(std::size_t rows);
+  // icon: 0-254 or kNoIcon; tag: a media code (under 256).
   void Add(int icon, int value, int tag, const std::array<std::string_view, 4>& texts);
   // Turns the rows' order round.
   void Reverse();
@@ -92,14 +97,29 @@ class Rows {
   std::size_t BlockCount() const { return m_blocks.size(); }
 
  private:
+  // A row in 20 bytes (a search of 50,000 hits keeps 50,000 of them).
+  // Its texts lie from `at` on in the texts' run of places, in which each
+  // block takes the places from its start to its start plus its room:
+  // text c ends ends[c] places on (text 1 lies elsewhere when `shared`
+  // names it). A row of 64 KB of texts or more keeps its ends aside
+  // (kLongRow: ends[0] and ends[1] give their place in m_longEnds).
   struct Entry {
     std::int32_t value;
-    std::uint16_t icon;
-    std::uint16_t tag;
-    // Text c is [at[c], at[c + 1]) of the texts' run of places, in which
-    // each block takes the places from its start to its start plus its room.
-    std::array<std::uint32_t, 5> at;
+    std::uint32_t at;
+    std::array<std::uint16_t, 4> ends;
+    std::uint8_t icon;    // kNoIcon as kNoSmallIcon
+    std::uint8_t tag;
+    std::uint8_t shared;  // 0, or text 1 is m_shared[shared - 1]
+    std::uint8_t flags;   // kLongRow
   };
+  static constexpr std::uint8_t kNoSmallIcon = 0xFF;
+  static constexpr std::uint8_t kLongRow = 1;
+  struct Place {
+    std::uint32_t at;
+    std::uint32_t size;
+  };
+  // Where text c of a row lies in the run of places.
+  Place PlaceOf(const Entry& e, std::size_t c) const;
   struct Block {
     std::uint32_t start = 0;  // its first place in the run
     std::uint32_t room = 0;
@@ -110,6 +130,11 @@ class Rows {
   const Block& BlockOf(std::uint32_t at) const;
   std::vector<Entry> m_rows;
   std::vector<Block> m_blocks;
+  std::vector<std::array<std::uint32_t, 4>> m_longEnds;
+  // The second column's texts kept once, and while rows are added the
+  // index of each (views into the blocks: forgotten when they move).
+  std::vector<Place> m_shared;
+  std::unordered_map<std::string_view, std::uint8_t> m_sharedIndex;
 };
 
 // The databases a library search runs over (null: not open) and the system.

@@ -271,39 +271,60 @@ TEST(DbResultSort, ByColumnBothWays) {
 }
 
 // The rows' texts lie in blocks that no row straddles: every text reads
-// back whole, with its row, after the rows filled many blocks, after a row
-// longer than a block, after empty texts, and after the order was turned
-// round, the room given back and the rows sorted.
+// back whole, with its row, after the rows filled many blocks, after rows
+// longer than a block and than 64 KB, after empty texts, with second texts
+// that many rows share (and more different ones than are kept once), and
+// after the order was turned round, the room given back, rows added again
+// and the rows sorted.
 TEST(DbResultRows, TextsReadBackWholeAcrossBlocks) {
   const std::size_t block = dbresult::Rows::kBlockBytes;
   std::vector<std::array<std::string, 4>> added;
   const auto text = [](std::size_t n, char fill) { return std::string(n, fill); };
+  const auto second = [&text](int i) {
+    // Three texts most rows share, and more different ones than are kept once.
+    return i % 5 == 0 ? "genre " + std::to_string(i) : text(static_cast<std::size_t>(i % 3), 'g');
+  };
   for (int i = 0; i < 3000; ++i) {
     // Rows of 3 to 141 bytes of texts, so that rows end at every distance
     // from a block's end.
     const std::size_t n = 1 + static_cast<std::size_t>(i % 47);
-    added.push_back({text(n, static_cast<char>('a' + i % 26)) + std::to_string(i), text(i % 3, 'g'), "", text(n, 'T')});
+    added.push_back({text(n, static_cast<char>('a' + i % 26)) + std::to_string(i), second(i), "", text(n, 'T')});
     if (i == 1000) added.push_back({text(block + 5, 'L'), "long", text(block / 2, 'M'), "end"});
+    if (i == 1500) added.push_back({text(40000, 'X'), "gg", text(30000, 'Y'), "past 64 KB"});
+    if (i == 1700) added.push_back({"a", text(70000, 'Z'), "", "second past 64 KB"});
     if (i == 2000) added.push_back({"", "", "", ""});
   }
+  // Icons 0-3 and none, media codes 1-7.
+  const auto icon = [](std::size_t i) { return i % 5 == 4 ? dbresult::kNoIcon : static_cast<int>(i % 5); };
+  const auto tag = [](std::size_t i) { return 1 + static_cast<int>(i % 7); };
   dbresult::Rows rows;
-  for (std::size_t i = 0; i < added.size(); ++i)
-    rows.Add(static_cast<int>(i % 4), static_cast<int>(i), 1, {added[i][0], added[i][1], added[i][2], added[i][3]});
+  const auto add = [&](std::size_t from, std::size_t to) {
+    for (std::size_t i = from; i < to; ++i)
+      rows.Add(icon(i), static_cast<int>(i), tag(i), {added[i][0], added[i][1], added[i][2], added[i][3]});
+  };
+  const std::size_t later = added.size() - 100;  // added after the room is given back
+  add(0, later);
   ASSERT_GT(rows.BlockCount(), 4u) << "the texts fill several blocks";
   const auto check = [&](const char* when) {
-    ASSERT_EQ(rows.size(), added.size()) << when;
     for (std::size_t i = 0; i < rows.size(); ++i) {
       const dbresult::Rows::Row r = rows[i];
       const auto& want = added[static_cast<std::size_t>(r.value)];
       for (std::size_t c = 0; c < 4; ++c)
         ASSERT_EQ(r.texts[c], want[c]) << when << ": row " << i << " (added " << r.value << "), text " << c;
-      ASSERT_EQ(rows.IconAt(i), r.value % 4) << when;
+      ASSERT_EQ(rows.IconAt(i), icon(static_cast<std::size_t>(r.value))) << when;
+      ASSERT_EQ(r.icon, icon(static_cast<std::size_t>(r.value))) << when;
+      ASSERT_EQ(r.tag, tag(static_cast<std::size_t>(r.value))) << when;
     }
   };
+  ASSERT_EQ(rows.size(), later);
   check("as added");
   rows.Reverse();
   rows.Fit();
   check("turned round, room given back");
+  add(later, added.size());
+  ASSERT_EQ(rows.size(), added.size());
+  check("more added");
+  rows.Reverse();
   EXPECT_EQ(rows[0].value, static_cast<int>(added.size()) - 1);
   rows.Sort(1, 1);
   check("sorted");
