@@ -237,6 +237,7 @@ void AppendHits(CDiscDatabase& db, int count, int tag, GenreNames& genres, const
     }
     first += read;
   }
+  db.ForgetResults();  // the rows hold what the window needs of them
 }
 
 Rows SearchLibrary(const Sources& s, const Request& r) {

@@ -201,6 +201,9 @@ class CDiscDatabase : public CRecordFile {
   // ReadListedRecords reads them (only the searched texts).
   int GetListedResults(int first, std::span<DiscRecord> out, std::span<int> numbers);
   int GetResultCount() const { return static_cast<int>(m_results.size()); }
+  // Empties the result list and gives back its memory (a search of 50,000
+  // hits: 256 KB), once the results have been read.
+  void ForgetResults() { std::vector<std::int32_t>().swap(m_results); }
 
   // Clip links of a disc's tracks kept across an MD edit.
   int SaveClipLinks(int disc, int kind);

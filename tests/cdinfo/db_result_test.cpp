@@ -195,6 +195,7 @@ TEST_F(DbResultTest, TrackRowsReadTheirHitsOnly) {
   const auto rows = dbresult::Search(sources, tracks);
   EXPECT_LE(files.reads, kDiscs) << "a read a hit at most, none for its disc";
   ASSERT_EQ(rows.size(), static_cast<size_t>(kDiscs));
+  EXPECT_EQ(big.GetResultCount(), 0) << "the database keeps no list of the hits beside the rows";
   for (int d = 0; d < kDiscs; ++d) {
     const dbresult::Rows::Row row = rows[static_cast<size_t>(kDiscs - 1 - d)];  // the first hit at the bottom
     const Texts expected = d == 2 ? Texts{"Someone Else", "", "Renamed", "Track 01 of 2"}
