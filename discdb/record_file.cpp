@@ -1,9 +1,11 @@
 #include "discdb/record_file.h"
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cerrno>
 #include <cstring>
+#include <memory>
 #include <mutex>
 #include <thread>
 #include <unordered_map>
@@ -100,32 +102,36 @@ class CRecordFile::CRecordCache {
   // records (an album's tracks) shares none.
   // The first `size` bytes of record n.
   bool Get(int n, std::uint8_t* out, std::size_t size = kRecordSize) const {
-    const Slot& s = m_slots[static_cast<std::size_t>(n) % kSlots];
-    if (s.record != n) return false;
-    std::memcpy(out, s.bytes, size);
+    const std::size_t slot = SlotOf(n);
+    if (m_records[slot] != n) return false;
+    std::memcpy(out, BytesOf(slot), size);
     return true;
   }
   // Whether record n is held with exactly these bytes.
   bool Holds(int n, const std::uint8_t* bytes) const {
-    const Slot& s = m_slots[static_cast<std::size_t>(n) % kSlots];
-    return s.record == n && std::memcmp(s.bytes, bytes, kRecordSize) == 0;
+    const std::size_t slot = SlotOf(n);
+    return m_records[slot] == n && std::memcmp(BytesOf(slot), bytes, kRecordSize) == 0;
   }
   void Put(int n, const std::uint8_t* bytes) {
-    Slot& s = m_slots[static_cast<std::size_t>(n) % kSlots];
-    s.record = n;
-    std::memcpy(s.bytes, bytes, kRecordSize);
+    const std::size_t slot = SlotOf(n);
+    m_records[slot] = n;
+    std::memcpy(m_bytes.get() + slot * kRecordSize, bytes, kRecordSize);
   }
-  void Clear() {
-    for (Slot& s : m_slots) s.record = kNone;
-  }
+  void Clear() { m_records.fill(kNone); }
 
  private:
   static constexpr std::size_t kSlots = 512;
-  struct Slot {
-    std::int32_t record = kNone;
-    std::uint8_t bytes[kRecordSize];
-  };
-  std::vector<Slot> m_slots = std::vector<Slot>(kSlots);
+  // The slots' bytes, of which only those of the slots used are ever
+  // written (a hold over a few records touches a few pages).
+  static constexpr std::size_t kBytes = kSlots * kRecordSize;
+  static std::size_t SlotOf(int n) { return static_cast<std::size_t>(n) % kSlots; }
+  const std::uint8_t* BytesOf(std::size_t slot) const { return m_bytes.get() + slot * kRecordSize; }
+  std::array<std::int32_t, kSlots> m_records = [] {
+    std::array<std::int32_t, kSlots> none;
+    none.fill(kNone);
+    return none;
+  }();
+  std::unique_ptr<std::uint8_t[]> m_bytes = std::make_unique_for_overwrite<std::uint8_t[]>(kBytes);
 };
 
 class CRecordFile::CIndexBuild {
