@@ -7,11 +7,13 @@
 // %05d".
 #include <stdlib.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <system_error>
+#include <thread>
 #include <vector>
 
 #include "discdb/disc_database.h"
@@ -111,6 +113,19 @@ constexpr int kFiveTimesDiscs = 5 * kDiscs;
 inline const std::string& FiveTimesBigFile() {
   static CBigFile file(kFiveTimesDiscs);
   return file.path();
+}
+
+// Opens the five-times file in `cd` in place of what it held, and waits for
+// its index as a user meets it (built beside the open file long since):
+// nullptr, or why it could not.
+inline const char* OpenFiveTimesBigFile(CDiscDatabase* cd) {
+  // Written once a run (about 1.3 GB) and removed at its end.
+  const std::string& path = FiveTimesBigFile();
+  if (cd == nullptr || path.empty()) return "no stereo or no database";
+  cd->Close();
+  if (cd->Open(path) != 0) return "the database did not open";
+  while (cd->IsIndexBuilding()) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  return nullptr;
 }
 
 }  // namespace bigdisc

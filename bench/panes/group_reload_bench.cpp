@@ -25,19 +25,10 @@ void BM_ReloadCdListsBesideABigDatabase(benchmark::State& state) {
   benchapp::TempFolder home("group-reload-bench");
   mbtest::BarRig bar((benchapp::SkinApp("group_reload_bench"), sim::Profile::Named("k704vt")), home.path);
   CDiscDatabase* cd = bar.ok ? bar.doc->GetDatabase(docdb::kCd) : nullptr;
-  // The big file, written once a run (about 1.3 GB) and removed at its end.
-  const std::string& path = bigdisc::FiveTimesBigFile();
-  if (cd == nullptr || path.empty()) {
-    state.SkipWithError("no stereo or no database");
+  if (const char* why = bigdisc::OpenFiveTimesBigFile(cd)) {
+    state.SkipWithError(why);
     return;
   }
-  cd->Close();
-  if (cd->Open(path) != 0) {
-    state.SkipWithError("the database did not open");
-    return;
-  }
-  // As the user meets it: the index built beside the open file long since.
-  while (cd->IsIndexBuilding()) std::this_thread::sleep_for(std::chrono::milliseconds(5));
   panetest::ListsView view;
   if (!view.Open(&bar.app, slot::kCd, listmode::kFileName)) {
     state.SkipWithError("the lists did not open");

@@ -28,17 +28,10 @@ void BM_SourceSelectorFill50000Discs(benchmark::State& state) {
   benchapp::TempFolder home("source-selector-bench");
   mbtest::BarRig bar((benchapp::SkinApp("source_selector_bench"), sim::Profile::Named("k704vt")), home.path);
   CDiscDatabase* cd = bar.ok ? bar.doc->GetDatabase(docdb::kCd) : nullptr;
-  const std::string& path = bigdisc::FiveTimesBigFile();
-  if (cd == nullptr || path.empty()) {
-    state.SkipWithError("no stereo or no database");
+  if (const char* why = bigdisc::OpenFiveTimesBigFile(cd)) {
+    state.SkipWithError(why);
     return;
   }
-  cd->Close();
-  if (cd->Open(path) != 0) {
-    state.SkipWithError("the database did not open");
-    return;
-  }
-  while (cd->IsIndexBuilding()) std::this_thread::sleep_for(std::chrono::milliseconds(5));
   auto make = [&](Window* w, Dc* dc) {
     return std::make_unique<CSourceSelector>(&bar.app, &bar.app, slot::kCd, w, kindword::kSourceInfo, dc);
   };
